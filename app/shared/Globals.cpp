@@ -1,0 +1,7 @@
+#include "app/shared/Globals.h"
+
+const QString gvEditionCode = QStringLiteral("ZENTUS");
+QString gvRegistryWord = QStringLiteral("Zentu");
+QString gvCompanyCode;
+QString gvPkgCode = QStringLiteral("SP");
+QString gvUserFolder;

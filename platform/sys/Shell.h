@@ -1,0 +1,15 @@
+#pragma once
+// Handing files and addresses to the desktop: the program registered for a file's type, the
+// default browser or mail program for an address.
+#include <QString>
+
+namespace sys {
+
+// Opens an existing file with its associated program; false when there is none or it fails.
+bool openDocument(const QString& file);
+
+// Opens an http, https or mailto address. Other schemes (file:, or a bare path) are refused,
+// so that an address taken from data can never start a program.
+bool openWebAddress(const QString& address);
+
+} // namespace sys
