@@ -17,9 +17,9 @@ TEST_F(AccountsSchema, GeneratorsGiveTheValueAfterTheirStartFirst)
         {"BANKRECON_ID", 0}, {"BOQKEY", 0}, {"CCKEY", 0}, {"DOC_ID", 44}, {"EMAIL_SENTLOG_ID", 0},
         {"ENGKEY", 0}, {"E_LEAVETRAN_ID", 0}, {"E_LEAVE_ID", 5}, {"E_LOANKEY", 51}, {"E_LOC_ID", 0},
         {"E_PAYKEY", 0}, {"E_PAYMENTKEY", 51}, {"E_PAYTRANSSLNO", 429}, {"E_POSITIONKEY", 17},
-        {"E_SITE_ID", 0}, {"GEN_FINSCH_ID", 0}, {"GEN_REM_ID", 376}, {"GEN_SENT_ID", 0},
+        {"E_SITE_ID", 0}, {"GEN_FINSCH_ID", 6}, {"GEN_REM_ID", 376}, {"GEN_SENT_ID", 0},
         {"GEN_TEXTFILE_DATA_ID", 0}, {"PAYMTKEY", 0}, {"PM_ID", 12}, {"RECON_ID", 0}, {"SCHKEY", 45},
-        {"TAG_ID", 0}, {"TERMSKEY", 0}, {"TRANNO", 2112}, {"TRANSLOGSLKEY", 2121},
+        {"TAG_ID", 0}, {"TERMSKEY", 44}, {"TRANNO", 2112}, {"TRANSLOGSLKEY", 2121},
         {"GEN_XLTEMPLATE_ID", 10}, {"TOKEN_ID", 0}, {"GEN_KEYPAIRS", 0}};
     for (const auto& [name, start] : starts) {
         EXPECT_EQ(value("SELECT NEXT VALUE FOR " + name + " FROM RDB$DATABASE").toLongLong(), start + 1) << name.toStdString();
