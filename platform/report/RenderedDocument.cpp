@@ -1,0 +1,146 @@
+#include "platform/report/RenderedDocument.h"
+
+#include "platform/report/ReportUnits.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace report {
+
+QStringList RenderedDocument::pageTexts(size_t page) const
+{
+    std::vector<const RenderItem*> texts;
+    for (const RenderItem& item : pages.at(page).items)
+        if (item.kind == RenderItem::Kind::Text || item.kind == RenderItem::Kind::RichText)
+            texts.push_back(&item);
+    std::stable_sort(texts.begin(), texts.end(), [](const RenderItem* a, const RenderItem* b) {
+        if (qAbs(a->rect.top() - b->rect.top()) > 1.0)
+            return a->rect.top() < b->rect.top();
+        return a->rect.left() < b->rect.left();
+    });
+    QStringList out;
+    for (const RenderItem* item : texts) {
+        if (item->kind == RenderItem::Kind::RichText) {
+            QTextDocument doc;
+            doc.setHtml(item->text);
+            out << doc.toPlainText();
+        } else {
+            out << item->text;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+void paintText(QPainter& painter, const RenderItem& item)
+{
+    painter.setFont(item.font);
+    painter.setPen(item.color);
+    int flags = item.alignment;
+    if (item.wordWrap)
+        flags |= Qt::TextWordWrap;
+    // Framed texts (crosstab cells) keep their text clear of the frame.
+    const double inset = item.frame ? mmToDots(0.8) : 0.0;
+    painter.drawText(item.rect.adjusted(inset, 0, -inset, 0), flags, item.text);
+}
+
+void paintRichText(QPainter& painter, const RenderItem& item)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(item.font);
+    doc.setDocumentMargin(0);
+    doc.setHtml(item.text);
+    doc.setTextWidth(item.rect.width());
+    painter.save();
+    painter.translate(item.rect.topLeft());
+    const QRectF clip(0, 0, item.rect.width(), item.rect.height());
+    painter.setClipRect(clip, Qt::IntersectClip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    context.palette.setColor(QPalette::Text, item.color);
+    doc.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+void paintImage(QPainter& painter, const RenderItem& item)
+{
+    if (item.image.isNull())
+        return;
+    QRectF target = item.rect;
+    if (item.keepAspect) {
+        QSizeF size = QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
+        target = QRectF(item.rect.topLeft(), size);
+        target.moveCenter(item.rect.center());
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, item.smooth);
+    painter.drawImage(target, item.image);
+    painter.restore();
+}
+
+void paintShape(QPainter& painter, const RenderItem& item)
+{
+    painter.setPen(item.pen);
+    painter.setBrush(item.brush);
+    switch (item.shape) {
+    case ShapeKind::Rectangle: painter.drawRect(item.rect); break;
+    case ShapeKind::RoundedRectangle: {
+        const double radius = std::min(item.rect.width(), item.rect.height()) / 8;
+        painter.drawRoundedRect(item.rect, radius, radius);
+        break;
+    }
+    case ShapeKind::Ellipse: painter.drawEllipse(item.rect); break;
+    }
+}
+
+void paintBars(QPainter& painter, const RenderItem& item)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(item.color);
+    for (const QRectF& bar : item.bars)
+        painter.drawRect(QRectF(item.rect.left() + bar.left() * item.rect.width(),
+                                item.rect.top() + bar.top() * item.rect.height(),
+                                bar.width() * item.rect.width(), bar.height() * item.rect.height()));
+}
+
+} // namespace
+
+QPageLayout pageLayoutOf(const RenderedPage& page)
+{
+    const QSizeF size = page.sizeMm;
+    const bool landscape = size.width() > size.height();
+    const QPageSize pageSize(landscape ? size.transposed() : size, QPageSize::Millimeter);
+    return QPageLayout(pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+void paintPage(QPainter& painter, const RenderedPage& page)
+{
+    for (const RenderItem& item : page.items) {
+        painter.save();
+        if (item.background.isValid())
+            painter.fillRect(item.rect, item.background);
+        switch (item.kind) {
+        case RenderItem::Kind::Text: paintText(painter, item); break;
+        case RenderItem::Kind::RichText: paintRichText(painter, item); break;
+        case RenderItem::Kind::Image: paintImage(painter, item); break;
+        case RenderItem::Kind::Line:
+            painter.setPen(item.pen);
+            painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
+            break;
+        case RenderItem::Kind::Shape: paintShape(painter, item); break;
+        case RenderItem::Kind::Bars: paintBars(painter, item); break;
+        }
+        if (item.frame && item.kind != RenderItem::Kind::Shape) {
+            painter.setPen(item.pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(item.rect);
+        }
+        painter.restore();
+    }
+}
+
+} // namespace report

@@ -1,0 +1,74 @@
+#pragma once
+// The engine's output before it reaches a device: pages of positioned items with everything
+// resolved (texts formatted, images decoded, bar patterns encoded). Preview, printer, PDF and
+// XLSX all draw or convert the same pages, so they never disagree about what a report holds.
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPageLayout>
+#include <QPen>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+class QPainter;
+
+namespace report {
+
+enum class ShapeKind { Rectangle, RoundedRectangle, Ellipse };
+
+struct RenderItem {
+    enum class Kind { Text, RichText, Image, Line, Shape, Bars };
+    // Texts whose value is only known once every page exists.
+    enum class PageValue { None, PageNo, PageCount, PageNoOfCount };
+
+    Kind kind = Kind::Text;
+    QRectF rect;               // reference dots from the page's top-left corner
+    QString text;              // plain text, or HTML for rich text
+    QVariant value;            // the unformatted value of a data text, for XLSX cells
+    QFont font;                // reference (pixel-sized) font
+    QColor color = Qt::black;
+    QColor background;         // invalid = transparent
+    int alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool wordWrap = false;
+    QPen pen;                  // lines, shapes and frames
+    bool frame = false;
+    QBrush brush;
+    ShapeKind shape = ShapeKind::Rectangle;
+    QImage image;              // pictures and QR modules
+    bool keepAspect = true;
+    bool smooth = true;        // false for codes whose modules must stay sharp
+    std::vector<QRectF> bars;  // bars of a barcode, in fractions of rect
+    QString link;              // hyperlink or drill-down target of a text
+    PageValue pageValue = PageValue::None;
+    QString pageFormat;        // "Page %1 of %2" style text for PageNoOfCount
+
+    bool operator==(const RenderItem&) const = default;
+};
+
+struct RenderedPage {
+    QSizeF sizeMm;
+    int pageNo = 1;   // the number printed on it (sections may restart numbering)
+    std::vector<RenderItem> items;
+    bool operator==(const RenderedPage&) const = default;
+};
+
+struct RenderedDocument {
+    QString title;
+    std::vector<RenderedPage> pages;
+    bool operator==(const RenderedDocument&) const = default;
+    // Every text on a page in reading order (top to bottom, left to right), for exports and checks.
+    QStringList pageTexts(size_t page) const;
+};
+
+// The device page for a rendered page: its size, landscape when wider than tall, no margins
+// (the layout's margins are already part of the item positions).
+QPageLayout pageLayoutOf(const RenderedPage& page);
+
+// Draws a page onto a painter whose coordinate system is in reference dots (the callers scale it).
+void paintPage(QPainter& painter, const RenderedPage& page);
+
+} // namespace report

@@ -1,0 +1,221 @@
+#include "platform/report/TextComponents.h"
+
+#include "platform/report/DisplayFormat.h"
+#include "platform/report/JsonValues.h"
+#include "platform/report/ReportUnits.h"
+
+#include <QFontMetricsF>
+#include <QTextDocument>
+
+namespace report {
+
+namespace {
+
+const std::pair<Aggregate, const char*> kAggregates[] = {
+    {Aggregate::Value, "value"}, {Aggregate::Sum, "sum"}, {Aggregate::Count, "count"},
+    {Aggregate::Min, "min"}, {Aggregate::Max, "max"}, {Aggregate::Average, "average"}};
+const std::pair<ResetScope, const char*> kResets[] = {
+    {ResetScope::Report, "report"}, {ResetScope::Group, "group"}, {ResetScope::Page, "page"}};
+const std::pair<SystemValue, const char*> kSystemValues[] = {
+    {SystemValue::PageNo, "pageNo"}, {SystemValue::PageCount, "pageCount"},
+    {SystemValue::PageNoOfCount, "pageNoOfCount"}, {SystemValue::PrintDate, "printDate"},
+    {SystemValue::PrintTime, "printTime"}, {SystemValue::PrintDateTime, "printDateTime"}};
+
+
+
+double measuredHeight(const RenderItem& item)
+{
+    if (item.kind == RenderItem::Kind::RichText) {
+        QTextDocument doc;
+        doc.setDefaultFont(item.font);
+        doc.setDocumentMargin(0);
+        doc.setHtml(item.text);
+        doc.setTextWidth(item.rect.width());
+        return doc.size().height();
+    }
+    const QFontMetricsF metrics(item.font);
+    const int flags = item.alignment | (item.wordWrap ? Qt::TextWordWrap : 0);
+    return metrics.boundingRect(QRectF(0, 0, item.rect.width(), 1e9), flags, item.text).height();
+}
+
+} // namespace
+
+QString aggregateName(Aggregate aggregate) { return json::enumName(kAggregates, aggregate); }
+Aggregate aggregateFromJson(const QJsonValue& json) { return json::enumValue(kAggregates, json, Aggregate::Sum); }
+
+// Components share one family unless a layout chooses another; DejaVu Sans is always installed.
+TextComponent::TextComponent() : font(QStringLiteral("DejaVu Sans"), 10) {}
+
+double TextComponent::produce(const RenderContext& context, const QRectF& box, std::vector<RenderItem>& out) const
+{
+    RenderItem item;
+    item.kind = isRich() ? RenderItem::Kind::RichText : RenderItem::Kind::Text;
+    item.rect = box;
+    item.text = textFor(context);
+    item.value = valueFor(context);
+    item.font = referenceFont(font);
+    item.color = color;
+    item.background = background;
+    item.alignment = alignment;
+    item.wordWrap = wordWrap || isRich();
+    item.frame = frame;
+    item.link = link;
+    fillItem(item);
+    if (stretch && !item.text.isEmpty())
+        item.rect.setHeight(std::max(box.height(), measuredHeight(item)));
+    out.push_back(item);
+    return item.rect.height();
+}
+
+void TextComponent::writeProperties(QJsonObject& json) const
+{
+    json["font"] = json::fromFont(font);
+    json["color"] = json::fromColor(color);
+    if (background.isValid())
+        json["background"] = json::fromColor(background);
+    json["align"] = json::fromAlignment(alignment);
+    json["wordWrap"] = wordWrap;
+    json["stretch"] = stretch;
+    if (frame)
+        json["frame"] = true;
+    if (!link.isEmpty())
+        json["link"] = link;
+    writeOwn(json);
+}
+
+void TextComponent::readProperties(const QJsonObject& json)
+{
+    if (json.contains("font"))
+        font = json::toFont(json.value("font"));
+    color = json::toColor(json.value("color"), Qt::black);
+    background = json::toColor(json.value("background"));
+    alignment = json::toAlignment(json.value("align"), alignment);
+    wordWrap = json.value("wordWrap").toBool(wordWrap);
+    stretch = json.value("stretch").toBool(stretch);
+    frame = json.value("frame").toBool(false);
+    link = json.value("link").toString();
+    readOwn(json);
+}
+
+void LabelComponent::writeOwn(QJsonObject& json) const { json["text"] = text; }
+void LabelComponent::readOwn(const QJsonObject& json) { text = json.value("text").toString(); }
+
+QString DBTextComponent::textFor(const RenderContext& context) const
+{
+    return formatValue(context.fieldValue(data), displayFormat);
+}
+
+void DBTextComponent::writeOwn(QJsonObject& json) const
+{
+    json::writeField(json, data);
+    if (!displayFormat.isEmpty())
+        json["displayFormat"] = displayFormat;
+}
+
+void DBTextComponent::readOwn(const QJsonObject& json)
+{
+    data = json::readField(json);
+    displayFormat = json.value("displayFormat").toString();
+}
+
+MemoComponent::MemoComponent()
+{
+    wordWrap = true;
+    stretch = true;
+}
+
+QString MemoComponent::textFor(const RenderContext& context) const
+{
+    return data.isSet() ? context.fieldValue(data).toString() : text;
+}
+
+void MemoComponent::writeOwn(QJsonObject& json) const
+{
+    json["text"] = text;
+    json::writeField(json, data);
+    json["rich"] = rich;
+}
+
+void MemoComponent::readOwn(const QJsonObject& json)
+{
+    text = json.value("text").toString();
+    data = json::readField(json);
+    rich = json.value("rich").toBool();
+}
+
+VariableComponent::VariableComponent() { alignment = Qt::AlignRight | Qt::AlignTop; }
+
+QVariant VariableComponent::contribution(const RenderContext& context) const
+{
+    if (onCalc)
+        return onCalc(context);
+    return data.isSet() ? context.fieldValue(data) : QVariant();
+}
+
+QString VariableComponent::textFor(const RenderContext& context) const
+{
+    return formatValue(context.variableValue(*this), displayFormat);
+}
+
+void VariableComponent::writeOwn(QJsonObject& json) const
+{
+    json::writeField(json, data);
+    json["aggregate"] = aggregateName(aggregate);
+    json["reset"] = json::enumName(kResets, reset);
+    if (reset == ResetScope::Group)
+        json["resetGroup"] = resetGroup;
+    if (!displayFormat.isEmpty())
+        json["displayFormat"] = displayFormat;
+}
+
+void VariableComponent::readOwn(const QJsonObject& json)
+{
+    data = json::readField(json);
+    aggregate = aggregateFromJson(json.value("aggregate"));
+    reset = json::enumValue(kResets, json.value("reset"), ResetScope::Report);
+    resetGroup = json.value("resetGroup").toString();
+    displayFormat = json.value("displayFormat").toString();
+}
+
+QString SystemVariableComponent::textFor(const RenderContext& context) const
+{
+    const QDateTime now = context.printDateTime();
+    switch (value) {
+    case SystemValue::PrintDate:
+        return displayFormat.isEmpty() ? now.date().toString(QStringLiteral("dd/MM/yyyy")) : formatDateTime(now, displayFormat);
+    case SystemValue::PrintTime:
+        return displayFormat.isEmpty() ? now.time().toString(QStringLiteral("hh:mm")) : formatDateTime(now, displayFormat);
+    case SystemValue::PrintDateTime:
+        return displayFormat.isEmpty() ? now.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : formatDateTime(now, displayFormat);
+    default:
+        return QString(); // filled in once the pages are counted
+    }
+}
+
+void SystemVariableComponent::fillItem(RenderItem& item) const
+{
+    switch (value) {
+    case SystemValue::PageNo: item.pageValue = RenderItem::PageValue::PageNo; break;
+    case SystemValue::PageCount: item.pageValue = RenderItem::PageValue::PageCount; break;
+    case SystemValue::PageNoOfCount:
+        item.pageValue = RenderItem::PageValue::PageNoOfCount;
+        item.pageFormat = displayFormat.isEmpty() ? QStringLiteral("Page %1 of %2") : displayFormat;
+        break;
+    default: break;
+    }
+}
+
+void SystemVariableComponent::writeOwn(QJsonObject& json) const
+{
+    json["value"] = json::enumName(kSystemValues, value);
+    if (!displayFormat.isEmpty())
+        json["displayFormat"] = displayFormat;
+}
+
+void SystemVariableComponent::readOwn(const QJsonObject& json)
+{
+    value = json::enumValue(kSystemValues, json.value("value"), SystemValue::PageNo);
+    displayFormat = json.value("displayFormat").toString();
+}
+
+} // namespace report

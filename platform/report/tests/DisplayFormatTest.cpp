@@ -1,0 +1,45 @@
+#include "platform/report/DisplayFormat.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using report::formatNumber;
+
+TEST(DisplayFormat, NumberPatterns)
+{
+    struct Case { double value; const char* pattern; const char* expected; };
+    const Case cases[] = {
+        {1234.5, "#,0.00", "1,234.50"},
+        {-1234.5, "#,0.00", "-1,234.50"},
+        {-1234.5, "#,0.000;(#,0.000)", "(1,234.500)"},
+        {1234.5, "$#,0.000;($#,0.000)", "$1,234.500"},
+        {-0.5, "(#,0.000);#,0.000", "0.500"},          // the negative section has no minus sign
+        {0, "#,0.00;(#,0.00);-", "-"},
+        {0.004, "#,0.00;(#,0.00);-", "-"},              // zero after rounding takes the zero section
+        {2.675, "0.00", "2.68"},                        // half away from zero despite 2.67499.. in binary
+        {-2.5, "0", "-3"},
+        {0.5, "#.##", ".5"},
+        {1234567, "#,##0", "1,234,567"},
+        {7, "000", "007"},
+        {12.3, "0.00 'kg'", "12.30 kg"},
+        {1.2, "0.0#", "1.2"},
+        {1.234, "0.0#", "1.23"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatNumber(c.value, QString::fromLatin1(c.pattern)).toStdString(), c.expected)
+            << c.value << " with " << c.pattern;
+}
+
+TEST(DisplayFormat, DatesAndValues)
+{
+    const QDateTime t(QDate(2024, 3, 5), QTime(14, 7, 9));
+    EXPECT_EQ(report::formatDateTime(t, "dd/mm/yyyy"), "05/03/2024");
+    EXPECT_EQ(report::formatDateTime(t, "d-mmm-yy"), "5-Mar-24");
+    EXPECT_EQ(report::formatDateTime(t, "dd/mm/yyyy hh:nn:ss"), "05/03/2024 14:07:09");
+    EXPECT_EQ(report::formatDateTime(t, "hh:mm am/pm"), "02:07 PM");
+    EXPECT_EQ(report::formatDateTime(t, "dddd, mmmm d"), "Tuesday, March 5");
+    EXPECT_EQ(report::formatValue(QVariant(QDate(2024, 3, 5)), "dd.mm.yyyy"), "05.03.2024");
+    EXPECT_EQ(report::formatValue(QVariant(12.5), "0.000"), "12.500");
+    EXPECT_EQ(report::formatValue(QVariant(), "0.000"), "");
+    EXPECT_EQ(report::formatValue(QVariant("ABC"), "0.000"), "ABC");
+}
