@@ -1,0 +1,34 @@
+#include "company/CreationScripts.h"
+
+namespace company {
+
+QStringList creationScriptNames(const QString& edition)
+{
+    struct Step
+    {
+        QStringList scripts;
+        QStringList editions;  // empty: every edition
+    };
+    static const Step steps[] = {
+        {{"AC"}, {}},
+        {{"IV"}, {"ZENTUI", "ZENTUIP", "ZENTUIS", "ZENTURP", "ZENTUSP"}},
+        {{"RE"}, {"ZENTUR", "ZENTURP"}},
+        {{"SP"}, {"ZENTUS", "ZENTUSP"}},
+        {{"SPP"}, {"ZENTUSP"}},
+        {{"AC_DEFAULTS"}, {}},
+        {{"IV_DEFAULTS"}, {"ZENTUI", "ZENTUSP"}},
+        {{"ACIS_DEFAULTS", "IS_DEFAULTS"}, {"ZENTUIS"}},
+        {{"ACIS_DEFAULTS", "IP_DEFAULTS"}, {"ZENTUIP"}},
+        {{"RE_DEFAULTS"}, {"ZENTUR", "ZENTURP"}},
+        {{"RP_DEFAULTS"}, {"ZENTURP"}},
+        {{"SP_DEFAULTS"}, {"ZENTUS", "ZENTUSP"}},
+    };
+    QStringList names;
+    for (const Step& step : steps) {
+        if (step.editions.isEmpty() || step.editions.contains(edition))
+            names << step.scripts;
+    }
+    return names;
+}
+
+} // namespace company

@@ -1,0 +1,529 @@
+// Opening, reading rows, memory tables, master-detail links and cloned cursors.
+#include "platform/db/ClientDataSet.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/RowStore.h"
+#include "platform/db/TableMetadata.h"
+#include "platform/db/Values.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <map>
+
+namespace platform::db {
+
+namespace {
+
+// The named parameters of a statement (":NAME"), upper-cased, in order, outside quotes and comments.
+QStringList parameterNames(const QString& sql)
+{
+    QStringList names;
+    const int n = sql.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int close = sql.indexOf(c, i + 1);
+            i = close < 0 ? n : close;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const int eol = sql.indexOf(QLatin1Char('\n'), i);
+            i = eol < 0 ? n : eol;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1).toUpper();
+            if (!names.contains(name))
+                names << name;
+            i = j - 1;
+        }
+    }
+    return names;
+}
+
+FieldType typeOfColumn(const QSqlField& column, const ColumnInfo* info)
+{
+    if (info && info->type != FieldType::Unknown)
+        return info->type;
+    switch (column.metaType().id()) {
+    case QMetaType::Int:
+        return column.length() == 2 ? FieldType::SmallInt : FieldType::Integer;
+    case QMetaType::LongLong:
+        return FieldType::LargeInt;
+    case QMetaType::Double:
+        return FieldType::Float;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QTime:
+        return FieldType::Time;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::String;
+    }
+}
+
+// How a value the driver returns is made into the value the field holds.
+enum class Conversion { None, Text, FixedChar };
+
+struct ColumnRead {
+    int slot;
+    Conversion conversion;
+    int length;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The store
+
+void ClientDataSet::attachStore(std::shared_ptr<RowStore> store)
+{
+    detachStore();
+    store_ = std::move(store);
+    store_->cursors.push_back(this);
+    viewVersion_ = store_->version - 1;  // forces the first rebuild
+}
+
+void ClientDataSet::detachStore()
+{
+    if (!store_)
+        return;
+    auto& cursors = store_->cursors;
+    cursors.erase(std::remove(cursors.begin(), cursors.end(), this), cursors.end());
+    store_.reset();
+    view_.clear();
+    pos_ = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+QSqlQuery ClientDataSet::runQuery(const std::vector<QVariant>* masterKey) const
+{
+    if (!connection_.isValid() || !connection_.isOpen())
+        throw DataSetError(QStringLiteral("The dataset has no open connection"));
+    QSqlQuery q(connection_);
+    q.setForwardOnly(true);
+    if (!q.prepare(commandText_))
+        throw DbError::fromSqlError(q.lastError(), commandText_);
+    for (const QString& name : parameterNames(commandText_)) {
+        QVariant value = params_.value(name);
+        if (masterKey) {
+            for (int i = 0; i < masterFields_.size(); ++i)
+                if (masterFields_[i].toUpper() == name || detailFields_.value(i).toUpper() == name)
+                    value = i < int(masterKey->size()) ? (*masterKey)[size_t(i)] : QVariant();
+        }
+        q.bindValue(QLatin1Char(':') + name, value);
+    }
+    if (!q.exec())
+        throw DbError::fromSqlError(q.lastError(), commandText_);
+    return q;
+}
+
+void ClientDataSet::defineFields(const QSqlRecord& record)
+{
+    std::map<QString, TableInfo> tables;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString table = record.field(i).tableName();
+        if (!table.isEmpty() && !tables.count(table))
+            tables.emplace(table, readTableInfo(connection_, table));
+    }
+    std::vector<bool> seen(fields_.size(), false);
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField column = record.field(i);
+        const auto table = tables.find(column.tableName());
+        const ColumnInfo* info = table == tables.end() ? nullptr : table->second.column(column.name());
+        Field* f = FindField(column.name());
+        if (f && f->kind_ != FieldKind::Data)
+            throw DataSetError(QStringLiteral("Field '%1' is both a column and a calculated field").arg(column.name()));
+        if (!f) {
+            fields_.push_back(std::make_unique<Field>(*this, column.name(), FieldKind::Data, FieldType::Unknown, 0));
+            f = fields_.back().get();
+            f->declared_ = false;
+            fieldsByName_.insert(f->name_.toUpper(), f);
+            seen.push_back(true);
+        } else {
+            seen[size_t(f->index_)] = true;
+        }
+        if (f->type_ == FieldType::Unknown)
+            f->type_ = typeOfColumn(column, info);
+        if (f->size_ == 0 && isTextual(f->type_) && f->type_ != FieldType::Memo)
+            f->size_ = info ? info->length : int(column.length());
+        f->originTable_ = info && !info->computed ? column.tableName() : QString();
+        // A key that a trigger draws from a generator is NOT NULL but empty until the insert.
+        f->requiredByColumn_ = info && info->notNull &&
+                               !(table->second.hasBeforeTrigger && table->second.primaryKey.contains(info->name));
+        f->fixedChar_ = info && info->fixedChar ? info->length : 0;
+    }
+    for (size_t i = 0; i < seen.size(); ++i)
+        if (!seen[i] && fields_[i]->kind_ == FieldKind::Data)
+            throw DataSetError(QStringLiteral("Field '%1' not found").arg(fields_[i]->name_));
+    assignSlots();
+}
+
+void ClientDataSet::readRows(QSqlQuery& query, RowStore& store) const
+{
+    const QSqlRecord record = query.record();
+    std::vector<ColumnRead> columns;
+    for (int i = 0; i < record.count(); ++i) {
+        const Field& f = FieldByName(record.fieldName(i));
+        const Conversion c = isTextual(f.type_) && record.field(i).metaType().id() == QMetaType::QByteArray
+                                 ? Conversion::Text
+                                 : (f.fixedChar_ > 0 ? Conversion::FixedChar : Conversion::None);
+        columns.push_back({f.slot_, c, f.fixedChar_});
+    }
+    while (query.next()) {
+        const int row = store.appendRow();
+        const auto values = store.values(row);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            QVariant v = query.value(int(i));
+            switch (columns[i].conversion) {
+            case Conversion::None:
+                break;
+            case Conversion::Text:
+                if (!v.isNull())
+                    v = QString::fromUtf8(v.toByteArray());
+                break;
+            case Conversion::FixedChar:
+                // The driver pads CHAR columns to their size in bytes, not characters.
+                if (!v.isNull())
+                    v = v.toString().left(columns[i].length);
+                break;
+            }
+            values[size_t(columns[i].slot)] = std::move(v);
+        }
+        store.order.push_back(row);
+    }
+    ++store.version;
+}
+
+void ClientDataSet::Open()
+{
+    if (Active())
+        return;
+    if (commandText_.trimmed().isEmpty())
+        throw DataSetError(QStringLiteral("Missing query text: a memory table is created with CreateDataSet"));
+    fire(BeforeOpen);
+    fetchMode_ = false;
+    if (master_) {
+        const QStringList names = parameterNames(commandText_);
+        fetchMode_ = !masterFields_.isEmpty();
+        for (int i = 0; i < masterFields_.size(); ++i)
+            fetchMode_ = fetchMode_ && (names.contains(masterFields_[i].toUpper()) ||
+                                        names.contains(detailFields_.value(i).toUpper()));
+    }
+    const std::vector<QVariant> key = master_ ? masterKey() : std::vector<QVariant>{};
+    QSqlQuery query = runQuery(fetchMode_ ? &key : nullptr);
+    defineFields(query.record());
+    auto store = std::make_shared<RowStore>(storedCount_);
+    if (!fetchMode_ || !key.empty())
+        readRows(query, *store);
+    if (fetchMode_ && !key.empty())
+        store->fetchedKeys.insert(keyText(key));
+    memoryTable_ = false;
+    attachStore(std::move(store));
+    indexSlots_.clear();
+    for (const QString& name : indexFields_)
+        if (const Field* f = storedField(name))
+            indexSlots_.push_back(f->slot_);
+    detailSlots_.clear();
+    for (const QString& name : detailFields_)
+        detailSlots_.push_back(FieldByName(name).slot_);
+    if (filtered_)
+        compileFilter();
+    state_ = DataSetState::Browse;
+    masterKeyValues_ = key;
+    shownMasterKey_ = master_ ? (key.empty() ? QStringLiteral("-") : keyText(key)) : QString();
+    pos_ = 0;
+    resetView(-1);
+    bof_ = true;
+    eof_ = view_.empty();
+    if (signalsWanted())
+        emit stateChanged();
+    fire(AfterOpen);
+    if (!IsEmpty())
+        fire(AfterScroll);
+    notifyDetails();
+}
+
+void ClientDataSet::CreateDataSet()
+{
+    if (Active())
+        Close();
+    for (const auto& f : fields_)
+        if (f->IsStored() && f->type_ == FieldType::Unknown)
+            throw DataSetError(QStringLiteral("Field '%1' has no type").arg(f->name_));
+    fire(BeforeOpen);
+    assignSlots();
+    memoryTable_ = true;
+    attachStore(std::make_shared<RowStore>(storedCount_));
+    indexSlots_.clear();
+    for (const QString& name : indexFields_)
+        indexSlots_.push_back(FieldByName(name).slot_);
+    detailSlots_.clear();
+    for (const QString& name : detailFields_)
+        detailSlots_.push_back(FieldByName(name).slot_);
+    if (filtered_)
+        compileFilter();
+    state_ = DataSetState::Browse;
+    masterKeyValues_ = master_ ? masterKey() : std::vector<QVariant>{};
+    shownMasterKey_ = master_ ? (masterKeyValues_.empty() ? QStringLiteral("-") : keyText(masterKeyValues_)) : QString();
+    pos_ = -1;
+    resetView(-1);
+    bof_ = eof_ = true;
+    if (signalsWanted())
+        emit stateChanged();
+    fire(AfterOpen);
+    notifyDetails();
+}
+
+void ClientDataSet::EmptyDataSet()
+{
+    if (!Active())
+        return;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+        state_ = DataSetState::Browse;
+        buffer_.clear();
+    }
+    store_->clear();
+    for (ClientDataSet* cursor : store_->cursors)
+        if (cursor != this)
+            cursor->storeChangedElsewhere();
+    resetView(-1);
+    bof_ = eof_ = true;
+    if (signalsWanted())
+        emit stateChanged();
+    notifyDetails();
+}
+
+void ClientDataSet::Close()
+{
+    if (!Active())
+        return;
+    fire(BeforeClose);
+    state_ = DataSetState::Inactive;
+    buffer_.clear();
+    bufferModified_ = false;
+    ++bufferSerial_;
+    if (signalsWanted())
+        emit aboutToReset();
+    detachStore();
+    std::vector<std::unique_ptr<Field>> kept;
+    fieldsByName_.clear();
+    for (auto& f : fields_)
+        if (f->declared_) {
+            fieldsByName_.insert(f->name_.toUpper(), f.get());
+            kept.push_back(std::move(f));
+        }
+    fields_ = std::move(kept);
+    assignSlots();
+    masterKeyValues_.clear();
+    shownMasterKey_.clear();
+    calcValid_ = false;
+    rowCalcCache_.clear();
+    bof_ = eof_ = true;
+    if (signalsWanted()) {
+        emit reset();
+        emit stateChanged();
+        emit currentChanged();
+    }
+    fire(AfterClose);
+    notifyDetails();
+}
+
+void ClientDataSet::Refresh()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    if (ChangeCount() > 0)
+        throw DataSetError(QStringLiteral("Must apply updates before refreshing data"));
+    if (memoryTable_)
+        return;
+    fire(BeforeRefresh);
+    // The cursor returns to the record with the same key, or to the same position.
+    QStringList keys = keyFields_;
+    if (keys.isEmpty())
+        if (const QString table = UpdateTable(); !table.isEmpty())
+            keys = readTableInfo(connection_, table).primaryKey;
+    QVariantList keyValues;
+    for (const QString& name : keys)
+        if (Field* f = storedField(name))
+            keyValues << f->Value();
+    const int oldPos = pos_;
+    const std::vector<QVariant> key = masterKeyValues_;
+    QSqlQuery query = runQuery(fetchMode_ ? &key : nullptr);
+    store_->clear();
+    if (!fetchMode_ || !key.empty())
+        readRows(query, *store_);
+    if (fetchMode_ && !key.empty())
+        store_->fetchedKeys.insert(keyText(key));
+    for (ClientDataSet* cursor : store_->cursors)
+        if (cursor != this)
+            cursor->storeChangedElsewhere();
+    int keepRow = -1;
+    if (!keys.isEmpty() && keyValues.size() == keys.size()) {
+        for (int row : store_->order) {
+            bool match = true;
+            for (int k = 0; k < keys.size() && match; ++k)
+                match = valuesEqual(store_->values(row)[size_t(storedField(keys[k])->slot_)], keyValues[k]);
+            if (match) {
+                keepRow = row;
+                break;
+            }
+        }
+    }
+    pos_ = oldPos;
+    resetView(keepRow);
+    bof_ = pos_ <= 0;
+    eof_ = view_.empty();
+    fire(AfterRefresh);
+    notifyDetails();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Master-detail
+
+void ClientDataSet::SetMasterSource(ClientDataSet* master, const QString& masterFields, const QString& detailFields)
+{
+    if (master == this)
+        throw DataSetError(QStringLiteral("A dataset cannot be its own master"));
+    if (master_) {
+        auto& list = master_->details_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    master_ = master;
+    masterFields_ = master ? masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts) : QStringList{};
+    detailFields_ = master ? (detailFields.isEmpty() ? masterFields_ : detailFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                           : QStringList{};
+    for (QString& f : masterFields_)
+        f = f.trimmed();
+    for (QString& f : detailFields_)
+        f = f.trimmed();
+    if (masterFields_.size() != detailFields_.size())
+        throw DataSetError(QStringLiteral("Master and detail fields do not match"));
+    if (master_)
+        master_->details_.push_back(this);
+    if (Active()) {
+        detailSlots_.clear();
+        for (const QString& name : detailFields_)
+            detailSlots_.push_back(FieldByName(name).slot_);
+        syncToMaster(true);
+    }
+}
+
+std::vector<QVariant> ClientDataSet::masterKey() const
+{
+    if (!master_ || !master_->Active() || master_->CurrentViewRow() < 0)
+        return {};
+    std::vector<QVariant> key;
+    for (const QString& name : masterFields_)
+        key.push_back(master_->FieldByName(name).Value());
+    return key;
+}
+
+void ClientDataSet::notifyDetails()
+{
+    if (!signalsWanted())
+        return;
+    for (ClientDataSet* detail : details_)
+        detail->syncToMaster(false);
+}
+
+void ClientDataSet::syncToMaster(bool force)
+{
+    if (!Active() || !master_)
+        return;
+    const std::vector<QVariant> key = masterKey();
+    const QString text = key.empty() ? QStringLiteral("-") : keyText(key);
+    if (!force && text == shownMasterKey_)
+        return;
+    CheckBrowseMode();
+    shownMasterKey_ = text;
+    masterKeyValues_ = key;
+    if (fetchMode_ && !key.empty() && !store_->fetchedKeys.contains(text))
+        fetchDetailRows(key);
+    pos_ = 0;
+    resetView(-1);
+    bof_ = true;
+    eof_ = view_.empty();
+    notifyDetails();
+}
+
+void ClientDataSet::fetchDetailRows(const std::vector<QVariant>& key)
+{
+    QSqlQuery query = runQuery(&key);
+    readRows(query, *store_);
+    store_->fetchedKeys.insert(keyText(key));
+    for (ClientDataSet* cursor : store_->cursors)
+        if (cursor != this)
+            cursor->storeChangedElsewhere();
+}
+
+void ClientDataSet::setMasterLinkValues()
+{
+    if (!master_ || masterKeyValues_.empty())
+        return;
+    for (int i = 0; i < detailFields_.size(); ++i)
+        FieldByName(detailFields_[i]).SetValue(masterKeyValues_[size_t(i)]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cloned cursors
+
+void ClientDataSet::CloneCursor(ClientDataSet& source)
+{
+    if (!source.Active())
+        throw DataSetError(QStringLiteral("Cannot clone a closed dataset"));
+    Close();
+    fields_.clear();
+    fieldsByName_.clear();
+    for (const auto& from : source.fields_) {
+        fields_.push_back(std::make_unique<Field>(*this, from->name_, from->kind_, from->type_, from->size_));
+        Field& f = *fields_.back();
+        f.requiredOverride_ = from->requiredOverride_;
+        f.requiredByColumn_ = from->requiredByColumn_;
+        f.readOnly_ = from->readOnly_;
+        f.visible_ = from->visible_;
+        f.inUpdate_ = from->inUpdate_;
+        f.displayLabel_ = from->displayLabel_;
+        f.displayFormat_ = from->displayFormat_;
+        f.editFormat_ = from->editFormat_;
+        f.originTable_ = from->originTable_;
+        f.fixedChar_ = from->fixedChar_;
+        f.lookup_ = from->lookup_;
+        f.declared_ = false;
+        fieldsByName_.insert(f.name_.toUpper(), &f);
+    }
+    assignSlots();
+    connection_ = source.connection_;
+    commandText_ = source.commandText_;
+    params_ = source.params_;
+    updateTable_ = source.updateTable_;
+    keyFields_ = source.keyFields_;
+    updateMode_ = source.updateMode_;
+    memoryTable_ = source.memoryTable_;
+    filtered_ = false;
+    filter_.clear();
+    indexFields_.clear();
+    indexSlots_.clear();
+    attachStore(source.store_);
+    state_ = DataSetState::Browse;
+    pos_ = 0;
+    resetView(-1);
+    bof_ = true;
+    eof_ = view_.empty();
+    if (signalsWanted())
+        emit stateChanged();
+}
+
+} // namespace platform::db

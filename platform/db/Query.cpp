@@ -1,0 +1,52 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/DbError.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace platform::db {
+
+QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError::fromSqlError(query.lastError(), sql);
+    for (const QVariant& value : params)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError::fromSqlError(query.lastError(), sql);
+    return query;
+}
+
+QVariant selectValue(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery query = execute(db, sql, params);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QVariantList executeProcedure(const QSqlDatabase& db, const QString& procedure, const QVariantList& inputs)
+{
+    // A procedure name cannot be a parameter, so it must be a plain identifier.
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!identifier.match(procedure).hasMatch())
+        throw DbError(QStringLiteral("Invalid procedure name \"%1\"").arg(procedure));
+    QStringList marks;
+    for (qsizetype i = 0; i < inputs.size(); ++i)
+        marks << QStringLiteral("?");
+    QString sql = QStringLiteral("EXECUTE PROCEDURE ") + procedure;
+    if (!marks.isEmpty())
+        sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QSqlQuery query = execute(db, sql, inputs);
+    QVariantList outputs;
+    if (query.next()) {
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            outputs << query.value(i);
+    }
+    return outputs;
+}
+
+} // namespace platform::db

@@ -1,0 +1,223 @@
+#include "platform/db/Values.h"
+
+#include "platform/db/DataSetErrors.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace platform::db {
+
+bool isNumeric(FieldType type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float:
+    case FieldType::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTextual(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::Memo;
+}
+
+namespace {
+
+bool isIntegral(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumber(const QVariant& v)
+{
+    return isIntegral(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+bool isTemporal(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ||
+           v.typeId() == QMetaType::QTime;
+}
+
+QDateTime parseDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* format : {"yyyy-MM-dd", "dd/MM/yyyy", "d/M/yyyy", "dd.MM.yyyy"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    for (const char* format : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "dd/MM/yyyy hh:mm:ss",
+                               "yyyy-MM-dd hh:mm"}) {
+        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
+        if (dt.isValid())
+            return dt;
+    }
+    return QDateTime::fromString(t, Qt::ISODateWithMs);
+}
+
+QDateTime asDateTime(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QTime:
+        return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::QString:
+        return parseDateTime(v.toString());
+    default:
+        return {};
+    }
+}
+
+template <class T>
+int threeWay(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
+{
+    const bool an = a.isNull(), bn = b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (isNumber(a) || isNumber(b)) {
+        bool okA = true, okB = true;
+        if (isIntegral(a) && isIntegral(b))
+            return threeWay(a.toLongLong(), b.toLongLong());
+        const double x = a.toDouble(&okA), y = b.toDouble(&okB);
+        if (okA && okB)
+            return threeWay(x, y);
+    }
+    if (isTemporal(a) || isTemporal(b)) {
+        const QDateTime x = asDateTime(a), y = asDateTime(b);
+        if (x.isValid() && y.isValid())
+            return threeWay(x, y);
+    }
+    if (a.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QByteArray)
+        return threeWay(a.toByteArray(), b.toByteArray());
+    const int c = QString::compare(a.toString(), b.toString(),
+                                   caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool valuesEqual(const QVariant& a, const QVariant& b)
+{
+    return compareValues(a, b) == 0;
+}
+
+QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fieldName)
+{
+    if (value.isNull())
+        return {};
+    const auto refuse = [&](const char* kind) -> QVariant {
+        throw DataSetError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
+                               .arg(value.toString(), QString::fromLatin1(kind), fieldName));
+    };
+    bool ok = true;
+    switch (type) {
+    case FieldType::Unknown:
+        return value;
+    case FieldType::String:
+    case FieldType::Memo:
+        if (value.typeId() == QMetaType::QByteArray)
+            return QString::fromUtf8(value.toByteArray());
+        return value.toString();
+    case FieldType::Blob:
+        return value.toByteArray();
+    case FieldType::SmallInt:
+    case FieldType::Integer: {
+        if (value.typeId() == QMetaType::Int)
+            return value;
+        if (value.typeId() == QMetaType::Double) {
+            const double d = value.toDouble();
+            if (d != std::floor(d) || std::fabs(d) > 2147483647.0)
+                return refuse("integer");
+            return int(d);
+        }
+        const int i = value.typeId() == QMetaType::QString ? value.toString().trimmed().toInt(&ok)
+                                                           : value.toInt(&ok);
+        return ok ? QVariant(i) : refuse("integer");
+    }
+    case FieldType::LargeInt: {
+        const qlonglong i = value.typeId() == QMetaType::QString
+                                ? value.toString().trimmed().toLongLong(&ok)
+                                : value.toLongLong(&ok);
+        return ok ? QVariant(i) : refuse("integer");
+    }
+    case FieldType::Float:
+    case FieldType::Currency: {
+        const double d = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
+                                                              : value.toDouble(&ok);
+        return ok && std::isfinite(d) ? QVariant(d) : refuse("floating point");
+    }
+    case FieldType::Date: {
+        const QDateTime dt = asDateTime(value);
+        return dt.isValid() ? QVariant(dt.date()) : refuse("date");
+    }
+    case FieldType::Time: {
+        if (value.typeId() == QMetaType::QTime)
+            return value;
+        const QDateTime dt = value.typeId() == QMetaType::QString
+                                 ? QDateTime(QDate(1899, 12, 30),
+                                             QTime::fromString(value.toString().trimmed(), Qt::ISODate))
+                                 : asDateTime(value);
+        return dt.isValid() ? QVariant(dt.time()) : refuse("time");
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = asDateTime(value);
+        return dt.isValid() ? QVariant(dt) : refuse("date and time");
+    }
+    case FieldType::Boolean:
+        if (value.typeId() == QMetaType::QString) {
+            const QString t = value.toString().trimmed().toLower();
+            if (t == QLatin1String("true") || t == QLatin1String("1"))
+                return true;
+            if (t == QLatin1String("false") || t == QLatin1String("0"))
+                return false;
+            return refuse("boolean");
+        }
+        return value.toBool();
+    }
+    return value;
+}
+
+QString keyText(const std::vector<QVariant>& values)
+{
+    QString text;
+    for (const QVariant& v : values) {
+        if (v.isNull())
+            text += QStringLiteral("\x1F~");
+        else if (isIntegral(v))
+            text += QStringLiteral("\x1Fi") + QString::number(v.toLongLong());
+        else if (isNumber(v))
+            text += QStringLiteral("\x1Fi") + QString::number(v.toDouble(), 'g', 17);
+        else
+            text += QStringLiteral("\x1Fs") + v.toString();
+    }
+    return text;
+}
+
+} // namespace platform::db

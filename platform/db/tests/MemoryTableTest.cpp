@@ -1,0 +1,118 @@
+// Memory tables, the change log in memory, index order and cloned cursors.
+#include "DataSetTables.h"
+
+using namespace platform::db;
+using datasettest::DataSetTest;
+
+namespace {
+
+// The in-memory tax totals of a voucher: one row per tax code, account and side.
+void defineTaxPosting(ClientDataSet& cds)
+{
+    cds.AddField(QStringLiteral("AC_CODE"), FieldType::String, 8);
+    cds.AddField(QStringLiteral("DR_CR"), FieldType::String, 1);
+    cds.AddField(QStringLiteral("AMOUNT"), FieldType::Currency);
+    cds.AddField(QStringLiteral("TAX_CODE"), FieldType::String, 5);
+    cds.CreateDataSet();
+}
+
+void addTotal(ClientDataSet& cds, const char* account, const char* side, double amount)
+{
+    if (!cds.Locate(QStringLiteral("AC_CODE;DR_CR"), {QString::fromLatin1(account), QString::fromLatin1(side)})) {
+        cds.Append();
+        cds.FieldByName("AC_CODE").SetValue(QString::fromLatin1(account));
+        cds.FieldByName("DR_CR").SetValue(QString::fromLatin1(side));
+        cds.FieldByName("AMOUNT").SetValue(0.0);
+    } else {
+        cds.Edit();
+    }
+    cds.FieldByName("AMOUNT").SetValue(cds.FieldByName("AMOUNT").AsFloat() + amount);
+    cds.Post();
+}
+
+TEST(MemoryTableTest, HoldsRowsOfDefinedFieldsWithAChangeLog)
+{
+    ClientDataSet taxes;
+    defineTaxPosting(taxes);
+    EXPECT_TRUE(taxes.IsEmpty());
+    addTotal(taxes, "21010001", "C", 5.225);
+    addTotal(taxes, "21010001", "C", 4.775);
+    addTotal(taxes, "11010001", "D", 3);
+    EXPECT_EQ(taxes.RecordCount(), 2);
+    EXPECT_EQ(taxes.ChangeCount(), 2);
+    taxes.First();
+    EXPECT_DOUBLE_EQ(taxes.FieldByName("AMOUNT").AsFloat(), 10.0);
+    EXPECT_EQ(taxes.FieldByName("AMOUNT").DisplayText(), QStringLiteral("10.00"));
+    taxes.MergeChangeLog();
+    EXPECT_EQ(taxes.ChangeCount(), 0);
+    taxes.Edit();
+    taxes.FieldByName("AMOUNT").SetValue(1.0);
+    taxes.Post();
+    taxes.Last();
+    taxes.Delete();
+    addTotal(taxes, "31010001", "D", 2);
+    EXPECT_EQ(taxes.ChangeCount(), 3);
+    EXPECT_EQ(taxes.RecordStatus(), UpdateStatus::Inserted);
+    EXPECT_THROW(taxes.ApplyUpdates(0), DataSetError);  // nowhere to write
+    taxes.CancelUpdates();
+    EXPECT_EQ(taxes.ChangeCount(), 0);
+    EXPECT_EQ(taxes.RecordCount(), 2);
+    taxes.First();
+    EXPECT_DOUBLE_EQ(taxes.FieldByName("AMOUNT").AsFloat(), 10.0);
+    taxes.CreateDataSet();                                // created anew: empty
+    EXPECT_TRUE(taxes.IsEmpty());
+}
+
+TEST(MemoryTableTest, IndexFieldNamesOrderTheRowsAndPlaceNewOnes)
+{
+    ClientDataSet store;
+    store.AddField(QStringLiteral("ID"), FieldType::Integer);
+    store.AddField(QStringLiteral("VERSION"), FieldType::String, 15);
+    store.SetIndexFieldNames(QStringLiteral("ID"));
+    store.CreateDataSet();
+    for (int id : {57, 3, 12}) {
+        store.Append();
+        store.FieldByName("ID").SetValue(id);
+        store.Post();
+    }
+    std::vector<int> ids;
+    for (store.First(); !store.Eof(); store.Next())
+        ids.push_back(store.FieldByName("ID").AsInteger());
+    EXPECT_EQ(ids, (std::vector<int>{3, 12, 57}));
+    store.Last();  // the next number follows the highest, however the rows were added
+    EXPECT_EQ(store.FieldByName("ID").AsInteger() + 1, 58);
+}
+
+class CloneCursorTest : public DataSetTest {};
+
+TEST_F(CloneCursorTest, ACloneReadsTheRowsWithoutMovingTheDataset)
+{
+    ClientDataSet lines;
+    openCustomers(lines);
+    lines.Locate(QStringLiteral("ID"), 3);
+    lines.Edit();
+    lines.FieldByName("CREDIT").SetValue(40.0);  // the record being edited
+    ClientDataSet clone;
+    clone.CloneCursor(lines);
+    double others = 0;
+    for (clone.First(); !clone.Eof(); clone.Next())
+        if (clone.FieldByName("ID").AsInteger() != lines.FieldByName("ID").AsInteger())
+            others += clone.FieldByName("CREDIT").AsFloat();
+    EXPECT_DOUBLE_EQ(others, 350.5);
+    EXPECT_EQ(lines.State(), DataSetState::Edit);
+    EXPECT_EQ(lines.FieldByName("ID").AsInteger(), 3);
+    lines.Post();
+    clone.Locate(QStringLiteral("ID"), 3);
+    EXPECT_DOUBLE_EQ(clone.FieldByName("CREDIT").AsFloat(), 40.0);
+    lines.Append();
+    lines.FieldByName("NAME").SetValue(QStringLiteral("Foxtrot"));
+    lines.Post();
+    EXPECT_EQ(clone.RecordCount(), 5);
+    EXPECT_EQ(clone.ChangeCount(), 2);  // one change log for both cursors
+    clone.SetFilter(QStringLiteral("CITY = 'Dubai'"));
+    clone.SetFiltered(true);
+    EXPECT_EQ(clone.RecordCount(), 2);
+    EXPECT_EQ(lines.RecordCount(), 5);
+}
+
+} // namespace

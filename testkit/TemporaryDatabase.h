@@ -1,0 +1,30 @@
+#pragma once
+// An embedded database file in a temporary folder of its own with an open connection under a unique
+// name; the connection is closed and the folder removed when the object goes.
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace testkit {
+
+class TemporaryDatabase
+{
+public:
+    // makeFile writes the database file at the path it is given (creates or copies it).
+    explicit TemporaryDatabase(const std::function<void(const QString& path)>& makeFile);
+    ~TemporaryDatabase();
+    TemporaryDatabase(const TemporaryDatabase&) = delete;
+    TemporaryDatabase& operator=(const TemporaryDatabase&) = delete;
+
+    QString path() const { return path_; }
+    QSqlDatabase connection() const;
+
+private:
+    QTemporaryDir folder_;
+    QString path_;
+    QString connectionName_;
+};
+
+} // namespace testkit
