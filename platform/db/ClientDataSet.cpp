@@ -420,7 +420,7 @@ int ClientDataSet::sortedPosition(int row) const
 
 // Puts the row that was just posted where the view shows it, or takes it out when the filter
 // or the master link no longer shows it.
-void ClientDataSet::placePostedRow(int row, bool inserted)
+void ClientDataSet::placePostedRow(int row)
 {
     const bool wasInSync = viewVersion_ + 1 == store_->version;
     if (!wasInSync) {
@@ -459,7 +459,6 @@ void ClientDataSet::placePostedRow(int row, bool inserted)
     }
     if (signalsWanted())
         emit rowChanged(pos_);
-    Q_UNUSED(inserted);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -836,7 +835,7 @@ void ClientDataSet::Post()
     state_ = DataSetState::Browse;
     bufferModified_ = false;
     ++bufferSerial_;
-    placePostedRow(row, inserting);
+    placePostedRow(row);
     invalidateCalculated();
     for (ClientDataSet* cursor : store.cursors)
         if (cursor != this)

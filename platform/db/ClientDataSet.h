@@ -67,7 +67,9 @@ public:
     // --- Where the rows come from -------------------------------------------------------------
     void SetConnection(const QSqlDatabase& connection) { connection_ = connection; }
     const QSqlDatabase& Connection() const { return connection_; }
-    // A select with named parameters (":JOB_KEY"); values are always bound, never pasted.
+    // A select with named parameters (":JOB_KEY"); values are always bound, never pasted. The
+    // driver sends a null bound where the database expects a NOT NULL column's value as '' or 0,
+    // so a missing value is better tested in code than passed as a null parameter.
     void SetCommandText(const QString& sql);
     const QString& CommandText() const { return commandText_; }
     void SetParam(const QString& name, const QVariant& value);
@@ -262,7 +264,7 @@ private:
     void rebuildView(int keepRow) const;
     bool rowVisible(int row) const;
     int sortedPosition(int row) const;
-    void placePostedRow(int row, bool inserted);
+    void placePostedRow(int row);
     void moveTo(int viewRow, bool bof, bool eof);
     void prepareToMove();
     void startInsert(bool append);

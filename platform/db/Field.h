@@ -4,6 +4,7 @@
 #include "platform/db/FieldTypes.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -79,7 +80,7 @@ public:
     // dataset's KeyFields.
     struct LookupDefinition {
         QStringList keyFields;
-        ClientDataSet* lookupDataSet = nullptr;
+        QPointer<ClientDataSet> lookupDataSet;
         QStringList lookupKeyFields;
         QString resultField;
     };

@@ -23,7 +23,7 @@ struct RowStore {
         UpdateStatus status = UpdateStatus::Unmodified;
         bool discarded = false;  // inserted, then deleted or cancelled before it was applied
     };
-    static constexpr size_t kRowsPerBlock = 4096;
+    static constexpr size_t kRowsPerBlock = 1024;
 
     explicit RowStore(int width) : width(size_t(width)) {}
 

@@ -14,6 +14,8 @@ protected:
     // One insert, one update and one delete pending in cds.
     void makeMixedChanges(ClientDataSet& cds)
     {
+        if (!cds.FindField(QStringLiteral("DEPTCODE")))
+            cds.AddInternalCalcField(QStringLiteral("DEPTCODE"), FieldType::String, 5);  // kept, never written
         openCustomers(cds);
         cds.Locate(QStringLiteral("ID"), 2);
         cds.Edit();
@@ -25,6 +27,7 @@ protected:
         cds.Append();
         cds.FieldByName("NAME").SetValue(QStringLiteral("Echo"));  // ID from the generator trigger
         cds.FieldByName("CREDIT").SetValue(12.5);
+        cds.FieldByName("DEPTCODE").SetValue(QStringLiteral("AA"));
         cds.Post();
     }
 
@@ -49,6 +52,7 @@ TEST_F(DataSetApplyTest, MixedChangesAreWrittenInTheCallersTransaction)
     EXPECT_EQ(cds.FieldByName("NAME").AsString(), QStringLiteral("Echo"));
     EXPECT_EQ(cds.FieldByName("ID").AsInteger(), 101);
     EXPECT_EQ(value(QStringLiteral("SELECT NAME FROM CUSTOMER WHERE ID = 101")).toString(), QStringLiteral("Echo"));
+    EXPECT_EQ(cds.FieldByName("DEPTCODE").AsString(), QStringLiteral("AA"));
 }
 
 TEST_F(DataSetApplyTest, ARefusedRowIsReportedWithTheDatabasesTextAndNothingIsCommitted)

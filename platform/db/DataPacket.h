@@ -1,0 +1,58 @@
+#pragma once
+// The client-dataset XML data packet: the file format of client datasets saved to disk (company
+// lists, lookup caches, upgrade stores).
+//
+//   <?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+//   <DATAPACKET Version="2.0">
+//     <METADATA>
+//       <FIELDS><FIELD attrname="CODE" fieldtype="string" WIDTH="5" required="true"/>...</FIELDS>
+//       <PARAMS/>
+//     </METADATA>
+//     <ROWDATA><ROW CODE="A1" .../>...</ROWDATA>
+//   </DATAPACKET>
+//
+// Field types: "string" (WIDTH in characters), "string.uni" (WIDTH in bytes, two per character),
+// "i1", "i2", "ui1", "ui2", "i4", "ui4", "i8", "r8" (SUBTYPE "Money" for currency), "fixed" and
+// "fixedFMT" (read as floating point), "boolean" (TRUE/FALSE), "date" (yyyymmdd), "time"
+// (hh:mm:ss with optional milliseconds), "dateTime" and "SQLdateTime" (yyyymmddThh:mm:ss with
+// optional milliseconds), "bin.hex" with SUBTYPE "Text" or "WideText" (memo, text as is) or
+// "Binary"/"Graphics" (base64). A missing attribute is a null value. Rows that a change log
+// marks as deleted are left out when reading; a modified row's changes are merged into its
+// original. Written packets hold the current rows only, without a change log.
+#include "platform/db/FieldTypes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace platform::db {
+
+struct PacketField
+{
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;  // characters of a string field; 0 for the other types
+    bool required = false;
+};
+
+struct DataPacket
+{
+    std::vector<PacketField> fields;
+    std::vector<std::vector<QVariant>> rows;  // one value per field, null where the row has none
+
+    // -1 when the packet has no field of that name (compared without regard to case).
+    int fieldIndex(const QString& name) const;
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+};
+
+// Throws DataSetError for text that is not a data packet or holds a value its field cannot take.
+DataPacket parseDataPacket(const QByteArray& xml);
+QByteArray formatDataPacket(const DataPacket& packet);
+
+// The file is read as a whole and written as a whole (a failed write leaves the old file);
+// both throw DataSetError with the file name and the reason.
+DataPacket readDataPacketFile(const QString& fileName);
+void writeDataPacketFile(const QString& fileName, const DataPacket& packet);
+
+} // namespace platform::db
