@@ -2,57 +2,242 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cmath>
+#include <limits>
 
 namespace platform::db {
+namespace {
+
+QStringList splitSections(const QString& pattern)
+{
+    QStringList sections{QString()};
+    QChar quote;
+    for (const QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u';') {
+            sections.append(QString());
+            continue;
+        }
+        sections.last().append(c);
+    }
+    return sections;
+}
+
+struct NumberSection {
+    QString prefix, suffix;
+    int integerZeros = 0;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+    bool thousands = false;
+    bool hasPlaceholder = false;
+};
+
+NumberSection parseSection(const QString& section)
+{
+    NumberSection s;
+    bool inDecimals = false;
+    bool afterNumber = false;
+    QChar quote;
+    for (const QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                (afterNumber ? s.suffix : s.prefix).append(c);
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+            if (s.hasPlaceholder)
+                afterNumber = true;
+        } else if (!afterNumber && (c == u'0' || c == u'#')) {
+            s.hasPlaceholder = true;
+            if (inDecimals) {
+                ++s.maxDecimals;
+                if (c == u'0')
+                    s.minDecimals = s.maxDecimals;
+            } else if (c == u'0') {
+                ++s.integerZeros;
+            }
+        } else if (!afterNumber && c == u'.' ) {
+            inDecimals = true;
+            s.hasPlaceholder = true;
+        } else if (!afterNumber && c == u',' && s.hasPlaceholder && !inDecimals) {
+            s.thousands = true;
+        } else if (!afterNumber && c == u',' && !s.hasPlaceholder) {
+            s.thousands = true;
+        } else {
+            if (s.hasPlaceholder)
+                afterNumber = true;
+            (afterNumber ? s.suffix : s.prefix).append(c);
+        }
+    }
+    return s;
+}
+
+// Rounds half away from zero at the given number of decimals. The nudge of a few units in the
+// last place keeps values such as 2.675, stored as 2.67499999..., rounding as they are written.
+double roundHalfAway(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    const double nudged = scaled + std::copysign(std::abs(scaled) * 4 * std::numeric_limits<double>::epsilon(), scaled);
+    return std::round(nudged) / scale;
+}
+
+QString digitsOf(double absValue, const NumberSection& s)
+{
+    QString text = QString::number(absValue, 'f', s.maxDecimals);
+    QString intPart = text.section(u'.', 0, 0);
+    QString decPart = s.maxDecimals > 0 ? text.section(u'.', 1, 1) : QString();
+    while (decPart.size() > s.minDecimals && decPart.endsWith(u'0'))
+        decPart.chop(1);
+    if (intPart == u"0" && s.integerZeros == 0)
+        intPart.clear();
+    while (intPart.size() < s.integerZeros)
+        intPart.prepend(u'0');
+    if (s.thousands) {
+        for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
+            intPart.insert(i, u',');
+    }
+    return decPart.isEmpty() ? intPart : intPart + u'.' + decPart;
+}
+
+} // namespace
+
+QString formatNumber(double value, const QString& pattern)
+{
+    if (pattern.isEmpty())
+        return QString::number(value, 'g', 15);
+    const QStringList sections = splitSections(pattern);
+    NumberSection chosen = parseSection(sections.at(0));
+    const double rounded = roundHalfAway(value, chosen.maxDecimals);
+    bool minus = rounded < 0;
+    if (rounded == 0 && sections.size() > 2 && !sections.at(2).isEmpty()) {
+        chosen = parseSection(sections.at(2));
+        minus = false;
+    } else if (rounded < 0 && sections.size() > 1 && !sections.at(1).isEmpty()) {
+        chosen = parseSection(sections.at(1));
+        minus = false;
+    }
+    if (!chosen.hasPlaceholder)
+        return chosen.prefix + chosen.suffix;
+    const QString digits = digitsOf(std::abs(roundHalfAway(value, chosen.maxDecimals)), chosen);
+    return (minus ? QStringLiteral("-") : QString()) + chosen.prefix + digits + chosen.suffix;
+}
 
 QString formatNumber(double value, int decimals, bool groupThousands)
 {
-    QString text = QString::number(value, 'f', decimals);
-    if (text.startsWith(QLatin1Char('-')) && text.mid(1).toDouble() == 0.0)
-        text.remove(0, 1);  // no "-0.00"
-    if (!groupThousands)
-        return text;
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const int start = negative ? 1 : 0;
-    int point = text.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        point = text.size();
-    for (int i = point - 3; i > start; i -= 3)
-        text.insert(i, QLatin1Char(','));
-    return text;
+    QString pattern = QStringLiteral("0");
+    if (decimals > 0)
+        pattern += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return formatNumber(value, groupThousands ? QStringLiteral("#,") + pattern : pattern);
+}
+
+QString formatDateTime(const QDateTime& value, const QString& pattern)
+{
+    const QLocale c = QLocale::c();
+    const QDate date = value.date();
+    const QTime time = value.time();
+    const bool twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
+        || pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
+    QString out;
+    bool lastWasHour = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar ch = pattern.at(i);
+        const QChar lower = ch.toLower();
+        if (ch == u'"' || ch == u'\'') {
+            const qsizetype end = pattern.indexOf(ch, i + 1);
+            const qsizetype stop = end < 0 ? pattern.size() : end;
+            out += pattern.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        if (pattern.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            out += time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+            i += 5;
+            continue;
+        }
+        if (pattern.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
+            out += time.hour() < 12 ? QStringLiteral("A") : QStringLiteral("P");
+            i += 3;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run).toLower() == lower)
+            ++run;
+        auto pad = [](int v, int width) { return QString::number(v).rightJustified(width, u'0'); };
+        bool isHour = false;
+        if (lower == u'd') {
+            if (run == 1) out += QString::number(date.day());
+            else if (run == 2) out += pad(date.day(), 2);
+            else if (run == 3) out += c.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            else out += c.dayName(date.dayOfWeek(), QLocale::LongFormat);
+        } else if (lower == u'm' && lastWasHour) {
+            out += run == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
+        } else if (lower == u'm') {
+            if (run == 1) out += QString::number(date.month());
+            else if (run == 2) out += pad(date.month(), 2);
+            else if (run == 3) out += c.monthName(date.month(), QLocale::ShortFormat);
+            else out += c.monthName(date.month(), QLocale::LongFormat);
+        } else if (lower == u'y') {
+            out += run <= 2 ? pad(date.year() % 100, 2) : pad(date.year(), 4);
+        } else if (lower == u'h') {
+            int hour = time.hour();
+            if (twelveHour)
+                hour = hour % 12 == 0 ? 12 : hour % 12;
+            out += run == 1 ? QString::number(hour) : pad(hour, 2);
+            isHour = true;
+        } else if (lower == u'n') {
+            out += run == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
+        } else if (lower == u's') {
+            out += run == 1 ? QString::number(time.second()) : pad(time.second(), 2);
+        } else if (lower == u'z') {
+            out += run < 3 ? QString::number(time.msec()) : pad(time.msec(), 3);
+        } else {
+            out += pattern.mid(i, run);
+            i += run;
+            continue;
+        }
+        // "hh:nn" and "hh:mm" both mean minutes; a separator between keeps the hour context.
+        lastWasHour = isHour;
+        i += run;
+        if (isHour)
+            while (i < pattern.size() && (pattern.at(i) == u':' || pattern.at(i) == u' ')) {
+                out += pattern.at(i);
+                ++i;
+            }
+    }
+    return out;
 }
 
 QString formatValue(const QVariant& value, const QString& pattern)
 {
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.metaType().id()) {
     case QMetaType::QDate:
         return pattern.isEmpty() ? value.toDate().toString(QStringLiteral("dd/MM/yyyy"))
-                                 : value.toDate().toString(pattern);
+                                 : formatDateTime(value.toDate().startOfDay(), pattern);
     case QMetaType::QDateTime:
         return pattern.isEmpty() ? value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
-                                 : value.toDateTime().toString(pattern);
+                                 : formatDateTime(value.toDateTime(), pattern);
     case QMetaType::QTime:
         return pattern.isEmpty() ? value.toTime().toString(QStringLiteral("hh:mm:ss"))
-                                 : value.toTime().toString(pattern);
+                                 : formatDateTime(QDateTime(QDate(1899, 12, 30), value.toTime()), pattern);
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Int:
+    case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::Short: {
-        if (pattern.isEmpty())
-            return value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 15)
-                                                       : value.toString();
-        const int point = pattern.indexOf(QLatin1Char('.'));
-        int decimals = 0;
-        if (point >= 0)
-            for (int i = point + 1; i < pattern.size() && (pattern[i] == QLatin1Char('0') ||
-                                                           pattern[i] == QLatin1Char('#'));
-                 ++i)
-                ++decimals;
-        return formatNumber(value.toDouble(), decimals, pattern.contains(QLatin1Char(',')));
-    }
+    case QMetaType::ULongLong:
+        if (!pattern.isEmpty())
+            return formatNumber(value.toDouble(), pattern);
+        return value.toString();
     default:
         return value.toString();
     }

@@ -1,14 +1,26 @@
 #pragma once
-
+// Display formats of field and report texts: the number patterns ("#,0.00;(#,0.00);-", "$#,0.000", "0.000")
+// and date/time patterns ("dd/mm/yyyy", "dd-mmm-yy hh:nn") that layouts carry.
 #include <QString>
 #include <QVariant>
 
 namespace platform::db {
 
-// Formats a number with a pattern such as "0.00", "#,##0.000" or "0" (digits after the point are
-// the number of zeros and hashes there; "," groups thousands), and a date or time with a Qt
-// pattern ("dd/MM/yyyy"). An empty pattern gives the plain text.
+// Formats a number with a pattern of up to three sections (positive;negative;zero). In a section
+// "0" is a digit always shown, "#" a digit shown when significant, "," turns on thousands
+// separators, "." places the decimal point, and text in quotes
+// or any other character is copied. Rounds half away from zero.
+QString formatNumber(double value, const QString& pattern);
+
+// Formats a date/time: d dd ddd dddd, m mm mmm mmmm (minutes after h), yy yyyy, h hh, n nn, s ss,
+// z zzz, am/pm, "/" and ":" as written, quoted text copied.
+QString formatDateTime(const QDateTime& value, const QString& pattern);
+
+// The text of a field or variable value under a display format; an empty format gives the
+// value's plain text, a null value gives an empty text.
 QString formatValue(const QVariant& value, const QString& pattern);
+
+// A number with a fixed count of decimals, thousands grouped or not ("#,0.00" or "0.00").
 QString formatNumber(double value, int decimals, bool groupThousands);
 
 } // namespace platform::db

@@ -2,13 +2,16 @@
 
 #include "platform/report/Accumulator.h"
 #include "platform/report/DataPipeline.h"
-#include "platform/report/DisplayFormat.h"
+#include "platform/db/DisplayFormat.h"
 #include "platform/report/JsonValues.h"
 #include "platform/report/ReportUnits.h"
 
 #include <map>
 
 namespace report {
+
+using platform::db::formatDateTime;
+using platform::db::formatValue;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/report/TextComponents.h"
 
-#include "platform/report/DisplayFormat.h"
+#include "platform/db/DisplayFormat.h"
 #include "platform/report/JsonValues.h"
 #include "platform/report/ReportUnits.h"
 
@@ -8,6 +8,9 @@
 #include <QTextDocument>
 
 namespace report {
+
+using platform::db::formatDateTime;
+using platform::db::formatValue;
 
 namespace {
 

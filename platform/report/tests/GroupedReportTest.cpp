@@ -2,7 +2,7 @@
 // exported as XLSX.
 #include "ReportFixtures.h"
 
-#include "platform/report/DisplayFormat.h"
+#include "platform/db/DisplayFormat.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/XlsxOutput.h"
 
@@ -14,7 +14,7 @@ using namespace report;
 
 namespace {
 
-QString money(double v) { return formatNumber(v, "#,0.00"); }
+QString money(double v) { return platform::db::formatNumber(v, "#,0.00"); }
 
 struct Rendered {
     SalesFixture data;

@@ -1,9 +1,9 @@
-#include "platform/report/DisplayFormat.h"
+#include "platform/db/DisplayFormat.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
 
-using report::formatNumber;
+using platform::db::formatNumber;
 
 TEST(DisplayFormat, NumberPatterns)
 {
@@ -33,13 +33,13 @@ TEST(DisplayFormat, NumberPatterns)
 TEST(DisplayFormat, DatesAndValues)
 {
     const QDateTime t(QDate(2024, 3, 5), QTime(14, 7, 9));
-    EXPECT_EQ(report::formatDateTime(t, "dd/mm/yyyy"), "05/03/2024");
-    EXPECT_EQ(report::formatDateTime(t, "d-mmm-yy"), "5-Mar-24");
-    EXPECT_EQ(report::formatDateTime(t, "dd/mm/yyyy hh:nn:ss"), "05/03/2024 14:07:09");
-    EXPECT_EQ(report::formatDateTime(t, "hh:mm am/pm"), "02:07 PM");
-    EXPECT_EQ(report::formatDateTime(t, "dddd, mmmm d"), "Tuesday, March 5");
-    EXPECT_EQ(report::formatValue(QVariant(QDate(2024, 3, 5)), "dd.mm.yyyy"), "05.03.2024");
-    EXPECT_EQ(report::formatValue(QVariant(12.5), "0.000"), "12.500");
-    EXPECT_EQ(report::formatValue(QVariant(), "0.000"), "");
-    EXPECT_EQ(report::formatValue(QVariant("ABC"), "0.000"), "ABC");
+    EXPECT_EQ(platform::db::formatDateTime(t, "dd/mm/yyyy"), "05/03/2024");
+    EXPECT_EQ(platform::db::formatDateTime(t, "d-mmm-yy"), "5-Mar-24");
+    EXPECT_EQ(platform::db::formatDateTime(t, "dd/mm/yyyy hh:nn:ss"), "05/03/2024 14:07:09");
+    EXPECT_EQ(platform::db::formatDateTime(t, "hh:mm am/pm"), "02:07 PM");
+    EXPECT_EQ(platform::db::formatDateTime(t, "dddd, mmmm d"), "Tuesday, March 5");
+    EXPECT_EQ(platform::db::formatValue(QVariant(QDate(2024, 3, 5)), "dd.mm.yyyy"), "05.03.2024");
+    EXPECT_EQ(platform::db::formatValue(QVariant(12.5), "0.000"), "12.500");
+    EXPECT_EQ(platform::db::formatValue(QVariant(), "0.000"), "");
+    EXPECT_EQ(platform::db::formatValue(QVariant("ABC"), "0.000"), "ABC");
 }
