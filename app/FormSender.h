@@ -1,0 +1,25 @@
+#pragma once
+// What opened a screen: a menu item, a side-menu item or a button gives its caption and Tag; any
+// other sender (the main window, the start timer, a screen) gives neither, and the pending
+// caption and number (gvFormCaption, gvFormTag) stand in.
+#include <QString>
+
+struct FormSender
+{
+    QString caption;
+    int tag = 0;
+    bool carriesCaption = false;
+
+    static FormSender control(const QString& caption, int tag) { return {caption, tag, true}; }
+    static FormSender other() { return {}; }
+};
+
+// Opens screens in tabs (the main window).
+class FormHost
+{
+public:
+    virtual ~FormHost() = default;
+    // Opens a screen of the registered class in a tab, or activates its open tab; extra becomes
+    // the screen's Hint.
+    virtual void CreateForm(const QString& frmClass, const FormSender& sender, const QString& extra = {}) = 0;
+};

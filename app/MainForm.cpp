@@ -1,0 +1,246 @@
+#include "app/MainForm.h"
+
+#include "app/DispatchServices.h"
+#include "app/FormRegistry.h"
+#include "app/MenuTags.h"
+#include "app/QuorixMenus.h"
+#include "app/Session.h"
+#include "app/shared/BrowserAccess.h"
+#include "app/shared/SystemProcs.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+constexpr int HiddenTag = -2;
+constexpr int MaxBrowserTabs = 9;
+
+} // namespace
+
+TTabSheet::TTabSheet(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    MainForm = this;
+    restartProgram = [] {
+        RunProgram(QCoreApplication::applicationFilePath(), {});
+        QCoreApplication::exit(0);
+    };
+    setWindowTitle(QApplication::applicationDisplayName());
+    setContentsMargins(5, 5, 5, 5);
+    buildLayout();
+    buildToolsMenu();
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::buildLayout()
+{
+    cxPgMain = new QTabWidget(this);
+    cxPgMain->setObjectName(QStringLiteral("cxPgMain"));
+    cxTabSheet0 = new TTabSheet;
+    cxTabSheet0->setObjectName(QStringLiteral("cxTabSheet0"));
+    cxPgMain->addTab(cxTabSheet0, QStringLiteral("Home"));
+    setCentralWidget(cxPgMain);
+
+    homeDecorations = new QWidget(cxTabSheet0);
+    auto* decorations = new QVBoxLayout(homeDecorations);
+    companyNameLabel = new QLabel(homeDecorations);
+    companyNameLabel->setStyleSheet(QStringLiteral("font-size: 18pt;"));
+    versionLabel = new QLabel(homeDecorations);
+    decorations->addWidget(companyNameLabel);
+    decorations->addWidget(versionLabel);
+    decorations->addStretch();
+    cxTabSheet0->layout()->addWidget(homeDecorations);
+    connect(cxPgMain, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
+
+    dxNavBar1 = new QTreeWidget;
+    dxNavBar1->setHeaderHidden(true);
+    connect(dxNavBar1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onSideMenuClicked(item); });
+    sideMenuDock = new QDockWidget(QStringLiteral("Menu"), this);
+    sideMenuDock->setObjectName(QStringLiteral("dxNavBar1"));
+    sideMenuDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    sideMenuDock->setWidget(dxNavBar1);
+    addDockWidget(Qt::LeftDockWidgetArea, sideMenuDock);
+
+    instancesButton = new QPushButton(QStringLiteral("Instances"));
+    statusBar()->addWidget(instancesButton);
+    connect(instancesButton, &QPushButton::clicked, this, [] {
+        const int running = IsProcessRunning(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        ui::ShowInformation(QStringLiteral("There are currently %1 instances of Zentu running").arg(running));
+    });
+    instancesButton->hide();
+    for (int i = 1; i < 5; ++i) {
+        statusPanels[i] = new QLabel;
+        statusBar()->addWidget(statusPanels[i], i == 2 ? 1 : 0);
+    }
+    statusPanels[0] = nullptr;
+}
+
+TTabSheet* TMainForm::page(int index) const
+{
+    return qobject_cast<TTabSheet*>(cxPgMain->widget(index));
+}
+
+int TMainForm::visibleTabCount() const
+{
+    int visible = 0;
+    for (int i = 0; i < cxPgMain->count(); ++i)
+        visible += cxPgMain->isTabVisible(i) ? 1 : 0;
+    return visible;
+}
+
+void TMainForm::freeHiddenPages()
+{
+    // A hidden screen is destroyed the next time any screen is opened.
+    for (int i = 1; i < cxPgMain->count(); ++i) {
+        TTabSheet* sheet = page(i);
+        if (sheet->Tag == HiddenTag || cxPgMain->tabText(i).isEmpty()) {
+            cxPgMain->removeTab(i);
+            delete sheet;
+            i = 0;
+        }
+    }
+}
+
+void TMainForm::CreateForm(const QString& frmClass, const FormSender& sender, const QString& extra)
+{
+    freeHiddenPages();
+    if (IsBrowserAccessActive() && visibleTabCount() >= MaxBrowserTabs) {
+        ui::ShowInformation(QStringLiteral("Reached maximum allowed tabs! (9)\n\rPlease close unused tabs to open new ones."));
+        return;
+    }
+    const QString caption = sender.carriesCaption ? sender.caption : gvFormCaption;
+    const int formNo = sender.carriesCaption ? sender.tag : gvFormTag;
+
+    for (int i = 1; i < cxPgMain->count(); ++i) {
+        if (cxPgMain->tabText(i) == caption && page(i)->Tag == formNo && cxPgMain->isTabVisible(i)) {
+            if (cxPgMain->currentIndex() == i)
+                dispatchServices().setFormAccessFlags(page(i)->Tag, page(i)->HelpKeyword);
+            else
+                cxPgMain->setCurrentIndex(i);
+            return;
+        }
+    }
+
+    if (!IsFormClassRegistered(frmClass)) {
+        ui::ShowInformation(FormNotBuiltMessage(frmClass, caption));
+        return;
+    }
+    auto* sheet = new TTabSheet;
+    sheet->Tag = formNo;
+    const int index = cxPgMain->addTab(sheet, QString());
+    dispatchServices().loadGroupForPackage(gvPkgCode);
+    QWidget* screen = nullptr;
+    try {
+        screen = CreateRegisteredForm(frmClass, sheet);
+    } catch (const std::exception& error) {
+        // The empty tab stays behind and is freed at the next CreateForm.
+        ui::ShowException(error);
+        return;
+    }
+    screen->setProperty("Tag", formNo);
+    screen->setProperty("Hint", extra);
+    screen->installEventFilter(this);
+    sheet->screen = screen;
+    sheet->layout()->addWidget(screen);
+    screen->setWindowTitle(caption);
+    cxPgMain->setTabText(index, caption);
+    sheet->Hint = frmClass;
+    sheet->HelpKeyword = gvPkgCode;
+    screen->show();
+    cxPgMain->setFocus();
+    cxPgMain->setCurrentIndex(index);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(screen, &activate);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A screen that hides itself (its Close command) is done: its tab goes with it. Hiding a
+    // tab's page does not count: that hides the screen only with its parent.
+    if (event->type() == QEvent::HideToParent) {
+        if (auto* screen = qobject_cast<QWidget*>(watched))
+            ProcFrmDestroy(screen);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::ProcFrmDestroy(QWidget* screen)
+{
+    for (int i = 1; i < cxPgMain->count(); ++i) {
+        TTabSheet* sheet = page(i);
+        if (sheet->screen != screen || sheet->Tag == HiddenTag)
+            continue;
+        sheet->Hint.clear();
+        cxPgMain->setTabText(i, QString());
+        sheet->Tag = HiddenTag;
+        cxPgMain->setTabVisible(i, false);
+        cxPgMain->setCurrentIndex(0);
+        return;
+    }
+}
+
+void TMainForm::pageChanged(int index)
+{
+    if (TTabSheet* sheet = page(index)) {
+        if (index > 0)
+            dispatchServices().setFormAccessFlags(sheet->Tag, sheet->HelpKeyword);
+        moveHomeDecorations(index);
+    }
+}
+
+void TMainForm::moveHomeDecorations(int index)
+{
+    // The company name and version show through every tab, behind its screen.
+    TTabSheet* sheet = page(index);
+    if (!sheet || homeDecorations->parentWidget() == sheet)
+        return;
+    homeDecorations->setParent(sheet);
+    homeDecorations->setGeometry(sheet->rect());
+    homeDecorations->show();
+    homeDecorations->lower();
+}
+
+void TMainForm::SetCompanyLogo(const QString& yearText)
+{
+    companyNameLabel->setText(QStringLiteral("  ") + gvCompanyName);
+    const QString version = GetAppVersion();
+    QString module = QApplication::applicationDisplayName();
+    versionLabel->setText(module.remove(QStringLiteral("Zentu ")) + u' ' + version.left(3));
+    statusPanels[1]->setText(QApplication::applicationDisplayName() + QStringLiteral(" Version ") + version);
+    statusPanels[2]->setText(gvCompanyCode + QStringLiteral(" - ") + gvCompanyName);
+    statusPanels[3]->setText(QStringLiteral("Financial year: ") + yearText);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    QMainWindow::keyPressEvent(event);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The main window: package menus and the Tools menu, the side menu, the page control whose tabs
+// hold every screen, and the status bar. Screens open only through CreateForm.
+#include "app/FormSender.h"
+#include "app/MenuBuilder.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QDockWidget;
+
+// One page of the page control: a screen with the form number it was opened under (Tag; -2 marks
+// a hidden screen), its class name (Hint) and the package current when it was opened
+// (HelpKeyword).
+class TTabSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TTabSheet(QWidget* parent = nullptr);
+    int Tag = 0;
+    QString Hint;
+    QString HelpKeyword;
+    QPointer<QWidget> screen;
+};
+
+class TMainForm : public QMainWindow, public FormHost
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // FormHost.
+    void CreateForm(const QString& frmClass, const FormSender& sender, const QString& extra = {}) override;
+
+    // The page control and its pages (page 0 is Home).
+    QTabWidget* cxPgMain = nullptr;
+    TTabSheet* cxTabSheet0 = nullptr;
+    TTabSheet* page(int index) const;
+    int visibleTabCount() const;
+
+    // Menus (built at sign-in).
+    void ClearMenus();
+    void PopulatePackageMenus(const QSqlDatabase& db, const QString& package, const MenuSwitches& switches);
+    void PopulateSideMenu(const QSqlDatabase& db);
+    QMenu* packageMenu(const QString& package) const;
+    QTreeWidget* dxNavBar1 = nullptr;
+    QDockWidget* sideMenuDock = nullptr;
+
+    // Tools menu and commands.
+    QMenu* toolsMenu = nullptr;
+    void DisableToolsMenu();
+    void SetToolsMenuRights();
+    QAction* toolsAction(const QString& caption) const;
+    // "Log off...": refuses while screens are open; otherwise asks and restarts.
+    void LogOff();
+    void SwitchCompanyYear();
+    // The home tab and the status bar after a company or year was opened.
+    void SetCompanyLogo(const QString& yearText);
+
+    // Status bar panels 0 to 4.
+    QPushButton* instancesButton = nullptr;
+    QLabel* statusPanels[5] = {};
+
+    // Called instead of ending or restarting the process (tests replace them).
+    std::function<void()> restartProgram;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildToolsMenu();
+    void freeHiddenPages();
+    void ProcFrmDestroy(QWidget* screen);
+    void pageChanged(int index);
+    void moveHomeDecorations(int index);
+    void onMenuTriggered(QAction* action);
+    void onSideMenuClicked(QTreeWidgetItem* item);
+    void toolsMenuAboutToShow();
+    void openTool(const QString& frmClass, const QString& caption, int tag);
+    void fillSubMenu(QMenu* menu, const std::vector<MenuEntry>& items, const QString& package);
+
+    QWidget* homeDecorations = nullptr;
+    QLabel* companyNameLabel = nullptr;
+    QLabel* versionLabel = nullptr;
+    QMap<QString, QMenu*> packageMenus_;
+    QMap<QString, QMap<QString, QMenu*>> subMenus_;
+};
+
+extern TMainForm* MainForm;

@@ -1,0 +1,55 @@
+#pragma once
+// From a menu click to a screen: the router picks the package's dispatcher, the dispatcher maps the
+// form number to a screen class and an extra text, enforces the rules that allow one screen of a
+// kind at a time, and asks the host to open it. No screen opens unless the user may view its form.
+#include "app/FormSender.h"
+
+#include <QString>
+
+#include <optional>
+
+// Single-instance state. The dispatchers raise the counters; the screens lower them and set the
+// captions when they open and close.
+extern int gvReceiptScreens;
+extern QString gvReceiptScreenCaption;
+extern int gvPdcScreens;
+extern QString gvPdcScreenCaption;
+extern int gvTranCode;    // transaction code left for a receipt-kind screen
+extern int gvPdTranCode;  // for a post-dated cheque screen
+extern int gvPjTranCode;  // for the recurring-voucher template screen
+// Captions of the open job screen of each mode (empty when none), written by the job screens.
+extern QString gvSP_SeaImpCaption;
+extern QString gvSP_SeaExpCaption;
+extern QString gvSP_AirImpCaption;
+extern QString gvSP_AirExpCaption;
+extern QString gvSP_MiscCaption;
+
+// Start-up clears the counters and the pending caption.
+void ResetSingleInstanceState();
+
+struct FormTarget
+{
+    QString frmClass;
+    QString extra;
+};
+
+// The tables of the dispatchers.
+std::optional<FormTarget> ShippingFormTarget(int formNo);
+std::optional<FormTarget> PayrollFormTarget(int formNo);
+// Accounts forms up to 1000 (masters, reports, other processes, analyses).
+std::optional<FormTarget> AccountsFormTarget(int formNo);
+// Accounts vouchers by transaction code; receipts and payments take the newer screen when asked.
+std::optional<FormTarget> AccountsVoucherTarget(int tranCode, bool newReceiptForm);
+
+// The click handler of every generated menu item: decodes the Tag and routes it.
+void OnMenuItemClick(FormHost& host, const FormSender& sender);
+void DispatchMenuItem(FormHost& host, const QString& package, const FormSender& sender, int formNo);
+void OpenAccountsForm(FormHost& host, const FormSender& sender, int formNo);
+void OpenShippingForm(FormHost& host, const FormSender& sender, int formNo);
+void OpenPayrollForm(FormHost& host, const FormSender& sender, int formNo);
+
+// Launchers.
+void OpenModuleSettings(FormHost& host, const QString& package, const FormSender& sender, int formNo);
+void OpenQuickView(FormHost& host, const QString& package, const FormSender& sender, int formNo);
+void OpenBalanceUpdate(FormHost& host, const QString& package, const FormSender& sender, int formNo);
+void OpenThingsToDo(FormHost& host, const QString& package);

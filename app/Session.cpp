@@ -1,0 +1,98 @@
+#include "app/Session.h"
+
+#include "platform/money/Rounding.h"
+
+#include <QSqlRecord>
+#include <QVariant>
+
+QString gvModules = QStringLiteral("AC");
+bool gvInventoryLinked = false;
+bool gvAcLink = false;
+bool gvWebMode = false;
+QString gvClientAddress;
+QDate gvWorkDate = QDate::currentDate();
+
+bool gvBranchEnabled = false;
+bool gvTaxEnabled = false;
+bool gvLcModule = false;
+bool gvSalesmanMaster = false;
+bool gvMultiCurrency = true;
+bool gvJobAllocation = true;
+bool gvAutoJobNo = false;
+bool gvLocalLookup = false;
+bool gvDocDatabase = false;
+bool gvDeptMandatory = false;
+bool gvTimesheetEnabled = false;
+bool gvCosPosting = false;
+bool gvLookupsLoaded = false;
+double gvSuppressDecimal = 0;
+QString gvReg1Caption;
+QString gvReg2Caption;
+bool gvOEControl = false;
+bool gvRLControl = false;
+QString gvTaxInclusive;
+QString gvCompanyName;
+QString gvCompanyAddress;
+QString gvCompanyTelFax;
+int gvCurrencyDecimals = 2;
+
+QString gvSupplierCaption = QStringLiteral("Supplier");
+QString gvJobCategoryCaption;
+
+QString gvFormCaption;
+int gvFormTag = 0;
+
+namespace {
+
+QString text(const QSqlRecord& row, const char* column)
+{
+    return row.value(QLatin1String(column)).toString().trimmed();
+}
+
+bool isYes(const QSqlRecord& row, const char* column)
+{
+    return text(row, column) == QLatin1String("Y");
+}
+
+bool notNo(const QSqlRecord& row, const char* column)
+{
+    return text(row, column) != QLatin1String("N");
+}
+
+} // namespace
+
+void ReadCompanySwitches(const QSqlRecord& company)
+{
+    gvBranchEnabled = isYes(company, "BRANCH_ENABLED");
+    gvLcModule = isYes(company, "LC_MODULE");
+    gvSalesmanMaster = isYes(company, "SALESMAN_MASTER");
+    gvMultiCurrency = notNo(company, "MULTIPLE_CURRENCY");
+    gvJobAllocation = notNo(company, "JOB_ALLOCATION");
+    gvAutoJobNo = isYes(company, "AUTO_JOB_NO");
+    gvLocalLookup = isYes(company, "LOCALLOOKUP");
+    gvDocDatabase = isYes(company, "DOC_DATABASE");
+    gvSuppressDecimal = company.contains(QStringLiteral("SUPPRESS_DECIMAL"))
+                          ? RoundN(4, company.value(QStringLiteral("SUPPRESS_DECIMAL")).toDouble())
+                          : 0.0;
+    gvReg1Caption = text(company, "REG1CAPTION");
+    gvReg2Caption = text(company, "REG2CAPTION");
+    gvOEControl = isYes(company, "OE_CONTROL");
+    gvRLControl = isYes(company, "RL_CONTROL");
+    gvDeptMandatory = isYes(company, "DEPT_MANDATORY");
+    gvTaxInclusive = company.value(QStringLiteral("TAX_INCLUSIVE")).toString();
+}
+
+void ReadCompanyLines(const QSqlRecord& company)
+{
+    gvCompanyName = text(company, "COMPANY_NAME");
+    gvCompanyAddress = text(company, "ADDRESS1");
+    if (const QString city = text(company, "CITY"); !city.isEmpty())
+        gvCompanyAddress += QStringLiteral("  ") + city;
+    if (const QString country = text(company, "COUNTRY"); !country.isEmpty())
+        gvCompanyAddress += QStringLiteral("  ") + country;
+    gvCompanyTelFax.clear();
+    if (const QString tel = text(company, "TELEPHONE1"); !tel.isEmpty())
+        gvCompanyTelFax = QStringLiteral("Tel: ") + tel;
+    if (const QString fax = text(company, "FACSIMILE"); !fax.isEmpty())
+        gvCompanyTelFax += QStringLiteral("  Fax: ") + fax;
+}
