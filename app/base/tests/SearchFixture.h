@@ -1,0 +1,31 @@
+#pragma once
+// A company database with a few departments, the session's settings in a file of the test's own,
+// and the search window's last result let go after each test.
+#include "app/base/SearchEx.h"
+#include "app/shared/Globals.h"
+#include "app/shared/RegistrySettings.h"
+#include "platform/db/Query.h"
+#include "testkit/CompanyDatabase.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class SearchFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetRegistryFile(settingsDir.filePath("settings.ini"));
+        gvCompanyCode = "T1";
+        gvPkgCode = "AC";
+        db = company.connection();
+        for (const auto& [code, name] : std::vector<std::pair<QString, QString>>{
+                 {"ADM", "Administration"}, {"OPS", "Operations"}, {"SAL", "Sales"}, {"ACC", "accounts"}})
+            platform::db::execute(db, "insert into DEPT (DEPTCODE, DEPTNAME, JOB_NO) values (?, ?, ?)",
+                                  {code, name, code.size() * 10 + name.size()});
+    }
+    void TearDown() override { TSearchExForm::ReleaseLastResult(); }
+
+    testkit::CompanyDatabase company{{"AC"}};
+    QSqlDatabase db;
+    QTemporaryDir settingsDir;
+};

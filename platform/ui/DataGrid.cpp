@@ -1,0 +1,511 @@
+#include "platform/ui/DataGrid.h"
+
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/DisplayFormat.h"
+#include "platform/ui/GridDelegate.h"
+#include "platform/ui/GridFooter.h"
+#include "platform/ui/GridModel.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/Messages.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace ui {
+
+using platform::db::ClientDataSet;
+using platform::db::DataSetModel;
+using platform::db::DataSetState;
+
+DataGrid::DataGrid(QWidget* parent)
+    : QWidget(parent), gridModel_(new GridModel(this)), view_(new GridView(*this, this)),
+      footer_(new GridFooter(*this, this)), findPanel_(new QWidget(this)), findEdit_(new QLineEdit(findPanel_))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* findLayout = new QHBoxLayout(findPanel_);
+    findLayout->setContentsMargins(2, 2, 2, 2);
+    findEdit_->setPlaceholderText(QStringLiteral("Enter text to search..."));
+    findEdit_->setClearButtonEnabled(true);
+    auto* findButton = new QPushButton(QStringLiteral("Find"), findPanel_);
+    auto* clearButton = new QPushButton(QStringLiteral("Clear"), findPanel_);
+    findLayout->addWidget(findEdit_, 1);
+    findLayout->addWidget(findButton);
+    findLayout->addWidget(clearButton);
+    connect(findEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { gridModel_->setFindText(text); });
+    connect(findButton, &QPushButton::clicked, this, [this] { gridModel_->setFindText(findEdit_->text()); });
+    connect(clearButton, &QPushButton::clicked, findEdit_, &QLineEdit::clear);
+    findPanel_->hide();
+
+    layout->addWidget(findPanel_);
+    layout->addWidget(view_, 1);
+    layout->addWidget(footer_);
+    footer_->hide();
+
+    view_->setModel(gridModel_);
+    view_->setItemDelegate(new GridDelegate(*this, view_));
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setSortingEnabled(true);
+    view_->sortByColumn(-1, Qt::AscendingOrder);
+    view_->setAlternatingRowColors(true);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, &DataGrid::showColumnMenu);
+
+    auto repaintFooter = [this] { footer_->update(); };
+    connect(header, &QHeaderView::sectionResized, footer_, repaintFooter);
+    connect(header, &QHeaderView::sectionMoved, footer_, repaintFooter);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
+    auto summariesMoved = [this] {
+        footer_->update();
+        emit summariesChanged();
+    };
+    connect(gridModel_, &QAbstractItemModel::dataChanged, this, summariesMoved);
+    connect(gridModel_, &QAbstractItemModel::layoutChanged, this, summariesMoved);
+    connect(gridModel_, &QAbstractItemModel::rowsInserted, this, [this] { afterRowsChanged(); });
+    connect(gridModel_, &QAbstractItemModel::rowsRemoved, this, [this] { afterRowsChanged(); });
+    connect(gridModel_, &QAbstractItemModel::layoutChanged, this, [this] { afterRowsChanged(); });
+    connect(gridModel_, &QAbstractItemModel::modelReset, this, [this] { afterRowsChanged(); });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::followView);
+}
+
+DataGrid::~DataGrid() = default;
+
+QTableView* DataGrid::view() const
+{
+    return view_;
+}
+
+void DataGrid::setDataSet(ClientDataSet* dataSet)
+{
+    dataSet_ = dataSet;
+    DataSetModel* old = dataModel_;
+    dataModel_ = dataSet ? new DataSetModel(*dataSet, this) : nullptr;
+    gridModel_->setSourceModel(dataModel_);
+    delete old;
+    if (!dataModel_)
+        return;
+    connect(dataModel_, &DataSetModel::currentRowChanged, this, &DataGrid::followDataSet);
+    connect(dataModel_, &DataSetModel::editRefused, this, [](const QString& message) { ShowError(message); });
+    connect(dataModel_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { pendingLayout_ = captureLayout(); });
+    connect(dataModel_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnSpecs();
+        if (!pendingLayout_.columns.empty())
+            applyLayout(pendingLayout_);
+        followDataSet();
+    });
+    applyColumnSpecs();
+    followDataSet();
+}
+
+void DataGrid::setColumns(std::vector<GridColumn> columns)
+{
+    columns_ = std::move(columns);
+    applyColumnSpecs();
+}
+
+const GridColumn* DataGrid::columnSpec(const QString& field) const
+{
+    for (const GridColumn& column : columns_)
+        if (column.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &column;
+    return nullptr;
+}
+
+const GridColumn* DataGrid::columnSpecAt(int modelColumn) const
+{
+    const platform::db::Field* field = dataModel_ ? dataModel_->fieldAt(modelColumn) : nullptr;
+    return field ? columnSpec(field->FieldName()) : nullptr;
+}
+
+int DataGrid::columnOf(const QString& field) const
+{
+    return dataModel_ ? dataModel_->columnOf(field) : -1;
+}
+
+int DataGrid::shownRowCount() const
+{
+    return gridModel_->rowCount();
+}
+
+void DataGrid::applyColumnSpecs()
+{
+    if (!dataModel_)
+        return;
+    QHeaderView* header = view_->horizontalHeader();
+    bool anySummary = false;
+    for (int c = 0; c < dataModel_->columnCount(); ++c) {
+        const GridColumn* spec = columnSpecAt(c);
+        view_->setColumnHidden(c, !columns_.empty() && (!spec || !spec->visible));
+        gridModel_->setReadOnlyColumn(c, spec && spec->readOnly);
+        if (spec && !spec->caption.isEmpty())
+            gridModel_->setCaption(c, spec->caption);
+        if (spec && spec->width > 0)
+            header->resizeSection(c, spec->width);
+        anySummary = anySummary || (spec && spec->summary != SummaryKind::None);
+    }
+    int position = 0;
+    for (const GridColumn& column : columns_) {
+        const int logical = dataModel_->columnOf(column.field);
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), position++);
+    }
+    footer_->setVisible(anySummary);
+    footer_->update();
+}
+
+void DataGrid::followDataSet()
+{
+    if (!dataModel_ || syncing_)
+        return;
+    const int row = dataModel_->currentRow();
+    const QModelIndex shown = row >= 0 ? gridModel_->mapFromSource(dataModel_->index(row, 0)) : QModelIndex();
+    syncing_ = true;
+    if (shown.isValid()) {
+        const QModelIndex current = view_->currentIndex();
+        int column = current.isValid() ? current.column() : view_->firstVisibleColumn();
+        if (column < 0 || view_->isColumnHidden(column))
+            column = view_->firstVisibleColumn();
+        const QModelIndex target = gridModel_->index(shown.row(), qMax(0, column));
+        view_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view_->scrollTo(target);
+    } else {
+        view_->selectionModel()->clearCurrentIndex();
+        view_->selectionModel()->clearSelection();
+    }
+    syncing_ = false;
+}
+
+void DataGrid::followView(const QModelIndex& current, const QModelIndex& previous)
+{
+    Q_UNUSED(previous);
+    if (syncing_ || !dataModel_ || !current.isValid())
+        return;
+    const int sourceRow = gridModel_->mapToSource(current).row();
+    if (sourceRow == dataModel_->currentRow())
+        return;
+    if (!dataModel_->setCurrentRow(sourceRow))
+        followDataSet();
+}
+
+void DataGrid::afterRowsChanged()
+{
+    footer_->update();
+    emit summariesChanged();
+    if (!dataSet_ || !dataModel_ || syncing_)
+        return;
+    const int row = dataModel_->currentRow();
+    const bool shown = row >= 0 && gridModel_->mapFromSource(dataModel_->index(row, 0)).isValid();
+    // A filter that hides the current record moves the cursor to the first record shown, as
+    // the grid's focused row and the dataset's record must stay one; a record being entered
+    // is never moved away from.
+    if (!shown && gridModel_->rowCount() > 0 && dataSet_->State() == DataSetState::Browse)
+        dataModel_->setCurrentRow(gridModel_->mapToSource(gridModel_->index(0, 0)).row());
+    followDataSet();
+}
+
+void DataGrid::setFindPanelVisible(bool visible)
+{
+    findPanel_->setVisible(visible);
+}
+
+void DataGrid::setFindText(const QString& text)
+{
+    findEdit_->setText(text);
+    gridModel_->setFindText(text);
+}
+
+void DataGrid::setFindFields(const QStringList& fields)
+{
+    QSet<int> columns;
+    for (const QString& field : fields)
+        if (const int c = columnOf(field); c >= 0)
+            columns.insert(c);
+    gridModel_->setFindColumns(columns);
+}
+
+void DataGrid::setFindFilters(bool filters)
+{
+    gridModel_->setFindFilters(filters);
+}
+
+void DataGrid::setExtendedSyntax(bool extended)
+{
+    gridModel_->setExtendedSyntax(extended);
+}
+
+void DataGrid::setColumnFilter(const QString& field, const QString& pattern)
+{
+    if (const int c = columnOf(field); c >= 0)
+        gridModel_->setColumnFilter(c, pattern);
+}
+
+void DataGrid::clearFilters()
+{
+    gridModel_->clearColumnFilters();
+    findEdit_->clear();
+}
+
+void DataGrid::sortByField(const QString& field, Qt::SortOrder order)
+{
+    if (const int c = columnOf(field); c >= 0)
+        view_->sortByColumn(c, order);
+}
+
+void DataGrid::clearSort()
+{
+    view_->sortByColumn(-1, Qt::AscendingOrder);
+    gridModel_->sort(-1);
+}
+
+void DataGrid::setFieldVisible(const QString& field, bool visible)
+{
+    if (const int c = columnOf(field); c >= 0)
+        view_->setColumnHidden(c, !visible);
+}
+
+bool DataGrid::fieldVisible(const QString& field) const
+{
+    const int c = columnOf(field);
+    return c >= 0 && !view_->isColumnHidden(c);
+}
+
+QStringList DataGrid::shownFields() const
+{
+    QStringList out;
+    if (!dataModel_)
+        return out;
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            out << dataModel_->fieldAt(logical)->FieldName();
+    }
+    return out;
+}
+
+void DataGrid::moveField(const QString& field, int position)
+{
+    if (const int c = columnOf(field); c >= 0)
+        view_->horizontalHeader()->moveSection(view_->horizontalHeader()->visualIndex(c), position);
+}
+
+void DataGrid::setColumnAutoWidth(bool autoWidth)
+{
+    view_->horizontalHeader()->setSectionResizeMode(autoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void DataGrid::bestFit()
+{
+    if (view_->horizontalHeader()->sectionResizeMode(0) == QHeaderView::Stretch)
+        return;
+    view_->resizeColumnsToContents();
+}
+
+QVariant DataGrid::summaryValue(const QString& field) const
+{
+    const GridColumn* spec = columnSpec(field);
+    const int column = columnOf(field);
+    if (!spec || spec->summary == SummaryKind::None || column < 0)
+        return {};
+    double sum = 0;
+    int count = 0;
+    QVariant extreme;
+    for (int r = 0; r < gridModel_->rowCount(); ++r) {
+        const QVariant value = gridModel_->mapToSource(gridModel_->index(r, column)).data(Qt::EditRole);
+        if (value.isNull())
+            continue;
+        ++count;
+        sum += value.toDouble();
+        if (spec->summary == SummaryKind::Min || spec->summary == SummaryKind::Max) {
+            const QPartialOrdering order = extreme.isNull() ? QPartialOrdering::Unordered : QVariant::compare(value, extreme);
+            const bool better = extreme.isNull() ||
+                                (spec->summary == SummaryKind::Min ? order == QPartialOrdering::Less
+                                                                   : order == QPartialOrdering::Greater);
+            if (better)
+                extreme = value;
+        }
+    }
+    switch (spec->summary) {
+    case SummaryKind::Sum: return sum;
+    case SummaryKind::Count: return count;
+    case SummaryKind::Average: return count ? QVariant(sum / count) : QVariant();
+    case SummaryKind::Min:
+    case SummaryKind::Max: return extreme;
+    case SummaryKind::None: break;
+    }
+    return {};
+}
+
+QString DataGrid::summaryText(const QString& field) const
+{
+    const GridColumn* spec = columnSpec(field);
+    const QVariant value = summaryValue(field);
+    if (!spec || value.isNull())
+        return {};
+    if (spec->summary == SummaryKind::Count)
+        return value.toString();
+    QString format = spec->summaryFormat.isEmpty() ? spec->displayFormat : spec->summaryFormat;
+    if (format.isEmpty() && dataSet_)
+        if (const platform::db::Field* f = dataSet_->FindField(field))
+            format = f->DisplayFormat();
+    if (format.isEmpty() && value.metaType().id() == QMetaType::Double)
+        return platform::db::formatNumber(value.toDouble(), platform::db::Field::CurrencyDecimals(), false);
+    return platform::db::formatValue(value, format);
+}
+
+void DataGrid::setEditingAllowed(bool allowed)
+{
+    if (!allowed && view_->isEditing())
+        view_->setFocus();
+    gridModel_->setEditingAllowed(allowed);
+}
+
+bool DataGrid::editingAllowed() const
+{
+    return gridModel_->editingAllowed();
+}
+
+void DataGrid::setEnterMovesAsTab(bool enterMovesAsTab)
+{
+    view_->setEnterMovesAsTab(enterMovesAsTab);
+}
+
+void DataGrid::insertRow()
+{
+    if (!dataSet_ || !editingAllowed())
+        return;
+    if (Guarded([this] { dataSet_->Insert(); }))
+        focusFirstCell();
+}
+
+void DataGrid::deleteRow()
+{
+    if (!dataSet_ || !editingAllowed() || dataSet_->IsEmpty())
+        return;
+    if (!deleteConfirmation_.isEmpty() && !ConfirmYesNo(deleteConfirmation_))
+        return;
+    Guarded([this] { dataSet_->Delete(); });
+}
+
+void DataGrid::focusField(const QString& field)
+{
+    view_->setFocus();
+    const int c = columnOf(field);
+    const QModelIndex current = view_->currentIndex();
+    if (c >= 0 && current.isValid())
+        view_->setCurrentIndex(gridModel_->index(current.row(), c));
+}
+
+void DataGrid::focusFirstCell()
+{
+    view_->setFocus();
+    const QModelIndex current = view_->currentIndex();
+    const int column = view_->firstVisibleColumn();
+    if (current.isValid() && column >= 0)
+        view_->setCurrentIndex(gridModel_->index(current.row(), column));
+}
+
+bool DataGrid::editCurrentCell()
+{
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || !(gridModel_->flags(current) & Qt::ItemIsEditable))
+        return false;
+    view_->edit(current);
+    return view_->isEditing();
+}
+
+void DataGrid::showColumnMenu(const QPoint& at)
+{
+    if (!dataModel_)
+        return;
+    QHeaderView* header = view_->horizontalHeader();
+    const int clicked = header->logicalIndexAt(at);
+    QMenu menu(this);
+    if (clicked >= 0) {
+        menu.addAction(QStringLiteral("Filter..."), this, [this, clicked] { askColumnFilter(clicked); });
+        menu.addAction(QStringLiteral("Clear Filter"), this, [this] { clearFilters(); });
+        menu.addAction(QStringLiteral("Best Fit"), this, [this, clicked] { view_->resizeColumnToContents(clicked); });
+        menu.addSeparator();
+    }
+    QMenu* chooser = menu.addMenu(QStringLiteral("Columns"));
+    for (int c = 0; c < dataModel_->columnCount(); ++c) {
+        QAction* action = chooser->addAction(gridModel_->headerData(c, Qt::Horizontal).toString());
+        action->setCheckable(true);
+        action->setChecked(!view_->isColumnHidden(c));
+        connect(action, &QAction::toggled, this, [this, c](bool on) { view_->setColumnHidden(c, !on); });
+    }
+    menu.exec(header->mapToGlobal(at));
+}
+
+void DataGrid::askColumnFilter(int modelColumn)
+{
+    QString pattern = gridModel_->columnFilter(modelColumn);
+    if (InputQuery(QStringLiteral("Filter"), gridModel_->headerData(modelColumn, Qt::Horizontal).toString(), pattern))
+        gridModel_->setColumnFilter(modelColumn, pattern);
+}
+
+GridSnapshot DataGrid::snapshot() const
+{
+    GridSnapshot out;
+    if (!dataModel_)
+        return out;
+    const QHeaderView* header = view_->horizontalHeader();
+    std::vector<int> logicals;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        logicals.push_back(logical);
+        const platform::db::Field* field = dataModel_->fieldAt(logical);
+        const GridColumn* spec = columnSpec(field->FieldName());
+        GridSnapshotColumn column;
+        column.field = field->FieldName();
+        column.caption = gridModel_->headerData(logical, Qt::Horizontal).toString();
+        column.type = field->DataType();
+        column.widthPx = header->sectionSize(logical);
+        column.alignRight = isNumeric(field->DataType());
+        column.numberFormat = spec && !spec->displayFormat.isEmpty() ? spec->displayFormat : field->DisplayFormat();
+        column.footer = summaryText(field->FieldName());
+        column.footerValue = summaryValue(field->FieldName());
+        out.columns.push_back(column);
+    }
+    for (int r = 0; r < gridModel_->rowCount(); ++r) {
+        QStringList texts;
+        QVariantList values;
+        for (int logical : logicals) {
+            const QModelIndex index = gridModel_->index(r, logical);
+            texts << index.data(Qt::DisplayRole).toString();
+            values << index.data(Qt::EditRole);
+        }
+        out.texts.push_back(texts);
+        out.values.push_back(values);
+    }
+    return out;
+}
+
+void DataGrid::exportXlsx(const QString& path) const
+{
+    writeGridXlsx(snapshot(), path);
+}
+
+void DataGrid::exportHtml(const QString& path, const QString& title) const
+{
+    writeGridHtml(snapshot(), path, title);
+}
+
+} // namespace ui

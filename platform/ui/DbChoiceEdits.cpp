@@ -1,0 +1,183 @@
+#include "platform/ui/DbChoiceEdits.h"
+
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/DataSetModel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+
+namespace ui {
+
+using platform::db::FieldType;
+
+namespace {
+const QDate kBlankDate(1899, 12, 30);
+}
+
+DbDateEdit::DbDateEdit(QWidget* parent) : QDateEdit(parent), link_(this)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setMinimumDate(kBlankDate);
+    setSpecialValueText(QStringLiteral(" "));
+    connect(&link_, &FieldLink::changed, this, &DbDateEdit::reload);
+    connect(this, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        if (loading_)
+            return;
+        QVariant value;
+        if (date != kBlankDate) {
+            const platform::db::Field* field = link_.field();
+            value = field && field->DataType() == FieldType::DateTime ? QVariant(date.startOfDay()) : QVariant(date);
+        }
+        link_.write(value);
+    });
+    reload();
+}
+
+void DbDateEdit::setEditorReadOnly(bool readOnly)
+{
+    screenReadOnly_ = readOnly;
+    reload();
+}
+
+void DbDateEdit::reload()
+{
+    loading_ = true;
+    setReadOnly(screenReadOnly_ || !link_.canModify());
+    const QDate date = link_.hasRecord() && !link_.field()->IsNull() ? link_.field()->AsDate() : QDate();
+    setDate(date.isValid() ? date : kBlankDate);
+    loading_ = false;
+}
+
+DbCheckBox::DbCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent), link_(this)
+{
+    connect(&link_, &FieldLink::changed, this, &DbCheckBox::reload);
+    reload();
+}
+
+void DbCheckBox::setEditorReadOnly(bool readOnly)
+{
+    screenReadOnly_ = readOnly;
+    reload();
+}
+
+void DbCheckBox::setValues(const QVariant& checked, const QVariant& unchecked)
+{
+    checkedValue_ = checked;
+    uncheckedValue_ = unchecked;
+    reload();
+}
+
+void DbCheckBox::nextCheckState()
+{
+    if (locked())
+        return;
+    link_.write(isChecked() ? uncheckedValue_ : checkedValue_);
+    reload();
+}
+
+void DbCheckBox::reload()
+{
+    const bool on = link_.hasRecord() && !link_.field()->IsNull() &&
+                    link_.field()->AsString() == checkedValue_.toString();
+    setChecked(on);
+}
+
+DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent), link_(this)
+{
+    connect(&link_, &FieldLink::changed, this, &DbLookupCombo::reload);
+    connect(this, &QComboBox::activated, this, [this](int row) {
+        if (loading_ || !lookup_)
+            return;
+        link_.write(lookup_->ValueAt(row, lookup_->FieldByName(keyField_)));
+        reload();
+    });
+}
+
+void DbLookupCombo::setLookup(platform::db::ClientDataSet* lookup, const QString& keyField, const QString& listFields)
+{
+    lookup_ = lookup;
+    keyField_ = keyField;
+    listFields_ = listFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    delete lookupModel_;
+    lookupModel_ = new platform::db::DataSetModel(*lookup, this);
+    auto* table = new QTableView(this);
+    table->verticalHeader()->hide();
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->horizontalHeader()->setStretchLastSection(true);
+    setModel(lookupModel_);
+    setView(table);
+    auto showListColumns = [this, table] {
+        for (int c = 0; c < lookupModel_->columnCount(); ++c) {
+            const QString name = lookupModel_->fieldAt(c)->FieldName();
+            const bool listed = std::any_of(listFields_.begin(), listFields_.end(), [&](const QString& f) {
+                return f.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            table->setColumnHidden(c, !listed);
+        }
+        if (!listFields_.isEmpty())
+            setModelColumn(qMax(0, lookupModel_->columnOf(listFields_.first())));
+        reload();
+    };
+    connect(lookupModel_, &QAbstractItemModel::modelReset, this, showListColumns);
+    showListColumns();
+}
+
+void DbLookupCombo::setEditorReadOnly(bool readOnly)
+{
+    screenReadOnly_ = readOnly;
+    reload();
+}
+
+int DbLookupCombo::rowOfKey(const QVariant& key) const
+{
+    if (!lookup_ || !lookup_->Active() || key.isNull())
+        return -1;
+    const platform::db::Field* keyField = lookup_->FindField(keyField_);
+    if (!keyField)
+        return -1;
+    for (int row = 0; row < lookup_->ViewCount(); ++row)
+        if (lookup_->ValueAt(row, *keyField).toString() == key.toString())
+            return row;
+    return -1;
+}
+
+bool DbLookupCombo::pickKey(const QVariant& key)
+{
+    if (locked() || rowOfKey(key) < 0)
+        return false;
+    const bool ok = link_.write(key);
+    reload();
+    return ok;
+}
+
+void DbLookupCombo::reload()
+{
+    loading_ = true;
+    setCurrentIndex(rowOfKey(link_.value()));
+    loading_ = false;
+}
+
+void DbLookupCombo::showPopup()
+{
+    if (!locked())
+        QComboBox::showPopup();
+}
+
+void DbLookupCombo::keyPressEvent(QKeyEvent* event)
+{
+    if (locked() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void DbLookupCombo::wheelEvent(QWheelEvent* event)
+{
+    if (!locked())
+        QComboBox::wheelEvent(event);
+}
+
+} // namespace ui

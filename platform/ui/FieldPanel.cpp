@@ -1,0 +1,86 @@
+#include "platform/ui/FieldPanel.h"
+
+#include "platform/ui/DbChoiceEdits.h"
+#include "platform/ui/TagRule.h"
+
+#include <QFormLayout>
+#include <QLabel>
+
+namespace ui {
+
+QWidget* createFieldEditor(QWidget* parent, platform::db::ClientDataSet* dataSet, const FieldEditor& spec)
+{
+    QWidget* editor = nullptr;
+    switch (spec.kind) {
+    case EditorKind::Text: {
+        auto* edit = new DbTextEdit(parent);
+        edit->setCharCase(spec.charCase);
+        if (!spec.inputMask.isEmpty())
+            edit->setInputMask(spec.inputMask);
+        edit->bind(dataSet, spec.field);
+        editor = edit;
+        break;
+    }
+    case EditorKind::Memo: {
+        auto* memo = new DbMemo(parent);
+        memo->bind(dataSet, spec.field);
+        editor = memo;
+        break;
+    }
+    case EditorKind::Number: {
+        auto* edit = new DbNumberEdit(parent);
+        edit->setDisplayFormat(spec.displayFormat);
+        edit->bind(dataSet, spec.field);
+        editor = edit;
+        break;
+    }
+    case EditorKind::Date: {
+        auto* edit = new DbDateEdit(parent);
+        edit->bind(dataSet, spec.field);
+        editor = edit;
+        break;
+    }
+    case EditorKind::Check: {
+        auto* box = new DbCheckBox(QString(), parent);
+        box->setValues(spec.checkedValue, spec.uncheckedValue);
+        box->bind(dataSet, spec.field);
+        editor = box;
+        break;
+    }
+    case EditorKind::Lookup: {
+        auto* combo = new DbLookupCombo(parent);
+        if (spec.lookup)
+            combo->setLookup(spec.lookup, spec.lookupKeyField, spec.lookupListFields);
+        combo->bind(dataSet, spec.field);
+        editor = combo;
+        break;
+    }
+    case EditorKind::Button: {
+        auto* edit = new DbButtonEdit(parent);
+        edit->setCharCase(spec.charCase);
+        edit->bind(dataSet, spec.field);
+        editor = edit;
+        break;
+    }
+    }
+    editor->setObjectName(spec.objectName.isEmpty() ? QStringLiteral("ed") + spec.field : spec.objectName);
+    if (!spec.hint.isEmpty())
+        editor->setToolTip(spec.hint);
+    setTag(editor, spec.tag);
+    return editor;
+}
+
+FieldPanel::FieldPanel(platform::db::ClientDataSet* dataSet, const std::vector<FieldEditor>& fields, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QFormLayout(this);
+    for (const FieldEditor& spec : fields) {
+        QWidget* editor = createFieldEditor(this, dataSet, spec);
+        auto* label = new QLabel(spec.caption, this);
+        label->setBuddy(editor);
+        layout->addRow(label, editor);
+        editors_.insert(spec.field.toUpper(), editor);
+    }
+}
+
+} // namespace ui

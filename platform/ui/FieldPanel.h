@@ -1,0 +1,52 @@
+#pragma once
+// Declarative screens: a list of fields with captions and editor kinds becomes a panel of
+// captioned, bound editors, so that a master screen is mostly a table of fields.
+#include "platform/ui/DbEdits.h"
+
+#include <QHash>
+#include <QVariant>
+#include <QWidget>
+#include <vector>
+
+namespace platform::db {
+class ClientDataSet;
+}
+
+namespace ui {
+
+enum class EditorKind { Text, Memo, Number, Date, Check, Lookup, Button };
+
+struct FieldEditor {
+    QString field{};
+    QString caption{};
+    EditorKind kind = EditorKind::Text;
+    int tag = 0;                       // see TagRule.h
+    QString objectName{};                // empty: "ed" + field
+    CharCase charCase = CharCase::Normal;
+    QString inputMask{};
+    QString displayFormat{};             // number editors
+    QVariant checkedValue = QStringLiteral("Y");
+    QVariant uncheckedValue = QStringLiteral("N");
+    platform::db::ClientDataSet* lookup = nullptr;
+    QString lookupKeyField{};
+    QString lookupListFields{};          // "CODE;NAME": the first is shown in the box
+    QString hint{};
+};
+
+// Creates one bound editor as declared.
+QWidget* createFieldEditor(QWidget* parent, platform::db::ClientDataSet* dataSet, const FieldEditor& spec);
+
+// Captions on the left, editors on the right, in the order declared.
+class FieldPanel : public QWidget {
+    Q_OBJECT
+public:
+    FieldPanel(platform::db::ClientDataSet* dataSet, const std::vector<FieldEditor>& fields, QWidget* parent = nullptr);
+    QWidget* editor(const QString& field) const { return editors_.value(field.toUpper()); }
+    template <typename T>
+    T* editorAs(const QString& field) const { return qobject_cast<T*>(editor(field)); }
+
+private:
+    QHash<QString, QWidget*> editors_;
+};
+
+} // namespace ui

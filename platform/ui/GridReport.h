@@ -1,0 +1,27 @@
+#pragma once
+// What a grid shows, laid out as a report: A4 (landscape unless asked otherwise), the page
+// header's centre text on every page, the title at the top, column captions on every page,
+// the rows, the footer summaries, and page number and print time at the foot of each page.
+#include "platform/report/RenderedDocument.h"
+#include "platform/ui/GridExport.h"
+
+namespace report {
+class ReportLayout;
+}
+
+namespace ui {
+
+struct GridReportOptions {
+    QString title{};
+    QString pageHeaderCentre{};
+    bool portrait = false;
+    // Columns share the printable width; otherwise they keep their screen widths and are only
+    // narrowed, all alike, when together they are wider than the page.
+    bool autoWidth = true;
+};
+
+report::RenderedDocument renderGridReport(const GridSnapshot& grid, const GridReportOptions& options);
+// Throws std::runtime_error when the file cannot be written.
+void writeGridPdf(const GridSnapshot& grid, const GridReportOptions& options, const QString& path);
+
+} // namespace ui

@@ -1,0 +1,33 @@
+#pragma once
+// The table of a DataGrid: keyboard entry as people entering data all day expect it. Tab (and
+// Enter when asked) moves to the next cell, from the last cell of a row to the first of the next,
+// and out of the grid after the last cell; Enter on a cell that is not being edited starts
+// editing; Insert adds a row, Ctrl+Del deletes one, Esc drops the pending change of the row.
+#include <QTableView>
+
+namespace ui {
+
+class DataGrid;
+
+class GridView : public QTableView {
+public:
+    GridView(DataGrid& grid, QWidget* parent);
+    void setEnterMovesAsTab(bool value) { enterMovesAsTab_ = value; }
+    bool enterMovesAsTab() const { return enterMovesAsTab_; }
+    // false at the last cell of the last row.
+    bool moveToNextCell(bool startEditing);
+    int firstVisibleColumn() const;
+    bool isEditing() const { return state() == EditingState; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    DataGrid& grid_;
+    bool enterMovesAsTab_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,157 @@
+#include "GridFixtures.h"
+#include "platform/ui/DbChoiceEdits.h"
+#include "platform/ui/DbEdits.h"
+#include "platform/ui/DialogHook.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+using namespace ui;
+using platform::db::ClientDataSet;
+using platform::db::DataSetState;
+
+namespace {
+
+void type(QWidget& widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(&widget, &press);
+    }
+}
+
+} // namespace
+
+TEST(DataAwareEditors, TextEditorFollowsTheCursorAndWritesThroughOnLeaving)
+{
+    ClientDataSet ds;
+    uitest::fillSample(ds);
+    DbTextEdit edit;
+    edit.bind(&ds, "NAME");
+    EXPECT_EQ(edit.text(), "Alpha");
+    ds.Next();
+    EXPECT_EQ(edit.text(), "Bravo");
+
+    edit.setCharCase(CharCase::Upper);
+    edit.selectAll();
+    type(edit, "new name");
+    EXPECT_EQ(ds.State(), DataSetState::Edit);  // the first key starts the edit
+    EXPECT_EQ(edit.text(), "NEW NAME");
+    edit.flush();
+    EXPECT_EQ(ds.FieldByName("NAME").AsString(), "NEW NAME");
+    ds.Post();
+    ds.First();
+    EXPECT_EQ(edit.text(), "ALPHA");  // an upper-case editor shows upper case, as typed text does
+    EXPECT_EQ(ds.FieldByName("NAME").AsString(), "Alpha");
+    ds.Next();
+    EXPECT_EQ(edit.text(), "NEW NAME");
+}
+
+TEST(DataAwareEditors, RefusedValueIsShownAndTheStoredOneComesBack)
+{
+    ClientDataSet ds;
+    uitest::fillSample(ds);
+    ds.FieldByName("CODE").OnValidate = [](platform::db::Field& f) {
+        if (f.AsString() == "X")
+            throw std::runtime_error("Code X is reserved");
+    };
+    DbTextEdit edit;
+    edit.bind(&ds, "CODE");
+    DialogAnswers answers;
+    edit.selectAll();
+    type(edit, "X");
+    edit.flush();
+    EXPECT_EQ(answers.texts(), QStringList({"Code X is reserved"}));
+    EXPECT_EQ(edit.text(), "A");
+    EXPECT_EQ(ds.FieldByName("CODE").AsString(), "A");
+}
+
+TEST(DataAwareEditors, EditorsAreReadOnlyWithoutARecordOrWhenTheScreenSaysSo)
+{
+    ClientDataSet ds;
+    uitest::fillSample(ds, {{"A", "Alpha", 1, {}}});
+    DbTextEdit edit;
+    edit.bind(&ds, "NAME");
+    EXPECT_FALSE(edit.isReadOnly());
+    edit.setEditorReadOnly(true);
+    EXPECT_TRUE(edit.isReadOnly());
+    edit.setEditorReadOnly(false);
+    ds.FieldByName("NAME").SetReadOnly(true);
+    edit.setEditorReadOnly(false);
+    EXPECT_TRUE(edit.isReadOnly());
+    ds.EmptyDataSet();
+    edit.link().bind(&ds, "CODE");
+    EXPECT_TRUE(edit.isReadOnly());
+    EXPECT_TRUE(edit.text().isEmpty());
+}
+
+TEST(DataAwareEditors, NumberEditorShowsItsFormatAndTakesEmptyAsNull)
+{
+    ClientDataSet ds;
+    uitest::fillSample(ds, {{"A", "Alpha", 1234.5, {}}});
+    DbNumberEdit edit;
+    edit.bind(&ds, "AMOUNT");
+    EXPECT_EQ(edit.text(), "1,234.50");
+    edit.setDisplayFormat("0.000");
+    EXPECT_EQ(edit.text(), "1234.500");
+    edit.clear();
+    type(edit, "12.5");
+    edit.flush();
+    EXPECT_DOUBLE_EQ(ds.FieldByName("AMOUNT").AsFloat(), 12.5);
+    edit.selectAll();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &del);
+    edit.flush();
+    EXPECT_TRUE(ds.FieldByName("AMOUNT").IsNull());
+}
+
+TEST(DataAwareEditors, CheckBoxWritesItsOwnValuesAndDateEditTheDate)
+{
+    ClientDataSet ds;
+    ds.AddField("ACTIVE", platform::db::FieldType::String, 1);
+    ds.AddField("DUE", platform::db::FieldType::Date);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("ACTIVE").SetValue("N");
+    ds.Post();
+
+    DbCheckBox box;
+    box.setValues("Y", "N");
+    box.bind(&ds, "ACTIVE");
+    EXPECT_FALSE(box.isChecked());
+    box.click();
+    EXPECT_TRUE(box.isChecked());
+    EXPECT_EQ(ds.FieldByName("ACTIVE").AsString(), "Y");
+    box.setEditorReadOnly(true);
+    box.click();
+    EXPECT_EQ(ds.FieldByName("ACTIVE").AsString(), "Y");
+
+    DbDateEdit date;
+    date.bind(&ds, "DUE");
+    EXPECT_EQ(date.text().trimmed(), "");  // an empty date shows blank
+    date.setDate(QDate(2024, 5, 6));
+    EXPECT_EQ(ds.FieldByName("DUE").AsDate(), QDate(2024, 5, 6));
+}
+
+TEST(DataAwareEditors, LookupComboWritesTheKeyAndShowsTheListText)
+{
+    ClientDataSet lookup;
+    uitest::fillSample(lookup);
+    ClientDataSet ds;
+    ds.AddField("CODE", platform::db::FieldType::String, 10);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("CODE").SetValue("C");
+    ds.Post();
+
+    DbLookupCombo combo;
+    combo.setLookup(&lookup, "CODE", "NAME;CODE");
+    combo.bind(&ds, "CODE");
+    EXPECT_EQ(combo.currentText(), "Charlie");
+    EXPECT_TRUE(combo.pickKey("D"));
+    EXPECT_EQ(ds.FieldByName("CODE").AsString(), "D");
+    EXPECT_EQ(combo.currentText(), "Delta");
+    EXPECT_EQ(lookup.RecNo(), 1);  // the lookup's own cursor stays
+    EXPECT_FALSE(combo.pickKey("nope"));
+}

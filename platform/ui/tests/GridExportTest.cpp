@@ -1,0 +1,81 @@
+#include "GridFixtures.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridReport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(GridExport, ExportsOnlyWhatIsShownInTheOrderShown)
+{
+    platform::db::ClientDataSet ds;
+    uitest::fillSample(ds, {{"A", "Fish & <Chips>", 1.5, {}}, {"B", "Bravo", 2, {}}, {"C", "Alpha", 3, {}}});
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    grid.setColumns({{.field = "NAME", .caption = "Name"}, {.field = "AMOUNT", .summary = SummaryKind::Sum}});
+    grid.setColumnFilter("CODE", "");
+    grid.setFindText("a");
+    grid.sortByField("NAME");
+
+    const GridSnapshot shot = grid.snapshot();
+    ASSERT_EQ(shot.columns.size(), 2u);
+    EXPECT_EQ(shot.columns[0].caption, "Name");
+    ASSERT_EQ(shot.texts.size(), 3u);
+    EXPECT_EQ(shot.texts[0], QStringList({"Alpha", "3.00"}));
+    EXPECT_EQ(shot.columns[1].footer, "6.50");
+
+    QTemporaryDir dir;
+    grid.exportHtml(dir.filePath("list.html"), "List");
+    const QString html = QString::fromUtf8(readAll(dir.filePath("list.html")));
+    EXPECT_TRUE(html.contains("<td>Fish &amp; &lt;Chips&gt;</td>"));
+    EXPECT_LT(html.indexOf("Alpha"), html.indexOf("Bravo"));
+    EXPECT_FALSE(html.contains(">A<"));  // the hidden CODE column
+    EXPECT_TRUE(html.contains("<tfoot><tr><td></td><td class=\"r\">6.50</td>"));
+
+    grid.exportXlsx(dir.filePath("list.xlsx"));
+    EXPECT_TRUE(readAll(dir.filePath("list.xlsx")).startsWith("PK"));
+    EXPECT_THROW(grid.exportXlsx(dir.filePath("missing/folder/list.xlsx")), std::runtime_error);
+}
+
+TEST(GridReport, PrintsTheCompanyOnEveryPageAndIsLandscapeUnlessAsked)
+{
+    std::vector<uitest::SampleRow> rows;
+    for (int i = 0; i < 120; ++i)
+        rows.push_back({QString("R%1").arg(i, 3, 10, QChar('0')), "Name", double(i), {}});
+    platform::db::ClientDataSet ds;
+    uitest::fillSample(ds, rows);
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    grid.setColumns({{.field = "CODE", .caption = "Code"}, {.field = "AMOUNT", .summary = SummaryKind::Sum}});
+
+    const report::RenderedDocument document =
+        renderGridReport(grid.snapshot(), {.title = "Ledger", .pageHeaderCentre = "Acme Freight"});
+    ASSERT_GE(document.pages.size(), 2u);
+    EXPECT_GT(document.pages[0].sizeMm.width(), document.pages[0].sizeMm.height());
+    for (size_t p = 0; p < document.pages.size(); ++p) {
+        const QStringList texts = document.pageTexts(p);
+        EXPECT_TRUE(texts.contains("Acme Freight"));
+        EXPECT_TRUE(texts.contains("Code"));  // captions on every page
+        EXPECT_EQ(texts.contains("Ledger"), p == 0);
+    }
+    EXPECT_TRUE(document.pageTexts(document.pages.size() - 1).contains("7,140.00"));
+
+    const auto portrait = renderGridReport(grid.snapshot(), {.title = "Ledger", .portrait = true});
+    EXPECT_LT(portrait.pages[0].sizeMm.width(), portrait.pages[0].sizeMm.height());
+
+    QTemporaryDir dir;
+    writeGridPdf(grid.snapshot(), {.title = "Ledger"}, dir.filePath("grid.pdf"));
+    EXPECT_TRUE(readAll(dir.filePath("grid.pdf")).startsWith("%PDF"));
+}

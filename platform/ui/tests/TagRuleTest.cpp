@@ -1,0 +1,57 @@
+#include "GridFixtures.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DbEdits.h"
+#include "platform/ui/DbNavigator.h"
+#include "platform/ui/TagRule.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+// The tag matrix: what the read-only switch does to each kind of control for each tag.
+TEST(TagRule, AppliesToEachControlKindByItsTag)
+{
+    platform::db::ClientDataSet ds;
+    uitest::fillSample(ds);
+    QWidget form;
+    auto* followsScreen = new DbTextEdit(&form);
+    followsScreen->bind(&ds, "NAME");
+    auto* exempt = new DbTextEdit(&form);
+    exempt->bind(&ds, "CODE");
+    setTag(exempt, 5);
+    exempt->setEditorReadOnly(true);  // as designed
+    auto* buttonEdit = new DbButtonEdit(&form);
+    buttonEdit->bind(&ds, "CODE");
+    auto* plainButtonEdit = new DbButtonEdit(&form);
+    auto* editButton = new QPushButton(&form);
+    setTag(editButton, -1);
+    auto* highButton = new QPushButton(&form);
+    setTag(highButton, 101);
+    auto* tag5Button = new QPushButton(&form);
+    setTag(tag5Button, 5);
+    auto* plainButton = new QPushButton(&form);
+    auto* navigator = new DbNavigator(&form);
+    setTag(navigator, -1);
+    auto* grid = new DataGrid(&form);
+    grid->setDataSet(&ds);
+    setTag(grid, 7);
+    tag5Button->setEnabled(false);
+
+    for (const bool readOnly : {true, false, true}) {
+        SCOPED_TRACE(readOnly ? "browsing" : "editing");
+        applyTagRule(&form, readOnly);
+        EXPECT_EQ(followsScreen->isReadOnly(), readOnly);
+        EXPECT_TRUE(exempt->isReadOnly());
+        EXPECT_EQ(buttonEdit->isReadOnly(), readOnly);
+        EXPECT_EQ(buttonEdit->isEnabled(), !readOnly);
+        EXPECT_EQ(plainButtonEdit->isReadOnly(), readOnly);
+        EXPECT_TRUE(plainButtonEdit->isEnabled());
+        EXPECT_EQ(editButton->isEnabled(), !readOnly);
+        EXPECT_EQ(highButton->isEnabled(), !readOnly);
+        EXPECT_FALSE(tag5Button->isEnabled());  // kept as designed
+        EXPECT_TRUE(plainButton->isEnabled());
+        EXPECT_EQ(navigator->isEnabled(), !readOnly);
+        EXPECT_EQ(grid->editingAllowed(), !readOnly);
+    }
+}
