@@ -1,0 +1,14 @@
+#pragma once
+// A user's mail logon password (USERS.LOGONPASSWORD) is kept sealed with the installation's key,
+// never in the clear: the program must send it on to the mail server, so it cannot be hashed.
+// The key lives in "ZENTUS.key" beside the installation's INI file (made on first use, readable
+// only by its owner); every workstation that sends a user's mail needs the same key file.
+#include <QString>
+
+#include <optional>
+
+QString MailKeyFile();
+// The stored form of a password; an empty password stays empty (none stored).
+QString SealMailPassword(const QString& plain);
+// The password of a stored form; nothing when it does not open with this installation's key.
+std::optional<QString> OpenMailPassword(const QString& stored);

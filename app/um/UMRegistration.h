@@ -1,0 +1,4 @@
+#pragma once
+// Makes the user manager known to the main window's CreateForm under its class name "TUMForm":
+// it then opens in a tab, and its "&Close" closes the tab.
+void RegisterUserManagerScreens();
