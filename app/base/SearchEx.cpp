@@ -55,6 +55,36 @@ bool isAmountField(const QString& fieldName)
     return amounts.contains(fieldName, Qt::CaseInsensitive);
 }
 
+// One column per field: read-only, key-like names hidden, captions from the field names and the
+// base currency's thousands format on amounts.
+std::vector<ui::GridColumn> columnsFor(ClientDataSet& rows)
+{
+    std::vector<ui::GridColumn> columns;
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+        Field& field = rows.Fields(i);
+        ui::GridColumn column;
+        column.field = field.FieldName();
+        column.caption = CaptionFromFieldName(field.FieldName());
+        column.visible = !hiddenByName(field.FieldName());
+        column.readOnly = true;
+        if (isAmountField(field.FieldName()))
+            column.displayFormat = GetThousandsFormat(GetBaseCurrencyDecimals());
+        if (!column.displayFormat.isEmpty())
+            field.SetDisplayFormat(column.displayFormat);
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+ui::DataGrid* searchGrid(QWidget* parent, const QString& name)
+{
+    auto* grid = new ui::DataGrid(parent);
+    grid->setObjectName(name);
+    grid->setEditingAllowed(false);
+    grid->setFindPanelVisible(true);
+    return grid;
+}
+
 } // namespace
 
 struct TSearchExForm::Search {
@@ -65,9 +95,13 @@ struct TSearchExForm::Search {
     QString frmName;
     QString frmKey;
     bool columnAutoWidth = false;
+    QString advancedSql{};                                // the page "Advanced"; empty: no such page
+    platform::db::ClientDataSet* copyOf = nullptr;        // searched instead of a query
+    bool multiSelect = false;
 };
 
-TSearchExForm::TSearchExForm(QWidget* parent) : QDialog(parent)
+TSearchExForm::TSearchExForm(QWidget* parent)
+    : QDialog(parent), recordCopy_(new ClientDataSet(this)), advancedRows_(new ClientDataSet(this))
 {
     setWindowTitle(QStringLiteral("Search "));
     setSizeGripEnabled(true);
@@ -77,10 +111,7 @@ TSearchExForm::TSearchExForm(QWidget* parent) : QDialog(parent)
     pages = new QTabWidget(this);
     auto* normal = new QWidget(pages);
     auto* normalLayout = new QVBoxLayout(normal);
-    cxgrdSearch = new ui::DataGrid(normal);
-    cxgrdSearch->setObjectName(QStringLiteral("cxgrdSearch"));
-    cxgrdSearch->setEditingAllowed(false);
-    cxgrdSearch->setFindPanelVisible(true);
+    cxgrdSearch = searchGrid(normal, QStringLiteral("cxgrdSearch"));
     normalLayout->addWidget(cxgrdSearch, 1);
     auto* options = new QHBoxLayout;
     options->addWidget(new QLabel(QStringLiteral("Searchable Columns:"), normal));
@@ -96,6 +127,8 @@ TSearchExForm::TSearchExForm(QWidget* parent) : QDialog(parent)
     options->addWidget(SelectCBox, 1);
     normalLayout->addLayout(options);
     pages->addTab(normal, QStringLiteral("Normal"));
+    cxGrdAdv = searchGrid(pages, QStringLiteral("cxGrdAdv"));
+    pages->addTab(cxGrdAdv, QStringLiteral("Advanced"));
     pages->tabBar()->hide();
     layout->addWidget(pages, 1);
 
@@ -115,6 +148,10 @@ TSearchExForm::TSearchExForm(QWidget* parent) : QDialog(parent)
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cxgrdSearch, &ui::DataGrid::rowActivated, this, &QDialog::accept);
+    connect(cxGrdAdv, &ui::DataGrid::rowActivated, this, &QDialog::accept);
+    connect(pages, &QTabWidget::currentChanged, this, [this](int page) {
+        ui::Guarded([&] { showAdvanced(page == 1); });
+    });
     connect(cbExtended, &QCheckBox::toggled, cxgrdSearch, &ui::DataGrid::setExtendedSyntax);
     connect(cbFiltered, &QCheckBox::toggled, cxgrdSearch, &ui::DataGrid::setFindFilters);
     connect(SelectCBox, &QComboBox::activated, this, &TSearchExForm::chooseSearchColumn);
@@ -132,7 +169,9 @@ TSearchExForm::TSearchExForm(QWidget* parent) : QDialog(parent)
         });
     });
     connect(btnPrint, &QPushButton::clicked, this, [this] {
-        ui::Guarded([this] { PreviewGridModal(*cxgrdSearch, QStringLiteral("Search List"), QStringLiteral("Search List"), false, true); });
+        const bool advanced = pages->currentIndex() == 1;
+        const QString title = advanced ? QStringLiteral("Search List - Advanced") : QStringLiteral("Search List");
+        ui::Guarded([&] { PreviewGridModal(advanced ? *cxGrdAdv : *cxgrdSearch, title, title, false, true); });
     });
 }
 
@@ -164,7 +203,38 @@ QStringList TSearchExForm::SearchableColumnEntries(const QStringList& captions)
 
 void TSearchExForm::exportTo(const QString& path) const
 {
-    cxgrdSearch->exportXlsx(path);
+    (pages->currentIndex() == 1 ? cxGrdAdv : cxgrdSearch)->exportXlsx(path);
+}
+
+void TSearchExForm::showAdvanced(bool shown)
+{
+    if (!shown) {
+        cxGrdAdv->setDataSet(nullptr);
+        advancedRows_->Close();
+        return;
+    }
+    advancedRows_->Close();
+    advancedRows_->SetConnection(AccountsConnection());
+    advancedRows_->SetCommandText(advancedSql_);
+    for (auto it = advancedParams_.cbegin(); it != advancedParams_.cend(); ++it)
+        advancedRows_->SetParam(it.key(), it.value());
+    advancedRows_->SetReadOnly(true);
+    advancedRows_->Open();
+    const QString field = searchField();
+    try {
+        if (!field.isEmpty())
+            advancedRows_->SetIndexFieldNames(field);
+    } catch (const std::exception&) {
+        // The advanced rows need not have the search column.
+    }
+    cxGrdAdv->setDataSet(advancedRows_);
+    cxGrdAdv->setColumns(columnsFor(*advancedRows_));
+    cxGrdAdv->bestFit();
+}
+
+ClientDataSet& TSearchExForm::pickedRows()
+{
+    return pages->currentIndex() == 1 ? *advancedRows_ : *rows_;
 }
 
 QString TSearchExForm::searchField() const
@@ -174,21 +244,8 @@ QString TSearchExForm::searchField() const
 
 void TSearchExForm::buildColumns()
 {
-    ClientDataSet& rows = sessionResult();
-    std::vector<ui::GridColumn> columns;
-    for (int i = 0; i < rows.FieldCount(); ++i) {
-        Field& field = rows.Fields(i);
-        ui::GridColumn column;
-        column.field = field.FieldName();
-        column.caption = CaptionFromFieldName(field.FieldName());
-        column.visible = !hiddenByName(field.FieldName());
-        column.readOnly = true;
-        if (isAmountField(field.FieldName()))
-            column.displayFormat = GetThousandsFormat(GetBaseCurrencyDecimals());
-        if (!column.displayFormat.isEmpty())
-            field.SetDisplayFormat(column.displayFormat);
-        columns.push_back(column);
-    }
+    ClientDataSet& rows = *rows_;
+    std::vector<ui::GridColumn> columns = columnsFor(rows);
     const QString first = searchField();
     std::stable_partition(columns.begin(), columns.end(), [&](const ui::GridColumn& c) {
         return c.field.compare(first, Qt::CaseInsensitive) == 0;
@@ -253,14 +310,12 @@ bool TSearchExForm::run(Search& search)
         lastValue = RegPackageSetting(search.frmName, "SV#" + search.frmKey, {}, {}, "R");
     }
 
-    ClientDataSet& rows = sessionResult();
-    rows.Close();
-    rows.SetConnection(search.connection);
-    rows.SetCommandText(search.sql);
-    for (auto it = search.params.cbegin(); it != search.params.cend(); ++it)
-        rows.SetParam(it.key(), it.value());
-    rows.SetReadOnly(true);
-    rows.Open();
+    ClientDataSet& rows = loadRows(search);
+    rows_ = &rows;
+    advancedSql_ = search.advancedSql;
+    advancedParams_ = search.params;
+    pages->tabBar()->setVisible(!advancedSql_.isEmpty());
+    cxgrdSearch->setMultiSelect(search.multiSelect);
 
     if (rows.IsEmpty()) {
         ui::ShowInformation(QStringLiteral("No records found!"));
@@ -310,7 +365,8 @@ bool TSearchExForm::run(Search& search)
     }
     cxgrdSearch->findEdit()->setFocus();
 
-    const bool picked = ui::ExecModal(*this) == QDialog::Accepted && rows.RecordCount() > 0;
+    const bool picked = ui::ExecModal(*this) == QDialog::Accepted && pickedRows().Active() &&
+                        pickedRows().RecordCount() > 0;
     if (picked && remembers)
         RegPackageSetting(search.frmName, "PSI#" + search.frmKey, {},
                           QString::number(icbFindFilterColumns->currentIndex()), "W");
@@ -321,6 +377,61 @@ bool TSearchExForm::run(Search& search)
     return picked;
 }
 
+TSearchExForm::~TSearchExForm()
+{
+    // The pages let go of their widgets while the window goes; no advanced rows are read then.
+    pages->disconnect(this);
+}
+
+ClientDataSet& TSearchExForm::loadRows(const Search& search)
+{
+    if (search.copyOf) {
+        recordCopy_->CloneCursor(*search.copyOf);
+        recordCopy_->SetReadOnly(true);
+        return *recordCopy_;
+    }
+    ClientDataSet& rows = sessionResult();
+    rows.Close();
+    rows.SetConnection(search.connection);
+    rows.SetCommandText(search.sql);
+    for (auto it = search.params.cbegin(); it != search.params.cend(); ++it)
+        rows.SetParam(it.key(), it.value());
+    rows.SetReadOnly(true);
+    rows.Open();
+    return rows;
+}
+
+bool TSearchExForm::search(Search& search, const Take& take)
+{
+    TSearchExForm window;
+    if (!window.run(search))
+        return false;
+    sessionLastValue() = take(window, window.pickedRows());
+    return true;
+}
+
+bool TSearchExForm::searchForgettingOnError(Search& search, const Take& take)
+{
+    try {
+        return TSearchExForm::search(search, take);
+    } catch (const platform::db::DbError&) {
+        if (!search.frmName.isEmpty())
+            DeleteSettingKey(search.frmName);
+        return false;
+    }
+}
+
+bool TSearchExForm::searchKeys(Search& search, const QStringList& keyNames, QVariantList& keyValues)
+{
+    keyValues = QVariantList(keyNames.size());
+    return TSearchExForm::search(search, [&](TSearchExForm&, const ClientDataSet& picked) {
+        for (qsizetype i = 0; i < keyNames.size(); ++i)
+            if (!keyNames[i].isEmpty())
+                keyValues[i] = picked.FieldByName(keyNames[i]).Value();
+        return keyValues.value(0);
+    });
+}
+
 bool TSearchExForm::GetCodeFromQuery(const QString& SQL, const QString& KeyFName, const QSqlDatabase& ConnSQl,
                                      QVariant& KeyValue, const QString& SearchFName, const QString& FrmName,
                                      const QString& FrmKey, bool ColumnAutoWidth, bool, const QList<int>&,
@@ -328,12 +439,49 @@ bool TSearchExForm::GetCodeFromQuery(const QString& SQL, const QString& KeyFName
 {
     KeyValue = QVariant();
     Search search{SQL, Params, ConnSQl, SearchFName, FrmName, FrmKey, ColumnAutoWidth};
-    TSearchExForm window;
-    if (!window.run(search))
-        return false;
-    KeyValue = sessionResult().FieldByName(KeyFName).Value();
-    sessionLastValue() = KeyValue;
-    return true;
+    QVariantList keys;
+    const bool picked = searchKeys(search, {KeyFName}, keys);
+    KeyValue = keys.value(0);
+    return picked;
+}
+
+bool TSearchExForm::GetCodeFromQuery(const QString& SQL, const QString& KeyFName, const QSqlDatabase& ConnSQl,
+                                     QVariant& KeyValue, const QString& SearchFName, const QString& FrmName,
+                                     const QString& FrmKey, ClientDataSet& cds, bool ColumnAutoWidth, bool Reload,
+                                     const QList<int>& FilterColumns, const QVariantMap& Params)
+{
+    const bool picked = GetCodeFromQuery(SQL, KeyFName, ConnSQl, KeyValue, SearchFName, FrmName, FrmKey,
+                                         ColumnAutoWidth, Reload, FilterColumns, Params);
+    if (sessionResult().Active())
+        cds.CloneCursor(sessionResult());
+    return picked;
+}
+
+bool TSearchExForm::GetCodeFromQuery(const QString& SQL1, const QString& SQL2, const QString& KeyFName,
+                                     const QSqlDatabase& ConnSQl, QVariant& KeyValue, const QString& SearchFName,
+                                     const QString& FrmName, const QString& FrmKey, bool ColumnAutoWidth, bool,
+                                     const QList<int>&, const QVariantMap& Params)
+{
+    KeyValue = QVariant();
+    Search search{SQL1, Params, ConnSQl, SearchFName, FrmName, FrmKey, ColumnAutoWidth, SQL2};
+    return searchForgettingOnError(search, [&](TSearchExForm&, const ClientDataSet& picked) {
+        KeyValue = picked.FieldByName(KeyFName).Value();
+        return KeyValue;
+    });
+}
+
+bool TSearchExForm::GetCodeFromQuery(const QString& SQL, const std::array<QString, 4>& KeyFNames,
+                                     const QSqlDatabase& ConnSQl, std::array<QVariant, 4>& KeyValues,
+                                     const QString& SearchFName, const QString& FrmName, const QString& FrmKey,
+                                     bool ColumnAutoWidth, bool, const QList<int>&, const QVariantMap& Params)
+{
+    KeyValues = {};
+    Search search{SQL, Params, ConnSQl, SearchFName, FrmName, FrmKey, ColumnAutoWidth};
+    QVariantList keys;
+    const bool picked = searchKeys(search, QStringList(KeyFNames.begin(), KeyFNames.end()), keys);
+    for (size_t i = 0; i < KeyValues.size(); ++i)
+        KeyValues[i] = keys.value(qsizetype(i));
+    return picked;
 }
 
 bool TSearchExForm::GetCodeFromQuery(const QString& SQL, const QStringList& KeyFNames, const QSqlDatabase& ConnSQl,
@@ -343,21 +491,44 @@ bool TSearchExForm::GetCodeFromQuery(const QString& SQL, const QStringList& KeyF
 {
     KeyValues.clear();
     Search search{SQL, Params, ConnSQl, SearchFName, FrmName, FrmKey, ColumnAutoWidth};
-    TSearchExForm window;
-    bool picked = false;
-    try {
-        picked = window.run(search);
-    } catch (const platform::db::DbError&) {
-        if (!FrmName.isEmpty())
-            DeleteSettingKey(FrmName);
-        return false;
-    }
-    if (!picked)
-        return false;
-    for (const QString& name : KeyFNames.mid(0, 7))
-        KeyValues << (name.isEmpty() ? QString() : sessionResult().FieldByName(name).AsString());
-    sessionLastValue() = KeyValues.value(0);
-    return true;
+    return searchForgettingOnError(search, [&](TSearchExForm&, const ClientDataSet& picked) {
+        for (const QString& name : KeyFNames.mid(0, 7))
+            KeyValues << (name.isEmpty() ? QString() : picked.FieldByName(name).AsString());
+        return QVariant(KeyValues.value(0));
+    });
+}
+
+QString TSearchExForm::GetCodeFromQuery(const QString& SQL, const QSqlDatabase& ConnSQl, const QString& SearchFName,
+                                        const QString& FrmName, const QString& FrmKey,
+                                        const QList<int>& FilterColumns, const QVariantMap& Params)
+{
+    Search search{SQL, Params, ConnSQl, SearchFName, FrmName, FrmKey, false};
+    QString text;
+    TSearchExForm::search(search, [&](TSearchExForm&, const ClientDataSet& picked) {
+        for (int column : FilterColumns)
+            if (column >= 0 && column < picked.FieldCount())
+                text += picked.Fields(column).AsString().replace(QLatin1Char('"'), QLatin1Char(' ')) + ';';
+        return QVariant(text);
+    });
+    return text;
+}
+
+bool TSearchExForm::GetCodeFromQuery_Ex(const QString& SQL, const QSqlDatabase& ConnSQl, QList<int>& AKeyValues,
+                                        const QString& SearchFName, const QString& FrmName, const QString& FrmKey,
+                                        bool ColumnAutoWidth, const QList<int>&, const QVariantMap& Params)
+{
+    AKeyValues.clear();
+    Search search{SQL, Params, ConnSQl, SearchFName, FrmName, FrmKey, ColumnAutoWidth};
+    search.multiSelect = true;
+    return TSearchExForm::search(search, [&](TSearchExForm& window, const ClientDataSet& picked) {
+        const Field& key = picked.FieldByName(QStringLiteral("PRODKEY"));
+        std::vector<int> rows = window.cxgrdSearch->selectedDataRows();
+        if (rows.empty())
+            rows.push_back(picked.CurrentViewRow());  // OK on the current row without a selection
+        for (int row : rows)
+            AKeyValues << picked.ValueAt(row, key).toInt();
+        return picked.FieldByName(QStringLiteral("PRODKEY")).Value();
+    });
 }
 
 bool TSearchExForm::OpenSearch(const QString&, const QString& SQL, const QString& KeyFName, QVariant& KeyValue,
@@ -366,4 +537,25 @@ bool TSearchExForm::OpenSearch(const QString&, const QString& SQL, const QString
 {
     return GetCodeFromQuery(SQL, KeyFName, AccountsConnection(), KeyValue, SearchFName, FrmName, FrmKey,
                             ColumnAutoWidth, false, FilterColumns, Params);
+}
+
+bool TSearchExForm::OpenSearch(const QString&, const QString& SQL, const std::array<QString, 4>& KeyFNames,
+                               std::array<QVariant, 4>& KeyValues, const QString& SearchFName, const QString& FrmName,
+                               const QString& FrmKey, bool ColumnAutoWidth, const QList<int>& FilterColumns,
+                               const QVariantMap& Params)
+{
+    return GetCodeFromQuery(SQL, KeyFNames, AccountsConnection(), KeyValues, SearchFName, FrmName, FrmKey,
+                            ColumnAutoWidth, false, FilterColumns, Params);
+}
+
+bool TSearchExForm::SearchRecord(ClientDataSet& Ds, const QString& KeyFName, const QString& SearchFName,
+                                 const QString& FrmName, const QString& FrmKey, bool ColumnAutoWidth)
+{
+    Search search{{}, {}, {}, SearchFName, FrmName, FrmKey, ColumnAutoWidth};
+    search.copyOf = &Ds;
+    return TSearchExForm::search(search, [&](TSearchExForm&, const ClientDataSet& picked) {
+        const QVariant key = picked.FieldByName(KeyFName).Value();
+        Ds.Locate(KeyFName, key);
+        return key;
+    });
 }

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <QVariantMap>
+#include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -21,9 +23,11 @@ class TSearchExForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSearchExForm(QWidget* parent = nullptr);
+    ~TSearchExForm() override;
 
     QTabWidget* pages;
     ui::DataGrid* cxgrdSearch;
+    ui::DataGrid* cxGrdAdv;
     QComboBox* icbFindFilterColumns;
     QCheckBox* cbExtended;
     QCheckBox* cbFiltered;
@@ -47,11 +51,50 @@ public:
                                  QStringList& KeyValues, const QString& SearchFName, const QString& FrmName,
                                  const QString& FrmKey, bool ColumnAutoWidth = false,
                                  const QList<int>& FilterColumns = {}, const QVariantMap& Params = {});
+    // The common entry that also hands the rows of the search to the caller in cds (a second
+    // cursor over them), picked or not.
+    static bool GetCodeFromQuery(const QString& SQL, const QString& KeyFName, const QSqlDatabase& ConnSQl,
+                                 QVariant& KeyValue, const QString& SearchFName, const QString& FrmName,
+                                 const QString& FrmKey, platform::db::ClientDataSet& cds,
+                                 bool ColumnAutoWidth = false, bool Reload = false,
+                                 const QList<int>& FilterColumns = {}, const QVariantMap& Params = {});
+    // A second query SQL2 for the page "Advanced", read on the company connection each time the
+    // page is shown; OK there returns the key of the advanced row. A failing first query deletes
+    // the form key's settings and returns false without a message.
+    static bool GetCodeFromQuery(const QString& SQL1, const QString& SQL2, const QString& KeyFName,
+                                 const QSqlDatabase& ConnSQl, QVariant& KeyValue, const QString& SearchFName,
+                                 const QString& FrmName, const QString& FrmKey, bool ColumnAutoWidth = false,
+                                 bool Reload = false, const QList<int>& FilterColumns = {},
+                                 const QVariantMap& Params = {});
+    // Four key columns; a key whose name is empty stays null. Errors as the common entry.
+    static bool GetCodeFromQuery(const QString& SQL, const std::array<QString, 4>& KeyFNames,
+                                 const QSqlDatabase& ConnSQl, std::array<QVariant, 4>& KeyValues,
+                                 const QString& SearchFName, const QString& FrmName, const QString& FrmKey,
+                                 bool ColumnAutoWidth = false, bool Reload = false,
+                                 const QList<int>& FilterColumns = {}, const QVariantMap& Params = {});
+    // No key: the picked row's values of the fields numbered (from 0) in FilterColumns, each
+    // followed by ";", double quotes made blanks. Empty when nothing was picked.
+    static QString GetCodeFromQuery(const QString& SQL, const QSqlDatabase& ConnSQl, const QString& SearchFName,
+                                    const QString& FrmName, const QString& FrmKey, const QList<int>& FilterColumns,
+                                    const QVariantMap& Params = {});
+    // Several rows may be selected; AKeyValues gets their "PRODKEY" values in the order shown.
+    static bool GetCodeFromQuery_Ex(const QString& SQL, const QSqlDatabase& ConnSQl, QList<int>& AKeyValues,
+                                    const QString& SearchFName, const QString& FrmName, const QString& FrmKey,
+                                    bool ColumnAutoWidth = false, const QList<int>& FilterColumns = {},
+                                    const QVariantMap& Params = {});
     // The common entry on the company connection; QueryName names the table read.
     static bool OpenSearch(const QString& QueryName, const QString& SQL, const QString& KeyFName, QVariant& KeyValue,
                            const QString& SearchFName, const QString& FrmName, const QString& FrmKey,
                            bool ColumnAutoWidth = false, const QList<int>& FilterColumns = {},
                            const QVariantMap& Params = {});
+    static bool OpenSearch(const QString& QueryName, const QString& SQL, const std::array<QString, 4>& KeyFNames,
+                           std::array<QVariant, 4>& KeyValues, const QString& SearchFName, const QString& FrmName,
+                           const QString& FrmKey, bool ColumnAutoWidth = false, const QList<int>& FilterColumns = {},
+                           const QVariantMap& Params = {});
+    // Searches a second cursor over the rows of the open dataset Ds instead of a query; on OK
+    // Ds is positioned on the picked KeyFName value.
+    static bool SearchRecord(platform::db::ClientDataSet& Ds, const QString& KeyFName, const QString& SearchFName,
+                             const QString& FrmName, const QString& FrmKey, bool ColumnAutoWidth = false);
 
     // Kept between searches: the rows of the last search and the last value picked.
     static platform::db::ClientDataSet& LastResult();
@@ -71,7 +114,16 @@ protected:
 
 private:
     struct Search;
+    // What a pick takes from the window (its picked row current); the result is the value kept
+    // as the session's last value.
+    using Take = std::function<QVariant(TSearchExForm& window, const platform::db::ClientDataSet& picked)>;
+    static bool search(Search& search, const Take& take);
+    static bool searchForgettingOnError(Search& search, const Take& take);
+    static bool searchKeys(Search& search, const QStringList& keyNames, QVariantList& keyValues);
     bool run(Search& search);
+    platform::db::ClientDataSet& loadRows(const Search& search);
+    void showAdvanced(bool shown);
+    platform::db::ClientDataSet& pickedRows();
     void buildColumns();
     void chooseSearchColumn(int entry);
     void chooseSearchableColumns(int entry);
@@ -79,4 +131,9 @@ private:
 
     QString searchColumn_;
     std::vector<QStringList> searchableFields_;
+    platform::db::ClientDataSet* rows_ = nullptr;      // the rows of the page "Normal"
+    platform::db::ClientDataSet* recordCopy_;          // a second cursor over a caller's dataset
+    platform::db::ClientDataSet* advancedRows_;
+    QString advancedSql_;
+    QVariantMap advancedParams_;
 };

@@ -5,3 +5,5 @@ QString gvRegistryWord = QStringLiteral("Zentu");
 QString gvCompanyCode;
 QString gvPkgCode = QStringLiteral("SP");
 QString gvUserFolder;
+QString gvUserID;
+int gvFinYrCode = 0;

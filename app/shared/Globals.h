@@ -10,5 +10,8 @@ extern QString gvRegistryWord;
 // The open company and the package whose menu the user opened last ("SP" until then).
 extern QString gvCompanyCode;
 extern QString gvPkgCode;
+// The signed-in user ("DBA" is the built-in administrator) and the open financial year.
+extern QString gvUserID;
+extern int gvFinYrCode;
 // The signed-in user's output folder for report files.
 extern QString gvUserFolder;

@@ -92,8 +92,8 @@ protected:
     void SetUp() override
     {
         SearchFixture::SetUp();
-        accounts = QSqlDatabase::cloneDatabase(db, QString::fromLatin1(platform::db::connection_names::Accounts));
-        ASSERT_TRUE(accounts.open());
+        accounts.emplace(db);
+        ASSERT_TRUE(accounts->isOpen());
         for (const auto& [tranNo, voucherNo] : std::vector<std::pair<int, int>>{{501, 7}, {502, 8}})
             platform::db::execute(db, "insert into TRANHEAD (TRAN_CODE, TRAN_NO, VOUCHER_NO, AMOUNT) values (1, ?, ?, 10)",
                                   {tranNo, voucherNo});
@@ -106,9 +106,7 @@ protected:
     void TearDown() override
     {
         SearchFixture::TearDown();
-        accounts.close();
-        accounts = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QString::fromLatin1(platform::db::connection_names::Accounts));
+        accounts.reset();
     }
     // Opens the dialog, presses Copy and picks the voucher with this number in the search.
     std::vector<QString> copyFrom(std::optional<int> voucherNo)
@@ -134,7 +132,7 @@ protected:
         return descriptions;
     }
 
-    QSqlDatabase accounts;
+    std::optional<AccountsConnectionOn> accounts;
     ClientDataSet lines;
 };
 

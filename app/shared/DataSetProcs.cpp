@@ -1,0 +1,40 @@
+#include "app/shared/DataSetProcs.h"
+
+#include "platform/db/ClientDataSet.h"
+
+using platform::db::ClientDataSet;
+using platform::db::Field;
+using platform::db::FieldKind;
+
+void ReopenDataSet(ClientDataSet& dataSet)
+{
+    dataSet.Close();
+    dataSet.Open();
+}
+
+void CloseDataSet(ClientDataSet& dataSet)
+{
+    dataSet.Close();
+}
+
+double SumFloatField(const Field& field)
+{
+    const ClientDataSet& dataSet = field.DataSet();
+    if (!dataSet.Active())
+        return 0;
+    double sum = 0;
+    for (int row = 0; row < dataSet.ViewCount(); ++row)
+        sum += dataSet.ValueAt(row, field).toDouble();
+    return sum;
+}
+
+bool FieldExists(const ClientDataSet& dataSet, const QString& fieldName)
+{
+    const Field* field = dataSet.FindField(fieldName);
+    return field && field->Kind() != FieldKind::Calculated;
+}
+
+bool FieldExistsEx(const ClientDataSet& dataSet, const QString& fieldName)
+{
+    return FieldExists(dataSet, fieldName);
+}

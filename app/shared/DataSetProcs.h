@@ -1,0 +1,18 @@
+#pragma once
+// Small helpers for the client datasets of screens and data modules.
+namespace platform::db {
+class ClientDataSet;
+class Field;
+} // namespace platform::db
+
+class QString;
+
+// Closes and opens the dataset again (its rows read anew).
+void ReopenDataSet(platform::db::ClientDataSet& dataSet);
+void CloseDataSet(platform::db::ClientDataSet& dataSet);
+// The sum of the field over the records its dataset shows (a record being inserted included);
+// 0 for an empty dataset. The cursor does not move and no event fires.
+double SumFloatField(const platform::db::Field& field);
+// True when the dataset has a field of that name that is not a calculated field.
+bool FieldExists(const platform::db::ClientDataSet& dataSet, const QString& fieldName);
+bool FieldExistsEx(const platform::db::ClientDataSet& dataSet, const QString& fieldName);
