@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +49,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setContentsMargins(5, 5, 5, 5);
     buildLayout();
     buildToolsMenu();
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
 }
 
 TMainForm::~TMainForm()
@@ -237,6 +242,7 @@ void TMainForm::SetCompanyLogo(const QString& yearText)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    FormClose();
     event->accept();
 }
 

@@ -15,6 +15,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QDockWidget;
+class QTimer;
 
 // One page of the page control: a screen with the form number it was opened under (Tag; -2 marks
 // a hidden screen), its class name (Hint) and the package current when it was opened
@@ -70,6 +71,20 @@ public:
     QPushButton* instancesButton = nullptr;
     QLabel* statusPanels[5] = {};
 
+    // Start-up (FormCreate): the installation's settings and folders, the update folder and the
+    // company list; false when the program is to end before any sign-in.
+    bool FormCreate();
+    bool LoadStartupConfig();
+    // The first show: sign-in, the opening of the company and the start screens; false when the
+    // program is to end.
+    bool FormShow();
+    bool LoginAndOpenCompany();
+    // The one-shot start timer: the company's start-up screen, then the splash closes.
+    void Timer1Timer();
+    QTimer* Timer1 = nullptr;
+    // Closing: the sign-out and the user's window state and last company and year.
+    void FormClose();
+
     // Called instead of ending or restarting the process (tests replace them).
     std::function<void()> restartProgram;
 
@@ -89,6 +104,8 @@ private:
     void onSideMenuClicked(QTreeWidgetItem* item);
     void toolsMenuAboutToShow();
     void openTool(const QString& frmClass, const QString& caption, int tag);
+    void buildMenus(const QSqlDatabase& db);
+    void readPackages(const QSqlDatabase& db);
     void fillSubMenu(QMenu* menu, const std::vector<MenuEntry>& items, const QString& package);
 
     QWidget* homeDecorations = nullptr;

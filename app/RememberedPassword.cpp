@@ -21,7 +21,9 @@ QString folder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Zentu");
 }
 
-QString passwordFile() { return QDir(folder()).filePath(QStringLiteral("remembered-password")); }
+const QString rememberedPassword = QStringLiteral("remembered-password");
+
+QString secretFile(const QString& name) { return QDir(folder()).filePath(name); }
 QString keyFile() { return QDir(folder()).filePath(QStringLiteral("remembered-password.key")); }
 
 } // namespace
@@ -33,7 +35,17 @@ void SetRememberedPasswordFolder(const QString& folder)
 
 QString LoadRememberedPassword()
 {
-    const auto sealed = sys::readPrivateFile(passwordFile());
+    return LoadPrivateSecret(rememberedPassword);
+}
+
+bool SaveRememberedPassword(const QString& password)
+{
+    return SavePrivateSecret(rememberedPassword, password);
+}
+
+QString LoadPrivateSecret(const QString& name)
+{
+    const auto sealed = sys::readPrivateFile(secretFile(name));
     if (!sealed || !QFile::exists(keyFile()))
         return {};
     try {
@@ -43,13 +55,14 @@ QString LoadRememberedPassword()
     }
 }
 
-bool SaveRememberedPassword(const QString& password)
+bool SavePrivateSecret(const QString& name, const QString& secret)
 {
-    if (password.isEmpty())
-        return !QFile::exists(passwordFile()) || QFile::remove(passwordFile());
+    const QString file = secretFile(name);
+    if (secret.isEmpty())
+        return !QFile::exists(file) || QFile::remove(file);
     try {
-        const QString sealed = sys::SecretBox::fromKeyFile(keyFile()).seal(password);
-        return sys::writePrivateFile(passwordFile(), sealed.toLatin1());
+        const QString sealed = sys::SecretBox::fromKeyFile(keyFile()).seal(secret);
+        return sys::writePrivateFile(file, sealed.toLatin1());
     } catch (const std::exception&) {
         return false;
     }

@@ -8,5 +8,8 @@
 QString LoadRememberedPassword();
 // False when it cannot be written; an empty password removes the file.
 bool SaveRememberedPassword(const QString& password);
-// The folder of the two files (the user's configuration folder unless tests point elsewhere).
+// Any other secret of the user kept the same way, by name (one file per name, one key for all).
+QString LoadPrivateSecret(const QString& name);
+bool SavePrivateSecret(const QString& name, const QString& secret);
+// The folder of the files (the user's configuration folder unless tests point elsewhere).
 void SetRememberedPasswordFolder(const QString& folder);

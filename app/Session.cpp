@@ -42,6 +42,9 @@ QString gvJobCategoryCaption;
 QString gvFormCaption;
 int gvFormTag = 0;
 
+SignedInUser gvSignedInUser;
+OpenPeriod gvOpenPeriod;
+
 namespace {
 
 QString text(const QSqlRecord& row, const char* column)
@@ -95,4 +98,31 @@ void ReadCompanyLines(const QSqlRecord& company)
         gvCompanyTelFax = QStringLiteral("Tel: ") + tel;
     if (const QString fax = text(company, "FACSIMILE"); !fax.isEmpty())
         gvCompanyTelFax += QStringLiteral("  Fax: ") + fax;
+}
+
+void ReadSignedInUser(const QSqlRecord& user)
+{
+    SignedInUser& u = gvSignedInUser;
+    const auto keep = [&user](const char* column, QString& value) {
+        if (user.contains(QLatin1String(column)))
+            value = text(user, column);
+    };
+    const auto keepYes = [&user](const char* column, bool& value) {
+        if (user.contains(QLatin1String(column)))
+            value = isYes(user, column);
+    };
+    keep("USERNAME", u.userName);
+    keep("DEPTCODE", u.deptCode);
+    keep("EMAILADDRESS", u.email);
+    u.branchCode = text(user, "BRANCH_CODE");
+    keep("MAILSERVER", u.smtpServer);
+    keep("LOGONUSING", u.smtpLogin);
+    keep("LOGONPASSWORD", u.smtpPasswordSealed);
+    bool portRead = false;
+    const int port = user.value(QStringLiteral("MAILSERVER_PORT")).toInt(&portRead);
+    u.smtpPort = portRead ? port : 25;
+    keep("USE_MAILCLIENT", u.mailRoute);
+    keepYes("USE_DROPBOX", u.useDropbox);
+    keepYes("USE_GOOGLEDRIVE", u.useGoogleDrive);
+    keepYes("USE_ONEDRIVE", u.useOneDrive);
 }

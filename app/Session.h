@@ -47,8 +47,47 @@ extern QString gvJobCategoryCaption;
 extern QString gvFormCaption;
 extern int gvFormTag;
 
+// The signed-in user's own values from the USERS row.
+struct SignedInUser
+{
+    QString userName;
+    QString deptCode;
+    QString email;
+    QString branchCode;     // empty when the column is missing
+    QString smtpServer;
+    QString smtpLogin;
+    QString smtpPasswordSealed;  // as stored (sealed); the mail layer opens it when it sends
+    int smtpPort = 25;      // 25 when it cannot be read
+    QString mailRoute;      // "Y" local mail client, "N" SMTP, "O" Office 365
+    bool useDropbox = false;
+    bool useGoogleDrive = false;
+    bool useOneDrive = false;
+};
+extern SignedInUser gvSignedInUser;
+
+// The open company and financial year as the accounting services take them over.
+struct OpenPeriod
+{
+    QString companyCode;
+    int finYrCode = 0;
+    int periods = 0;
+    int startMonth = 0;
+    int startYear = 0;
+    int endMonth = 0;
+    int endYear = 0;
+    QString baseCurrency;
+    QDate trStDate;          // first day of the start month
+    QDate trEnDate;          // last day of the end month
+    QString finYrStartDate;  // start of period 1 in the program's date format
+    bool invDetails = false;
+};
+extern OpenPeriod gvOpenPeriod;
+
 // Copies the open company's switches from its COMPANY row values (by column name).
 class QSqlRecord;
 void ReadCompanySwitches(const QSqlRecord& company);
 // The company lines of e-mail bodies and headers from the COMPANY row.
 void ReadCompanyLines(const QSqlRecord& company);
+// Copies the user's values; a column an older database lacks leaves its value as it was (the
+// SMTP port becomes 25).
+void ReadSignedInUser(const QSqlRecord& user);

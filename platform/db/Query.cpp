@@ -41,7 +41,8 @@ QVariantList executeProcedure(const QSqlDatabase& db, const QString& procedure, 
         sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     QSqlQuery query = execute(db, sql, inputs);
     QVariantList outputs;
-    if (query.next()) {
+    // A procedure without outputs has no row to fetch, and asking the driver for one crashes it.
+    if (query.record().count() > 0 && query.next()) {
         const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i)
             outputs << query.value(i);

@@ -49,6 +49,11 @@ TEST(Query, ProceduresTakeBoundInputsAndReturnTheirOutputs)
     EXPECT_EQ(outputs[0].toString(), QStringLiteral("Hello d'Arcy"));
     EXPECT_EQ(outputs[1].toInt(), 42);
     EXPECT_THROW(executeProcedure(db, QStringLiteral("GREET; DROP TABLE X"), {}), DbError);
+
+    execute(db, QStringLiteral("CREATE TABLE CALLS (N INTEGER)"));
+    execute(db, QStringLiteral("CREATE PROCEDURE RECORD_CALL (N INTEGER) AS BEGIN INSERT INTO CALLS VALUES (:N); END"));
+    EXPECT_TRUE(executeProcedure(db, QStringLiteral("RECORD_CALL"), {7}).isEmpty());
+    EXPECT_EQ(selectValue(db, QStringLiteral("SELECT N FROM CALLS")).toInt(), 7);
 }
 
 } // namespace

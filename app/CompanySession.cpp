@@ -1,0 +1,133 @@
+#include "app/CompanySession.h"
+
+#include "app/AppVersion.h"
+#include "app/Session.h"
+#include "app/base/Exceptions.h"
+#include "app/shared/CompanyDbProcs.h"
+#include "app/shared/Globals.h"
+#include "app/shared/InstallationSettings.h"
+#include "app/shared/LoginDataMod.h"
+#include "app/shared/RegistrySettings.h"
+#include "app/shared/SessionConnections.h"
+#include "company/CarriedUpgrades.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include "platform/db/DbError.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+using platform::db::ClientDataSet;
+
+namespace {
+
+const QString accountsName = QString::fromLatin1(platform::db::connection_names::Accounts);
+const QString secondName = QString::fromLatin1(platform::db::connection_names::Second);
+
+platform::db::ConnectionSettings companySettings()
+{
+    return {CompanyDatabaseName(), DbAdminCredentials()};
+}
+
+// The settings file writes months as "mm" (minutes never occur in a date).
+QString qtDateFormat(QString format)
+{
+    return format.replace(QLatin1Char('m'), QLatin1Char('M'));
+}
+
+} // namespace
+
+QSqlRecord CompanyRow()
+{
+    QSqlQuery query = platform::db::execute(AccountsConnection(), QStringLiteral("SELECT * FROM COMPANY"));
+    return query.next() ? query.record() : QSqlRecord();
+}
+
+platform::db::DatabaseName CompanyDatabaseName()
+{
+    return platform::db::companyDatabase(gvDBPath, platform::db::CompanyFile::Accounts, gvCompanyCode);
+}
+
+void SetDatabase()
+{
+    const platform::db::ConnectionSettings settings = companySettings();
+    platform::db::openConnection(accountsName, settings);
+    platform::db::openConnection(secondName, settings);
+}
+
+void CloseDatabases()
+{
+    platform::db::closeConnection(accountsName);
+    platform::db::closeConnection(secondName);
+}
+
+int ChooseFinancialYear(const QList<int>& companyYears, const QString& chosenCompany, const QString& userCompany,
+                        const QString& userYear)
+{
+    const int latest = companyYears.isEmpty() ? 0 : *std::max_element(companyYears.begin(), companyYears.end());
+    if (userCompany != chosenCompany || userYear.trimmed().isEmpty())
+        return latest;
+    bool isNumber = false;
+    const int remembered = userYear.trimmed().toInt(&isNumber);
+    return isNumber && companyYears.contains(remembered) ? remembered : latest;
+}
+
+company::UpgradeOutcome UpgradeCompanyIfDue(const QString& programVersion)
+{
+    company::UpgradeRequest request;
+    request.database = companySettings();
+    request.updatesFolder = QDir(gvShareName).filePath(QStringLiteral("Updates"));
+    request.appVersion = QString::number(UpdateVersionNumber(programVersion));
+    request.edition = gvEditionCode;
+    if (!company::isUpgradeDue(company::GetUpdateVersion(AccountsConnection()), request.appVersion))
+        return {};
+    request.carried = company::carriedUpgradeScripts();
+    // Nothing else may hold the database while its schema changes.
+    if (LoginDataMod)
+        LoginDataMod->cdsCompany.Close();
+    CloseDatabases();
+    const company::UpgradeOutcome outcome = company::UpgradeCompanyDatabase(request);
+    SetDatabase();
+    return outcome;
+}
+
+void OpenCompanyPeriod(TLoginDataMod& login)
+{
+    ClientDataSet& company = login.cdsCompany;
+    ClientDataSet& year = login.cdsFinYr;
+    company.Close();
+    company.Open();
+    const auto yearValue = [&year](const char* column) { return year.FieldByName(QLatin1String(column)).AsInteger(); };
+    OpenPeriod period;
+    period.companyCode = company.FieldByName(QStringLiteral("COMPANY_CODE")).AsString().trimmed();
+    period.finYrCode = yearValue("FIN_YR_CODE");
+    period.periods = yearValue("PERIODS");
+    period.startMonth = yearValue("START_MONTH");
+    period.startYear = yearValue("START_YEAR");
+    period.endMonth = yearValue("END_MONTH");
+    period.endYear = yearValue("END_YEAR");
+    period.baseCurrency = company.FieldByName(QStringLiteral("BC_CODE")).AsString().trimmed();
+    period.trStDate = QDate(period.startYear, period.startMonth, 1);
+    const QDate endMonth(period.endYear, period.endMonth, 1);
+    period.trEnDate = endMonth.addDays(endMonth.daysInMonth() - 1);
+    period.invDetails = gvInvDetails;
+
+    const QVariant firstDay = platform::db::selectValue(
+        AccountsConnection(), QStringLiteral("SELECT START_DATE FROM PERIODS WHERE FIN_YR_CODE = ? AND PERIOD = 1"),
+        {period.finYrCode});
+    if (firstDay.isNull())
+        throw InitError(QStringLiteral("Cannot Locate Period"));
+    period.finYrStartDate = firstDay.toDate().toString(qtDateFormat(gvDateFormat));
+
+    ReadCompanySwitches(CompanyRow());
+    gvOpenPeriod = period;
+    gvCompanyCode = period.companyCode;
+    gvFinYrCode = period.finYrCode;
+    RegWriteString(QStringLiteral("Company"), gvCompanyCode);
+    RegWriteStringEx(QStringLiteral("FinancialYear"), gvUserID, QString::number(gvFinYrCode));
+}
