@@ -141,6 +141,21 @@ int DataGrid::shownRowCount() const
     return gridModel_->rowCount();
 }
 
+void DataGrid::setMultiSelect(bool multiSelect)
+{
+    multiSelect_ = multiSelect;
+    view_->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+std::vector<int> DataGrid::selectedDataRows() const
+{
+    std::vector<int> rows;
+    for (int r = 0; r < gridModel_->rowCount(); ++r)
+        if (view_->selectionModel()->isRowSelected(r))
+            rows.push_back(gridModel_->mapToSource(gridModel_->index(r, 0)).row());
+    return rows;
+}
+
 void DataGrid::applyColumnSpecs()
 {
     if (!dataModel_)
@@ -181,7 +196,11 @@ void DataGrid::followDataSet()
         if (column < 0 || view_->isColumnHidden(column))
             column = view_->firstVisibleColumn();
         const QModelIndex target = gridModel_->index(shown.row(), qMax(0, column));
-        view_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // A row picked into a multiple selection keeps the others selected.
+        const bool keepSelection = multiSelect_ && view_->selectionModel()->isRowSelected(shown.row());
+        view_->selectionModel()->setCurrentIndex(target, keepSelection ? QItemSelectionModel::NoUpdate
+                                                                       : QItemSelectionModel::ClearAndSelect |
+                                                                             QItemSelectionModel::Rows);
         view_->scrollTo(target);
     } else {
         view_->selectionModel()->clearCurrentIndex();

@@ -71,6 +71,12 @@ public:
     QVariant summaryValue(const QString& field) const;
     QString summaryText(const QString& field) const;
 
+    // --- Selection ----------------------------------------------------------------------------
+    // Several rows may be selected (Ctrl, Shift); the dataset's cursor follows the current one.
+    void setMultiSelect(bool multiSelect);
+    // The dataset rows (view rows of the dataset) of the selected grid rows, in the order shown.
+    std::vector<int> selectedDataRows() const;
+
     // --- Editing and keys ---------------------------------------------------------------------
     void setEditingAllowed(bool allowed);
     bool editingAllowed() const;
@@ -130,6 +136,7 @@ private:
     QString deleteConfirmation_;
     LayoutState pendingLayout_;
     bool syncing_ = false;
+    bool multiSelect_ = false;
 };
 
 } // namespace ui

@@ -85,7 +85,7 @@ TEST_F(SearchFixture, AdvancedPageReadsItsRowsWhenShownAndPicksFromThem)
                                                  "TDeptForm", "1"));
     EXPECT_TRUE(key.isNull());
     EXPECT_EQ(RegPackageSetting("TDeptForm", "Key#1", {}, {}, "R"), "");
-    EXPECT_TRUE(answers.texts().isEmpty());
+    EXPECT_EQ(answers.texts(), QStringList({"Search ", "Search "}));  // the two windows, no message
 }
 
 TEST_F(SearchFixture, TextVariantJoinsTheNumberedColumnsWithoutQuotes)

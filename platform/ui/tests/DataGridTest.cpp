@@ -69,6 +69,21 @@ TEST_F(DataGridTest, SortingKeepsTheCursorOnItsRecordAndClicksMoveTheDataSet)
     EXPECT_EQ(shownCodes(), "ABCD");
 }
 
+TEST_F(DataGridTest, MultipleSelectionSurvivesTheCursorFollowingAndMapsToDataSetRows)
+{
+    grid.setMultiSelect(true);
+    grid.sortByField("AMOUNT", Qt::DescendingOrder);  // D A C B
+    QItemSelectionModel& selection = *grid.view()->selectionModel();
+    const int code = grid.columnOf("CODE");
+    selection.setCurrentIndex(grid.gridModel()->index(0, code), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(grid.gridModel()->index(2, code), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(ds.FieldByName("CODE").AsString(), "C");
+    EXPECT_EQ(grid.selectedDataRows(), std::vector<int>({3, 2}));  // D and C, in the order shown
+
+    ds.Locate("CODE", "B");  // a record outside the selection starts a new one
+    EXPECT_EQ(grid.selectedDataRows(), std::vector<int>({1}));
+}
+
 TEST_F(DataGridTest, FindPanelFiltersOrHighlightsAndTheCursorFollowsTheRowsShown)
 {
     ds.Locate("CODE", "A");
