@@ -2,6 +2,8 @@
 #include "company/AcbalUpdate.h"
 #include "company/tests/PostingFixture.h"
 
+#include "platform/db/Transaction.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -30,13 +32,19 @@ TEST_F(BalanceRebuildScreen, TheRebuildReportsItsCompletionAndMendsTheBalances)
 
 TEST_F(BalanceRebuildScreen, AFailedRebuildGivesTheDatabasesMessageAndChangesNothing)
 {
-    // A line numbered like its header's own item: both are ledger rows of the same open item.
-    line({.code = 1, .no = 1, .serial = 999, .account = Customer, .side = "D", .fc = 5});
-    run("UPDATE ACBALANCE SET CUR_AMOUNT = 1");
+    // A voucher whose amount no balance can hold, written without posting.
+    {
+        platform::db::Transaction save(db_);
+        value("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'POSTING_TRIGGERS_OFF', 'Y') FROM RDB$DATABASE");
+        run("INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, AC_CODE, CONV_RATE, FC_AMOUNT, DR_CR, "
+            "TRAN_STATUS) VALUES (1, 2, 1, 2, ?, 1e10, 1e300, 'D', 'A')",
+            {Customer});
+        save.commit();
+    }
 
     const BalanceRebuildOutcome outcome = rebuildBalances(db_);
     EXPECT_FALSE(outcome.succeeded);
-    EXPECT_TRUE(outcome.message.contains("UNALLOC", Qt::CaseInsensitive)) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("overflow", Qt::CaseInsensitive)) << outcome.message.toStdString();
     EXPECT_DOUBLE_EQ(current(Customer), 1) << "rolled back as a whole";
     EXPECT_FALSE(db_.transaction() && !db_.rollback()) << "no transaction left open";
 }

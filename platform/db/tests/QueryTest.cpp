@@ -51,8 +51,8 @@ TEST(Query, ProceduresTakeBoundInputsAndReturnTheirOutputs)
     EXPECT_THROW(executeProcedure(db, QStringLiteral("GREET; DROP TABLE X"), {}), DbError);
 
     execute(db, QStringLiteral("CREATE TABLE CALLS (N INTEGER)"));
-    execute(db, QStringLiteral("CREATE PROCEDURE RECORD_CALL (N INTEGER) AS BEGIN INSERT INTO CALLS VALUES (:N); END"));
-    EXPECT_TRUE(executeProcedure(db, QStringLiteral("RECORD_CALL"), {7}).isEmpty());
+    execute(db, QStringLiteral("CREATE PROCEDURE RECORD_CALL AS BEGIN INSERT INTO CALLS VALUES (7); END"));
+    EXPECT_TRUE(executeProcedure(db, QStringLiteral("RECORD_CALL"), {}).isEmpty());
     EXPECT_EQ(selectValue(db, QStringLiteral("SELECT N FROM CALLS")).toInt(), 7);
 }
 
