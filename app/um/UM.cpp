@@ -1,5 +1,7 @@
 #include "app/um/UM.h"
 
+#include "app/um/UMButtons.h"
+
 #include "app/shared/Globals.h"
 #include "app/shared/UserRights.h"
 #include "app/um/UMDataModule.h"
@@ -18,18 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* button(QWidget* parent, const QString& objectName, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TUMForm::TUMForm(QWidget* parent)
     : QDialog(parent)
@@ -56,15 +46,15 @@ TUMForm::TUMForm(QWidget* parent)
                            {.field = QStringLiteral("GROUPNAME"), .caption = QStringLiteral("Group Name")}});
     grdGroups->setEditingAllowed(false);
 
-    btnNewUser = button(this, QStringLiteral("btnNewUser"), QStringLiteral("New User"));
-    btnEditUser = button(this, QStringLiteral("btnEditUser"), QStringLiteral("Edit User"));
-    btnDeleteUser = button(this, QStringLiteral("btnDeleteUser"), QStringLiteral("Delete User"));
-    btnNewGroup = button(this, QStringLiteral("btnNewGroup"), QStringLiteral("New Group"));
-    btnEditGroup = button(this, QStringLiteral("btnEditGroup"), QStringLiteral("Edit Group"));
-    btnDeleteGroup = button(this, QStringLiteral("btnDeleteGroup"), QStringLiteral("Delete Group"));
-    btnGroupPermission = button(this, QStringLiteral("btnGroupPermission"), QStringLiteral("Group Permission"));
-    btnPrint = button(this, QStringLiteral("btnPrint"), QStringLiteral("Print"));
-    btnClose = button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
+    btnNewUser = dialogButton(this, QStringLiteral("btnNewUser"), QStringLiteral("New User"));
+    btnEditUser = dialogButton(this, QStringLiteral("btnEditUser"), QStringLiteral("Edit User"));
+    btnDeleteUser = dialogButton(this, QStringLiteral("btnDeleteUser"), QStringLiteral("Delete User"));
+    btnNewGroup = dialogButton(this, QStringLiteral("btnNewGroup"), QStringLiteral("New Group"));
+    btnEditGroup = dialogButton(this, QStringLiteral("btnEditGroup"), QStringLiteral("Edit Group"));
+    btnDeleteGroup = dialogButton(this, QStringLiteral("btnDeleteGroup"), QStringLiteral("Delete Group"));
+    btnGroupPermission = dialogButton(this, QStringLiteral("btnGroupPermission"), QStringLiteral("Group Permission"));
+    btnPrint = dialogButton(this, QStringLiteral("btnPrint"), QStringLiteral("Print"));
+    btnClose = dialogButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Module Name"), this));

@@ -1,5 +1,7 @@
 #include "app/um/UMGrant.h"
 
+#include "app/um/UMButtons.h"
+
 #include "app/um/UMDataModule.h"
 #include "app/um/UMErrors.h"
 #include "app/um/UMGrantPages.h"
@@ -16,14 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* button(QWidget* parent, const QString& objectName, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QCheckBox* box(QWidget* parent, const QString& objectName)
 {
@@ -87,10 +81,10 @@ TGrantForm::TGrantForm(TUMDataModule& dm, QWidget* parent)
     chkDelete = box(this, QStringLiteral("chkDelete"));
     chkPrint = box(this, QStringLiteral("chkPrint"));
     chkView = box(this, QStringLiteral("chkView"));
-    btnGrantToAll = button(this, QStringLiteral("btnGrantToAll"), QStringLiteral("Grant to all "));
-    btnLedgerFilter = button(this, QStringLiteral("btnLedgerFilter"), QStringLiteral("Setup Ledger Filter"));
-    btnOk = button(this, QStringLiteral("btnOk"), QStringLiteral("OK"));
-    btnCancel = button(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    btnGrantToAll = dialogButton(this, QStringLiteral("btnGrantToAll"), QStringLiteral("Grant to all "));
+    btnLedgerFilter = dialogButton(this, QStringLiteral("btnLedgerFilter"), QStringLiteral("Setup Ledger Filter"));
+    btnOk = dialogButton(this, QStringLiteral("btnOk"), QStringLiteral("OK"));
+    btnCancel = dialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
 
     auto* grant = new QHBoxLayout;
     for (QCheckBox* b : {chkNew, chkEdit, chkDelete, chkPrint, chkView})

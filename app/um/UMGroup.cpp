@@ -1,5 +1,7 @@
 #include "app/um/UMGroup.h"
 
+#include "app/um/UMButtons.h"
+
 #include "app/um/UMDataModule.h"
 #include "app/um/UMErrors.h"
 #include "platform/db/ClientDataSet.h"
@@ -17,14 +19,6 @@
 using platform::db::ClientDataSet;
 
 namespace {
-
-QPushButton* button(QWidget* parent, const QString& objectName, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
-}
 
 ui::DbTextEdit* upperCaseEdit(QWidget* parent, ClientDataSet* groups, const char* field)
 {
@@ -52,10 +46,10 @@ TGroupForm::TGroupForm(TUMDataModule& dm, QWidget* parent)
     lstUsersNotInGroup->setObjectName(QStringLiteral("lstUsersNotInGroup"));
     lstUsersInGroup = new QListWidget(this);
     lstUsersInGroup->setObjectName(QStringLiteral("lstUsersInGroup"));
-    btnAdd = button(this, QStringLiteral("btnAdd"), QStringLiteral("Add >>"));
-    btnRemove = button(this, QStringLiteral("btnRemove"), QStringLiteral("<< Remove"));
-    btnOk = button(this, QStringLiteral("btnOk"), QStringLiteral("OK"));
-    btnCancel = button(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    btnAdd = dialogButton(this, QStringLiteral("btnAdd"), QStringLiteral("Add >>"));
+    btnRemove = dialogButton(this, QStringLiteral("btnRemove"), QStringLiteral("<< Remove"));
+    btnOk = dialogButton(this, QStringLiteral("btnOk"), QStringLiteral("OK"));
+    btnCancel = dialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Group ID"), edtGroupID);

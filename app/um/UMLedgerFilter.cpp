@@ -1,5 +1,7 @@
 #include "app/um/UMLedgerFilter.h"
 
+#include "app/um/UMButtons.h"
+
 #include "app/um/UMDataModule.h"
 #include "app/um/UMErrors.h"
 #include "platform/db/ClientDataSet.h"
@@ -14,14 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* button(QWidget* parent, const QString& objectName, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit* readOnlyText(QWidget* parent, const QString& text)
 {
@@ -50,12 +44,12 @@ TLedgerFilterForm::TLedgerFilterForm(TUMDataModule& dm, QWidget* parent)
     grdFiltered->setDataSet(dm_.cdsLedgerFilter);
     grdFiltered->setColumns({{.field = QStringLiteral("L3_NAME"), .caption = QStringLiteral("Filtered Accounts")}});
     grdFiltered->setEditingAllowed(false);
-    btnAdd = button(this, QStringLiteral("btnAdd"), QStringLiteral("Add >"));
-    btnAddAll = button(this, QStringLiteral("btnAddAll"), QStringLiteral("Add all>>"));
-    btnRemove = button(this, QStringLiteral("btnRemove"), QStringLiteral("< Remove"));
-    btnRemoveAll = button(this, QStringLiteral("btnRemoveAll"), QStringLiteral("<< Remove all"));
-    btnOk = button(this, QStringLiteral("btnOk"), QStringLiteral("OK"));
-    btnCancel = button(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    btnAdd = dialogButton(this, QStringLiteral("btnAdd"), QStringLiteral("Add >"));
+    btnAddAll = dialogButton(this, QStringLiteral("btnAddAll"), QStringLiteral("Add all>>"));
+    btnRemove = dialogButton(this, QStringLiteral("btnRemove"), QStringLiteral("< Remove"));
+    btnRemoveAll = dialogButton(this, QStringLiteral("btnRemoveAll"), QStringLiteral("<< Remove all"));
+    btnOk = dialogButton(this, QStringLiteral("btnOk"), QStringLiteral("OK"));
+    btnCancel = dialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
 
     auto* header = new QFormLayout;
     header->addRow(QStringLiteral("Group"), edtGroupID);
