@@ -34,7 +34,7 @@ protected:
         s.databaseFolder = folder_.filePath("data");
         s.administrator = testkit::testCredentials();
         s.dbaPassword = QStringLiteral("dba-pass");
-        s.programVersion = QStringLiteral("4.2.1.15");
+        s.programVersion = QStringLiteral("7.0.12.345");
         s.tool = ScriptTool::InProcess;
         return s;
     }
@@ -105,7 +105,7 @@ TEST_F(CompanyWizardTest, WalksThePagesAndCreatesTheCompany)
     const QString file = databaseFile("DB_", "ACME");
     platform::db::ScopedConnection db({platform::db::DatabaseName::embedded(file), testkit::testCredentials()});
     EXPECT_EQ(selectValue(db.database(), "SELECT COMPANY_NAME FROM COMPANY").toString(), QStringLiteral("AB Trading"));
-    EXPECT_EQ(selectValue(db.database(), "SELECT UPDATEVERSION FROM COMPANY").toInt(), 4211);
+    EXPECT_EQ(selectValue(db.database(), "SELECT UPDATEVERSION FROM COMPANY").toInt(), 7012);
     EXPECT_EQ(selectValue(db.database(), "SELECT REG1CAPTION FROM COMPANY").toString(), QStringLiteral("ABN"));
     EXPECT_EQ(selectValue(db.database(), "SELECT PERIODS FROM FINYEAR").toInt(), 2);
     EXPECT_TRUE(sys::verifyPassword("Secret1", selectValue(db.database(), "SELECT UPASSWORD FROM USERS WHERE USERID = 'ADMIN'").toString()));

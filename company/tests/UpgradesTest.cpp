@@ -4,6 +4,8 @@
 #include "company/UpgradeHistory.h"
 #include "company/UpgradeStore.h"
 #include "company/Upgrades.h"
+#include "app/AppVersion.h"
+#include "app/shared/SystemProcs.h"
 
 #include "testkit/CompanyDatabase.h"
 #include "testkit/TestCredentials.h"
@@ -250,20 +252,31 @@ TEST(CarriedUpgrades, TheListNamesEveryScriptOfTheFolder)
 TEST(CarriedUpgrades, BringAnOlderDatabaseToTheCurrentSchema)
 {
     testkit::CompanyDatabase company;
-    execute(company.connection(), "INSERT INTO COMPANY (COMPANY_CODE, UPDATEVERSION) VALUES ('OLD', 999)");
+    // A database from before the version was recorded reads as 5000.
+    execute(company.connection(), "INSERT INTO COMPANY (COMPANY_CODE, UPDATEVERSION) VALUES ('OLD', NULL)");
     QTemporaryDir updates;
-    writeUpgradeStore(updates.path(), {}, "1.0.0.0");
+    writeUpgradeStore(updates.path(), {}, "7.0.0.0");
     UpgradeRequest request;
     request.database = {platform::db::DatabaseName::embedded(company.path()), testkit::testCredentials()};
     request.updatesFolder = updates.path();
-    request.appVersion = QStringLiteral("1000");
+    request.appVersion = QString::number(UpdateVersionNumber(GetAppVersion()));
     request.edition = QStringLiteral("ZENTUS");
     request.carried = carriedUpgradeScripts();
     const UpgradeOutcome outcome = UpgradeCompanyDatabase(request);
     EXPECT_TRUE(outcome.succeeded()) << outcome.failures.join('\n').toStdString();
     EXPECT_TRUE(outcome.ran.contains("S_JOBEXT.sql"));
     EXPECT_TRUE(tableExists(company.connection(), "S_JOBEXT"));
-    EXPECT_EQ(GetUpdateVersion(company.connection()), QStringLiteral("1000"));
+    EXPECT_EQ(GetUpdateVersion(company.connection()), request.appVersion);
+}
+
+TEST(CarriedUpgrades, ThisProgramReachesEveryCarriedScriptAndOlderDatabases)
+{
+    // Older databases record figures such as 4211, or nothing (read as 5000); this program's
+    // number must lie above them and not below any script it carries, or the scripts never run.
+    const int program = UpdateVersionNumber(GetAppVersion());
+    EXPECT_GT(program, 5000);
+    for (const UpgradeScript& script : carriedUpgradeScripts())
+        EXPECT_LE(script.version.toInt(), program) << script.origin.toStdString();
 }
 
 TEST(CarriedUpgrades, AMalformedListIsRefused)
