@@ -3,16 +3,23 @@
 #include "app/FormRegistry.h"
 #include "app/MainForm.h"
 #include "app/Session.h"
+#include "app/shared/BrowserAccess.h"
+#include "app/shared/BrowserFiles.h"
 #include "app/shared/LoginDataMod.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/sys/Shell.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridReport.h"
+#include "platform/ui/GridXlsExport.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PivotGrid.h"
+#include "platform/ui/PivotReport.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -23,8 +30,10 @@ namespace {
 // Handed from the procedures to the window created next.
 struct PreviewValues {
     QPointer<ui::DataGrid> grid;
+    QPointer<ui::PivotGrid> pivot;
     QString exportFileName;
     QString title;
+    QString footer;  // pivot grids only
     bool portrait = false;
     bool autoWidth = true;
 };
@@ -44,7 +53,49 @@ QString companyName()
 
 void hand(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth)
 {
-    handed() = {&grid, ExportFileNameFromCaption(caption), title, portrait, autoWidth};
+    handed() = {&grid, nullptr, ExportFileNameFromCaption(caption), title, QString(), portrait, autoWidth};
+}
+
+void handPivot(ui::PivotGrid& pivot, const QString& caption, const QString& title, const QString& footer, bool portrait,
+               bool autoWidth)
+{
+    handed() = {nullptr, &pivot, ExportFileNameFromCaption(caption), title, footer, portrait, autoWidth};
+}
+
+// Built at the columns' own widths first; shrunk to the page width only when that report is
+// wider than the page and runs to two pages or more.
+report::RenderedDocument pivotReport(const ui::PivotGrid& pivot, ui::PivotReportOptions options)
+{
+    const std::vector<int> widths = pivot.columnWidthsPx();
+    options.shrinkToPageWidth = false;
+    report::RenderedDocument document = ui::renderPivotReport(pivot.cells(), widths, options);
+    const double printable = ui::pivotPrintableWidthMm(options);
+    const double width = options.autoWidth ? printable : ui::pivotReportWidthMm(widths);
+    if (!ui::shouldShrinkToPageWidth(width, printable, int(document.pages.size())))
+        return document;
+    options.shrinkToPageWidth = true;
+    return ui::renderPivotReport(pivot.cells(), widths, options);
+}
+
+// A tab of the main window, or a modal window when there is none.
+void openInTab(const QString& caption)
+{
+    gvFormCaption = caption;
+    gvFormTag = 0;
+    MainForm->CreateForm(QStringLiteral("TdxPrintPreviewForm"), FormSender::other());
+}
+
+void runModal()
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new TdxPrintPreviewForm(&dialog);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    layout->addWidget(form);
+    QObject::connect(form, &TdxPrintPreviewForm::closed, &dialog, &QDialog::accept);
+    dialog.resize(1000, 700);
+    ui::ExecModal(dialog);
 }
 
 } // namespace
@@ -55,7 +106,8 @@ QString ExportFileNameFromCaption(const QString& caption)
 }
 
 TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
-    : QWidget(parent), grid_(handed().grid), exportFileName_(handed().exportFileName), title_(handed().title)
+    : QWidget(parent), grid_(handed().grid), pivot_(handed().pivot), exportFileName_(handed().exportFileName),
+      title_(handed().title)
 {
     setWindowTitle(QStringLiteral("Print Preview"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -79,6 +131,15 @@ TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
         options.portrait = handed().portrait;
         options.autoWidth = handed().autoWidth;
         preview->setDocument(ui::renderGridReport(grid_->snapshot(), options));
+    } else if (pivot_) {
+        btnExcel->hide();
+        ui::PivotReportOptions options;
+        options.title = title_;
+        options.pageHeaderCentre = companyName();
+        options.portrait = handed().portrait;
+        options.autoWidth = handed().autoWidth;
+        options.lastPageFooter = handed().footer;
+        preview->setDocument(pivotReport(*pivot_, options));
     }
 
     connect(btnClose, &QPushButton::clicked, this, [this] {
@@ -91,16 +152,16 @@ TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
         const QString path = QFileDialog::getSaveFileName(this, QString(), exportFileName_ + ".pdf",
                                                           QStringLiteral("PDF File (*.pdf)"));
         if (!path.isEmpty())
-            ui::Guarded([&] { exportPdf(path); });
+            ui::Guarded([&] {
+                exportPdf(path);
+                handOver(path);
+            });
     });
     connect(btnExcel, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QString(), exportFileName_,
-                                                          QStringLiteral("Excel File (xlsx) (*.xlsx)"));
+        const QString path = QFileDialog::getSaveFileName(this, QString(), exportFileName_ + ".xlsx",
+                                                          QStringLiteral("Excel File (xlsx) (*.xlsx);;Excel File (xls) (*.xls)"));
         if (!path.isEmpty())
-            ui::Guarded([&] {
-                const QString file = QFileInfo(path).suffix().isEmpty() ? path + ".xlsx" : path;
-                exportExcel(file);
-            });
+            ui::Guarded([&] { handOver(exportExcel(path)); });
     });
 }
 
@@ -114,13 +175,29 @@ void TdxPrintPreviewForm::exportPdf(const QString& path) const
     report::writePdf(document(), path);
 }
 
-void TdxPrintPreviewForm::exportExcel(const QString& path) const
+QString TdxPrintPreviewForm::exportExcel(const QString& path) const
 {
     if (!grid_)
         throw std::runtime_error("The grid of this preview is no longer open.");
-    if (QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
-        throw std::runtime_error("The old Excel format (.xls) cannot be written; choose a .xlsx file.");
-    grid_->exportXlsx(path);
+    const QFileInfo info(path);
+    if (info.suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) {
+        ui::writeGridXls(grid_->snapshot(), path);
+        return path;
+    }
+    const QString file = info.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0
+        ? path : info.dir().filePath(info.completeBaseName() + ".xlsx");
+    grid_->exportXlsx(file);
+    return file;
+}
+
+void TdxPrintPreviewForm::handOver(const QString& file) const
+{
+    if (!QFileInfo::exists(file))
+        return;
+    if (IsBrowserAccessActive())
+        SendFileToBrowser(file);
+    else
+        sys::openDocument(file);
 }
 
 void PreviewGrid(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth)
@@ -130,23 +207,28 @@ void PreviewGrid(ui::DataGrid& grid, const QString& caption, const QString& titl
         return;
     }
     hand(grid, caption, title, portrait, autoWidth);
-    gvFormCaption = caption;
-    gvFormTag = 0;
-    MainForm->CreateForm(QStringLiteral("TdxPrintPreviewForm"), FormSender::other());
+    openInTab(caption);
 }
 
 void PreviewGridModal(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth)
 {
     hand(grid, caption, title, portrait, autoWidth);
-    QDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("Print Preview"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* form = new TdxPrintPreviewForm(&dialog);
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    layout->addWidget(form);
-    QObject::connect(form, &TdxPrintPreviewForm::closed, &dialog, &QDialog::accept);
-    dialog.resize(1000, 700);
-    ui::ExecModal(dialog);
+    runModal();
+}
+
+void PreviewPivotGrid(ui::PivotGrid& pivot, const QString& caption, const QString& title, bool portrait, bool autoWidth)
+{
+    PreviewPivotGridWithFooter(pivot, caption, title, QString(), portrait, autoWidth);
+}
+
+void PreviewPivotGridWithFooter(ui::PivotGrid& pivot, const QString& caption, const QString& title,
+                                const QString& footer, bool portrait, bool autoWidth)
+{
+    handPivot(pivot, caption, title, footer, portrait, autoWidth);
+    if (MainForm)
+        openInTab(caption);
+    else
+        runModal();
 }
 
 void RegisterPrintPreviewForm()

@@ -1,8 +1,10 @@
 #pragma once
-// TdxPrintPreviewForm: the print preview of what a data grid shows, on A4 with the company name
-// heading every page and the caller's title heading the report, landscape unless asked; it
-// prints, and exports to PDF and to an Excel workbook. PreviewGrid opens it in a tab of the main
-// window, PreviewGridModal as a modal window.
+// TdxPrintPreviewForm: the print preview of what a data grid or a pivot grid shows, on A4 with
+// the company name heading every page and the caller's title heading the report, landscape unless
+// asked; it prints, exports to PDF and exports a data grid to an Excel workbook (".xls" in the old
+// format, anything else as XLSX), handing the file to the browser under browser access or opening
+// it on the desktop. PreviewGrid and the pivot variants open it in a tab of the main window,
+// PreviewGridModal as a modal window.
 #include "platform/report/RenderedDocument.h"
 
 #include <QPointer>
@@ -15,6 +17,7 @@ class ReportPreview;
 }
 namespace ui {
 class DataGrid;
+class PivotGrid;
 }
 
 // The export file name of a caption: without the word "Preview", trimmed.
@@ -34,20 +37,29 @@ public:
 
     const report::RenderedDocument& document() const;
     const QString& exportFileName() const { return exportFileName_; }
-    // Throw std::runtime_error when the file cannot be written; Excel refuses the old ".xls".
+    // Throw std::runtime_error when the file cannot be written. A workbook named ".xls" is
+    // written in the old format, any other under the extension ".xlsx"; returns the file written.
     void exportPdf(const QString& path) const;
-    void exportExcel(const QString& path) const;
+    QString exportExcel(const QString& path) const;
+    // An exported file: downloaded to the browser under browser access, else opened with the
+    // program of its type.
+    void handOver(const QString& file) const;
 
 signals:
     void closed();
 
 private:
     QPointer<ui::DataGrid> grid_;
+    QPointer<ui::PivotGrid> pivot_;
     QString exportFileName_;
     QString title_;
 };
 
 void PreviewGrid(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth);
 void PreviewGridModal(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth);
+void PreviewPivotGrid(ui::PivotGrid& pivot, const QString& caption, const QString& title, bool portrait, bool autoWidth);
+// The footer text is drawn on the last page only.
+void PreviewPivotGridWithFooter(ui::PivotGrid& pivot, const QString& caption, const QString& title,
+                                const QString& footer, bool portrait, bool autoWidth);
 // Registers the preview with the main window's screen registry.
 void RegisterPrintPreviewForm();

@@ -3,9 +3,13 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DisplayFormat.h"
+#include "platform/ui/GridBandHeader.h"
 #include "platform/ui/GridDelegate.h"
 #include "platform/ui/GridFooter.h"
+#include "platform/ui/GridGroupBox.h"
+#include "platform/ui/GridGroupModel.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/GridSummary.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/Messages.h"
 
@@ -14,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -25,7 +30,9 @@ using platform::db::DataSetState;
 
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent), gridModel_(new GridModel(this)), view_(new GridView(*this, this)),
-      footer_(new GridFooter(*this, this)), findPanel_(new QWidget(this)), findEdit_(new QLineEdit(findPanel_))
+      footer_(new GridFooter(*this, this)), groupModel_(new GridGroupModel(*this, this)),
+      groupBox_(new GridGroupBox(*this, this)), bandHeader_(new GridBandHeader(*this, this)),
+      findPanel_(new QWidget(this)), findEdit_(new QLineEdit(findPanel_))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,9 +53,13 @@ DataGrid::DataGrid(QWidget* parent)
     findPanel_->hide();
 
     layout->addWidget(findPanel_);
+    layout->addWidget(groupBox_);
+    layout->addWidget(bandHeader_);
     layout->addWidget(view_, 1);
     layout->addWidget(footer_);
     footer_->hide();
+    groupBox_->hide();
+    bandHeader_->hide();
 
     view_->setModel(gridModel_);
     view_->setItemDelegate(new GridDelegate(*this, view_));
@@ -65,10 +76,20 @@ DataGrid::DataGrid(QWidget* parent)
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, &DataGrid::showColumnMenu);
 
-    auto repaintFooter = [this] { footer_->update(); };
-    connect(header, &QHeaderView::sectionResized, footer_, repaintFooter);
-    connect(header, &QHeaderView::sectionMoved, footer_, repaintFooter);
-    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
+    auto repaintEdges = [this] {
+        footer_->update();
+        bandHeader_->update();
+    };
+    connect(header, &QHeaderView::sectionResized, this, repaintEdges);
+    connect(header, &QHeaderView::sectionMoved, this, repaintEdges);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintEdges);
+    connect(header, &QHeaderView::sectionMoved, this, &DataGrid::columnMoved);
+    connect(header, &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
+        if ((oldSize == 0) != (newSize == 0))  // shown or hidden: the group rows' span moves
+            spanGroupRows();
+    });
+    connect(groupModel_, &QAbstractItemModel::rowsInserted, this, [this] { spanGroupRows(); });
+    connect(groupModel_, &QAbstractItemModel::rowsRemoved, this, [this] { spanGroupRows(); });
     auto summariesMoved = [this] {
         footer_->update();
         emit summariesChanged();
@@ -80,6 +101,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(gridModel_, &QAbstractItemModel::layoutChanged, this, [this] { afterRowsChanged(); });
     connect(gridModel_, &QAbstractItemModel::modelReset, this, [this] { afterRowsChanged(); });
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::followView);
+    resetConnection_ = connect(gridModel_, &QAbstractItemModel::modelReset, this, &DataGrid::viewReset);
 }
 
 DataGrid::~DataGrid() = default;
@@ -105,9 +127,12 @@ void DataGrid::setDataSet(ClientDataSet* dataSet)
         applyColumnSpecs();
         if (!pendingLayout_.columns.empty())
             applyLayout(pendingLayout_);
+        else
+            applyGrouping(groups_);
         followDataSet();
     });
     applyColumnSpecs();
+    applyGrouping(groups_);
     followDataSet();
 }
 
@@ -141,6 +166,32 @@ int DataGrid::shownRowCount() const
     return gridModel_->rowCount();
 }
 
+QAbstractItemModel* DataGrid::shownModel() const
+{
+    return view_->model();
+}
+
+QModelIndex DataGrid::toGridIndex(const QModelIndex& shown) const
+{
+    return isGrouped() ? groupModel_->mapToSource(shown) : shown;
+}
+
+QModelIndex DataGrid::shownIndex(int gridRow, int column) const
+{
+    const QModelIndex index = gridModel_->index(gridRow, column);
+    return isGrouped() ? groupModel_->mapFromSource(index) : index;
+}
+
+std::vector<int> DataGrid::shownColumns() const
+{
+    std::vector<int> out;
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (const int logical = header->logicalIndex(visual); !header->isSectionHidden(logical))
+            out.push_back(logical);
+    return out;
+}
+
 void DataGrid::setMultiSelect(bool multiSelect)
 {
     multiSelect_ = multiSelect;
@@ -150,9 +201,10 @@ void DataGrid::setMultiSelect(bool multiSelect)
 std::vector<int> DataGrid::selectedDataRows() const
 {
     std::vector<int> rows;
-    for (int r = 0; r < gridModel_->rowCount(); ++r)
+    for (int r = 0; r < shownModel()->rowCount(); ++r)
         if (view_->selectionModel()->isRowSelected(r))
-            rows.push_back(gridModel_->mapToSource(gridModel_->index(r, 0)).row());
+            if (const QModelIndex row = toGridIndex(shownModel()->index(r, 0)); row.isValid())
+                rows.push_back(gridModel_->mapToSource(row).row());
     return rows;
 }
 
@@ -161,6 +213,7 @@ void DataGrid::applyColumnSpecs()
     if (!dataModel_)
         return;
     QHeaderView* header = view_->horizontalHeader();
+    QScopedValueRollback keepBands(movingColumns_, true);
     bool anySummary = false;
     for (int c = 0; c < dataModel_->columnCount(); ++c) {
         const GridColumn* spec = columnSpecAt(c);
@@ -179,25 +232,34 @@ void DataGrid::applyColumnSpecs()
             continue;
         header->moveSection(header->visualIndex(logical), position++);
     }
+    gatherBands();
     footer_->setVisible(anySummary);
     footer_->update();
 }
 
-void DataGrid::followDataSet()
+void DataGrid::followDataSet(bool reveal)
 {
-    if (!dataModel_ || syncing_)
+    if (!dataModel_ || syncing_ || (isGrouped() && !groupModel_->settled()))
         return;
     const int row = dataModel_->currentRow();
-    const QModelIndex shown = row >= 0 ? gridModel_->mapFromSource(dataModel_->index(row, 0)) : QModelIndex();
-    syncing_ = true;
-    if (shown.isValid()) {
+    const QModelIndex record = row >= 0 ? gridModel_->mapFromSource(dataModel_->index(row, 0)) : QModelIndex();
+    QScopedValueRollback guard(syncing_, true);
+    int shownRow = record.isValid() ? record.row() : -1;
+    if (shownRow >= 0 && isGrouped()) {
+        // The record's own row when its groups are open (or opened now); else the group row
+        // that hides it, which leaves the dataset where it is.
+        if (reveal)
+            groupModel_->reveal(shownRow);
+        shownRow = groupModel_->nearestRowOfSource(shownRow);
+    }
+    if (shownRow >= 0) {
         const QModelIndex current = view_->currentIndex();
         int column = current.isValid() ? current.column() : view_->firstVisibleColumn();
         if (column < 0 || view_->isColumnHidden(column))
             column = view_->firstVisibleColumn();
-        const QModelIndex target = gridModel_->index(shown.row(), qMax(0, column));
+        const QModelIndex target = shownModel()->index(shownRow, qMax(0, column));
         // A row picked into a multiple selection keeps the others selected.
-        const bool keepSelection = multiSelect_ && view_->selectionModel()->isRowSelected(shown.row());
+        const bool keepSelection = multiSelect_ && view_->selectionModel()->isRowSelected(shownRow);
         view_->selectionModel()->setCurrentIndex(target, keepSelection ? QItemSelectionModel::NoUpdate
                                                                        : QItemSelectionModel::ClearAndSelect |
                                                                              QItemSelectionModel::Rows);
@@ -206,15 +268,21 @@ void DataGrid::followDataSet()
         view_->selectionModel()->clearCurrentIndex();
         view_->selectionModel()->clearSelection();
     }
-    syncing_ = false;
+}
+
+void DataGrid::viewReset()
+{
+    spanGroupRows();
+    followDataSet(revealOnReset_);
 }
 
 void DataGrid::followView(const QModelIndex& current, const QModelIndex& previous)
 {
     Q_UNUSED(previous);
-    if (syncing_ || !dataModel_ || !current.isValid())
+    const QModelIndex record = toGridIndex(current);
+    if (syncing_ || !dataModel_ || !record.isValid())
         return;
-    const int sourceRow = gridModel_->mapToSource(current).row();
+    const int sourceRow = gridModel_->mapToSource(record).row();
     if (sourceRow == dataModel_->currentRow())
         return;
     if (!dataModel_->setCurrentRow(sourceRow))
@@ -337,50 +405,37 @@ void DataGrid::bestFit()
 
 QVariant DataGrid::summaryValue(const QString& field) const
 {
-    const GridColumn* spec = columnSpec(field);
     const int column = columnOf(field);
-    if (!spec || spec->summary == SummaryKind::None || column < 0)
+    const SummaryKind kind = column < 0 ? SummaryKind::None : summaryKindAt(column);
+    if (kind == SummaryKind::None)
         return {};
-    double sum = 0;
-    int count = 0;
-    QVariant extreme;
-    for (int r = 0; r < gridModel_->rowCount(); ++r) {
-        const QVariant value = gridModel_->mapToSource(gridModel_->index(r, column)).data(Qt::EditRole);
-        if (value.isNull())
-            continue;
-        ++count;
-        sum += value.toDouble();
-        if (spec->summary == SummaryKind::Min || spec->summary == SummaryKind::Max) {
-            const QPartialOrdering order = extreme.isNull() ? QPartialOrdering::Unordered : QVariant::compare(value, extreme);
-            const bool better = extreme.isNull() ||
-                                (spec->summary == SummaryKind::Min ? order == QPartialOrdering::Less
-                                                                   : order == QPartialOrdering::Greater);
-            if (better)
-                extreme = value;
-        }
-    }
-    switch (spec->summary) {
-    case SummaryKind::Sum: return sum;
-    case SummaryKind::Count: return count;
-    case SummaryKind::Average: return count ? QVariant(sum / count) : QVariant();
-    case SummaryKind::Min:
-    case SummaryKind::Max: return extreme;
-    case SummaryKind::None: break;
-    }
-    return {};
+    SummaryAccumulator summary(kind);
+    for (int r = 0; r < gridModel_->rowCount(); ++r)
+        summary.add(gridModel_->index(r, column).data(Qt::EditRole));
+    return summary.result();
+}
+
+SummaryKind DataGrid::summaryKindAt(int modelColumn) const
+{
+    const GridColumn* spec = columnSpecAt(modelColumn);
+    return spec ? spec->summary : SummaryKind::None;
 }
 
 QString DataGrid::summaryText(const QString& field) const
 {
-    const GridColumn* spec = columnSpec(field);
-    const QVariant value = summaryValue(field);
+    return formatSummary(columnOf(field), summaryValue(field));
+}
+
+QString DataGrid::formatSummary(int modelColumn, const QVariant& value) const
+{
+    const GridColumn* spec = columnSpecAt(modelColumn);
     if (!spec || value.isNull())
         return {};
     if (spec->summary == SummaryKind::Count)
         return value.toString();
     QString format = spec->summaryFormat.isEmpty() ? spec->displayFormat : spec->summaryFormat;
-    if (format.isEmpty() && dataSet_)
-        if (const platform::db::Field* f = dataSet_->FindField(field))
+    if (format.isEmpty())
+        if (const platform::db::Field* f = dataModel_->fieldAt(modelColumn))
             format = f->DisplayFormat();
     if (format.isEmpty() && value.metaType().id() == QMetaType::Double)
         return platform::db::formatNumber(value.toDouble(), platform::db::Field::CurrencyDecimals(), false);
@@ -427,7 +482,7 @@ void DataGrid::focusField(const QString& field)
     const int c = columnOf(field);
     const QModelIndex current = view_->currentIndex();
     if (c >= 0 && current.isValid())
-        view_->setCurrentIndex(gridModel_->index(current.row(), c));
+        view_->setCurrentIndex(shownModel()->index(current.row(), c));
 }
 
 void DataGrid::focusFirstCell()
@@ -436,13 +491,13 @@ void DataGrid::focusFirstCell()
     const QModelIndex current = view_->currentIndex();
     const int column = view_->firstVisibleColumn();
     if (current.isValid() && column >= 0)
-        view_->setCurrentIndex(gridModel_->index(current.row(), column));
+        view_->setCurrentIndex(shownModel()->index(current.row(), column));
 }
 
 bool DataGrid::editCurrentCell()
 {
     const QModelIndex current = view_->currentIndex();
-    if (!current.isValid() || !(gridModel_->flags(current) & Qt::ItemIsEditable))
+    if (!current.isValid() || !(shownModel()->flags(current) & Qt::ItemIsEditable))
         return false;
     view_->edit(current);
     return view_->isEditing();
@@ -460,7 +515,22 @@ void DataGrid::showColumnMenu(const QPoint& at)
         menu.addAction(QStringLiteral("Clear Filter"), this, [this] { clearFilters(); });
         menu.addAction(QStringLiteral("Best Fit"), this, [this, clicked] { view_->resizeColumnToContents(clicked); });
         menu.addSeparator();
+        const QString field = dataModel_->fieldAt(clicked)->FieldName();
+        if (groupFields().contains(field, Qt::CaseInsensitive))
+            menu.addAction(QStringLiteral("Ungroup"), this, [this, field] { removeGroupField(field); });
+        else
+            menu.addAction(QStringLiteral("Group By This Column"), this, [this, field] { addGroupField(field); });
     }
+    if (isGrouped()) {
+        menu.addAction(QStringLiteral("Clear Grouping"), this, [this] { ungroup(); });
+        menu.addAction(QStringLiteral("Expand All"), this, [this] { expandAll(); });
+        menu.addAction(QStringLiteral("Collapse All"), this, [this] { collapseAll(); });
+    }
+    QAction* box = menu.addAction(QStringLiteral("Group By Box"));
+    box->setCheckable(true);
+    box->setChecked(groupBox_->isVisible());
+    connect(box, &QAction::toggled, this, &DataGrid::setGroupBoxVisible);
+    menu.addSeparator();
     QMenu* chooser = menu.addMenu(QStringLiteral("Columns"));
     for (int c = 0; c < dataModel_->columnCount(); ++c) {
         QAction* action = chooser->addAction(gridModel_->headerData(c, Qt::Horizontal).toString());
@@ -478,53 +548,19 @@ void DataGrid::askColumnFilter(int modelColumn)
         gridModel_->setColumnFilter(modelColumn, pattern);
 }
 
-GridSnapshot DataGrid::snapshot() const
+GridRows DataGrid::snapshot(const GridRowsOptions& options) const
 {
-    GridSnapshot out;
-    if (!dataModel_)
-        return out;
-    const QHeaderView* header = view_->horizontalHeader();
-    std::vector<int> logicals;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (header->isSectionHidden(logical))
-            continue;
-        logicals.push_back(logical);
-        const platform::db::Field* field = dataModel_->fieldAt(logical);
-        const GridColumn* spec = columnSpec(field->FieldName());
-        GridSnapshotColumn column;
-        column.field = field->FieldName();
-        column.caption = gridModel_->headerData(logical, Qt::Horizontal).toString();
-        column.type = field->DataType();
-        column.widthPx = header->sectionSize(logical);
-        column.alignRight = isNumeric(field->DataType());
-        column.numberFormat = spec && !spec->displayFormat.isEmpty() ? spec->displayFormat : field->DisplayFormat();
-        column.footer = summaryText(field->FieldName());
-        column.footerValue = summaryValue(field->FieldName());
-        out.columns.push_back(column);
-    }
-    for (int r = 0; r < gridModel_->rowCount(); ++r) {
-        QStringList texts;
-        QVariantList values;
-        for (int logical : logicals) {
-            const QModelIndex index = gridModel_->index(r, logical);
-            texts << index.data(Qt::DisplayRole).toString();
-            values << index.data(Qt::EditRole);
-        }
-        out.texts.push_back(texts);
-        out.values.push_back(values);
-    }
-    return out;
+    return shownGridRows(*this, options);
 }
 
-void DataGrid::exportXlsx(const QString& path) const
+void DataGrid::exportXlsx(const QString& path, const GridRowsOptions& options) const
 {
-    writeGridXlsx(snapshot(), path);
+    writeGridXlsx(snapshot(options), path);
 }
 
-void DataGrid::exportHtml(const QString& path, const QString& title) const
+void DataGrid::exportHtml(const QString& path, const QString& title, const GridRowsOptions& options) const
 {
-    writeGridHtml(snapshot(), path, title);
+    writeGridHtml(snapshot(options), path, title);
 }
 
 } // namespace ui

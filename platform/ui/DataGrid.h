@@ -1,16 +1,19 @@
 #pragma once
 // The data grid over a client dataset: a find panel, sorting by header click, column filters,
-// footer summaries, a column chooser, in-place editing with each column's editor, keyboard entry,
-// the column layout kept in the screen's layout file, and export of what is shown. The grid's
-// current row and the dataset's cursor move together whatever the order and filter.
+// footer summaries, grouping by columns with group rows and group summaries, banded headers, a
+// column chooser, in-place editing with each column's editor, keyboard entry, the column layout
+// kept in the screen's layout file, and export of what is shown. The grid's current row and the
+// dataset's cursor move together whatever the order, filter and grouping.
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/GridExport.h"
+#include "platform/ui/GridRows.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <vector>
 
+class QAbstractItemModel;
 class QLineEdit;
 class QTableView;
 
@@ -23,6 +26,9 @@ namespace ui {
 class GridModel;
 class GridFooter;
 class GridView;
+class GridGroupModel;
+class GridGroupBox;
+class GridBandHeader;
 
 class DataGrid : public QWidget {
     Q_OBJECT
@@ -40,9 +46,18 @@ public:
     QTableView* view() const;
     GridModel* gridModel() const { return gridModel_; }
     platform::db::DataSetModel* dataModel() const { return dataModel_; }
+    // The model the view shows: the grid model, or the group model while grouped.
+    QAbstractItemModel* shownModel() const;
+    // A row of the view as a row of the grid model; invalid for group rows and group footers.
+    QModelIndex toGridIndex(const QModelIndex& shown) const;
+    // The view's index of a grid-model row; invalid while the row is inside a collapsed group.
+    QModelIndex shownIndex(int gridRow, int column) const;
     // The model column of a field; -1 when the dataset shows no such field.
     int columnOf(const QString& field) const;
+    // Rows that the find panel and the filters leave (group rows not counted).
     int shownRowCount() const;
+    // The model columns shown, in the order shown.
+    std::vector<int> shownColumns() const;
 
     // --- Find panel and filters ---------------------------------------------------------------
     void setFindPanelVisible(bool visible);
@@ -70,6 +85,49 @@ public:
     // Over the rows shown; null when the column has no summary or there is nothing to sum.
     QVariant summaryValue(const QString& field) const;
     QString summaryText(const QString& field) const;
+    SummaryKind summaryKindAt(int modelColumn) const;
+    // A summary value of a column as the footer and group footers show it.
+    QString formatSummary(int modelColumn, const QVariant& value) const;
+
+    // --- Grouping -----------------------------------------------------------------------------
+    // Groups the rows by these fields, outermost first; an empty list ungroups. Groups are
+    // sorted ascending unless setGroupOrder says otherwise; rows inside keep the grid's order.
+    void groupBy(const QStringList& fields);
+    QStringList groupFields() const;
+    // Adds a field to the grouping at a position (-1: innermost) or moves it there.
+    void addGroupField(const QString& field, int position = -1);
+    void removeGroupField(const QString& field);
+    void ungroup() { groupBy({}); }
+    bool isGrouped() const;
+    void setGroupOrder(const QString& field, Qt::SortOrder order);
+    Qt::SortOrder groupOrder(const QString& field) const;
+    GridGroupModel* groupModel() const { return groupModel_; }
+    void expandAll();
+    void collapseAll();
+    // Group rows of the view; a collapsed group whose row holds the current cell keeps it.
+    void setGroupExpanded(int shownRow, bool expanded);
+    bool isGroupRow(int shownRow) const;
+    bool isDataRow(int shownRow) const;
+    // Group footers under each expanded group (on by default) and the summaries in the group row.
+    void setGroupFooters(bool on);
+    void setGroupRowSummaries(bool on);
+    // The box above the grid into which headers are dragged to group by them.
+    void setGroupBoxVisible(bool visible);
+    GridGroupBox* groupBox() const { return groupBox_; }
+
+    // --- Bands --------------------------------------------------------------------------------
+    // Captions over runs of columns above the headers; the columns of a band are moved together
+    // next to each other, and a column dragged out of its band goes back.
+    void setBands(std::vector<GridBand> bands);
+    const std::vector<GridBand>& bands() const { return bands_; }
+    // Moves a band with its columns to a position among the bands beside it.
+    void moveBand(const QString& caption, int position);
+    // Captions of the bands in the order shown, outer bands first: "Top" or "Top/Inner".
+    QStringList shownBands() const;
+    // The bands over the columns shown, as runs of shownColumns(); top row first.
+    std::vector<GridRowsBand> shownBandRuns() const;
+    int bandLevels() const;
+    GridBandHeader* bandHeader() const { return bandHeader_; }
 
     // --- Selection ----------------------------------------------------------------------------
     // Several rows may be selected (Ctrl, Shift); the dataset's cursor follows the current one.
@@ -96,9 +154,9 @@ public:
     void restoreLayout(const QString& iniFile, const QString& section);
 
     // --- What is shown ------------------------------------------------------------------------
-    GridSnapshot snapshot() const;
-    void exportXlsx(const QString& path) const;
-    void exportHtml(const QString& path, const QString& title) const;
+    GridRows snapshot(const GridRowsOptions& options = {}) const;
+    void exportXlsx(const QString& path, const GridRowsOptions& options = {}) const;
+    void exportHtml(const QString& path, const QString& title, const GridRowsOptions& options = {}) const;
 
 signals:
     void rowActivated();  // double-click on a row that is not being edited
@@ -111,25 +169,51 @@ private:
         int width = 0;
         bool hidden = false;
     };
+    struct GroupState {
+        QString field;
+        Qt::SortOrder order = Qt::AscendingOrder;
+    };
     struct LayoutState {
         std::vector<ColumnState> columns;  // in the order shown
         QString sortField;
         Qt::SortOrder sortOrder = Qt::AscendingOrder;
+        std::vector<GroupState> groups;    // outermost first
     };
     LayoutState captureLayout() const;
     void applyLayout(const LayoutState& state);
     void applyColumnSpecs();
-    void followDataSet();
+    // reveal: expand the groups around the dataset's record so that its row shows.
+    void followDataSet(bool reveal = true);
     void followView(const QModelIndex& current, const QModelIndex& previous);
+    // After a reset of the shown model has cleared the current cell: back onto the record.
+    void viewReset();
     void afterRowsChanged();
     void showColumnMenu(const QPoint& at);
     void askColumnFilter(int modelColumn);
+    void applyGrouping(const std::vector<GroupState>& groups);
+    std::vector<GroupState> groupState() const;
+    void setShownModel(QAbstractItemModel* model);
+    void spanGroupRows();
+    // Bands: the band path ("Top/Inner") of each column, the check that every band's columns
+    // sit together, and the reorder that puts them together keeping their order otherwise.
+    QStringList bandPathOf(const QString& field) const;
+    bool bandsTogether() const;
+    void gatherBands();
+    void columnMoved(int logical, int oldVisual, int newVisual);
 
     QPointer<platform::db::ClientDataSet> dataSet_;
     platform::db::DataSetModel* dataModel_ = nullptr;
     GridModel* gridModel_;
     GridView* view_;
     GridFooter* footer_;
+    GridGroupModel* groupModel_;
+    GridGroupBox* groupBox_;
+    GridBandHeader* bandHeader_;
+    std::vector<GridBand> bands_;
+    std::vector<GroupState> groups_;
+    bool movingColumns_ = false;
+    bool revealOnReset_ = true;
+    QMetaObject::Connection resetConnection_;
     QWidget* findPanel_;
     QLineEdit* findEdit_;
     std::vector<GridColumn> columns_;

@@ -4,8 +4,10 @@
 #include "platform/ui/DbEdits.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 namespace platform::db {
 class ClientDataSet;
@@ -38,6 +40,15 @@ struct GridColumn {
     QVariant uncheckedValue = QStringLiteral("N");
     SummaryKind summary = SummaryKind::None;
     QString summaryFormat{};      // "#,0.00"; empty: the column's format
+};
+
+// A caption over a run of columns, drawn above their headers. A band holds either columns or,
+// one level down, bands of its own; its columns stay side by side and move only among
+// themselves, and a band moves with all its columns.
+struct GridBand {
+    QString caption{};
+    QStringList fields{};
+    std::vector<GridBand> bands{};
 };
 
 } // namespace ui

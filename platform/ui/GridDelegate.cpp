@@ -4,13 +4,15 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/CaseValidator.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/GridModel.h"
+#include "platform/ui/GridGroupModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
@@ -39,9 +41,45 @@ ColumnEditor editorKind(const GridColumn* spec, const platform::db::Field* field
 
 GridDelegate::GridDelegate(DataGrid& grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
 
+QRect GridDelegate::groupIndicatorRect(const QRect& cell, int level)
+{
+    return QRect(cell.left() + level * kGroupIndent, cell.top(), kGroupIndent, cell.height());
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.data(GridGroupModel::KindRole).toInt() != int(GroupRowKind::Group)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // A group row: the tree's open/closed sign indented by the group's depth, then its text.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QRect sign = groupIndicatorRect(opt.rect, index.data(GridGroupModel::LevelRole).toInt());
+    const QString text = opt.text;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QStyleOption branch;
+    branch.rect = sign;
+    branch.palette = opt.palette;
+    branch.state = QStyle::State_Children | QStyle::State_Item | QStyle::State_Enabled;
+    if (index.data(GridGroupModel::ExpandedRole).toBool())
+        branch.state |= QStyle::State_Open;
+    style->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, widget);
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    const QRect textRect = opt.rect.adjusted(sign.right() - opt.rect.left() + 3, 0, -3, 0);
+    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                      opt.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+    painter->restore();
+}
+
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const int column = grid_.gridModel()->mapToSource(index).column();
+    const int column = index.column();  // every model of the grid keeps the dataset's columns
     const GridColumn* spec = grid_.columnSpecAt(column);
     const platform::db::Field* field = grid_.dataModel()->fieldAt(column);
     switch (editorKind(spec, field)) {
@@ -113,7 +151,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    const int column = grid_.gridModel()->mapToSource(index).column();
+    const int column = index.column();  // every model of the grid keeps the dataset's columns
     const platform::db::Field* field = grid_.dataModel()->fieldAt(column);
     QVariant value;
     if (auto* date = qobject_cast<QDateEdit*>(editor)) {
@@ -147,7 +185,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                const QModelIndex& index)
 {
-    const int column = grid_.gridModel()->mapToSource(index).column();
+    const int column = index.column();  // every model of the grid keeps the dataset's columns
     const GridColumn* spec = grid_.columnSpecAt(column);
     if (spec && spec->editor == ColumnEditor::Check) {
         const bool toggle =

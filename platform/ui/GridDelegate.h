@@ -1,6 +1,7 @@
 #pragma once
 // In-place editors of grid cells by the column's declared editor: text (with case), number,
-// date, lookup list, button editor and check columns toggled by a click or the space bar.
+// date, lookup list, button editor and check columns toggled by a click or the space bar. Group
+// rows are drawn as a tree's rows: indented, with the open or closed sign before their text.
 #include <QStyledItemDelegate>
 
 namespace ui {
@@ -10,6 +11,11 @@ class DataGrid;
 class GridDelegate : public QStyledItemDelegate {
 public:
     GridDelegate(DataGrid& grid, QObject* parent);
+    static constexpr int kGroupIndent = 16;
+    // Where a group row of a level shows its open/closed sign inside its cell.
+    static QRect groupIndicatorRect(const QRect& cell, int level);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

@@ -1,6 +1,7 @@
 // The grid's column layout: kept across a reopening of its dataset, and stored per screen in the
 // screen's INI file, one section per grid, columns named by their fields so that a layout stays
-// right when the query gains or loses columns.
+// right when the query gains or loses columns. The grouping is kept the same way; the bands'
+// order follows from their columns' order.
 #include "platform/ui/DataGrid.h"
 
 #include "platform/db/DataSetModel.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/GridModel.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTableView>
 
@@ -30,6 +32,7 @@ DataGrid::LayoutState DataGrid::captureLayout() const
         state.sortField = dataModel_->fieldAt(sorted)->FieldName();
         state.sortOrder = gridModel_->sortOrder();
     }
+    state.groups = groupState();
     return state;
 }
 
@@ -38,6 +41,7 @@ void DataGrid::applyLayout(const LayoutState& state)
     if (!dataModel_)
         return;
     QHeaderView* header = view()->horizontalHeader();
+    QScopedValueRollback keepBands(movingColumns_, true);
     int position = 0;
     for (const ColumnState& column : state.columns) {
         const int logical = dataModel_->columnOf(column.field);
@@ -52,6 +56,8 @@ void DataGrid::applyLayout(const LayoutState& state)
         view()->sortByColumn(dataModel_->columnOf(state.sortField), state.sortOrder);
     else
         clearSort();
+    gatherBands();
+    applyGrouping(state.groups);
 }
 
 void DataGrid::saveLayout(const QString& iniFile, const QString& section) const
@@ -70,6 +76,13 @@ void DataGrid::saveLayout(const QString& iniFile, const QString& section) const
     ini.setValue(QStringLiteral("SortField"), state.sortField);
     ini.setValue(QStringLiteral("SortOrder"), state.sortOrder == Qt::DescendingOrder ? QStringLiteral("Desc")
                                                                                       : QStringLiteral("Asc"));
+    QStringList groupFields, groupOrders;
+    for (const GroupState& group : state.groups) {
+        groupFields << group.field;
+        groupOrders << (group.order == Qt::DescendingOrder ? QStringLiteral("Desc") : QStringLiteral("Asc"));
+    }
+    ini.setValue(QStringLiteral("GroupFields"), groupFields);
+    ini.setValue(QStringLiteral("GroupOrders"), groupOrders);
     ini.endGroup();
     ini.sync();
 }
@@ -88,6 +101,10 @@ void DataGrid::restoreLayout(const QString& iniFile, const QString& section)
     state.sortField = ini.value(QStringLiteral("SortField")).toString();
     state.sortOrder = ini.value(QStringLiteral("SortOrder")).toString() == u"Desc" ? Qt::DescendingOrder
                                                                                    : Qt::AscendingOrder;
+    const QStringList groupFields = ini.value(QStringLiteral("GroupFields")).toStringList();
+    const QStringList groupOrders = ini.value(QStringLiteral("GroupOrders")).toStringList();
+    for (qsizetype i = 0; i < groupFields.size(); ++i)
+        state.groups.push_back({groupFields[i], groupOrders.value(i) == u"Desc" ? Qt::DescendingOrder : Qt::AscendingOrder});
     applyLayout(state);
 }
 

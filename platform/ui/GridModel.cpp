@@ -174,7 +174,9 @@ void GridModel::setCaption(int sourceColumn, const QString& caption)
 
 void GridModel::refilter()
 {
+    emit refilterStarted();
     invalidateFilter();
+    emit refilterFinished();
     emit dataChanged(index(0, 0), index(qMax(0, rowCount() - 1), qMax(0, columnCount() - 1)));
 }
 
@@ -190,8 +192,11 @@ bool GridModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 
 bool GridModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const QVariant a = left.data(Qt::EditRole);
-    const QVariant b = right.data(Qt::EditRole);
+    return gridValueLess(left.data(Qt::EditRole), right.data(Qt::EditRole));
+}
+
+bool gridValueLess(const QVariant& a, const QVariant& b)
+{
     if (a.isNull() || b.isNull())
         return a.isNull() && !b.isNull();
     const int type = a.metaType().id();

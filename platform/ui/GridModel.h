@@ -12,6 +12,9 @@ namespace ui {
 // match anywhere in the text, anchored ones the whole text.
 QRegularExpression wildcardPattern(const QString& pattern, bool anchored);
 
+// The grid's order of two cell values: empty first, texts ignoring case, dates and numbers by value.
+bool gridValueLess(const QVariant& a, const QVariant& b);
+
 class GridModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -45,6 +48,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // Around a change of the find text or the filters, which may remove and insert many runs of
+    // rows: a model built on this one can rebuild once at the end instead of once a run.
+    void refilterStarted();
+    void refilterFinished();
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

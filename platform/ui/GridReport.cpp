@@ -17,11 +17,11 @@ constexpr double kHeaderMm = 5.08;
 constexpr double kRowMm = 5.0;
 constexpr double kScreenMmPerPixel = 25.4 / 96.0;
 
-std::vector<double> columnWidthsMm(const GridSnapshot& grid, double printableMm, bool autoWidth)
+std::vector<double> columnWidthsMm(const GridRows& grid, double printableMm, bool autoWidth)
 {
     std::vector<double> widths;
     double total = 0;
-    for (const GridSnapshotColumn& column : grid.columns) {
+    for (const GridRowsColumn& column : grid.columns) {
         widths.push_back(qMax(8.0, column.widthPx * kScreenMmPerPixel));
         total += widths.back();
     }
@@ -29,6 +29,16 @@ std::vector<double> columnWidthsMm(const GridSnapshot& grid, double printableMm,
         for (double& width : widths)
             width *= printableMm / total;
     return widths;
+}
+
+QString groupField(int level)
+{
+    return QStringLiteral("G%1").arg(level);
+}
+
+QString groupSummaryField(int level, size_t column)
+{
+    return QStringLiteral("S%1_%2").arg(level).arg(column);
 }
 
 QFont fontOf(double points, bool bold)
@@ -39,7 +49,7 @@ QFont fontOf(double points, bool bold)
     return font;
 }
 
-std::unique_ptr<report::ReportLayout> buildLayout(const GridSnapshot& grid, const GridReportOptions& options)
+std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const GridReportOptions& options)
 {
     auto layout = std::make_unique<report::ReportLayout>();
     layout->name = QStringLiteral("Grid");
@@ -66,33 +76,78 @@ std::unique_ptr<report::ReportLayout> buildLayout(const GridSnapshot& grid, cons
     }
 
     const std::vector<double> widths = columnWidthsMm(grid, printable, options.autoWidth);
-    layout->columnHeader.heightMm = kRowMm + 1;
-    layout->detail.heightMm = kRowMm;
+    std::vector<double> lefts;
     double x = 0;
+    for (double width : widths) {
+        lefts.push_back(x);
+        x += width;
+    }
+    const double captionTop = grid.bandLevels * kRowMm;
+    layout->columnHeader.heightMm = captionTop + kRowMm + 1;
+    for (size_t b = 0; b < grid.bands.size(); ++b) {
+        const GridRowsBand& band = grid.bands[b];
+        const size_t last = size_t(band.firstColumn + band.columnCount - 1);
+        const double left = lefts[size_t(band.firstColumn)];
+        auto& caption = layout->columnHeader.add<report::LabelComponent>(
+            QStringLiteral("Band%1").arg(b),
+            QRectF(left, band.level * kRowMm, lefts[last] + widths[last] - left, band.rowSpan * kRowMm));
+        caption.text = band.caption;
+        caption.font = fontOf(8, true);
+        caption.background = QColor(235, 235, 235);
+        caption.frame = true;
+        caption.alignment = Qt::AlignCenter;
+    }
+    layout->detail.heightMm = kRowMm;
+    const GridRow* footer = grid.footer();
     for (size_t c = 0; c < grid.columns.size(); ++c) {
-        const GridSnapshotColumn& column = grid.columns[c];
+        const GridRowsColumn& column = grid.columns[c];
         const int align = (column.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         auto& caption = layout->columnHeader.add<report::LabelComponent>(QStringLiteral("Caption%1").arg(c),
-                                                                         QRectF(x, 0, widths[c], kRowMm + 1));
+                                                                         QRectF(lefts[c], captionTop, widths[c], kRowMm + 1));
         caption.text = column.caption;
         caption.font = fontOf(8, true);
         caption.background = QColor(220, 220, 220);
         caption.frame = true;
         caption.alignment = align;
         auto& cell = layout->detail.add<report::DBTextComponent>(QStringLiteral("Cell%1").arg(c),
-                                                                 QRectF(x, 0, widths[c], kRowMm));
+                                                                 QRectF(lefts[c], 0, widths[c], kRowMm));
         cell.data.field = QStringLiteral("C%1").arg(c);
         cell.font = fontOf(8, false);
         cell.alignment = align;
-        if (!column.footer.isEmpty()) {
+        if (footer && !footer->cells[c].text.isEmpty()) {
             layout->summary.heightMm = kRowMm + 1;
             auto& total = layout->summary.add<report::LabelComponent>(QStringLiteral("Summary%1").arg(c),
-                                                                      QRectF(x, 1, widths[c], kRowMm));
-            total.text = column.footer;
+                                                                      QRectF(lefts[c], 1, widths[c], kRowMm));
+            total.text = footer->cells[c].text;
             total.font = fontOf(8, true);
             total.alignment = align;
         }
-        x += widths[c];
+    }
+
+    // A report group per grouping level, breaking on the group's number; its header shows the
+    // group row's text and its footer the group's summaries.
+    const bool footers = std::any_of(grid.rows.begin(), grid.rows.end(),
+                                     [](const GridRow& r) { return r.kind == GridRowKind::GroupFooter; });
+    for (int level = 0; level < grid.groupLevels; ++level) {
+        report::ReportGroup& group = layout->addGroup(QStringLiteral("Group%1").arg(level), groupField(level));
+        group.reprintHeaderOnNewPage = true;
+        group.header.heightMm = kRowMm + 0.5;
+        const double indent = level * 4.0;
+        auto& text = group.header.add<report::DBTextComponent>(QStringLiteral("GroupText%1").arg(level),
+                                                               QRectF(indent, 0.25, printable - indent, kRowMm));
+        text.data.field = groupField(level) + QLatin1Char('T');
+        text.font = fontOf(8, true);
+        text.background = QColor(232, 232, 232);
+        if (!footers)
+            continue;
+        group.footer.heightMm = kRowMm + 0.5;
+        for (size_t c = 0; c < grid.columns.size(); ++c) {
+            auto& total = group.footer.add<report::DBTextComponent>(QStringLiteral("GroupSummary%1_%2").arg(level).arg(c),
+                                                                    QRectF(lefts[c], 0.25, widths[c], kRowMm));
+            total.data.field = groupSummaryField(level, c);
+            total.font = fontOf(8, true);
+            total.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
     }
 
     layout->pageFooter.heightMm = kHeaderMm + 1;
@@ -112,21 +167,62 @@ std::unique_ptr<report::ReportLayout> buildLayout(const GridSnapshot& grid, cons
 
 } // namespace
 
-report::RenderedDocument renderGridReport(const GridSnapshot& grid, const GridReportOptions& options)
+report::RenderedDocument renderGridReport(const GridRows& grid, const GridReportOptions& options)
 {
+    const size_t columns = grid.columns.size();
+    const size_t levels = size_t(grid.groupLevels);
     QStringList fields;
-    for (size_t c = 0; c < grid.columns.size(); ++c)
+    for (size_t c = 0; c < columns; ++c)
         fields << QStringLiteral("C%1").arg(c);
+    for (size_t l = 0; l < levels; ++l) {
+        fields << groupField(int(l)) << groupField(int(l)) + QLatin1Char('T');
+        for (size_t c = 0; c < columns; ++c)
+            fields << groupSummaryField(int(l), c);
+    }
+    // Each data row carries the number, text and summaries of the groups around it, which
+    // are known only once each group's footer has been walked.
+    struct Line {
+        QVariantList cells;
+        std::vector<int> groups;
+    };
+    std::vector<Line> lines;
+    std::vector<QString> groupTexts;
+    std::vector<QStringList> groupSummaries;
+    std::vector<int> open(levels, -1);
+    for (const GridRow& row : grid.rows) {
+        if (row.kind == GridRowKind::GroupRow && size_t(row.level) < levels) {
+            open[size_t(row.level)] = int(groupTexts.size());
+            groupTexts.push_back(row.text);
+            groupSummaries.push_back(QStringList(qsizetype(columns)));
+        } else if (row.kind == GridRowKind::GroupFooter && size_t(row.level) < levels && open[size_t(row.level)] >= 0) {
+            QStringList& summaries = groupSummaries[size_t(open[size_t(row.level)])];
+            for (size_t c = 0; c < columns; ++c)
+                summaries[qsizetype(c)] = row.cells[c].text;
+        } else if (row.kind == GridRowKind::DataRow) {
+            Line line;
+            for (const GridCell& cell : row.cells)
+                line.cells << cell.text;
+            line.groups = open;
+            lines.push_back(std::move(line));
+        }
+    }
     report::TablePipeline rows(fields);
-    for (const QStringList& texts : grid.texts)
-        rows.appendRow(QVariantList(texts.begin(), texts.end()));
+    for (Line& line : lines) {
+        for (size_t l = 0; l < levels; ++l) {
+            const int group = line.groups[l];
+            line.cells << group << (group >= 0 ? groupTexts[size_t(group)] : QString());
+            for (size_t c = 0; c < columns; ++c)
+                line.cells << (group >= 0 ? groupSummaries[size_t(group)][qsizetype(c)] : QString());
+        }
+        rows.appendRow(std::move(line.cells));
+    }
     auto layout = buildLayout(grid, options);
     report::RenderedDocument document = report::renderLayout(*layout, {{QStringLiteral("Grid"), &rows}});
     document.title = options.title;
     return document;
 }
 
-void writeGridPdf(const GridSnapshot& grid, const GridReportOptions& options, const QString& path)
+void writeGridPdf(const GridRows& grid, const GridReportOptions& options, const QString& path)
 {
     report::writePdf(renderGridReport(grid, options), path);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What a grid shows, laid out as a report: A4 (landscape unless asked otherwise), the page
-// header's centre text on every page, the title at the top, column captions on every page,
-// the rows, the footer summaries, and page number and print time at the foot of each page.
+// header's centre text on every page, the title at the top, band and column captions on every
+// page, the rows with a header for each group and its summaries under it, the footer
+// summaries, and page number and print time at the foot of each page.
 #include "platform/report/RenderedDocument.h"
 #include "platform/ui/GridExport.h"
 
@@ -20,8 +21,8 @@ struct GridReportOptions {
     bool autoWidth = true;
 };
 
-report::RenderedDocument renderGridReport(const GridSnapshot& grid, const GridReportOptions& options);
+report::RenderedDocument renderGridReport(const GridRows& grid, const GridReportOptions& options);
 // Throws std::runtime_error when the file cannot be written.
-void writeGridPdf(const GridSnapshot& grid, const GridReportOptions& options, const QString& path);
+void writeGridPdf(const GridRows& grid, const GridReportOptions& options, const QString& path);
 
 } // namespace ui

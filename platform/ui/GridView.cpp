@@ -2,6 +2,8 @@
 
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridDelegate.h"
+#include "platform/ui/GridGroupModel.h"
 #include "platform/ui/Messages.h"
 
 #include <QHeaderView>
@@ -30,17 +32,21 @@ bool GridView::moveToNextCell(bool startEditing)
     if (!model() || model()->rowCount() == 0)
         return false;
     int row = current.isValid() ? current.row() : 0;
-    int visual = current.isValid() ? horizontalHeader()->visualIndex(current.column()) : -1;
+    int visual = current.isValid() && grid_.isDataRow(row) ? horizontalHeader()->visualIndex(current.column()) : -1;
     int target = -1;
-    for (int v = visual + 1; v < horizontalHeader()->count(); ++v)
+    for (int v = visual + 1; visual >= 0 && v < horizontalHeader()->count(); ++v)
         if (!isColumnHidden(horizontalHeader()->logicalIndex(v))) {
             target = horizontalHeader()->logicalIndex(v);
             break;
         }
     if (target < 0) {
-        if (row + 1 >= model()->rowCount())
+        // On to the next data row; group rows and group footers hold nothing to enter.
+        int next = current.isValid() ? row + 1 : 0;
+        while (next < model()->rowCount() && !grid_.isDataRow(next))
+            ++next;
+        if (next >= model()->rowCount())
             return false;
-        ++row;
+        row = next;
         target = firstVisibleColumn();
     }
     const QModelIndex next = model()->index(row, target);
@@ -52,9 +58,36 @@ bool GridView::moveToNextCell(bool startEditing)
     return true;
 }
 
+bool GridView::groupKey(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !grid_.isGroupRow(current.row()) || state() == EditingState)
+        return false;
+    const bool expanded = current.data(GridGroupModel::ExpandedRole).toBool();
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Plus:
+        grid_.setGroupExpanded(current.row(), true);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Minus:
+        grid_.setGroupExpanded(current.row(), false);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        grid_.setGroupExpanded(current.row(), !expanded);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void GridView::keyPressEvent(QKeyEvent* event)
 {
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && groupKey(event))
+        return;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -112,9 +145,26 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         QWidget::focusNextPrevChild(true);
 }
 
+void GridView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && event->button() == Qt::LeftButton && grid_.isGroupRow(index.row())) {
+        const QRect sign = GridDelegate::groupIndicatorRect(visualRect(index), index.data(GridGroupModel::LevelRole).toInt());
+        if (sign.contains(event->position().toPoint())) {
+            grid_.setGroupExpanded(index.row(), !index.data(GridGroupModel::ExpandedRole).toBool());
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
 void GridView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && grid_.isGroupRow(index.row())) {
+        grid_.setGroupExpanded(index.row(), !index.data(GridGroupModel::ExpandedRole).toBool());
+        return;
+    }
     if (index.isValid() && !(model()->flags(index) & Qt::ItemIsEditable)) {
         emit grid_.rowActivated();
         return;

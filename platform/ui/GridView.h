@@ -3,6 +3,8 @@
 // Enter when asked) moves to the next cell, from the last cell of a row to the first of the next,
 // and out of the grid after the last cell; Enter on a cell that is not being edited starts
 // editing; Insert adds a row, Ctrl+Del deletes one, Esc drops the pending change of the row.
+// On a group row Right or + opens the group, Left or - closes it, Enter and Space turn it over,
+// as do a click on its sign and a double click.
 #include <QTableView>
 
 namespace ui {
@@ -23,9 +25,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    bool groupKey(QKeyEvent* event);
     DataGrid& grid_;
     bool enterMovesAsTab_ = false;
 };

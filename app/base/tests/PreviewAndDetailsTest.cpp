@@ -48,7 +48,7 @@ TEST(GridPreview, ModalPreviewIsA4LandscapeWithTheCompanyAndExports)
         EXPECT_TRUE(document.pageTexts(0).contains("Row one"));
         form->exportPdf(dir.filePath("ledger.pdf"));
         form->exportExcel(dir.filePath("ledger.xlsx"));
-        EXPECT_THROW(form->exportExcel(dir.filePath("ledger.xls")), std::runtime_error);
+        EXPECT_EQ(form->exportExcel(dir.filePath("ledger.xls")), dir.filePath("ledger.xls"));
         form->btnClose->click();
         EXPECT_FALSE(dialog.isVisible());
     });

@@ -29,12 +29,16 @@ TEST(GridExport, ExportsOnlyWhatIsShownInTheOrderShown)
     grid.setFindText("a");
     grid.sortByField("NAME");
 
-    const GridSnapshot shot = grid.snapshot();
+    const GridRows shot = grid.snapshot();
     ASSERT_EQ(shot.columns.size(), 2u);
     EXPECT_EQ(shot.columns[0].caption, "Name");
-    ASSERT_EQ(shot.texts.size(), 3u);
-    EXPECT_EQ(shot.texts[0], QStringList({"Alpha", "3.00"}));
-    EXPECT_EQ(shot.columns[1].footer, "6.50");
+    const std::vector<const GridRow*> rows = shot.dataRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->cells[0].text, "Alpha");
+    EXPECT_EQ(rows[0]->cells[1].text, "3.00");
+    EXPECT_TRUE(rows[0]->cells[1].number);
+    ASSERT_TRUE(shot.footer());
+    EXPECT_EQ(shot.footer()->cells[1].text, "6.50");
 
     QTemporaryDir dir;
     grid.exportHtml(dir.filePath("list.html"), "List");

@@ -1,0 +1,123 @@
+#include "platform/ui/PivotGrid.h"
+
+#include "platform/ui/PivotModel.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+namespace {
+
+// Columns are fitted to the texts of their headers and of the first rows, so that a large pivot
+// does not measure every cell.
+constexpr int kMeasuredRows = 500;
+constexpr int kMinWidth = 50;
+constexpr int kMaxWidth = 320;
+constexpr int kTextPadding = 16;
+
+} // namespace
+
+PivotGrid::PivotGrid(QWidget* parent) : QWidget(parent), model_(new PivotModel(table_, this)), view_(new QTableView(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    view_->setModel(model_);
+    view_->horizontalHeader()->hide();
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setWordWrap(false);
+    connect(view_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        const int row = index.row(), column = index.column();
+        if (model_->toggle(model_->index(row, column)))
+            showTable();
+    });
+}
+
+PivotGrid::~PivotGrid() = default;
+
+void PivotGrid::setDataSet(const platform::db::ClientDataSet& dataSet)
+{
+    table_.setSource(PivotSource::fromDataSet(dataSet));
+}
+
+void PivotGrid::setSourceModel(const QAbstractItemModel& model)
+{
+    table_.setSource(PivotSource::fromModel(model));
+}
+
+void PivotGrid::refresh()
+{
+    table_.refresh();
+    showTable();
+}
+
+void PivotGrid::expandAll()
+{
+    table_.expandAll();
+    showTable();
+}
+
+void PivotGrid::collapseAll()
+{
+    table_.collapseAll();
+    showTable();
+}
+
+void PivotGrid::setFieldExpanded(const QString& fieldName, bool expanded)
+{
+    table_.setFieldExpanded(fieldName, expanded);
+    showTable();
+}
+
+void PivotGrid::showTable()
+{
+    model_->reload();
+    applySpans();
+    fitColumns();
+    emit cellsChanged();
+}
+
+void PivotGrid::applySpans()
+{
+    view_->clearSpans();
+    const PivotCells& cells = table_.cells();
+    for (int r = 0; r < cells.rowCount(); ++r)
+        for (int c = 0; c < cells.columnCount(); ++c) {
+            const PivotCell& cell = cells.at(r, c);
+            if (cell.rowSpan > 1 || cell.columnSpan > 1)
+                view_->setSpan(r, c, cell.rowSpan, cell.columnSpan);
+        }
+}
+
+void PivotGrid::fitColumns()
+{
+    const PivotCells& cells = table_.cells();
+    QFont bold = view_->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int rows = std::min(cells.rowCount(), cells.headerRows + kMeasuredRows);
+    for (int c = 0; c < cells.columnCount(); ++c) {
+        int width = kMinWidth;
+        for (int r = 0; r < rows; ++r) {
+            const PivotCell& cell = cells.at(r, c);
+            if (cell.columnSpan == 1 && cell.rowSpan > 0)
+                width = std::max(width, metrics.horizontalAdvance(model_->index(r, c).data().toString()) + kTextPadding);
+        }
+        view_->setColumnWidth(c, std::min(width, kMaxWidth));
+    }
+}
+
+std::vector<int> PivotGrid::columnWidthsPx() const
+{
+    std::vector<int> widths;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        widths.push_back(view_->columnWidth(c));
+    return widths;
+}
+
+} // namespace ui

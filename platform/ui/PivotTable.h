@@ -1,0 +1,172 @@
+#pragma once
+// The pivot table behind the pivot grid: fields of a row source placed in the row, column, data
+// and filter areas, data fields summarised (sum, count, min, max, average) for every row and
+// column value with subtotals and grand totals, levels expanded or collapsed, values ordered by
+// their labels. Rows are summarised in one pass with hashing; expanding and collapsing only lays
+// the cells out again. The result is a grid of cells, headers included, that the widget, the
+// printout and the exports all show alike.
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class QAbstractItemModel;
+
+namespace platform::db {
+class ClientDataSet;
+}
+
+namespace ui {
+
+enum class PivotArea { Row, Column, Data, Filter, Hidden };
+enum class PivotSummary { Sum, Count, Min, Max, Average };
+// How a row or column field groups its values; the date intervals read the value as a date.
+enum class PivotInterval { Value, Date, Year, Quarter, Month };
+
+struct PivotField {
+    QString fieldName{};            // the source field
+    QString caption{};              // empty: the field name
+    PivotArea area = PivotArea::Hidden;
+    PivotSummary summary = PivotSummary::Sum;
+    PivotInterval interval = PivotInterval::Value;
+    QString displayFormat{};        // values of data fields, and labels of row and column fields
+    bool descending = false;        // order of the labels of a row or column field
+    QVariantList shownValues{};     // when not empty, only rows whose value is one of these count
+    QString shownCaption() const { return caption.isEmpty() ? fieldName : caption; }
+};
+
+// The rows a pivot reads: a count, the field names and a reader of one value.
+struct PivotSource {
+    int rowCount = 0;
+    QStringList fieldNames{};
+    std::function<QVariant(int row, int field)> value{};
+
+    // Every field of the dataset's visible records; the dataset must outlive the pivot's use.
+    static PivotSource fromDataSet(const platform::db::ClientDataSet& dataSet);
+    // The model's columns, named by their horizontal header texts, values in the edit role.
+    static PivotSource fromModel(const QAbstractItemModel& model);
+};
+
+struct PivotCell {
+    enum class Kind { Corner, ColumnHeader, RowHeader, Value };
+    Kind kind = Kind::Value;
+    QString text{};
+    QVariant value{};            // the summary of a value cell
+    bool total = false;          // a subtotal or grand total header or value
+    int rowSpan = 1;             // on the top-left cell of a merged header; 0 on the others
+    int columnSpan = 1;
+    bool expandable = false;     // a header whose level has levels below it
+    bool expanded = false;
+    int axisNode = -1;           // the header's value node on its axis
+};
+
+// The laid-out pivot: header rows above, header columns at the left, values in the rest.
+struct PivotCells {
+    int headerRows = 0;
+    int headerColumns = 0;
+    std::vector<std::vector<PivotCell>> rows{};
+    int rowCount() const { return int(rows.size()); }
+    int columnCount() const { return rows.empty() ? 0 : int(rows.front().size()); }
+    const PivotCell& at(int row, int column) const { return rows[size_t(row)][size_t(column)]; }
+    // The text shown for a cell, that of the merged cell it lies in included.
+    QString shownText(int row, int column) const;
+};
+
+class PivotTable {
+public:
+    static constexpr const char* kGrandTotal = "Grand Total";
+    static constexpr const char* kTotalSuffix = " Total";
+
+    void setSource(PivotSource source);
+    const PivotSource& source() const { return source_; }
+
+    // Fields keep their order within an area: the first row field is the outermost row level.
+    void setFields(std::vector<PivotField> fields);
+    PivotField& addField(PivotField field);
+    const std::vector<PivotField>& fields() const { return fields_; }
+    PivotField* field(const QString& fieldName);
+    // Moves a field into an area at a position among that area's fields (-1: last).
+    void moveField(const QString& fieldName, PivotArea area, int position = -1);
+    void setSummary(const QString& fieldName, PivotSummary summary);
+    void setDescending(const QString& fieldName, bool descending);
+    void setShownValues(const QString& fieldName, const QVariantList& values);
+
+    void setShowGrandTotals(bool rows, bool columns);
+    void setShowSubtotals(bool show);
+
+    // Reads the source again and lays the cells out; the levels keep their collapsed state.
+    void refresh();
+    const PivotCells& cells() const { return cells_; }
+
+    // --- Expanding and collapsing ------------------------------------------------------------
+    enum class Axis { Rows, Columns };
+    void setExpanded(Axis axis, int node, bool expanded);
+    bool isExpanded(Axis axis, int node) const;
+    // Every value of a row or column field (its level) at once.
+    void setFieldExpanded(const QString& fieldName, bool expanded);
+    void expandAll();
+    void collapseAll();
+
+    // --- Reading summaries -------------------------------------------------------------------
+    // The summary of a data field for the row and column labels given from the outermost level
+    // down (fewer labels: a subtotal; none: the grand total); null when no row counts there.
+    QVariant summary(const QStringList& rowLabels, const QStringList& columnLabels, const QString& dataField) const;
+    QStringList fieldNamesIn(PivotArea area) const;
+
+private:
+    struct Node {
+        QVariant value;
+        QString text;
+        QString key;
+        int parent = -1;
+        int level = -1;                  // -1 for the root (the grand total)
+        std::vector<int> children;
+        QHash<QString, int> childByKey;
+    };
+    struct AxisTree {
+        std::vector<Node> nodes;
+        QSet<QString> collapsed;         // paths of collapsed nodes, kept over refreshes
+        int levels = 0;
+        void reset(int levelCount);
+        int child(int parent, const QVariant& value, const QString& text, const QString& key);
+        QString path(int node) const;
+    };
+    struct Entry {
+        enum class Kind { Item, Subtotal, GrandTotal };
+        Kind kind;
+        int node;
+    };
+    struct Summary {
+        long double sum = 0;
+        qint64 count = 0;
+        QVariant min, max;
+        void add(const QVariant& value);
+        QVariant result(PivotSummary summary) const;
+    };
+
+    std::vector<int> fieldsIn(PivotArea area) const;
+    void aggregate();
+    void layOut();
+    std::vector<Entry> entries(const AxisTree& tree, bool grandTotal) const;
+    void sortChildren(AxisTree& tree, const std::vector<int>& levelFields);
+    AxisTree& tree(Axis axis) { return axis == Axis::Rows ? rowTree_ : columnTree_; }
+    const AxisTree& tree(Axis axis) const { return axis == Axis::Rows ? rowTree_ : columnTree_; }
+    int findNode(const AxisTree& tree, const QStringList& labels) const;
+    QVariant summaryAt(int rowNode, int columnNode, int dataIndex) const;
+
+    PivotSource source_;
+    std::vector<PivotField> fields_;
+    bool rowGrandTotals_ = true;
+    bool columnGrandTotals_ = true;
+    bool subtotals_ = true;
+    AxisTree rowTree_;
+    AxisTree columnTree_;
+    std::vector<int> dataFields_;                 // indexes into fields_ of the data fields in use
+    QHash<quint64, std::vector<Summary>> summaries_;
+    PivotCells cells_;
+};
+
+} // namespace ui
