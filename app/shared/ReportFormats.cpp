@@ -248,6 +248,11 @@ void TmyDisplayFormat::GetDisplayFormats(FieldType dataType, QStringList& list)
     }
 }
 
+report::ValueFormatterScope RegisterReportDisplayFormat()
+{
+    return report::ValueFormatterScope(&TmyDisplayFormat::Format);
+}
+
 QString TmyDisplayFormat::Format(const QString& format, FieldType dataType, const QVariant& value)
 {
     if (value.isNull())

@@ -3,6 +3,7 @@
 // base currency or of a given currency, and the display-format class that report texts and the
 // report designer use to turn values into text.
 #include "platform/db/FieldTypes.h"
+#include "platform/report/ValueFormatter.h"
 
 #include <QObject>
 #include <QString>
@@ -43,6 +44,10 @@ public:
     // The text of value under format; a null value gives an empty text.
     static QString Format(const QString& format, platform::db::FieldType dataType, const QVariant& value);
 };
+
+// Makes TmyDisplayFormat::Format the formatter of every report's data texts, variables and
+// crosstab cells while the returned scope lives; the program holds it for its whole run.
+report::ValueFormatterScope RegisterReportDisplayFormat();
 
 // A text under an edit mask "mask;save-literals;blank" such as "!\(999\)\ 000\-0000;0; ".
 // With save-literals 0 the text holds only the characters typed, and the mask adds its literals.

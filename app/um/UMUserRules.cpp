@@ -3,10 +3,10 @@
 
 #include "app/shared/Globals.h"
 #include "app/shared/UserRights.h"
-#include "app/um/MailSecret.h"
+#include "app/shared/MailSecret.h"
 #include "app/um/UMApply.h"
 #include "app/um/UMErrors.h"
-#include "app/um/UserMailSettings.h"
+#include "app/shared/UserMailSettings.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

@@ -2,16 +2,13 @@
 
 #include "platform/report/Accumulator.h"
 #include "platform/report/DataPipeline.h"
-#include "platform/db/DisplayFormat.h"
 #include "platform/report/JsonValues.h"
 #include "platform/report/ReportUnits.h"
+#include "platform/report/ValueFormatter.h"
 
 #include <map>
 
 namespace report {
-
-using platform::db::formatDateTime;
-using platform::db::formatValue;
 
 namespace {
 
@@ -72,7 +69,7 @@ double CrosstabComponent::produce(const RenderContext& context, const QRectF& bo
     cell(x, y, headerW, cornerCaption, QVariant(), Qt::AlignLeft, true);
     x += headerW;
     for (const auto& [column, unused] : columns) {
-        cell(x, y, cellW, formatValue(column, QString()), column, Qt::AlignHCenter, true);
+        cell(x, y, cellW, formatReportValue(column, QString()), column, Qt::AlignHCenter, true);
         x += cellW;
     }
     if (rowTotals)
@@ -80,11 +77,11 @@ double CrosstabComponent::produce(const RenderContext& context, const QRectF& bo
     y += h;
     auto amount = [&](const Accumulator& acc) {
         const QVariant v = acc.result(aggregate);
-        return std::pair{formatValue(v, displayFormat), v};
+        return std::pair{formatReportValue(v, displayFormat), v};
     };
     for (const auto& [row, byColumn] : cells) {
         x = box.left();
-        cell(x, y, headerW, formatValue(row, QString()), row, Qt::AlignLeft, false);
+        cell(x, y, headerW, formatReportValue(row, QString()), row, Qt::AlignLeft, false);
         x += headerW;
         for (const auto& [column, unused] : columns) {
             const auto found = byColumn.find(column);

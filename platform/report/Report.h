@@ -2,15 +2,23 @@
 // A report as the program holds it: a layout (built in code, or replaced by a template file),
 // the pipelines its names refer to, and its document name.
 #include "platform/report/Paginator.h"
+#include "platform/report/PdfOutput.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportSettings.h"
 
 #include <functional>
 #include <memory>
+
+class QDialog;
+class QWidget;
 
 namespace report {
 
 class Report {
 public:
+    // Runs a modal window and returns its result (QDialog::exec unless the program hooks it).
+    using ModalRunner = std::function<int(QDialog&)>;
+
     explicit Report(std::unique_ptr<ReportLayout> layout = std::make_unique<ReportLayout>());
 
     ReportLayout& layout() { return *layout_; }
@@ -35,6 +43,29 @@ public:
     // so that a copy can carry its own caption.
     RenderedDocument renderCopies(int copies, const std::function<void(int copyIndex)>& beforeCopy,
                                   const QDateTime& printTime = QDateTime::currentDateTime());
+
+    // Output settings (see ReportSettings.h). `fileName` is the file that "PDF" and "XlsxReport"
+    // write; the printer ignores it.
+    QString device = devices::Screen;
+    QString fileName;
+    int tag = 0;                      // free for the program's own use
+    bool allowPrintToFile = false;
+    bool showPrintDialog = true;
+    int copies = 1;
+    bool collation = true;            // copies 1,2,3,1,2,3; otherwise page by page
+    PreviewSettings preview;
+    EmailSettings email;
+    PdfOptions pdf;
+    std::function<void()> beforePrint;           // before the first copy is laid out
+    std::function<void(int copyIndex)> startCopy; // before each copy (from 0) is laid out
+    std::function<void()> afterPrint;            // after the device got the pages
+
+    // The pages as print sends them: beforePrint, then every copy in the order of `collation`.
+    RenderedDocument renderForPrint(const QDateTime& printTime = QDateTime::currentDateTime());
+    // Sends the report to its device: "Screen" the modal preview, "PDF" and "XlsxReport" the file
+    // (std::runtime_error when there is no file name or it cannot be written), anything else the
+    // printer, through the print dialog when showPrintDialog says so. Then afterPrint.
+    void print(QWidget* parent = nullptr, const ModalRunner& runModal = {});
 
 private:
     std::unique_ptr<ReportLayout> layout_;

@@ -3,6 +3,7 @@
 #include "platform/db/DisplayFormat.h"
 #include "platform/report/JsonValues.h"
 #include "platform/report/ReportUnits.h"
+#include "platform/report/ValueFormatter.h"
 
 #include <QFontMetricsF>
 #include <QTextDocument>
@@ -10,7 +11,6 @@
 namespace report {
 
 using platform::db::formatDateTime;
-using platform::db::formatValue;
 
 namespace {
 
@@ -105,7 +105,7 @@ void LabelComponent::readOwn(const QJsonObject& json) { text = json.value("text"
 
 QString DBTextComponent::textFor(const RenderContext& context) const
 {
-    return formatValue(context.fieldValue(data), displayFormat);
+    return formatReportValue(context.fieldValue(data), displayFormat);
 }
 
 void DBTextComponent::writeOwn(QJsonObject& json) const
@@ -157,7 +157,7 @@ QVariant VariableComponent::contribution(const RenderContext& context) const
 
 QString VariableComponent::textFor(const RenderContext& context) const
 {
-    return formatValue(context.variableValue(*this), displayFormat);
+    return formatReportValue(context.variableValue(*this), displayFormat);
 }
 
 void VariableComponent::writeOwn(QJsonObject& json) const

@@ -3,10 +3,10 @@
 #include "UMDatabase.h"
 
 #include "app/shared/Globals.h"
-#include "app/um/MailSecret.h"
+#include "app/shared/MailSecret.h"
 #include "app/um/UMDataModule.h"
 #include "app/um/UMErrors.h"
-#include "app/um/UserMailSettings.h"
+#include "app/shared/UserMailSettings.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/sys/PasswordHash.h"

@@ -1,4 +1,4 @@
-#include "app/um/MailSecret.h"
+#include "app/shared/MailSecret.h"
 
 #include "app/shared/SystemProcs.h"
 #include "platform/sys/SecretBox.h"

@@ -1,0 +1,85 @@
+// Printing a report to its device, and the settings of the preview it opens.
+#include "platform/report/Report.h"
+#include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/RtfOutput.h"
+#include "platform/report/XlsxOutput.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <stdexcept>
+
+namespace report {
+
+void applyPreviewSettings(ReportPreview& preview, const PreviewSettings& settings, bool emailEnabled)
+{
+    preview.setZoom(settings.pageWidth ? ReportPreview::Zoom::PageWidth : ReportPreview::Zoom::Percent,
+                    settings.zoomPercent);
+    preview.setSinglePageOnly(settings.singlePageOnly);
+    preview.setEmailEnabled(emailEnabled);
+}
+
+RenderedDocument Report::renderForPrint(const QDateTime& printTime)
+{
+    if (beforePrint)
+        beforePrint();
+    const int count = std::max(1, copies);
+    RenderedDocument all = renderCopies(count, [this](int copy) {
+        if (startCopy)
+            startCopy(copy);
+    }, printTime);
+    // Page by page needs copies of equal length (the same data gives the same pages).
+    const size_t perCopy = all.pages.size() / size_t(count);
+    if (collation || count == 1 || perCopy * size_t(count) != all.pages.size())
+        return all;
+    RenderedDocument byPage;
+    byPage.title = all.title;
+    for (size_t page = 0; page < perCopy; ++page)
+        for (size_t copy = 0; copy < size_t(count); ++copy)
+            byPage.pages.push_back(all.pages[copy * perCopy + page]);
+    return byPage;
+}
+
+void Report::print(QWidget* parent, const ModalRunner& runModal)
+{
+    const auto run = [&runModal](QDialog& dialog) { return runModal ? runModal(dialog) : dialog.exec(); };
+    const bool toFile = device == devices::Pdf || device == devices::Xlsx || device == devices::Rtf;
+    if (toFile && fileName.isEmpty())
+        throw std::runtime_error("the report has no file name to print to");
+    RenderedDocument document = renderForPrint();
+    if (device == devices::Screen && !preview.modal) {
+        auto* dialog = new ReportPreviewDialog(std::move(document), parent);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        applyPreviewSettings(dialog->preview(), preview, false);
+        dialog->show();
+    } else if (device == devices::Screen) {
+        ReportPreviewDialog dialog(std::move(document), parent);
+        applyPreviewSettings(dialog.preview(), preview, false);
+        run(dialog);
+    } else if (device == devices::Pdf) {
+        writePdf(document, fileName, pdf);
+    } else if (device == devices::Xlsx) {
+        writeXlsx(document, fileName);
+    } else if (device == devices::Rtf) {
+        writeRtf(document, fileName, {pdf.title, layout().page.marginsMm});
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(document.title);
+        PrintOptions options;
+        if (showPrintDialog) {
+            QPrintDialog dialog(&printer, parent);
+            dialog.setMinMax(1, std::max(1, int(document.pages.size())));
+            if (allowPrintToFile)
+                dialog.setOption(QAbstractPrintDialog::PrintToFile);
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+            if (run(dialog) != QDialog::Accepted)
+                return;
+            options = printOptionsFrom(printer);
+        }
+        printDocument(document, printer, options);
+    }
+    if (afterPrint)
+        afterPrint();
+}
+
+} // namespace report
