@@ -1,0 +1,158 @@
+#include "accounts/core/dmAccounts.h"
+
+#include "app/base/Exceptions.h"
+#include "app/shared/DbNumbering.h"
+#include "app/shared/SessionConnections.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/UpdateBatch.h"
+
+#include <QCoreApplication>
+#include <stdexcept>
+
+using platform::db::ClientDataSet;
+using platform::db::Field;
+
+namespace {
+
+TdmAccounts* instance = nullptr;
+
+// Each open takes the accounts connection as it is then: the session opens it per company.
+void onAccountsConnection(ClientDataSet& dataSet, const QString& select)
+{
+    dataSet.SetCommandText(select);
+    dataSet.BeforeOpen = [](ClientDataSet& ds) { ds.SetConnection(AccountsConnection()); };
+}
+
+void lookupOf(ClientDataSet& lookup, const QString& select)
+{
+    onAccountsConnection(lookup, select);
+    lookup.SetReadOnly(true);
+}
+
+QString refusalText(const ClientDataSet& set)
+{
+    const auto& errors = set.LastApplyErrors();
+    return errors.empty() ? QStringLiteral("The changes could not be saved.") : errors.front().Message();
+}
+
+} // namespace
+
+TdmAccounts::TdmAccounts(QObject* parent) : QObject(parent)
+{
+    onAccountsConnection(cdsCountry, QStringLiteral("select COUNTRY_CODE, COUNTRY_NAME, NATIONALITY, CURRENCY_CODE, "
+                                                    "LANGUAGE from COUNTRY order by COUNTRY_CODE"));
+
+    onAccountsConnection(cdsTags, QStringLiteral("select TAG_ID, TAG_DESCRIPTION from TAGS order by TAG_DESCRIPTION"));
+    cdsTags.OnNewRecord = [this](ClientDataSet& ds) { cdsTagsNewRecord(ds); };
+
+    onAccountsConnection(cdsTerms, QStringLiteral("select TERMSKEY, TERMSDESC, TERMSTYPE, ENDOFMONTH, NOOFDAYS "
+                                                  "from TERMS order by TERMSKEY"));
+    cdsTerms.OnNewRecord = [this](ClientDataSet& ds) { cdsTermsNewRecord(ds); };
+    cdsTerms.AddField(QStringLiteral("TERMSTYPE")).OnChange = [this](Field& f) { cdsTermsTERMSTYPEChange(f); };
+    cdsTerms.AddField(QStringLiteral("ENDOFMONTH")).OnChange = [this](Field& f) { cdsTermsENDOFMONTHChange(f); };
+
+    lookupOf(cdsCurrencyL, QStringLiteral("select CURRENCY_CODE, CURRENCY_NAME, PREFIX, SUFFIX, CONV_FACTOR, DECIMALS, "
+                                          "TAX_ENABLED from CURRENCY order by CURRENCY_CODE"));
+    lookupOf(cdsTagsL, QStringLiteral("select TAG_ID, TAG_DESCRIPTION from TAGS order by TAG_DESCRIPTION"));
+    lookupOf(cdsTermsL, QStringLiteral("select TERMSKEY, TERMSDESC, TERMSTYPE, ENDOFMONTH, NOOFDAYS "
+                                       "from TERMS order by TERMSDESC"));
+
+    if (!instance) {
+        instance = this;
+        SetCurrencyLookup(this);
+    }
+}
+
+TdmAccounts::~TdmAccounts()
+{
+    if (instance == this) {
+        SetCurrencyLookup(nullptr);
+        instance = nullptr;
+    }
+}
+
+void TdmAccounts::SaveMasterSet(ClientDataSet& set, const std::vector<ClientDataSet*>& lookups)
+{
+    {
+        platform::db::Transaction transaction(set.Connection());
+        platform::db::UpdateBatch batch;
+        if (batch.Apply(set, 0) > 0)
+            throw EZnException(refusalText(set));
+        transaction.commit();
+        batch.Commit();
+    }
+    set.Refresh();
+    for (ClientDataSet* lookup : lookups) {
+        lookup->Close();
+        lookup->Open();
+    }
+}
+
+void TdmAccounts::OpenWhenClosed(ClientDataSet& lookup)
+{
+    if (!lookup.Active())
+        lookup.Open();
+}
+
+int TdmAccounts::GetDecimal(const QString& currencyCode)
+{
+    if (currencyCode == TranCurrencyCode)
+        return TranCurrencyDecimals;
+    const std::optional<CurrencyRow> row = FindCurrency(currencyCode, true);
+    TranCurrencyCode = currencyCode;
+    TranCurrencyDecimals = row ? row->decimals : baseCurrencyDecimals_;
+    return TranCurrencyDecimals;
+}
+
+std::optional<CurrencyRow> TdmAccounts::FindCurrency(const QString& currencyCode, bool openWhenClosed)
+{
+    if (!cdsCurrencyL.Active()) {
+        if (!openWhenClosed)
+            return std::nullopt;
+        cdsCurrencyL.Open();
+    }
+    if (!cdsCurrencyL.Locate(QStringLiteral("CURRENCY_CODE"), currencyCode))
+        return std::nullopt;
+    CurrencyRow row;
+    row.decimals = cdsCurrencyL.FieldByName(QStringLiteral("DECIMALS")).AsInteger();
+    row.prefix = cdsCurrencyL.FieldByName(QStringLiteral("PREFIX")).AsString();
+    row.suffix = cdsCurrencyL.FieldByName(QStringLiteral("SUFFIX")).AsString();
+    row.convFactor = cdsCurrencyL.FieldByName(QStringLiteral("CONV_FACTOR")).AsFloat();
+    return row;
+}
+
+void TdmAccounts::cdsTagsNewRecord(ClientDataSet& dataSet)
+{
+    dataSet.FieldByName(QStringLiteral("TAG_ID")).SetValue(GetGenId(QStringLiteral("TAG_ID")));
+}
+
+void TdmAccounts::cdsTermsNewRecord(ClientDataSet& dataSet)
+{
+    dataSet.FieldByName(QStringLiteral("TERMSKEY")).SetValue(GetGenId(QStringLiteral("TERMSKEY")));
+    dataSet.FieldByName(QStringLiteral("TERMSTYPE")).SetValue(0);
+}
+
+void TdmAccounts::cdsTermsTERMSTYPEChange(Field& field)
+{
+    if (field.AsInteger() == 1)
+        field.DataSet().FieldByName(QStringLiteral("ENDOFMONTH")).SetValue(QStringLiteral("N"));
+}
+
+void TdmAccounts::cdsTermsENDOFMONTHChange(Field& field)
+{
+    if (field.AsString() == QLatin1String("Y"))
+        field.DataSet().FieldByName(QStringLiteral("TERMSTYPE")).SetValue(0);
+}
+
+TdmAccounts& dmAccounts()
+{
+    if (!instance)
+        throw std::logic_error("The accounting data module was not created.");
+    return *instance;
+}
+
+void CreateAccountsDataModule()
+{
+    if (!instance)
+        new TdmAccounts(QCoreApplication::instance());
+}
