@@ -1,14 +1,18 @@
 #include "app/MainForm.h"
 
 #include "app/DispatchServices.h"
+#include "app/EnterKeyNavigation.h"
+#include "app/FinancialYearSwitch.h"
 #include "app/FormRegistry.h"
 #include "app/MenuTags.h"
 #include "app/QuorixMenus.h"
+#include "app/ServiceEntries.h"
 #include "app/Session.h"
 #include "app/shared/BrowserAccess.h"
 #include "app/shared/SystemProcs.h"
 #include "platform/ui/Messages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -45,14 +49,28 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         RunProgram(QCoreApplication::applicationFilePath(), {});
         QCoreApplication::exit(0);
     };
+    endProgram = [] { QCoreApplication::exit(0); };
     setWindowTitle(QApplication::applicationDisplayName());
     setContentsMargins(5, 5, 5, 5);
     buildLayout();
     buildToolsMenu();
+    buildBar();
+    // The main window sees every key first: Enter moves on to the next control.
+    QCoreApplication::instance()->installEventFilter(new EnterKeyNavigation(this));
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    // The SQL console, behind the service code and the administrator check.
+    auto* actSysQuery = new QAction(this);
+    actSysQuery->setObjectName(QStringLiteral("actSysQuery"));
+    actSysQuery->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
+    addAction(actSysQuery);
+    connect(actSysQuery, &QAction::triggered, this, [this] { OpenSystemQuery(*this); });
+    dispatchServices().changeFinancialYear = [] {
+        if (MainForm)
+            ChangeFinancialYear(*MainForm);
+    };
 }
 
 TMainForm::~TMainForm()

@@ -8,6 +8,9 @@
 #include <QPointer>
 
 class QAction;
+class QColor;
+class QComboBox;
+class QToolBar;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -87,6 +90,27 @@ public:
 
     // Called instead of ending or restarting the process (tests replace them).
     std::function<void()> restartProgram;
+    std::function<void()> endProgram;
+
+    // The bar: skin, palette and background colour, and the commands beside them.
+    QToolBar* barMain = nullptr;
+    QComboBox* cmbSkin = nullptr;
+    QComboBox* cmbSkinPalette = nullptr;
+    QComboBox* dxBarColorCombo = nullptr;
+    QAction* skinItem = nullptr;
+    QAction* paletteItem = nullptr;
+    QAction* barColourItem = nullptr;  // "Background Colour": only with the plain look
+    QAction* calendarButton = nullptr;
+    QAction* navBarButton = nullptr;
+    // At sign-in: the skin list from the skin file, the user's skin and palette, the side menu.
+    void LoadUserLook();
+    void SkinComboChange(const QString& skinName);
+    void cmbSkinPaletteChange(const QString& paletteName);
+    // An invalid colour returns the window and its tabs to the look's own.
+    void dxBarColorComboChange(const QColor& colour);
+    // The side menu collapsed to its title bar.
+    void SetSideMenuCollapsed(bool collapsed);
+    bool IsSideMenuCollapsed() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,6 +120,7 @@ protected:
 private:
     void buildLayout();
     void buildToolsMenu();
+    void buildBar();
     void freeHiddenPages();
     void ProcFrmDestroy(QWidget* screen);
     void pageChanged(int index);

@@ -108,7 +108,7 @@ void TMainForm::openTool(const QString& frmClass, const QString& caption, int ta
         if (ui::ConfirmYesNo(QStringLiteral("Restart Zentu to clear settings?"))) {
             ClearLocalCache();
             if (gvWebMode)
-                QCoreApplication::exit(0);
+                endProgram();
             else
                 restartProgram();
         }

@@ -3,13 +3,16 @@
 #include "app/MainForm.h"
 
 #include "app/AppVersion.h"
+#include "app/BrowserUser.h"
 #include "app/CompanyCreation.h"
 #include "app/CompanySession.h"
 #include "app/DispatchServices.h"
+#include "app/FinancialYearSwitch.h"
 #include "app/QuorixMenus.h"
 #include "app/Session.h"
 #include "app/SplashForm.h"
 #include "app/UMPassword.h"
+#include "app/UserAuthentication.h"
 #include "app/shared/BrowserAccess.h"
 #include "app/shared/FileProcs.h"
 #include "app/shared/InstallationSettings.h"
@@ -50,15 +53,6 @@ void readBaseCurrency(const QSqlDatabase& db)
     const bool found = query.next();
     gvCurrencyDecimals = found ? query.value(0).toInt() : 2;
     gvTaxEnabled = found && query.value(1).toString().trimmed() == QLatin1String("Y");
-}
-
-// A company just created starts its work on a date inside its first year.
-void clampWorkDate()
-{
-    if (gvWorkDate > gvOpenPeriod.trEnDate)
-        gvWorkDate = gvOpenPeriod.trEnDate;
-    if (gvOpenPeriod.trStDate > gvWorkDate)
-        gvWorkDate = gvOpenPeriod.trStDate;
 }
 
 } // namespace
@@ -130,7 +124,10 @@ bool TMainForm::LoginAndOpenCompany()
     gvCompanyCode = RegReadString(QStringLiteral("Company"), QString());
     gvWebMode = IsBrowserAccessActive();
     gvClientAddress = gvWebMode ? BrowserAddress() : GetLocalIp();
-    // Under browser access, too, the user signs in with a password.
+    // Under browser access, too, the user signs in with a password: the browser's user is
+    // only offered in the dialog.
+    if (gvWebMode && !gvChangeCompany)
+        PasswordForm->SetBrowserUser(SignInUserId(BrowserUserName()));
     if (!PasswordForm->UserEntry(signInPackage))
         return false;
 
@@ -171,10 +168,12 @@ bool TMainForm::LoginAndOpenCompany()
         ReadCompanyLines(CompanyRow());
         SetCompanyLogo(login.CurrentYearText());
         dispatchServices().loadGroupForPackage(signInPackage);
+        // A company just created starts its work on a date inside its first year.
         if (gvAcLink)
-            clampWorkDate();
+            ClampWorkDate();
         readPackages(db);
         buildMenus(db);
+        calendarButton->setVisible(dispatchServices().canViewForm(518, QStringLiteral("AC")));
         statusPanels[4]->setText(QStringLiteral("User: ") + gvSignedInUser.userName);
         AdvanceSplash(10);
         gvUserFolder = QDir(GetDocumentsFolder()).filePath(QStringLiteral("Zentu/") + MakeSafeName(gvUserID)) + u'/';
@@ -192,6 +191,7 @@ bool TMainForm::FormShow()
         return false;
     AdvanceSplash(5);
     setWindowTitle(QApplication::applicationDisplayName());
+    LoadUserLook();
     if (gvUserID != QLatin1String("DBA")) {
         const QDateTime now = QDateTime::currentDateTime();
         LogTransaction(-1, -1, -1, QStringLiteral("IN"), now, now, {}, {}, 0, 0, 0, 0, QStringLiteral("Login!"));

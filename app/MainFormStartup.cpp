@@ -123,7 +123,7 @@ void TMainForm::FormClose()
         RegWriteStringEx(QStringLiteral("WindowState"), gvUserID,
                          isMaximized() ? QStringLiteral("Maximized") : QStringLiteral("Normal"));
         RegWriteStringEx(QStringLiteral("NavBarCollapsed"), gvUserID,
-                         sideMenuDock->isVisible() ? QStringLiteral("N") : QStringLiteral("Y"));
+                         IsSideMenuCollapsed() ? QStringLiteral("Y") : QStringLiteral("N"));
         if (cxPgMain->currentIndex() == 0)
             RegWriteStringEx(QStringLiteral("LastTrans"), gvCompanyCode, QStringLiteral("0"));
         RegWriteStringEx(QStringLiteral("Company"), gvUserID, gvCompanyCode);

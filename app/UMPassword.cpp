@@ -1,17 +1,23 @@
 #include "app/UMPassword.h"
 
+#include "app/AdminGate.h"
 #include "app/CompanySession.h"
 #include "app/RememberedPassword.h"
+#include "app/ServiceEntries.h"
 #include "app/Session.h"
 #include "app/UserAuthentication.h"
+#include "app/base/CompSetup.h"
+#include "app/base/ServerSettings.h"
 #include "app/shared/BrowserAccess.h"
 #include "app/shared/CompanyList.h"
 #include "app/shared/FileProcs.h"
 #include "app/shared/Globals.h"
 #include "app/shared/InstallationSettings.h"
+#include "app/shared/LoginDataMod.h"
 #include "app/shared/RegistrySettings.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SystemProcs.h"
+#include "app/shared/UserMailSettings.h"
 #include "app/shared/UserRights.h"
 #include "platform/db/Query.h"
 #include "platform/sys/IdleTime.h"
@@ -26,6 +32,8 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +83,8 @@ TPasswordForm::TPasswordForm(QWidget* parent) : QDialog(parent)
     lblTitle = new QLabel(applicationTitleWithoutWord(), this);
     lblTitle->setStyleSheet(QStringLiteral("font-size: 16pt;"));
     lblVersion = new QLabel(QStringLiteral("Version ") + GetAppVersion(), this);
-    auto* lblLogin = new QLabel(QStringLiteral("Login"), this);
+    lblLogin = new QLabel(QStringLiteral("Login"), this);
+    lblLogin->installEventFilter(this);
     lblLogin->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
 
     cbCompany = new QComboBox(this);
@@ -104,6 +113,14 @@ TPasswordForm::TPasswordForm(QWidget* parent) : QDialog(parent)
     CancelBBtn = new QPushButton(QStringLiteral("Cancel"), this);
     btnTeamViewer = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QString(), this);
     btnTeamViewer->setToolTip(QStringLiteral("TeamViewer Quick Support"));
+    btnSettings = new QPushButton(
+        QIcon::fromTheme(QStringLiteral("preferences-system"), style()->standardIcon(QStyle::SP_ComputerIcon)), QString(), this);
+    btnSettings->setToolTip(QStringLiteral("Settings"));
+    btnSettings->setObjectName(QStringLiteral("btnSettings"));
+    btnSettings->setAutoDefault(false);
+    actUpgradeScript = new QAction(this);
+    actUpgradeScript->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
+    addAction(actUpgradeScript);
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Company"), cbCompany);
@@ -113,6 +130,7 @@ TPasswordForm::TPasswordForm(QWidget* parent) : QDialog(parent)
     fields->addRow(QString(), chkRememberMe);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnTeamViewer);
+    buttons->addWidget(btnSettings);
     buttons->addStretch();
     buttons->addWidget(OKBBtn);
     buttons->addWidget(CancelBBtn);
@@ -129,6 +147,8 @@ TPasswordForm::TPasswordForm(QWidget* parent) : QDialog(parent)
     connect(OKBBtn, &QPushButton::clicked, this, &TPasswordForm::OKBBtnClick);
     connect(CancelBBtn, &QPushButton::clicked, this, &TPasswordForm::CancelBBtnClick);
     connect(btnTeamViewer, &QPushButton::clicked, this, &TPasswordForm::btnTeamViewerClick);
+    connect(btnSettings, &QPushButton::clicked, this, &TPasswordForm::btnSettingsClick);
+    connect(actUpgradeScript, &QAction::triggered, this, &TPasswordForm::actUpgradeScriptExecute);
 
     cdsCompLib.AddField(codeField, FieldType::String, 5);
     cdsCompLib.AddField(nameField, FieldType::String, 50);
@@ -187,10 +207,14 @@ void TPasswordForm::FormShow()
     actRevealPassword->setChecked(false);
     actRevealPassword->setVisible(!browser);
     if (browser) {
-        // A browser may be anybody's: nothing is filled in or remembered there.
-        edtUserID->clear();
+        // A browser may be anybody's: nothing is remembered there, and only the user the
+        // browser-access runtime names is offered.
+        edtUserID->setText(browserUser_);
         chkRememberMe->setChecked(false);
-        edtUserID->setFocus();
+        if (browserUser_.isEmpty())
+            edtUserID->setFocus();
+        else
+            edtPassword->setFocus();
         return;
     }
     chkRememberMe->setChecked(RegReadString(QStringLiteral("SavePwd"), QStringLiteral("N")) == u"Y");
@@ -236,12 +260,7 @@ void TPasswordForm::OKBBtnClick()
     stopTimers();
     OKBBtn->setEnabled(false);
     gvUserID = SignInUserId(edtUserID->text());
-    gvCompanyCode = cbCompany->currentData().toString();
-    if (cdsCompLib.FindField(pathField) && cdsCompLib.Locate(codeField, gvCompanyCode)) {
-        const QString ownFolder = cdsCompLib.FieldByName(pathField).AsString().trimmed();
-        if (!ownFolder.isEmpty())
-            gvDBPath = ownFolder;
-    }
+    chooseSelectedCompany();
     if (Authenticate(true)) {
         accept();
     } else if (gvCompanyCode.isEmpty()) {
@@ -256,6 +275,76 @@ void TPasswordForm::OKBBtnClick()
         }
     }
     OKBBtn->setEnabled(true);
+}
+
+void TPasswordForm::chooseSelectedCompany()
+{
+    gvCompanyCode = cbCompany->currentData().toString();
+    if (cdsCompLib.FindField(pathField) && cdsCompLib.Locate(codeField, gvCompanyCode)) {
+        const QString ownFolder = cdsCompLib.FieldByName(pathField).AsString().trimmed();
+        if (!ownFolder.isEmpty())
+            gvDBPath = ownFolder;
+    }
+}
+
+bool TPasswordForm::openSelectedCompany()
+{
+    chooseSelectedCompany();
+    return ui::Guarded(SetDatabase);
+}
+
+bool TPasswordForm::passAdministratorGate()
+{
+    return openSelectedCompany() && PassAdministratorGate(SignInUserId(edtUserID->text()), false);
+}
+
+void TPasswordForm::btnSettingsClick()
+{
+    const QString user = SignInUserId(edtUserID->text());
+    if (user != QLatin1String("DBA") && user != QLatin1String("ADMIN"))
+        return;
+    if (!passAdministratorGate())
+        return;
+    sys::IniFile ini(InstallationIniFile());
+    if (!AskServerSettings(ini, QString(), false, ShowServerSettings))
+        return;
+    ui::Guarded([this] {
+        if (!cdsCompLib.FindField(pathField) || !cdsCompLib.Locate(codeField, gvCompanyCode))
+            return;
+        cdsCompLib.Edit();
+        cdsCompLib.FieldByName(pathField).SetValue(gvDBPath);
+        cdsCompLib.Post();
+        SaveCompanyList(cdsCompLib, CompanyListFile(gvShareName));
+    });
+}
+
+void TPasswordForm::cxLabel1DblClick()
+{
+    if (SignInUserId(edtUserID->text()) != QLatin1String("DBA"))
+        return;
+    if (!AskServiceCode() || !passAdministratorGate())
+        return;
+    TCompSetupForm setup(cdsCompLib, CompanyListFile(gvShareName), this);
+    ui::ExecModal(setup);
+    FormActivate();
+}
+
+void TPasswordForm::actUpgradeScriptExecute()
+{
+    if (!LoginDataMod || !AskServiceCode() || !openSelectedCompany())
+        return;
+    // The tool's "Login" signs nobody in: the user goes on here with a password.
+    if (company::ShowUpgradeTool(SessionUpgradeToolSettings(), LoginDataMod->cdsUpgradeScript, SignInUserId(edtUserID->text())))
+        edtPassword->setFocus();
+}
+
+bool TPasswordForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblLogin && event->type() == QEvent::MouseButtonDblClick) {
+        cxLabel1DblClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TPasswordForm::CancelBBtnClick()
@@ -291,7 +380,9 @@ bool TPasswordForm::Authenticate(bool checkPassword)
         const QSqlDatabase db = AccountsConnection();
         const QString password = edtPassword->text().trimmed();
         known = checkPassword ? CheckUserPassword(db, gvUserID, password) : UserExists(db, gvUserID);
-        ReadSignedInUser(userRow(gvUserID));
+        const QSqlRecord user = userRow(gvUserID);
+        ReadSignedInUser(user);
+        gvUserMail = MailSettingsOf(user);
     } catch (const std::exception& error) {
         ui::ShowException(error);
         return false;

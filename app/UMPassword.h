@@ -35,6 +35,9 @@ public:
     QPushButton* OKBBtn = nullptr;
     QPushButton* CancelBBtn = nullptr;
     QPushButton* btnTeamViewer = nullptr;
+    QPushButton* btnSettings = nullptr;
+    QLabel* lblLogin = nullptr;
+    QAction* actUpgradeScript = nullptr;
     QAction* actRevealPassword = nullptr;
     QTimer* Timer1 = nullptr;
 
@@ -57,6 +60,19 @@ public:
     void CancelBBtnClick();
     void Timer1Timer();
     void btnTeamViewerClick();
+    // The maintenance entries; each lets only the typed user pass, when it is "DBA" or an
+    // administrator of the chosen company and gives its password. The settings (with "DBA" or
+    // "ADMIN" typed): the server-settings dialog, whose folders go into the settings file and
+    // the chosen company's row of the company list. "Login" double-clicked with "DBA" typed,
+    // after the service code: the company-list setup. Ctrl+Alt+Q, after the service code: the
+    // upgrade tool; its "Login" leads back here, where the user signs in with a password.
+    void btnSettingsClick();
+    void cxLabel1DblClick();
+    void actUpgradeScriptExecute();
+
+    // Under browser access: the browser's user, offered in the User ID field (the password is
+    // still asked).
+    void SetBrowserUser(const QString& userId) { browserUser_ = userId; }
 
     int failureCount() const { return failures_; }
 
@@ -68,12 +84,17 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void selectLastCompany();
     void stopTimers();
+    void chooseSelectedCompany();
+    bool openSelectedCompany();
+    bool passAdministratorGate();
 
     int failures_ = 0;
+    QString browserUser_;
 };
 
 extern TPasswordForm* PasswordForm;

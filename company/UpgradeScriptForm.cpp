@@ -3,9 +3,9 @@
 #include "company/CarriedUpgrades.h"
 #include "company/DocumentMove.h"
 #include "company/UpgradeStore.h"
-#include "company/UpgradeToolAccess.h"
 #include "company/Upgrades.h"
 
+#include "app/AdminGate.h"
 #include "app/AppVersion.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DbError.h"
@@ -258,12 +258,10 @@ void TUpgradeScriptForm::btnSaveClick()
     saveUpgradeStore(store_, settings_.updatesFolder, settings_.programVersion);
 }
 
-bool ShowUpgradeTool(const UpgradeToolSettings& settings, ClientDataSet& store, const QString& userId, const QString& password)
+bool ShowUpgradeTool(const UpgradeToolSettings& settings, ClientDataSet& store, const QString& userId)
 {
-    if (const auto refusal = upgradeToolRefusal(userId, password, settings.edition)) {
-        ui::ShowMessage(*refusal);
+    if (!PassAdministratorGate(userId, false))
         return false;
-    }
     bool signIn = false;
     ui::Guarded([&] {
         TUpgradeScriptForm form(settings, store);

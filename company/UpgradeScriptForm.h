@@ -78,9 +78,9 @@ private:
     platform::db::ClientDataSet& store_;
 };
 
-// Opens the tool for the signed-in check's user: refused (with its message) unless the password
-// matches and the user is "DBA" or an administrator. True when the tool was closed with "Login".
-bool ShowUpgradeTool(const UpgradeToolSettings& settings, platform::db::ClientDataSet& store, const QString& userId,
-                     const QString& password);
+// Opens the tool for the user only after the administrator check has asked for that user's
+// password (on the company open on the accounts connection). True when the tool was closed with
+// "Login".
+bool ShowUpgradeTool(const UpgradeToolSettings& settings, platform::db::ClientDataSet& store, const QString& userId);
 
 } // namespace company

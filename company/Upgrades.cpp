@@ -4,6 +4,8 @@
 #include "company/UpgradeStore.h"
 
 #include "app/AppVersion.h"
+#include "app/shared/SystemProcs.h"
+#include "app/shared/WaitWindow.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/ScriptRunner.h"
@@ -158,6 +160,7 @@ UpgradeOutcome RunUpgrade(const UpgradeRequest& request)
 {
     UpgradeOutcome outcome;
     outcome.due = true;
+    const WaitWindowScope wait(QStringLiteral("Upgrading Zentu to Version: ") + GetAppVersion());
     const auto recorded = readRecord(request.database, outcome);
     if (!recorded)
         return outcome;

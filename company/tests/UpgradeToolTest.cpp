@@ -1,10 +1,9 @@
-// Who opens the upgrade tool, its store editing, and moving attachments into the document database.
+// The upgrade tool: its store editing, and moving attachments into the document database.
 #include "company/CompanySetupWriter.h"
 #include "company/DocumentDatabase.h"
 #include "company/DocumentMove.h"
 #include "company/UpgradeScriptForm.h"
 #include "company/UpgradeStore.h"
-#include "company/UpgradeToolAccess.h"
 
 #include "testkit/CompanyDatabase.h"
 #include "testkit/TestCredentials.h"
@@ -27,39 +26,6 @@ using platform::db::ConnectionSettings;
 using platform::db::DatabaseName;
 using platform::db::execute;
 using platform::db::selectValue;
-
-TEST(UpgradeToolAccess, OpensOnlyForAdministratorsWithTheirPassword)
-{
-    testkit::CompanyDatabase company;
-    CompanySetup setup;
-    setup.company.companyCode = "ACME";
-    setup.year = calendarYear(2024);
-    setup.edition = "ZENTUS";
-    setup.adminUserId = "ADMIN";
-    setup.adminPasswordHash = sys::hashPassword("admin-pw", 1000);
-    setup.dbaPasswordHash = sys::hashPassword("dba-pw", 1000);
-    {
-        platform::db::Transaction transaction(company.connection());
-        writeCompanySetup(company.connection(), setup);
-        execute(company.connection(), "INSERT INTO USERS (USERID, USERNAME, UPASSWORD) VALUES ('CLERK', 'Clerk', ?)",
-                {sys::hashPassword("clerk-pw", 1000)});
-        transaction.commit();
-    }
-    const QString accounts = QString::fromLatin1(platform::db::connection_names::Accounts);
-    platform::db::openConnection(accounts, {DatabaseName::embedded(company.path()), testkit::testCredentials()});
-
-    struct Case { const char* user; const char* password; std::optional<QString> refusal; };
-    const Case cases[] = {
-        {"admin", "admin-pw", std::nullopt},
-        {"DBA", "dba-pw", std::nullopt},
-        {"ADMIN", "wrong", QStringLiteral("The User ID or Password is incorrect.")},
-        {"NOBODY", "admin-pw", QStringLiteral("The User ID or Password is incorrect.")},
-        {"CLERK", "clerk-pw", QStringLiteral("Only an administrator can open the upgrade tool.")},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(upgradeToolRefusal(c.user, c.password, "ZENTUS"), c.refusal) << c.user;
-    platform::db::closeConnection(accounts);
-}
 
 namespace {
 
