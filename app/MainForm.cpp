@@ -187,6 +187,8 @@ void TMainForm::CreateForm(const QString& frmClass, const FormSender& sender, co
     screen->setProperty("Tag", formNo);
     screen->setProperty("Hint", extra);
     screen->installEventFilter(this);
+    // The Home decorations lie behind every tab; the screen covers them where it draws.
+    screen->setAutoFillBackground(true);
     sheet->screen = screen;
     sheet->layout()->addWidget(screen);
     screen->setWindowTitle(caption);

@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/shared/CompanyLines.h"
 #include "platform/money/Rounding.h"
 
 #include <QSqlRecord>
@@ -88,16 +89,9 @@ void ReadCompanySwitches(const QSqlRecord& company)
 void ReadCompanyLines(const QSqlRecord& company)
 {
     gvCompanyName = text(company, "COMPANY_NAME");
-    gvCompanyAddress = text(company, "ADDRESS1");
-    if (const QString city = text(company, "CITY"); !city.isEmpty())
-        gvCompanyAddress += QStringLiteral("  ") + city;
-    if (const QString country = text(company, "COUNTRY"); !country.isEmpty())
-        gvCompanyAddress += QStringLiteral("  ") + country;
-    gvCompanyTelFax.clear();
-    if (const QString tel = text(company, "TELEPHONE1"); !tel.isEmpty())
-        gvCompanyTelFax = QStringLiteral("Tel: ") + tel;
-    if (const QString fax = text(company, "FACSIMILE"); !fax.isEmpty())
-        gvCompanyTelFax += QStringLiteral("  Fax: ") + fax;
+    const CompanyLines lines = CompanyLinesOf([&company](const char* column) { return text(company, column); });
+    gvCompanyAddress = lines.address;
+    gvCompanyTelFax = lines.telFax;
 }
 
 void ReadSignedInUser(const QSqlRecord& user)

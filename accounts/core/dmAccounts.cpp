@@ -1,8 +1,8 @@
 #include "accounts/core/dmAccounts.h"
 
 #include "app/base/Exceptions.h"
+#include "app/shared/DataSetProcs.h"
 #include "app/shared/DbNumbering.h"
-#include "app/shared/SessionConnections.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateBatch.h"
 
@@ -16,16 +16,9 @@ namespace {
 
 TdmAccounts* instance = nullptr;
 
-// Each open takes the accounts connection as it is then: the session opens it per company.
-void onAccountsConnection(ClientDataSet& dataSet, const QString& select)
-{
-    dataSet.SetCommandText(select);
-    dataSet.BeforeOpen = [](ClientDataSet& ds) { ds.SetConnection(AccountsConnection()); };
-}
-
 void lookupOf(ClientDataSet& lookup, const QString& select)
 {
-    onAccountsConnection(lookup, select);
+    UseAccountsConnection(lookup, select);
     lookup.SetReadOnly(true);
 }
 
@@ -39,13 +32,13 @@ QString refusalText(const ClientDataSet& set)
 
 TdmAccounts::TdmAccounts(QObject* parent) : QObject(parent)
 {
-    onAccountsConnection(cdsCountry, QStringLiteral("select COUNTRY_CODE, COUNTRY_NAME, NATIONALITY, CURRENCY_CODE, "
+    UseAccountsConnection(cdsCountry, QStringLiteral("select COUNTRY_CODE, COUNTRY_NAME, NATIONALITY, CURRENCY_CODE, "
                                                     "LANGUAGE from COUNTRY order by COUNTRY_CODE"));
 
-    onAccountsConnection(cdsTags, QStringLiteral("select TAG_ID, TAG_DESCRIPTION from TAGS order by TAG_DESCRIPTION"));
+    UseAccountsConnection(cdsTags, QStringLiteral("select TAG_ID, TAG_DESCRIPTION from TAGS order by TAG_DESCRIPTION"));
     cdsTags.OnNewRecord = [this](ClientDataSet& ds) { cdsTagsNewRecord(ds); };
 
-    onAccountsConnection(cdsTerms, QStringLiteral("select TERMSKEY, TERMSDESC, TERMSTYPE, ENDOFMONTH, NOOFDAYS "
+    UseAccountsConnection(cdsTerms, QStringLiteral("select TERMSKEY, TERMSDESC, TERMSTYPE, ENDOFMONTH, NOOFDAYS "
                                                   "from TERMS order by TERMSKEY"));
     cdsTerms.OnNewRecord = [this](ClientDataSet& ds) { cdsTermsNewRecord(ds); };
     cdsTerms.AddField(QStringLiteral("TERMSTYPE")).OnChange = [this](Field& f) { cdsTermsTERMSTYPEChange(f); };

@@ -1,10 +1,17 @@
 #include "app/shared/DataSetProcs.h"
 
+#include "app/shared/SessionConnections.h"
 #include "platform/db/ClientDataSet.h"
 
 using platform::db::ClientDataSet;
 using platform::db::Field;
 using platform::db::FieldKind;
+
+void UseAccountsConnection(ClientDataSet& dataSet, const QString& select)
+{
+    dataSet.SetCommandText(select);
+    dataSet.BeforeOpen = [](ClientDataSet& ds) { ds.SetConnection(AccountsConnection()); };
+}
 
 void ReopenDataSet(ClientDataSet& dataSet)
 {

@@ -7,6 +7,9 @@ class Field;
 
 class QString;
 
+// Sets the dataset's select; each open then takes the accounts connection as it is at that moment,
+// because the main window opens it anew per company.
+void UseAccountsConnection(platform::db::ClientDataSet& dataSet, const QString& select);
 // Closes and opens the dataset again (its rows read anew).
 void ReopenDataSet(platform::db::ClientDataSet& dataSet);
 void CloseDataSet(platform::db::ClientDataSet& dataSet);

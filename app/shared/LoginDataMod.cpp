@@ -1,6 +1,6 @@
 #include "app/shared/LoginDataMod.h"
 
-#include "app/shared/SessionConnections.h"
+#include "app/shared/DataSetProcs.h"
 #include "platform/db/DbError.h"
 
 #include <QStringList>
@@ -22,31 +22,20 @@ QString FinancialYearText(int startMonth, int startYear, int endMonth, int endYe
            month(endMonth) + QLatin1Char(' ') + QString::number(endYear);
 }
 
-namespace {
-
-// Each open takes the accounts connection as it is then: the main window opens it per company.
-void onAccountsConnection(ClientDataSet& dataSet, const QString& select)
-{
-    dataSet.SetCommandText(select);
-    dataSet.BeforeOpen = [](ClientDataSet& ds) { ds.SetConnection(AccountsConnection()); };
-}
-
-} // namespace
-
 TLoginDataMod::TLoginDataMod(QObject* parent) : QObject(parent)
 {
-    onAccountsConnection(cdsCompany, QStringLiteral("select * from COMPANY"));
+    UseAccountsConnection(cdsCompany, QStringLiteral("select * from COMPANY"));
     cdsCompany.SetUpdateTable(QStringLiteral("COMPANY"));
     cdsCompany.SetKeyFields(QStringLiteral("COMPANY_CODE"));
     cdsCompany.AddField(QStringLiteral("COMPANY_CODE"), FieldType::String, 5).SetRequired(true);
     cdsCompany.AfterPost = [this](ClientDataSet& ds) { cdsCompanyAfterPost(ds); };
 
-    onAccountsConnection(cdsFinYr, QStringLiteral("select * from FINYEAR"));
+    UseAccountsConnection(cdsFinYr, QStringLiteral("select * from FINYEAR"));
     cdsFinYr.SetKeyFields(QStringLiteral("FIN_YR_CODE"));
     cdsFinYr.AddCalcField(QStringLiteral("yearstr"), FieldType::String, 50);
     cdsFinYr.OnCalcFields = [this](ClientDataSet& ds) { cdsFinYrCalcFields(ds); };
 
-    onAccountsConnection(cdsQuorix, QStringLiteral("select * from QUORIX"));
+    UseAccountsConnection(cdsQuorix, QStringLiteral("select * from QUORIX"));
     cdsQuorix.SetKeyFields(QStringLiteral("PROGCODE"));
 
     cdsCompLib.AddField(QStringLiteral("COMPANY_CODE"), FieldType::String, 5);

@@ -1,5 +1,6 @@
 #include "app/shared/ReportComponents.h"
 
+#include "app/shared/CompanyLines.h"
 #include "app/shared/LoginDataMod.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SqlParams.h"
@@ -128,14 +129,9 @@ void SetReportCompanyHeader(report::Report& report)
         lines[1] = companyText("ADDRESS_LINE2");
         lines[2] = companyText("ADDRESS_LINE3");
     } else {
-        lines[0] = companyText("ADDRESS1");
-        for (const char* column : {"CITY", "COUNTRY"})
-            if (const QString part = companyText(column); !part.isEmpty())
-                lines[0] += QStringLiteral("  ") + part;
-        if (const QString tel = companyText("TELEPHONE1"); !tel.isEmpty())
-            lines[1] = QStringLiteral("Tel: ") + tel;
-        if (const QString fax = companyText("FACSIMILE"); !fax.isEmpty())
-            lines[1] += QStringLiteral("  Fax: ") + fax;
+        const CompanyLines built = CompanyLinesOf(companyText);
+        lines[0] = built.address;
+        lines[1] = built.telFax;
     }
     SetReportComponentText(QStringLiteral("Address1"), lines[0], report);
     SetReportComponentText(QStringLiteral("Address2"), lines[1], report);

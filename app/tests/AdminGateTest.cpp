@@ -1,5 +1,7 @@
 // The administrator check in front of the maintenance entries, the entries that use it, the
 // browser user's sign-in and the change of financial year.
+#include "TstCompany.h"
+
 #include "app/AdminGate.h"
 #include "app/BrowserUser.h"
 #include "app/ChangeCompFY.h"
@@ -10,34 +12,27 @@
 #include "app/UMPassword.h"
 #include "app/base/ServerSettings.h"
 #include "app/shared/BrowserAccess.h"
-#include "app/shared/CompanyDbProcs.h"
 #include "app/shared/CompanyList.h"
 #include "app/shared/LoginDataMod.h"
 #include "app/shared/PasswordDlg.h"
 #include "app/shared/RegistrySettings.h"
 #include "app/shared/SystemProcs.h"
-#include "company/CompanySetupWriter.h"
 #include "company/UpgradeScriptForm.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/PasswordHash.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DialogHook.h"
-#include "testkit/CompanyDatabase.h"
-#include "testkit/TestCredentials.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -81,69 +76,23 @@ QString todaysCode()
 
 // Company "TST" as the new-company wizard makes it (year 1 = 2023, "ADMIN" and "DBA" in the
 // administrator groups), an ordinary user "CLERK", a second year 2024 and a year 3 without periods.
-class GateTest : public ::testing::Test
+class GateTest : public apptest::TstCompanyTest
 {
 protected:
-    testkit::CompanyDatabase database;
-    QTemporaryDir share;
-    QTemporaryDir registry;
-    ui::DialogAnswers answers;
-
     void SetUp() override
     {
-        SetRegistryFile(registry.filePath("registry.ini"));
-        SetDbAdminCredentialsSource(testkit::testCredentials);
-        company::CompanySetup setup;
-        setup.company = company::newCompanyEntry("ZENTUS");
-        setup.company.companyCode = "TST";
-        setup.company.companyName = "Test Freight";
-        setup.year = company::calendarYear(2023);
-        setup.edition = "ZENTUS";
-        setup.updateVersion = 9999;
-        setup.adminUserId = "ADMIN";
-        setup.adminPasswordHash = sys::hashPassword("Secret", 1000);
-        setup.dbaPasswordHash = sys::hashPassword("dba pw", 1000);
-        QSqlDatabase db = database.connection();
-        {
-            platform::db::Transaction save(db);
-            company::writeCompanySetup(db, setup);
+        ASSERT_NO_FATAL_FAILURE(openTstCompany(9999, [](const QSqlDatabase& db) {
             execute(db, "INSERT INTO USERS (USERID, USERNAME, UPASSWORD) VALUES ('CLERK', 'Clerk', ?)",
                     {sys::hashPassword("clerk pw", 1000)});
-            execute(db, "INSERT INTO FINYEAR (FIN_YR_CODE, START_MONTH, START_YEAR, END_MONTH, END_YEAR, PERIODS, STATUS) "
-                        "VALUES (2, 1, 2024, 12, 2024, 1, 'O')");
-            execute(db, "INSERT INTO PERIODS (FIN_YR_CODE, PERIOD, START_DATE, END_DATE, CLOSED) "
-                        "VALUES (2, 1, '2024-01-01', '2024-12-31', 0)");
-            execute(db, "INSERT INTO FINYEAR (FIN_YR_CODE, START_MONTH, START_YEAR, END_MONTH, END_YEAR, PERIODS, STATUS) "
-                        "VALUES (3, 1, 2025, 12, 2025, 1, 'O')");
-            save.commit();
-        }
-        const QString folder = QFileInfo(database.path()).absolutePath();
-        ASSERT_TRUE(QFile::link(database.path(), folder + "/DB_TST.FDB"));
-        gvDBPath = folder;
-        gvShareName = share.path();
-        gvCompanyCode = "TST";
+        }));
         gvUserID.clear();
-        gvDateFormat = "dd/mm/yyyy";
         gvChangeCompany = true;
-
-        platform::db::ClientDataSet list;
-        list.AddField("COMPANY_CODE", platform::db::FieldType::String, 5);
-        list.AddField("COMPANY_NAME", platform::db::FieldType::String, 100);
-        list.AddField("IBDBFILE_PATH", platform::db::FieldType::String, 50);
-        list.CreateDataSet();
-        list.Append();
-        list.FieldByName("COMPANY_CODE").SetValue("TST");
-        list.FieldByName("COMPANY_NAME").SetValue("Test Freight");
-        list.Post();
-        QDir().mkpath(share.filePath("System"));
-        SaveCompanyList(list, CompanyListFile(share.path()));
     }
     void TearDown() override
     {
-        CloseDatabases();
         SetBrowserAccessRuntime(nullptr);
         SetBrowserUserNameSource({});
-        SetRegistryFile({});
+        TstCompanyTest::TearDown();
     }
 
     // The next administrator prompt gets this password; the prompt's user field is reported.

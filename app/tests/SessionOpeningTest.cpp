@@ -1,3 +1,5 @@
+#include "TstCompany.h"
+
 #include "app/CompanySession.h"
 #include "app/MainForm.h"
 #include "app/Session.h"
@@ -5,29 +7,19 @@
 #include "app/StartUp.h"
 #include "app/UMPassword.h"
 #include "app/base/Exceptions.h"
-#include "app/shared/CompanyDbProcs.h"
-#include "app/shared/CompanyList.h"
 #include "app/shared/InstallationSettings.h"
 #include "app/shared/LoginDataMod.h"
 #include "app/shared/RegistrySettings.h"
 #include "app/shared/SessionConnections.h"
-#include "company/CompanySetupWriter.h"
 #include "company/Upgrades.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
-#include "platform/sys/PasswordHash.h"
 #include "platform/ui/DialogHook.h"
-#include "testkit/CompanyDatabase.h"
-#include "testkit/TestCredentials.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,68 +28,13 @@ using platform::db::execute;
 
 // A company "TST" made as the new-company wizard makes it, with the years 1 and 2 and a year 3
 // that has no periods, in a database folder and a shared folder of its own.
-class SignedInCompany : public ::testing::Test
+class SignedInCompany : public apptest::TstCompanyTest
 {
 protected:
-    testkit::CompanyDatabase database;
-    QTemporaryDir share;
-    QTemporaryDir registry;
-    ui::DialogAnswers answers;
-
     void SetUp() override
     {
-        SetRegistryFile(registry.filePath("registry.ini"));
-        SetDbAdminCredentialsSource(testkit::testCredentials);
-        company::CompanySetup setup;
-        setup.company = company::newCompanyEntry("ZENTUS");
-        setup.company.companyCode = "TST";
-        setup.company.companyName = "Test Freight";
-        setup.year = company::calendarYear(2023);
-        setup.edition = "ZENTUS";
-        setup.updateVersion = 100;
-        setup.adminUserId = "ADMIN";
-        setup.adminPasswordHash = sys::hashPassword("Secret", 1000);
-        setup.dbaPasswordHash = sys::hashPassword("dba pw", 1000);
-        QSqlDatabase db = database.connection();
-        {
-            platform::db::Transaction save(db);
-            company::writeCompanySetup(db, setup);
-            execute(db, "INSERT INTO FINYEAR (FIN_YR_CODE, START_MONTH, START_YEAR, END_MONTH, END_YEAR, PERIODS, STATUS) "
-                        "VALUES (2, 1, 2024, 12, 2024, 1, 'O')");
-            execute(db, "INSERT INTO PERIODS (FIN_YR_CODE, PERIOD, START_DATE, END_DATE, CLOSED) "
-                        "VALUES (2, 1, '2024-01-01', '2024-12-31', 0)");
-            execute(db, "INSERT INTO FINYEAR (FIN_YR_CODE, START_MONTH, START_YEAR, END_MONTH, END_YEAR, PERIODS, STATUS) "
-                        "VALUES (3, 1, 2025, 12, 2025, 1, 'O')");
-            save.commit();
-        }
-        // The session opens the company by its file name in the database folder.
-        const QString folder = QFileInfo(database.path()).absolutePath();
-        ASSERT_TRUE(QFile::link(database.path(), folder + "/DB_TST.FDB"));
-        gvDBPath = folder;
-        gvShareName = share.path();
-        gvCompanyCode = "TST";
+        ASSERT_NO_FATAL_FAILURE(openTstCompany(100));
         gvUserID = "ADMIN";
-        gvDateFormat = "dd/mm/yyyy";
-        writeCompanyList();
-    }
-    void TearDown() override
-    {
-        CloseDatabases();
-        SetRegistryFile({});
-    }
-    void writeCompanyList()
-    {
-        platform::db::ClientDataSet list;
-        list.AddField("COMPANY_CODE", platform::db::FieldType::String, 5);
-        list.AddField("COMPANY_NAME", platform::db::FieldType::String, 100);
-        list.AddField("IBDBFILE_PATH", platform::db::FieldType::String, 50);
-        list.CreateDataSet();
-        list.Append();
-        list.FieldByName("COMPANY_CODE").SetValue("TST");
-        list.FieldByName("COMPANY_NAME").SetValue("Test Freight");
-        list.Post();
-        QDir().mkpath(share.filePath("System"));
-        SaveCompanyList(list, CompanyListFile(share.path()));
     }
     // The sign-in dialog answered with a user and password; each pair is one press of "Sign in".
     void signInWith(std::vector<std::pair<QString, QString>> attempts, bool remember = false)

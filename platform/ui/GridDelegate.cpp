@@ -48,7 +48,9 @@ QRect GridDelegate::groupIndicatorRect(const QRect& cell, int level)
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (index.data(GridGroupModel::KindRole).toInt() != int(GroupRowKind::Group)) {
+    // Ask the grid, not the index: an ungrouped grid's model has no kind role, and a missing role
+    // must not read as the first kind.
+    if (!grid_.isGroupRow(index.row())) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }

@@ -5,17 +5,12 @@
 #include "platform/report/PdfOutput.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/TextComponents.h"
+#include "platform/ui/GridPage.h"
 
 namespace ui {
 namespace {
 
-// The paper and margins of the grid printouts.
-constexpr double kPaperWidthMm = 210.82;
-constexpr double kPaperHeightMm = 297.18;
-constexpr double kMarginMm = 12.7;
-constexpr double kHeaderMm = 5.08;
-constexpr double kRowMm = 5.0;
-constexpr double kScreenMmPerPixel = 25.4 / 96.0;
+using namespace gridpage;
 
 std::vector<double> columnWidthsMm(const GridRows& grid, double printableMm, bool autoWidth)
 {
@@ -41,39 +36,14 @@ QString groupSummaryField(int level, size_t column)
     return QStringLiteral("S%1_%2").arg(level).arg(column);
 }
 
-QFont fontOf(double points, bool bold)
-{
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const GridReportOptions& options)
 {
     auto layout = std::make_unique<report::ReportLayout>();
     layout->name = QStringLiteral("Grid");
     layout->pipeline = QStringLiteral("Grid");
-    layout->page.paper = QPageSize::Custom;
-    layout->page.customSizeMm = QSizeF(kPaperWidthMm, kPaperHeightMm);
-    layout->page.orientation = options.portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
-    layout->page.marginsMm = QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm);
+    layout->page = pageSetupOf(options.portrait);
     const double printable = layout->page.sizeMm().width() - 2 * kMarginMm;
-
-    layout->pageHeader.heightMm = kHeaderMm + 2;
-    auto& company = layout->pageHeader.add<report::LabelComponent>(QStringLiteral("CompanyName"),
-                                                                   QRectF(0, 0, printable, kHeaderMm));
-    company.text = options.pageHeaderCentre;
-    company.font = fontOf(10, true);
-    company.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-
-    if (!options.title.isEmpty()) {
-        layout->title.heightMm = 10;
-        auto& title = layout->title.add<report::LabelComponent>(QStringLiteral("Heading"), QRectF(0, 1, printable, 8));
-        title.text = options.title;
-        title.font = fontOf(13, true);
-        title.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    }
+    addPageHeading(*layout, printable, options.pageHeaderCentre, options.title);
 
     const std::vector<double> widths = columnWidthsMm(grid, printable, options.autoWidth);
     std::vector<double> lefts;
@@ -150,18 +120,7 @@ std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const Gr
         }
     }
 
-    layout->pageFooter.heightMm = kHeaderMm + 1;
-    auto& pageNo = layout->pageFooter.add<report::SystemVariableComponent>(QStringLiteral("PageNo"),
-                                                                           QRectF(0, 1, printable / 2, kHeaderMm));
-    pageNo.value = report::SystemValue::PageNoOfCount;
-    pageNo.displayFormat = QStringLiteral("Page %1 of %2");
-    pageNo.font = fontOf(8, false);
-    auto& printed = layout->pageFooter.add<report::SystemVariableComponent>(
-        QStringLiteral("PrintDate"), QRectF(printable / 2, 1, printable / 2, kHeaderMm));
-    printed.value = report::SystemValue::PrintDateTime;
-    printed.displayFormat = QStringLiteral("dd/MM/yyyy hh:mm AP");
-    printed.font = fontOf(8, false);
-    printed.alignment = Qt::AlignRight | Qt::AlignTop;
+    addPageFooter(*layout, printable);
     return layout;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/report/ReportUnits.h"
 #include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
+#include "platform/ui/GridPage.h"
 #include "platform/ui/PivotTable.h"
 
 #include <cmath>
@@ -14,36 +15,12 @@
 namespace ui {
 namespace {
 
-// The paper and margins of the grid printouts.
-constexpr double kPaperWidthMm = 210.82;
-constexpr double kPaperHeightMm = 297.18;
-constexpr double kMarginMm = 12.7;
-constexpr double kHeaderMm = 5.08;
-constexpr double kFooterMm = kHeaderMm + 1;
-constexpr double kRowMm = 5.0;
+using namespace gridpage;
+
 constexpr double kFontPoints = 8;
 constexpr double kMinColumnMm = 6;
-constexpr double kScreenMmPerPixel = 25.4 / 96.0;
 // Kept free at the foot of each page's rows, so that our page breaks come before the engine's.
 constexpr double kPageSlackMm = 0.5;
-
-QFont fontOf(double points, bool bold)
-{
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-report::PageSetup pageSetupOf(const PivotReportOptions& options)
-{
-    report::PageSetup page;
-    page.paper = QPageSize::Custom;
-    page.customSizeMm = QSizeF(kPaperWidthMm, kPaperHeightMm);
-    page.orientation = options.portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
-    page.marginsMm = QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm);
-    return page;
-}
 
 std::vector<double> screenWidthsMm(const std::vector<int>& widthsPx)
 {
@@ -117,7 +94,7 @@ std::vector<std::pair<int, int>> pagesAcross(const PivotCells& cells, const Geom
 }
 
 struct Heights {
-    double pageHeader = kHeaderMm + 2;
+    double pageHeader = kPageHeaderMm;
     double title = 0;
     double columnHeader = 0;
 };
@@ -145,28 +122,15 @@ void addCellLabel(report::ReportBand& band, const QString& name, const QRectF& r
 }
 
 std::unique_ptr<report::ReportLayout> layoutAcross(const PivotCells& cells, const Geometry& g, std::pair<int, int> across,
-                                                   const PivotReportOptions& options, const Heights& heights)
+                                                   const PivotReportOptions& options)
 {
     auto layout = std::make_unique<report::ReportLayout>();
     layout->name = QStringLiteral("Pivot");
     layout->pipeline = QStringLiteral("Pivot");
-    layout->page = pageSetupOf(options);
+    layout->page = pageSetupOf(options.portrait);
     const double printable = pivotPrintableWidthMm(options);
 
-    layout->pageHeader.heightMm = heights.pageHeader;
-    auto& company = layout->pageHeader.add<report::LabelComponent>(QStringLiteral("CompanyName"),
-                                                                   QRectF(0, 0, printable, kHeaderMm));
-    company.text = options.pageHeaderCentre;
-    company.font = fontOf(10, true);
-    company.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-
-    if (heights.title > 0) {
-        layout->title.heightMm = heights.title;
-        auto& title = layout->title.add<report::LabelComponent>(QStringLiteral("Heading"), QRectF(0, 1, printable, 8));
-        title.text = options.title;
-        title.font = fontOf(13, true);
-        title.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    }
+    addPageHeading(*layout, printable, options.pageHeaderCentre, options.title);
 
     // The printed columns: the row headers, then this run's value columns.
     std::vector<int> columns(size_t(cells.headerColumns));
@@ -210,18 +174,7 @@ std::unique_ptr<report::ReportLayout> layoutAcross(const PivotCells& cells, cons
     }
     layout->addGroup(QStringLiteral("Page"), QStringLiteral("PAGE")).startNewPage = true;
 
-    layout->pageFooter.heightMm = kFooterMm;
-    auto& pageNo = layout->pageFooter.add<report::SystemVariableComponent>(QStringLiteral("PageNo"),
-                                                                           QRectF(0, 1, printable / 2, kHeaderMm));
-    pageNo.value = report::SystemValue::PageNoOfCount;
-    pageNo.displayFormat = QStringLiteral("Page %1 of %2");
-    pageNo.font = fontOf(8, false);
-    auto& printed = layout->pageFooter.add<report::SystemVariableComponent>(
-        QStringLiteral("PrintDate"), QRectF(printable / 2, 1, printable / 2, kHeaderMm));
-    printed.value = report::SystemValue::PrintDateTime;
-    printed.displayFormat = QStringLiteral("dd/MM/yyyy hh:mm AP");
-    printed.font = fontOf(8, false);
-    printed.alignment = Qt::AlignRight | Qt::AlignTop;
+    addPageFooter(*layout, printable);
     return layout;
 }
 
@@ -231,7 +184,7 @@ void drawLastPageFooter(report::RenderedDocument& document, const PivotReportOpt
     if (options.lastPageFooter.isEmpty() || document.pages.empty())
         return;
     report::RenderedPage& page = document.pages.back();
-    const report::PageSetup setup = pageSetupOf(options);
+    const report::PageSetup setup = pageSetupOf(options.portrait);
     const double top = report::mmToDots(page.sizeMm.height() - setup.marginsMm.bottom() - kFooterMm);
     std::erase_if(page.items, [&](const report::RenderItem& item) { return item.rect.top() >= top - 1; });
     report::RenderItem footer;
@@ -256,7 +209,7 @@ double pivotReportWidthMm(const std::vector<int>& columnWidthsPx)
 
 double pivotPrintableWidthMm(const PivotReportOptions& options)
 {
-    const report::PageSetup page = pageSetupOf(options);
+    const report::PageSetup page = pageSetupOf(options.portrait);
     return page.sizeMm().width() - page.marginsMm.left() - page.marginsMm.right();
 }
 
@@ -269,9 +222,9 @@ report::RenderedDocument renderPivotReport(const PivotCells& cells, const std::v
                                            const PivotReportOptions& options)
 {
     const Geometry g = geometryOf(columnWidthsPx, options);
-    const report::PageSetup page = pageSetupOf(options);
+    const report::PageSetup page = pageSetupOf(options.portrait);
     Heights heights;
-    heights.title = options.title.isEmpty() ? 0 : 10;
+    heights.title = options.title.isEmpty() ? 0 : kTitleMm;
     heights.columnHeader = cells.headerRows * g.rowMm;
     const auto [firstPageRows, pageRows] = rowsPerPage(page, heights, g.rowMm);
 
@@ -299,12 +252,12 @@ report::RenderedDocument renderPivotReport(const PivotCells& cells, const std::v
     }
 
     const std::vector<std::pair<int, int>> across = pagesAcross(cells, g, pivotPrintableWidthMm(options));
-    std::unique_ptr<report::ReportLayout> layout = layoutAcross(cells, g, across.front(), options, heights);
+    std::unique_ptr<report::ReportLayout> layout = layoutAcross(cells, g, across.front(), options);
     // Each further run across starts on a page of its own with the title again.
     for (size_t i = 1; i < across.size(); ++i) {
         auto& run = layout->summary.add<report::SubReportComponent>(QStringLiteral("Across%1").arg(i), QRectF());
         run.mode = report::SubReportMode::Section;
-        run.layout = layoutAcross(cells, g, across[i], options, heights);
+        run.layout = layoutAcross(cells, g, across[i], options);
     }
     report::RenderedDocument document = report::renderLayout(*layout, {{QStringLiteral("Pivot"), &rows}});
     document.title = options.title;

@@ -16,13 +16,13 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/TextComponents.h"
 #include "platform/ui/DialogHook.h"
+#include "testkit/FakeProgram.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTabWidget>
-#include <QThread>
 
 using report::LabelComponent;
 
@@ -238,15 +238,7 @@ TEST_F(ReportOutput, UnderBrowserAccessPrintsBecomePdfsForTheBrowserAndAreDelete
 TEST_F(ReportOutput, PreviewEmailGoesToTheDesktopClientOrOverSmtpByTheUsersSetting)
 {
     // A stand-in for xdg-email first on the PATH records what it was given.
-    QTemporaryDir bin;
-    const QString log = bin.filePath("args.txt");
-    QFile script(bin.filePath("xdg-email"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(log).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    const testkit::FakeProgram xdgEmail("xdg-email");
 
     openMainWindow();
     auto report = statement("Invoice");
@@ -254,18 +246,15 @@ TEST_F(ReportOutput, PreviewEmailGoesToTheDesktopClientOrOverSmtpByTheUsersSetti
     TPreviewRBForm* form = currentPreview();
     ASSERT_NE(form, nullptr);
     for (const char* setting : {"Y", "N", "O", ""}) {
-        QFile::remove(log);
+        xdgEmail.clearRun();
         answers.clear();
         gvUserMail.mailRoute = setting;
         form->SendByEmail();
         EXPECT_TRUE(pdfText(form->lastMailFile()).contains("Balance due")) << setting;
         const bool desktop = QString(setting) == "Y" || QString(setting) == "N";
         if (desktop) {
-            for (int i = 0; i < 100 && !QFile::exists(log); ++i)
-                QThread::msleep(50);
-            QFile args(log);
-            ASSERT_TRUE(args.open(QIODevice::ReadOnly)) << setting;
-            const QStringList given = QString::fromUtf8(args.readAll()).split('\n');
+            ASSERT_TRUE(xdgEmail.waitForRun()) << setting;
+            const QStringList given = xdgEmail.recordedArguments().split('\n');
             EXPECT_TRUE(given.contains("buyer@example.com")) << setting;
             EXPECT_TRUE(given.contains(form->lastMailFile())) << setting;
             EXPECT_TRUE(given.join('\n').contains("Dear Bob,\r\nPlease find Invoice as attachment")) << setting;
@@ -276,5 +265,4 @@ TEST_F(ReportOutput, PreviewEmailGoesToTheDesktopClientOrOverSmtpByTheUsersSetti
             EXPECT_TRUE(answers.texts()[0].startsWith("Failed!\r[ConnectionError] ")) << setting;
         }
     }
-    qputenv("PATH", path);
 }

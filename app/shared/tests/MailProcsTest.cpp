@@ -13,18 +13,15 @@
 #include "platform/mail/SmtpClient.h"
 #include "platform/sys/IniFile.h"
 #include "platform/ui/DialogHook.h"
+#include "testkit/FakeProgram.h"
+#include "testkit/LoopbackSmtpServer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using platform::mail::MailError;
@@ -40,41 +37,17 @@ class MailProcs : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        folder_ = std::make_unique<QTemporaryDir>();
-        const QDir dir(folder_->path());
-        dir.mkdir("received");
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                                  "-keyout", dir.filePath("key.pem"), "-out", dir.filePath("cert.pem"), "-days", "2",
-                                  "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1"});
-        ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
-        server_ = std::make_unique<QProcess>();
-        server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_->start(LOOPBACK_SMTP_PYTHON, {LOOPBACK_SMTP_SCRIPT, "--cert", dir.filePath("cert.pem"), "--key",
-                                              dir.filePath("key.pem"), "--out", dir.filePath("received"), "--user",
-                                              User, "--password", Password});
-        while (server_->waitForStarted() && !server_->canReadLine() && server_->waitForReadyRead(20000)) {
-        }
-        port_ = QJsonDocument::fromJson(server_->readLine()).object().value("starttls").toInt();
+        server_ = std::make_unique<testkit::LoopbackSmtpServer>(LOOPBACK_SMTP_PYTHON, LOOPBACK_SMTP_SCRIPT, User, Password);
+        port_ = server_->port("starttls");
     }
 
-    static void TearDownTestSuite()
-    {
-        server_->closeWriteChannel();
-        if (!server_->waitForFinished(5000)) {
-            server_->kill();
-            server_->waitForFinished();
-        }
-        server_.reset();
-        folder_.reset();
-    }
+    static void TearDownTestSuite() { server_.reset(); }
 
     void SetUp() override
     {
-        ASSERT_GT(port_, 0) << "the loopback SMTP server did not start (is python3-aiosmtpd installed?)";
-        for (const QString& name : received().entryList(QDir::Files))
-            received().remove(name);
-        setting("SMTP_CA_FILE", QDir(folder_->path()).filePath("cert.pem"));
+        ASSERT_GT(port_, 0) << server_->failure().toStdString();
+        server_->clearReceived();
+        setting("SMTP_CA_FILE", server_->certificate());
         gvUserMail = {"accounts@example.com", "127.0.0.1", User, SealMailPassword(Password), true, port_, "N"};
     }
 
@@ -88,20 +61,9 @@ protected:
     {
         sys::IniFile(InstallationIniFile()).writeString(SettingsSection, key, value);
     }
-    static QDir received() { return QDir(QDir(folder_->path()).filePath("received")); }
-    static QList<QJsonObject> mails()
-    {
-        QList<QJsonObject> out;
-        for (const QString& name : received().entryList({"*.json"}, QDir::Files, QDir::Name)) {
-            QFile file(received().filePath(name));
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-            out << QJsonDocument::fromJson(file.readAll()).object();
-        }
-        return out;
-    }
     static QString attachment()
     {
-        const QString path = QDir(folder_->path()).filePath("Statement.pdf");
+        const QString path = server_->filePath("Statement.pdf");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("%PDF-1.4 statement");
@@ -109,8 +71,7 @@ protected:
     }
 
     ui::DialogAnswers answers;
-    static inline std::unique_ptr<QTemporaryDir> folder_;
-    static inline std::unique_ptr<QProcess> server_;
+    static inline std::unique_ptr<testkit::LoopbackSmtpServer> server_;
     static inline int port_ = 0;
 };
 
@@ -121,8 +82,8 @@ TEST_F(MailProcs, SmtpThroughTheUsersServerWithAndWithoutTheAttachment)
     EXPECT_TRUE(SendMailSmtp("accounts@example.com", "Acme Accounts", "jane@example.com, bob@example.com",
                              "Statement", "carol@example.com", "", "<p>Dear Jane</p>", attachment()));
     EXPECT_TRUE(SendMailSmtp("accounts@example.com", "Acme Accounts", "jane@example.com", "Reminder", "", "",
-                             "<p>Hello</p>", QDir(folder_->path()).filePath("missing.pdf")));
-    const QList<QJsonObject> got = mails();
+                             "<p>Hello</p>", server_->filePath("missing.pdf")));
+    const QList<QJsonObject> got = server_->receivedMails();
     ASSERT_EQ(got.size(), 2);
     EXPECT_EQ(got[0]["rcpt_tos"].toArray(), QJsonArray({"jane@example.com", "bob@example.com", "carol@example.com"}));
     EXPECT_EQ(got[0]["subject"].toString(), "Statement");
@@ -144,7 +105,7 @@ TEST_F(MailProcs, RefusedLoginIsShownAsFailedAndRaised)
         ASSERT_EQ(answers.texts().size(), 1);
         EXPECT_EQ(answers.texts()[0], "Failed!\r[LoginError] " + error.message());
     }
-    EXPECT_TRUE(mails().isEmpty());
+    EXPECT_TRUE(server_->receivedMails().isEmpty());
 }
 
 TEST_F(MailProcs, Office365GoesToTheInstallationsEndpointOnly)
@@ -157,8 +118,8 @@ TEST_F(MailProcs, Office365GoesToTheInstallationsEndpointOnly)
 
     setting("OFFICE365_SMTP_HOST", QStringLiteral("127.0.0.1:%1").arg(port_));
     EXPECT_TRUE(SendMailOffice365("accounts@example.com", "", "jane@example.com", "Payslip", "", "", "Hi", ""));
-    ASSERT_EQ(mails().size(), 1);
-    EXPECT_EQ(mails()[0]["subject"].toString(), "Payslip");
+    ASSERT_EQ(server_->receivedMails().size(), 1);
+    EXPECT_EQ(server_->receivedMails()[0]["subject"].toString(), "Payslip");
 }
 
 TEST(MailSettings, PortIs25WhenItCannotBeRead)
@@ -187,33 +148,21 @@ TEST(MailSettings, PortIs25WhenItCannotBeRead)
 TEST(MailClient, DesktopProgramGetsTheMailOrTheFailureIsShown)
 {
     // A stand-in for xdg-email first on the PATH records what it was given.
-    QTemporaryDir bin;
-    const QString log = bin.filePath("args.txt");
-    QFile script(bin.filePath("xdg-email"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(log).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    const testkit::FakeProgram xdgEmail("xdg-email");
 
-    QFile pdf(bin.filePath("Invoice.pdf"));
+    QFile pdf(xdgEmail.filePath("Invoice.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.close();
     ui::DialogAnswers answers;
     EXPECT_TRUE(SendMailOutlook("Invoice", "jane@example.com", "", "", pdf.fileName(), "Dear Jane"));
-    for (int i = 0; i < 100 && !QFile::exists(log); ++i)
-        QThread::msleep(50);
-    QFile args(log);
-    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    const QStringList given = QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_TRUE(xdgEmail.waitForRun());
+    const QStringList given = xdgEmail.recordedArguments().split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(given, QStringList({"--utf8", "--to", "jane@example.com", "--subject", "Invoice", "--body", "Dear Jane",
                                   "--attach", pdf.fileName()}));
 
-    EXPECT_FALSE(SendMailOutlook("Invoice", "jane@example.com", "", "", bin.filePath("gone.pdf"), ""));
+    EXPECT_FALSE(SendMailOutlook("Invoice", "jane@example.com", "", "", xdgEmail.filePath("gone.pdf"), ""));
     ASSERT_EQ(answers.texts().size(), 1);
     EXPECT_TRUE(answers.texts()[0].contains("gone.pdf"));
-    qputenv("PATH", path);
 }
 
 TEST(MailLog, RowIsWrittenWithTheNextIdAndNeverRaises)

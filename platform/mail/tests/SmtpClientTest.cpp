@@ -2,14 +2,13 @@
 // certificate made here, and checks the mail as the server's own parser reads it.
 #include "platform/mail/MailError.h"
 #include "platform/mail/SmtpClient.h"
+#include "testkit/LoopbackSmtpServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,72 +24,32 @@ class SmtpLoopback : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        folder_ = std::make_unique<QTemporaryDir>();
-        const QDir dir(folder_->path());
-        dir.mkdir(QStringLiteral("received"));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                       "-keyout", dir.filePath("key.pem"), "-out", certificate(), "-days", "2", "-subj",
-                       "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
-        ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0) << openssl.readAllStandardError().constData();
-
-        server_ = std::make_unique<QProcess>();
-        server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_->start(QStringLiteral(LOOPBACK_SMTP_PYTHON),
-                       {QStringLiteral(LOOPBACK_SMTP_SCRIPT), "--cert", certificate(), "--key", dir.filePath("key.pem"),
-                        "--out", receivedFolder().path(), "--user", User, "--password", Password});
-        while (server_->waitForStarted() && !server_->canReadLine() && server_->waitForReadyRead(20000)) {
-        }
-        ports_ = QJsonDocument::fromJson(server_->readLine()).object();
+        server_ = std::make_unique<testkit::LoopbackSmtpServer>(QStringLiteral(LOOPBACK_SMTP_PYTHON),
+                                                                QStringLiteral(LOOPBACK_SMTP_SCRIPT), User, Password);
     }
 
-    static void TearDownTestSuite()
-    {
-        server_->closeWriteChannel();
-        if (!server_->waitForFinished(5000)) {
-            server_->kill();
-            server_->waitForFinished();
-        }
-        server_.reset();
-        folder_.reset();
-    }
+    static void TearDownTestSuite() { server_.reset(); }
 
     void SetUp() override
     {
-        ASSERT_EQ(ports_.size(), 3) << "the loopback SMTP server did not start (is python3-aiosmtpd installed?)";
-        for (const QString& name : receivedFolder().entryList(QDir::Files))
-            receivedFolder().remove(name);
+        ASSERT_EQ(server_->ports().size(), 3) << server_->failure().toStdString();
+        server_->clearReceived();
     }
-
-    static QString certificate() { return QDir(folder_->path()).filePath(QStringLiteral("cert.pem")); }
-    static QDir receivedFolder() { return QDir(QDir(folder_->path()).filePath(QStringLiteral("received"))); }
 
     static SmtpSettings endpoint(const char* name, SmtpTls tls)
     {
         SmtpSettings settings;
         settings.host = QStringLiteral("127.0.0.1");
-        settings.port = ports_.value(QLatin1String(name)).toInt();
+        settings.port = server_->port(name);
         settings.tls = tls;
         settings.userName = User;
         settings.password = Password;
-        settings.caFile = certificate();
+        settings.caFile = server_->certificate();
         settings.timeoutSeconds = 20;
         return settings;
     }
 
-    static QList<QJsonObject> receivedMails()
-    {
-        QList<QJsonObject> mails;
-        for (const QString& name : receivedFolder().entryList({"*.json"}, QDir::Files, QDir::Name)) {
-            QFile file(receivedFolder().filePath(name));
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-            mails << QJsonDocument::fromJson(file.readAll()).object();
-        }
-        return mails;
-    }
-
-    static bool loginWasAttempted() { return receivedFolder().exists(QStringLiteral("auth.log")); }
+    static bool loginWasAttempted() { return server_->receivedFolder().exists(QStringLiteral("auth.log")); }
 
     static std::optional<MailErrorKind> failureOf(const SmtpSettings& settings, const MailMessage& message)
     {
@@ -112,9 +71,7 @@ protected:
         return message;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> folder_;
-    static inline std::unique_ptr<QProcess> server_;
-    static inline QJsonObject ports_;
+    static inline std::unique_ptr<testkit::LoopbackSmtpServer> server_;
 };
 
 QJsonArray mailboxes(std::initializer_list<std::pair<QString, QString>> list)
@@ -132,7 +89,7 @@ TEST_F(SmtpLoopback, DeliversOverStartTlsWithAttachmentAndEveryRecipient)
     QByteArray pdf("%PDF-1.4\r\n.\r\n");
     for (int i = 0; i < 10000; ++i)
         pdf += char(i % 256);
-    const QString attachment = QDir(folder_->path()).filePath(QStringLiteral("Relevé März – Ünits.pdf"));
+    const QString attachment = server_->filePath(QStringLiteral("Relevé März – Ünits.pdf"));
     QFile file(attachment);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(pdf);
@@ -149,7 +106,7 @@ TEST_F(SmtpLoopback, DeliversOverStartTlsWithAttachmentAndEveryRecipient)
     message.attachmentFile = attachment;
     sendSmtpMail(endpoint("starttls", SmtpTls::StartTls), message);
 
-    const QList<QJsonObject> mails = receivedMails();
+    const QList<QJsonObject> mails = server_->receivedMails();
     ASSERT_EQ(mails.size(), 1);
     const QJsonObject& mail = mails.first();
     EXPECT_EQ(mail["defects"].toArray(), QJsonArray());
@@ -172,7 +129,7 @@ TEST_F(SmtpLoopback, DeliversOverStartTlsWithAttachmentAndEveryRecipient)
     EXPECT_EQ(attachments[0]["type"].toString(), QStringLiteral("application/pdf"));
     EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), pdf);
 
-    QFile log(receivedFolder().filePath(QStringLiteral("auth.log")));
+    QFile log(server_->receivedFolder().filePath(QStringLiteral("auth.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(log.readAll()).object(), QJsonObject({{"mechanism", "LOGIN"}, {"ok", true}}));
 }
@@ -183,10 +140,10 @@ TEST_F(SmtpLoopback, ImplicitTlsSendsWithoutMissingAttachment)
 {
     MailMessage message = simpleMessage();
     message.subject = QStringLiteral("Statement\r\nBcc: intruder@example.com");
-    message.attachmentFile = QDir(folder_->path()).filePath(QStringLiteral("not-there.pdf"));
+    message.attachmentFile = server_->filePath(QStringLiteral("not-there.pdf"));
     sendSmtpMail(endpoint("implicit", SmtpTls::Implicit), message);
 
-    const QList<QJsonObject> mails = receivedMails();
+    const QList<QJsonObject> mails = server_->receivedMails();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0]["rcpt_tos"].toArray(), QJsonArray({"jane@example.com"}));
     EXPECT_EQ(mails[0]["subject"].toString(), QStringLiteral("Statement Bcc: intruder@example.com"));
@@ -204,7 +161,7 @@ TEST_F(SmtpLoopback, RefusesToLogInWhereTheServerOffersNoTls)
         EXPECT_TRUE(error.message().contains(QStringLiteral("offers no encrypted connection"))) << error.what();
     }
     EXPECT_FALSE(loginWasAttempted());
-    EXPECT_TRUE(receivedMails().isEmpty());
+    EXPECT_TRUE(server_->receivedMails().isEmpty());
 }
 
 TEST_F(SmtpLoopback, UntrustedCertificateAndWrongPasswordFail)
@@ -217,5 +174,5 @@ TEST_F(SmtpLoopback, UntrustedCertificateAndWrongPasswordFail)
     SmtpSettings wrongPassword = endpoint("starttls", SmtpTls::StartTls);
     wrongPassword.password = QStringLiteral("wrong");
     EXPECT_EQ(failureOf(wrongPassword, simpleMessage()), MailErrorKind::Login);
-    EXPECT_TRUE(receivedMails().isEmpty());
+    EXPECT_TRUE(server_->receivedMails().isEmpty());
 }

@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -144,6 +146,29 @@ TEST_F(GridGroupTest, GroupRowsCountsAndSumsByOneAndTwoLevels)
     EXPECT_FALSE(grid.isGrouped());
     EXPECT_EQ(grid.shownModel(), grid.gridModel());
     EXPECT_EQ(describe(grid.snapshot()).first(), "D0 C");
+}
+
+TEST_F(GridGroupTest, AnUngroupedGridPaintsItsCellsPlain)
+{
+    // An ungrouped model has no kind role; its cells must not be drawn as group rows with a sign.
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 120, 24);
+    option.widget = grid.view();
+    option.font = grid.view()->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.palette = grid.view()->palette();
+    auto paint = [&](QAbstractItemDelegate& delegate, const QModelIndex& index) {
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+        return image;
+    };
+    QStyledItemDelegate plain;
+    for (int row : {0, 1}) {
+        const QModelIndex index = grid.view()->model()->index(row, grid.columnOf("NAME"));
+        EXPECT_EQ(paint(*grid.view()->itemDelegate(), index), paint(plain, index)) << row;
+    }
 }
 
 TEST_F(GridGroupTest, GroupsCollapseAndExpandByCallsAndKeys)
