@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 
 #include "testkit/ScratchDatabase.h"
+#include "bench/RatioReporter.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -96,18 +97,6 @@ void ClientDataSetOpenAndScroll(benchmark::State& state)
 BENCHMARK(BareQueryLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ClientDataSetOpenAndScroll)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Remembers the time per iteration of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -116,7 +105,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     database();  // the table is filled once, outside the timings
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto bare = reporter.times.find("BareQueryLoop");

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 
 #include "testkit/CompanyDatabase.h"
+#include "bench/RatioReporter.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -192,19 +193,6 @@ BENCHMARK(PlainGroupBy)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RebuildBalances)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RebuildBalancesAndOpenItems)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Remembers the time per iteration of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -212,7 +200,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     company().reset(); // its connection goes before the application object
