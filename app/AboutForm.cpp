@@ -1,6 +1,6 @@
 #include "app/AboutForm.h"
 
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/shared/SystemProcs.h"
 #include "platform/ui/Messages.h"
 

@@ -1,9 +1,10 @@
 #include "app/CompanySession.h"
 
-#include "app/AppVersion.h"
-#include "app/Session.h"
+#include "app/shared/AppVersion.h"
+#include "app/shared/Session.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/CompanyDbProcs.h"
+#include "app/shared/SessionEvents.h"
 #include "app/shared/Globals.h"
 #include "app/shared/InstallationSettings.h"
 #include "app/shared/LoginDataMod.h"
@@ -32,12 +33,6 @@ const QString secondName = QString::fromLatin1(platform::db::connection_names::S
 platform::db::ConnectionSettings companySettings()
 {
     return {CompanyDatabaseName(), DbAdminCredentials()};
-}
-
-// The settings file writes months as "mm" (minutes never occur in a date).
-QString qtDateFormat(QString format)
-{
-    return format.replace(QLatin1Char('m'), QLatin1Char('M'));
 }
 
 } // namespace
@@ -122,7 +117,7 @@ void OpenCompanyPeriod(TLoginDataMod& login)
         {period.finYrCode});
     if (firstDay.isNull())
         throw InitError(QStringLiteral("Cannot Locate Period"));
-    period.finYrStartDate = firstDay.toDate().toString(qtDateFormat(gvDateFormat));
+    period.finYrStartDate = firstDay.toDate().toString(QtDateFormat(gvDateFormat));
 
     ReadCompanySwitches(CompanyRow());
     gvOpenPeriod = period;
@@ -130,4 +125,29 @@ void OpenCompanyPeriod(TLoginDataMod& login)
     gvFinYrCode = period.finYrCode;
     RegWriteString(QStringLiteral("Company"), gvCompanyCode);
     RegWriteStringEx(QStringLiteral("FinancialYear"), gvUserID, QString::number(gvFinYrCode));
+}
+
+void ReadBaseCurrency()
+{
+    QSqlQuery query = platform::db::execute(
+        AccountsConnection(), QStringLiteral("SELECT DECIMALS, TAX_ENABLED FROM CURRENCY WHERE CURRENCY_CODE = ?"),
+        {gvOpenPeriod.baseCurrency});
+    if (!query.next())
+        throw InitError(QStringLiteral("The base currency \"%1\" of the company is not in its currencies.")
+                            .arg(gvOpenPeriod.baseCurrency));
+    if (query.value(0).isNull())
+        throw InitError(QStringLiteral("The base currency \"%1\" has no decimals.").arg(gvOpenPeriod.baseCurrency));
+    gvCurrencyDecimals = query.value(0).toInt();
+    gvTaxEnabled = query.value(1).toString().trimmed() == QLatin1String("Y");
+}
+
+void NotifyOpenedPeriod(bool yearChanged)
+{
+    SessionValues values;
+    values.userId = gvUserID;
+    values.period = gvOpenPeriod;
+    values.baseCurrencyDecimals = gvCurrencyDecimals;
+    values.workDate = gvWorkDate;
+    values.yearChanged = yearChanged;
+    NotifySessionOpened(values);
 }

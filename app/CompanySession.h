@@ -35,3 +35,9 @@ company::UpgradeOutcome UpgradeCompanyIfDue(const QString& programVersion);
 // and remembers company and year for the user. Throws InitError "Cannot Locate Period" when the
 // year has no period 1.
 void OpenCompanyPeriod(TLoginDataMod& login);
+
+// The base currency of the open company: its decimals become the program's currency decimals and
+// its tax switch gvTaxEnabled. Throws InitError when the currency is missing or has no decimals.
+void ReadBaseCurrency();
+// Tells every data module that the open company and year (gvOpenPeriod) are open now.
+void NotifyOpenedPeriod(bool yearChanged);

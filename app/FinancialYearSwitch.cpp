@@ -2,9 +2,9 @@
 
 #include "app/ChangeCompFY.h"
 #include "app/CompanySession.h"
-#include "app/DispatchServices.h"
+#include "app/shared/DispatchServices.h"
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/UMPassword.h"
 #include "app/shared/LoginDataMod.h"
 #include "platform/ui/Messages.h"
@@ -28,6 +28,7 @@ void ChangeFinancialYear(TMainForm& main)
         if (ui::ExecModal(dialog) == QDialog::Accepted) {
             const bool opened = ui::Guarded([&] {
                 OpenCompanyPeriod(login);
+                NotifyOpenedPeriod(true);
                 ReadCompanyLines(CompanyRow());
                 main.SetCompanyLogo(login.CurrentYearText());
             });

@@ -1,14 +1,15 @@
 #include "app/MainForm.h"
 
-#include "app/DispatchServices.h"
+#include "app/shared/DispatchServices.h"
 #include "app/EnterKeyNavigation.h"
 #include "app/FinancialYearSwitch.h"
-#include "app/FormRegistry.h"
+#include "app/shared/FormRegistry.h"
 #include "app/MenuTags.h"
 #include "app/QuorixMenus.h"
 #include "app/ServiceEntries.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/shared/BrowserAccess.h"
+#include "app/shared/LoginDataMod.h"
 #include "app/shared/SystemProcs.h"
 #include "platform/ui/Messages.h"
 
@@ -18,6 +19,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPixmap>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -45,6 +47,7 @@ TTabSheet::TTabSheet(QWidget* parent) : QWidget(parent)
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     MainForm = this;
+    SetHost(this);
     restartProgram = [] {
         RunProgram(QCoreApplication::applicationFilePath(), {});
         QCoreApplication::exit(0);
@@ -77,6 +80,8 @@ TMainForm::~TMainForm()
 {
     if (MainForm == this)
         MainForm = nullptr;
+    if (Host() == this)
+        SetHost(nullptr);
 }
 
 void TMainForm::buildLayout()
@@ -93,7 +98,11 @@ void TMainForm::buildLayout()
     companyNameLabel = new QLabel(homeDecorations);
     companyNameLabel->setStyleSheet(QStringLiteral("font-size: 18pt;"));
     versionLabel = new QLabel(homeDecorations);
+    companyLogoLabel = new QLabel(homeDecorations);
+    companyLogoLabel->setObjectName(QStringLiteral("CompanyLogo"));
+    companyLogoLabel->hide();
     decorations->addWidget(companyNameLabel);
+    decorations->addWidget(companyLogoLabel);
     decorations->addWidget(versionLabel);
     decorations->addStretch();
     cxTabSheet0->layout()->addWidget(homeDecorations);
@@ -148,12 +157,12 @@ void TMainForm::freeHiddenPages()
     }
 }
 
-void TMainForm::CreateForm(const QString& frmClass, const FormSender& sender, const QString& extra)
+QWidget* TMainForm::CreateForm(const QString& frmClass, const FormSender& sender, const QString& extra)
 {
     freeHiddenPages();
     if (IsBrowserAccessActive() && visibleTabCount() >= MaxBrowserTabs) {
         ui::ShowInformation(QStringLiteral("Reached maximum allowed tabs! (9)\n\rPlease close unused tabs to open new ones."));
-        return;
+        return nullptr;
     }
     const QString caption = sender.carriesCaption ? sender.caption : gvFormCaption;
     const int formNo = sender.carriesCaption ? sender.tag : gvFormTag;
@@ -164,13 +173,13 @@ void TMainForm::CreateForm(const QString& frmClass, const FormSender& sender, co
                 dispatchServices().setFormAccessFlags(page(i)->Tag, page(i)->HelpKeyword);
             else
                 cxPgMain->setCurrentIndex(i);
-            return;
+            return page(i)->screen;
         }
     }
 
-    if (!IsFormClassRegistered(frmClass)) {
+    if (!Forms().IsRegistered(frmClass)) {
         ui::ShowInformation(FormNotBuiltMessage(frmClass, caption));
-        return;
+        return nullptr;
     }
     auto* sheet = new TTabSheet;
     sheet->Tag = formNo;
@@ -178,11 +187,11 @@ void TMainForm::CreateForm(const QString& frmClass, const FormSender& sender, co
     dispatchServices().loadGroupForPackage(gvPkgCode);
     QWidget* screen = nullptr;
     try {
-        screen = CreateRegisteredForm(frmClass, sheet);
+        screen = Forms().Create(frmClass, sheet);
     } catch (const std::exception& error) {
         // The empty tab stays behind and is freed at the next CreateForm.
         ui::ShowException(error);
-        return;
+        return nullptr;
     }
     screen->setProperty("Tag", formNo);
     screen->setProperty("Hint", extra);
@@ -200,6 +209,41 @@ void TMainForm::CreateForm(const QString& frmClass, const FormSender& sender, co
     cxPgMain->setCurrentIndex(index);
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(screen, &activate);
+    return screen;
+}
+
+QWidget* TMainForm::CurrentPage() const
+{
+    return page(cxPgMain->currentIndex());
+}
+
+void TMainForm::ActivatePage(QWidget* page)
+{
+    const int index = page ? cxPgMain->indexOf(page) : -1;
+    if (index >= 0 && cxPgMain->isTabVisible(index))
+        cxPgMain->setCurrentIndex(index);
+}
+
+void TMainForm::CloseScreenWithCaption(const QString& caption)
+{
+    for (int i = 1; i < cxPgMain->count(); ++i) {
+        if (!cxPgMain->isTabVisible(i) || cxPgMain->tabText(i) != caption)
+            continue;
+        cxPgMain->setCurrentIndex(i);
+        if (TTabSheet* sheet = page(i); sheet && sheet->screen)
+            sheet->screen->close();
+        return;
+    }
+}
+
+QString TMainForm::CurrentPackage() const
+{
+    return gvPkgCode;
+}
+
+int TMainForm::OpenScreenCount() const
+{
+    return visibleTabCount() - 1;
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -258,6 +302,15 @@ void TMainForm::SetCompanyLogo(const QString& yearText)
     statusPanels[1]->setText(QApplication::applicationDisplayName() + QStringLiteral(" Version ") + version);
     statusPanels[2]->setText(gvCompanyCode + QStringLiteral(" - ") + gvCompanyName);
     statusPanels[3]->setText(QStringLiteral("Financial year: ") + yearText);
+    // The company's logo as its row holds it; a company without one (or with a picture that
+    // does not read) shows none.
+    QPixmap logo;
+    if (LoginDataMod && LoginDataMod->cdsCompany.Active()) {
+        if (const platform::db::Field* picture = LoginDataMod->cdsCompany.FindField(QStringLiteral("COMPANY_LOGO")))
+            logo.loadFromData(picture->Value().toByteArray());
+    }
+    companyLogoLabel->setPixmap(logo);
+    companyLogoLabel->setVisible(!logo.isNull());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: package menus and the Tools menu, the side menu, the page control whose tabs
 // hold every screen, and the status bar. Screens open only through CreateForm.
-#include "app/FormSender.h"
+#include "app/shared/FormHost.h"
 #include "app/MenuBuilder.h"
 
 #include <QMainWindow>
@@ -43,7 +43,12 @@ public:
     ~TMainForm() override;
 
     // FormHost.
-    void CreateForm(const QString& frmClass, const FormSender& sender, const QString& extra = {}) override;
+    QWidget* CreateForm(const QString& frmClass, const FormSender& sender, const QString& extra = {}) override;
+    QWidget* CurrentPage() const override;
+    void ActivatePage(QWidget* page) override;
+    void CloseScreenWithCaption(const QString& caption) override;
+    QString CurrentPackage() const override;
+    int OpenScreenCount() const override;
 
     // The page control and its pages (page 0 is Home).
     QTabWidget* cxPgMain = nullptr;
@@ -135,6 +140,7 @@ private:
 
     QWidget* homeDecorations = nullptr;
     QLabel* companyNameLabel = nullptr;
+    QLabel* companyLogoLabel = nullptr;
     QLabel* versionLabel = nullptr;
     QMap<QString, QMenu*> packageMenus_;
     QMap<QString, QMap<QString, QMenu*>> subMenus_;

@@ -2,7 +2,7 @@
 // and the commands beside them.
 #include "app/MainForm.h"
 
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/Skins.h"
 #include "app/shared/RegistrySettings.h"
 #include "platform/sys/Shell.h"

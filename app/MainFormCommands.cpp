@@ -2,10 +2,11 @@
 // financial year.
 #include "app/MainForm.h"
 
-#include "app/DispatchServices.h"
+#include "app/shared/DispatchServices.h"
 #include "app/QuorixMenus.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/AboutForm.h"
+#include "app/CompanyCreation.h"
 #include "app/shared/RegistrySettings.h"
 #include "platform/ui/Messages.h"
 
@@ -29,7 +30,7 @@ const ToolItem toolItems[] = {
     {"System Maintenance...", 513, "TDataVerificationForm"},
     {"Clear Window Settings", 0, nullptr},
     {"Import Data", 512, "TImportXlsDataForm"},
-    {"New Company", 506, "TCompanyForm"},
+    {"New Company", 506, nullptr},
     {"Edit Company", 507, "TEditCompanyForm"},
     {"Preferences...", 508, "TSystemSettingsForm"},
     {"Report Central", 503, "TReportCentralForm"},
@@ -112,6 +113,10 @@ void TMainForm::openTool(const QString& frmClass, const QString& caption, int ta
             else
                 restartProgram();
         }
+    } else if (caption == QLatin1String("New Company")) {
+        // The wizard is modal and adds the new company to the company list; this session goes on.
+        if (services.canViewForm(506, QStringLiteral("AC")))
+            companyCreation()();
     } else if (caption == QLatin1String("Year End Process")) {
         if (!services.isLastFinancialYear())
             ui::ShowInformation(QStringLiteral("Year-end can be done only in the last financial year"));

@@ -1,9 +1,9 @@
 // The main window's generated menus: one bar menu per package and the side menu.
 #include "app/MainForm.h"
 
-#include "app/DispatchServices.h"
+#include "app/shared/DispatchServices.h"
 #include "app/QuorixMenus.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 
 #include <QMenuBar>
 #include <QTreeWidget>

@@ -2,17 +2,18 @@
 // the company and a financial year open, the menus are built and the start screens open.
 #include "app/MainForm.h"
 
-#include "app/AppVersion.h"
+#include "app/shared/ReportFolders.h"
+#include "app/shared/AppVersion.h"
 #include "app/BrowserUser.h"
 #include "app/CompanyCreation.h"
 #include "app/CompanySession.h"
-#include "app/DispatchServices.h"
+#include "app/shared/DispatchServices.h"
 #include "app/FinancialYearSwitch.h"
 #include "app/QuorixMenus.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/SplashForm.h"
 #include "app/UMPassword.h"
-#include "app/UserAuthentication.h"
+#include "app/shared/UserAuthentication.h"
 #include "app/shared/BrowserAccess.h"
 #include "app/shared/FileProcs.h"
 #include "app/shared/InstallationSettings.h"
@@ -23,6 +24,7 @@
 #include "app/shared/SystemProcs.h"
 #include "app/shared/TextProcs.h"
 #include "app/shared/TransactionLog.h"
+#include "app/shared/UserRights.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 
@@ -44,15 +46,6 @@ QList<int> companyYears(platform::db::ClientDataSet& years)
     for (years.First(); !years.Eof(); years.Next())
         codes << years.FieldByName(QStringLiteral("FIN_YR_CODE")).AsInteger();
     return codes;
-}
-
-void readBaseCurrency(const QSqlDatabase& db)
-{
-    QSqlQuery query = platform::db::execute(db, QStringLiteral("SELECT DECIMALS, TAX_ENABLED FROM CURRENCY WHERE CURRENCY_CODE = ?"),
-                                           {gvOpenPeriod.baseCurrency});
-    const bool found = query.next();
-    gvCurrencyDecimals = found ? query.value(0).toInt() : 2;
-    gvTaxEnabled = found && query.value(1).toString().trimmed() == QLatin1String("Y");
 }
 
 } // namespace
@@ -130,6 +123,7 @@ bool TMainForm::LoginAndOpenCompany()
         PasswordForm->SetBrowserUser(SignInUserId(BrowserUserName()));
     if (!PasswordForm->UserEntry(signInPackage))
         return false;
+    InstallAccessValuesOnActivation();
 
     if (gvUserID == QLatin1String("DBA"))
         instancesButton->show();
@@ -164,17 +158,19 @@ bool TMainForm::LoginAndOpenCompany()
         OpenCompanyPeriod(login);
         AdvanceSplash(5);
         const QSqlDatabase db = AccountsConnection();
-        readBaseCurrency(db);
+        ReadBaseCurrency();
         ReadCompanyLines(CompanyRow());
         SetCompanyLogo(login.CurrentYearText());
         dispatchServices().loadGroupForPackage(signInPackage);
         // A company just created starts its work on a date inside its first year.
         if (gvAcLink)
             ClampWorkDate();
+        NotifyOpenedPeriod(false);
         readPackages(db);
         buildMenus(db);
         calendarButton->setVisible(dispatchServices().canViewForm(518, QStringLiteral("AC")));
         statusPanels[4]->setText(QStringLiteral("User: ") + gvSignedInUser.userName);
+        UseCompanyReportsFolder(gvShareName, CompanyRow().value(QStringLiteral("REPORTS_FOLDER")).toString());
         AdvanceSplash(10);
         gvUserFolder = QDir(GetDocumentsFolder()).filePath(QStringLiteral("Zentu/") + MakeSafeName(gvUserID)) + u'/';
         QDir().mkpath(gvUserFolder);

@@ -4,14 +4,16 @@
 
 #include "app/CompanyCreation.h"
 #include "app/QuorixMenus.h"
-#include "app/Session.h"
-#include "app/UpdateKit.h"
+#include "app/shared/Session.h"
+#include "app/shared/UpdateKit.h"
 #include "app/shared/BrowserAccess.h"
 #include "app/shared/CompanyList.h"
 #include "app/shared/InstallationSettings.h"
 #include "app/shared/RegistrySettings.h"
+#include "app/shared/ReportFolders.h"
 #include "app/shared/SystemProcs.h"
 #include "app/shared/TransactionLog.h"
+#include "app/base/ServerSettings.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/sys/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -29,16 +31,6 @@
 #include <QTimer>
 
 namespace {
-
-// Until the server-settings dialog exists, an installation without its folders is told which
-// keys to set.
-bool askForFolders(QString&, QString&, QString&, bool, QString&)
-{
-    ui::ShowInformation(QStringLiteral("%1 needs IBDBFILE_PATH (the database folder) and SHARE_NAME (the shared "
-                                       "folder) in its section [Settings].")
-                            .arg(InstallationIniFile()));
-    return false;
-}
 
 // Moves a file the program brought along into the update folder, where every workstation finds it.
 void moveIntoUpdateFolder(const QString& fileName, const QString& updateFolder)
@@ -81,7 +73,7 @@ bool TMainForm::LoadStartupConfig()
 {
     ResetSingleInstanceState();
     sys::IniFile ini(InstallationIniFile());
-    if (!LoadInstallationSettings(ini, GetAppVersion(), askForFolders))
+    if (!LoadInstallationSettings(ini, GetAppVersion(), ShowServerSettings))
         return false;
 
     const QDir share(gvShareName);
@@ -92,6 +84,7 @@ bool TMainForm::LoadStartupConfig()
         return false;
     }
 
+    SetInstallationFolders(gvShareName);
     const QString updateFolder = share.filePath(QStringLiteral("Updates"));
     QDir().mkpath(updateFolder);
     const UpdateCheck update = ExchangeWithUpdateFolder(updateFolder, QCoreApplication::applicationFilePath(), GetAppVersion());

@@ -1,7 +1,7 @@
 #include "app/MenuBuilder.h"
 
 #include "app/MenuTags.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "platform/db/Query.h"
 
 #include <QSqlQuery>
@@ -89,7 +89,7 @@ std::vector<ModuleRow> accountsVoucherTypes(const QSqlDatabase& db)
     return rows;
 }
 
-MenuEntry entryFor(const ModuleRow& row, const QString& package, int digit, const CanViewForm& canView)
+MenuEntry entryFor(const ModuleRow& row, const QString& package, int digit, const FormViewCheck& canView)
 {
     MenuEntry entry;
     entry.caption = row.caption;
@@ -145,7 +145,7 @@ QString PackageMenuCaption(const QString& package)
 }
 
 PackageMenuData BuildPackageMenu(const QSqlDatabase& db, const QString& package, const MenuSwitches& switches,
-                                 const CanViewForm& canView, const QStringList& subMenusToFill)
+                                 const FormViewCheck& canView, const QStringList& subMenusToFill)
 {
     PackageMenuData menu;
     menu.package = package;
@@ -189,7 +189,7 @@ void KeepMenuTerms(const PackageMenuData& menu)
         }
 }
 
-SideMenuData BuildSideMenu(const QSqlDatabase& db, const CanViewForm& canView)
+SideMenuData BuildSideMenu(const QSqlDatabase& db, const FormViewCheck& canView)
 {
     QSqlQuery q = platform::db::execute(db,
         QStringLiteral("SELECT M.PKGCODE, M.FORMNO, M.FORMDESCRIPTION, M.ICONID, M.MENUGROUP FROM MODULES M "

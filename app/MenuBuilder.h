@@ -44,7 +44,7 @@ struct MenuSwitches
 };
 
 // May the user view that form of that package.
-using CanViewForm = std::function<bool(int formNo, const QString& package)>;
+using FormViewCheck = std::function<bool(int formNo, const QString& package)>;
 
 // The forms a package's menus leave out under the company's switches.
 std::set<int> GetHiddenFormNos(const QString& package, const MenuSwitches& switches);
@@ -57,7 +57,7 @@ QString PackageMenuCaption(const QString& package);
 // back empty), since sub-menus that were not cleared keep their earlier items. Throws DbError
 // when the rows cannot be read.
 PackageMenuData BuildPackageMenu(const QSqlDatabase& db, const QString& package, const MenuSwitches& switches,
-                                 const CanViewForm& canView, const QStringList& subMenusToFill);
+                                 const FormViewCheck& canView, const QStringList& subMenusToFill);
 
 // Menu captions that other screens use: accounts form 111 gives the supplier term ("Vendors" is
 // kept as "Vendor"), shipping form 108 the job-category term.
@@ -80,4 +80,4 @@ struct SideMenuData
     std::vector<SideMenuGroupData> groups;  // in the order they are shown under the top group
 };
 
-SideMenuData BuildSideMenu(const QSqlDatabase& db, const CanViewForm& canView);
+SideMenuData BuildSideMenu(const QSqlDatabase& db, const FormViewCheck& canView);

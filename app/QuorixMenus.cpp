@@ -1,8 +1,8 @@
 #include "app/QuorixMenus.h"
 
-#include "app/DispatchServices.h"
+#include "app/shared/DispatchServices.h"
 #include "app/MenuTags.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/shared/FinYearProcs.h"
 #include "app/shared/SqlStatements.h"
 #include "app/shared/UserRights.h"
@@ -12,40 +12,9 @@
 
 #include <map>
 
-int gvReceiptScreens = 0;
-QString gvReceiptScreenCaption;
-int gvPdcScreens = 0;
-QString gvPdcScreenCaption;
-int gvTranCode = 0;
-int gvPdTranCode = 0;
-int gvPjTranCode = 0;
-QString gvSP_SeaImpCaption;
-QString gvSP_SeaExpCaption;
-QString gvSP_AirImpCaption;
-QString gvSP_AirExpCaption;
-QString gvSP_MiscCaption;
-
 namespace {
 
 using Table = std::map<int, FormTarget>;
-
-DispatchServices makeDefaults()
-{
-    DispatchServices s;
-    s.loadGroupForPackage = LoadGroupForPackage;
-    s.setFormAccessFlags = SetFormAccessFlags;
-    s.canViewForm = CanViewForm;
-    s.shippingInvoiceOpen = [] { return false; };
-    s.isNewReceiptForm = [](int) { return false; };
-    auto code = std::make_shared<int>(0);
-    s.activeTranCode = [code] { return *code; };
-    s.setActiveTranCode = [code](int value) { *code = value; };
-    s.isFirstFinancialYear = [] { return IsFirstFinancialYear(gvFinYrCode); };
-    s.isLastFinancialYear = [] { return IsLastFinancialYear(gvFinYrCode); };
-    s.changeFinancialYear = [] {};
-    s.hideAccountsForm = [](int formNo) { HideModuleForm(QStringLiteral("AC"), formNo); };
-    return s;
-}
 
 QString quoted(const QString& text)
 {
@@ -230,7 +199,6 @@ void openAccountsVoucher(FormHost& host, const FormSender& sender, int formNo)
             services.setActiveTranCode(remembered);
             return;
         }
-        ++gvReceiptScreens;
         gvTranCode = code;
     } else if (target->frmClass == QLatin1String("TPDCForm")) {
         if (gvPdcScreens > 0) {
@@ -238,28 +206,21 @@ void openAccountsVoucher(FormHost& host, const FormSender& sender, int formNo)
             services.setActiveTranCode(remembered);
             return;
         }
-        ++gvPdcScreens;
         gvPdTranCode = code;
     } else if (target->frmClass == QLatin1String("TPJvForm")) {
         gvPjTranCode = code;
     }
-    host.CreateForm(target->frmClass, sender, target->extra);
+    // The counter counts screens that opened: a screen that is not built or failed to open leaves
+    // the next one free to open.
+    if (!host.CreateForm(target->frmClass, sender, target->extra))
+        services.setActiveTranCode(remembered);
+    else if (target->frmClass == QLatin1String("TReceiptForm"))
+        ++gvReceiptScreens;
+    else if (target->frmClass == QLatin1String("TPDCForm"))
+        ++gvPdcScreens;
 }
 
 } // namespace
-
-DispatchServices& dispatchServices()
-{
-    static DispatchServices services = makeDefaults();
-    return services;
-}
-
-void ResetSingleInstanceState()
-{
-    gvReceiptScreens = 0;
-    gvPdcScreens = 0;
-    gvFormCaption.clear();
-}
 
 std::optional<FormTarget> ShippingFormTarget(int formNo)
 {
@@ -366,17 +327,20 @@ void OpenAccountsForm(FormHost& host, const FormSender& sender, int formNo)
                 refuse(pleaseClose(gvReceiptScreenCaption, clicked));
             return;
         }
-        ++gvPdcScreens;
-        ++gvReceiptScreens;
     } else if (formNo == 403) {
         if (gvReceiptScreens > 0) {
             refuse(QStringLiteral("Please close ") + gvReceiptScreenCaption
                    + QStringLiteral(" before opening Recurring voucher Posting"));
             return;
         }
-        ++gvReceiptScreens;
     }
-    host.CreateForm(target->frmClass, sender, target->extra);
+    if (!host.CreateForm(target->frmClass, sender, target->extra))
+        return;
+    // Only a screen that opened holds its kind's place.
+    if (formNo == 401 || formNo == 402)
+        ++gvPdcScreens;
+    if (formNo >= 401 && formNo <= 403)
+        ++gvReceiptScreens;
 }
 
 void OpenPayrollForm(FormHost& host, const FormSender& sender, int formNo)

@@ -2,30 +2,14 @@
 // From a menu click to a screen: the router picks the package's dispatcher, the dispatcher maps the
 // form number to a screen class and an extra text, enforces the rules that allow one screen of a
 // kind at a time, and asks the host to open it. No screen opens unless the user may view its form.
-#include "app/FormSender.h"
+#include "app/shared/FormHost.h"
 
 #include <QString>
 
 #include <optional>
 
-// Single-instance state. The dispatchers raise the counters; the screens lower them and set the
-// captions when they open and close.
-extern int gvReceiptScreens;
-extern QString gvReceiptScreenCaption;
-extern int gvPdcScreens;
-extern QString gvPdcScreenCaption;
-extern int gvTranCode;    // transaction code left for a receipt-kind screen
-extern int gvPdTranCode;  // for a post-dated cheque screen
-extern int gvPjTranCode;  // for the recurring-voucher template screen
-// Captions of the open job screen of each mode (empty when none), written by the job screens.
-extern QString gvSP_SeaImpCaption;
-extern QString gvSP_SeaExpCaption;
-extern QString gvSP_AirImpCaption;
-extern QString gvSP_AirExpCaption;
-extern QString gvSP_MiscCaption;
+#include "app/shared/SingleInstance.h"
 
-// Start-up clears the counters and the pending caption.
-void ResetSingleInstanceState();
 
 struct FormTarget
 {

@@ -1,10 +1,11 @@
 #include "app/ServiceEntries.h"
 
-#include "app/AdminGate.h"
+#include "app/shared/AdminGate.h"
 #include "app/CompanySession.h"
-#include "app/FormSender.h"
-#include "app/Session.h"
+#include "app/shared/FormHost.h"
+#include "app/shared/Session.h"
 #include "app/shared/CompanyDbProcs.h"
+#include "company/DocumentDatabase.h"
 #include "app/shared/FileProcs.h"
 #include "app/shared/SystemProcs.h"
 

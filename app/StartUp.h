@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QObject;
 class TLoginDataMod;
 class TMainForm;
 class TPasswordForm;
@@ -17,6 +18,8 @@ struct ProgramObjects
     std::unique_ptr<TMainForm> MainForm;
     std::unique_ptr<TPasswordForm> PasswordForm;
     std::unique_ptr<TLoginDataMod> LoginDataMod;
+    // The subsystems' data modules (DataModules()), in the order they were made.
+    std::vector<std::unique_ptr<QObject>> dataModules;
 
     ProgramObjects();
     ~ProgramObjects();
@@ -31,7 +34,8 @@ struct StartUpStep
     std::function<bool()> create;
 };
 
-// The steps in their order, filling objects.
+// The steps in their order, filling objects: the main window, the sign-in window, the login data
+// module and the data modules of DataModules() each in its place.
 std::vector<StartUpStep> StartUpSteps(ProgramObjects& objects);
 // Runs the steps, advancing the splash after each; false as soon as one says the program is to end.
 bool CreateGlobalObjects(TSplashForm& splash, const std::vector<StartUpStep>& steps);

@@ -1,10 +1,10 @@
 #include "app/SystemSettingsForm.h"
 
-#include "app/FormRegistry.h"
-#include "app/FormSender.h"
+#include "app/shared/FormRegistry.h"
+#include "app/shared/FormHost.h"
 #include "app/MainForm.h"
 #include "app/QuorixMenus.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,9 +43,9 @@ QPushButton* TSystemSettingsForm::addSettingsButton(const QString& caption, cons
     return button;
 }
 
-void RegisterSystemSettingsScreen()
+void RegisterSystemSettingsScreen(FormRegistry& forms)
 {
-    RegisterFormClass(QStringLiteral("TSystemSettingsForm"), [](QWidget* parent) -> QWidget* {
+    forms.Register(QStringLiteral("TSystemSettingsForm"), [](QWidget* parent) -> QWidget* {
         return new TSystemSettingsForm(parent, *MainForm);
     });
 }

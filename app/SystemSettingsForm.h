@@ -27,4 +27,5 @@ private:
 };
 
 // Registers the screen with the main window as its host.
-void RegisterSystemSettingsScreen();
+class FormRegistry;
+void RegisterSystemSettingsScreen(FormRegistry& forms);

@@ -1,11 +1,11 @@
 #include "app/UMPassword.h"
 
-#include "app/AdminGate.h"
+#include "app/shared/AdminGate.h"
 #include "app/CompanySession.h"
 #include "app/RememberedPassword.h"
 #include "app/ServiceEntries.h"
-#include "app/Session.h"
-#include "app/UserAuthentication.h"
+#include "app/shared/Session.h"
+#include "app/shared/UserAuthentication.h"
 #include "app/base/CompSetup.h"
 #include "app/base/ServerSettings.h"
 #include "app/shared/BrowserAccess.h"
@@ -19,6 +19,7 @@
 #include "app/shared/SystemProcs.h"
 #include "app/shared/UserMailSettings.h"
 #include "app/shared/UserRights.h"
+#include "platform/db/DateFormat.h"
 #include "platform/db/Query.h"
 #include "platform/sys/IdleTime.h"
 #include "platform/sys/IniFile.h"
@@ -105,6 +106,7 @@ TPasswordForm::TPasswordForm(QWidget* parent) : QDialog(parent)
     connect(actRevealPassword, &QAction::toggled, this,
             [this](bool on) { edtPassword->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
     dtpDate = new QDateEdit(this);
+    dtpDate->setDisplayFormat(platform::db::DateDisplayFormat());
     dtpDate->setCalendarPopup(true);
     chkRememberMe = new QCheckBox(QStringLiteral("Remember me"), this);
 

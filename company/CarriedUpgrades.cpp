@@ -1,6 +1,6 @@
 #include "company/CarriedUpgrades.h"
 
-#include "app/AppVersion.h"
+#include "app/shared/AppVersion.h"
 
 #include <QDir>
 #include <QFile>

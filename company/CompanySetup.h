@@ -1,7 +1,8 @@
 #pragma once
 // What the new-company wizard collects before any database exists, and the rules that turn it into
-// the first rows of a company: its financial year and periods, the registration caption, the
-// administrator groups of the edition.
+// the first rows of a company: its financial year and periods and the registration caption.
+#include "app/shared/AdministratorGroups.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -63,17 +64,5 @@ QList<PeriodRow> financialYearPeriods(const FinancialYearEntry& year);
 // The first registration caption for a base currency: "ABN" for "AUD", "CR.No." for "BHD", the
 // current caption otherwise.
 QString registrationCaption(const QString& bcCode, const QString& currentCaption);
-
-struct AdministratorGroup
-{
-    QString pkgCode;
-    QString groupName;
-};
-
-// The "ADMINISTRATOR" group of every package the edition uses, each package once.
-QList<AdministratorGroup> administratorGroups(const QString& edition);
-
-inline constexpr const char* AdministratorGroupId = "ADMINISTRATOR";
-inline constexpr const char* DatabaseAdministratorUser = "DBA";
 
 } // namespace company

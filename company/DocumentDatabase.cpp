@@ -1,5 +1,7 @@
 #include "company/DocumentDatabase.h"
 
+#include "app/shared/CompanyDbProcs.h"
+#include "app/shared/SessionConnections.h"
 #include "platform/db/CreateDatabase.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ScriptAssembly.h"
@@ -8,6 +10,21 @@
 namespace company {
 
 using namespace platform::db;
+
+namespace {
+
+DatabaseName nameOf(const QSqlDatabase& connection)
+{
+    DatabaseName name = DatabaseName::embedded(connection.databaseName());
+    if (!connection.hostName().isEmpty()) {
+        name.host = connection.hostName();
+        if (connection.port() > 0)
+            name.port = connection.port();
+    }
+    return name;
+}
+
+} // namespace
 
 QString documentDatabaseScript()
 {
@@ -63,3 +80,15 @@ void createDocumentDatabase(const DatabaseName& name, const Credentials& adminis
 }
 
 } // namespace company
+
+bool CreateDocDatabase(const QString& companyCode)
+{
+    // The document database goes beside the company database; only the file name changes.
+    platform::db::DatabaseName folder = company::nameOf(AccountsConnection());
+    const qsizetype cut = std::max(folder.path.lastIndexOf(QLatin1Char('/')), folder.path.lastIndexOf(QLatin1Char('\\')));
+    folder.path = folder.path.left(cut + 1);
+    const platform::db::DatabaseName documents =
+        folder.inFolder(platform::db::companyFileName(platform::db::CompanyFile::Documents, companyCode));
+    company::createDocumentDatabase(documents, DbAdminCredentials());
+    return true;
+}

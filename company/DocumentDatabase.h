@@ -13,3 +13,9 @@ QString documentDatabaseScript();
 void createDocumentDatabase(const platform::db::DatabaseName& name, const platform::db::Credentials& administrator);
 
 } // namespace company
+
+// Creates the company's document database ("DOC_" + companyCode + ".FDB" beside the open company's
+// database) with the administrator's credentials: the table DOCUMENTS, its generator, key and
+// indexes. Throws DbError (nothing is left behind on failure); true when done.
+bool CreateDocDatabase(const QString& companyCode);
+

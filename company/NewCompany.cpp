@@ -3,7 +3,7 @@
 #include "company/CarriedUpgrades.h"
 #include "company/Upgrades.h"
 
-#include "app/AppVersion.h"
+#include "app/shared/AppVersion.h"
 #include "app/shared/CompanyList.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/CreateDatabase.h"

@@ -5,8 +5,8 @@
 #include "company/UpgradeStore.h"
 #include "company/Upgrades.h"
 
-#include "app/AdminGate.h"
-#include "app/AppVersion.h"
+#include "app/shared/AdminGate.h"
+#include "app/shared/AppVersion.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"

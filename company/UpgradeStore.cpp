@@ -1,6 +1,6 @@
 #include "company/UpgradeStore.h"
 
-#include "app/UpdateKit.h"
+#include "app/shared/UpdateKit.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataPacketFile.h"
 #include "platform/db/DataSetErrors.h"

@@ -3,7 +3,7 @@
 #include "company/UpgradeHistory.h"
 #include "company/UpgradeStore.h"
 
-#include "app/AppVersion.h"
+#include "app/shared/AppVersion.h"
 #include "app/shared/SystemProcs.h"
 #include "app/shared/WaitWindow.h"
 #include "platform/db/DbError.h"

@@ -1,6 +1,8 @@
-// Every test binary runs inside a QApplication on the offscreen platform, so that settings,
-// timers, widgets and message boxes behave as they do in the program.
-#include <QApplication>
+// Every test binary runs inside the program's application object on the offscreen platform, so
+// that settings, timers, widgets, message boxes and errors escaping a handler behave as they do in
+// the program.
+#include "platform/ui/GuardedApplication.h"
+
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Settings and per-user files of tests go to a test location, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    ui::GuardedApplication app(argc, argv);
     QApplication::setOrganizationName("Zentu");
     QApplication::setApplicationName("ZentuTests");
     ::testing::InitGoogleTest(&argc, argv);

@@ -4,15 +4,18 @@
 #include "accounts/core/Tags.h"
 #include "accounts/core/Terms.h"
 #include "accounts/core/dmAccounts.h"
-#include "app/FormRegistry.h"
+#include "app/shared/DataModules.h"
+#include "app/shared/FormRegistry.h"
 
-#include <QCoreApplication>
-
-void RegisterAccountsCoreScreens()
+void RegisterAccountsCoreScreens(FormRegistry& forms)
 {
-    // The module belongs to the run, not to a screen: it is made once, before the first sign-in.
-    qAddPreRoutine(CreateAccountsDataModule);
-    RegisterScreen<TCountryForm>(QStringLiteral("TCountryForm"));
-    RegisterScreen<TTagsForm>(QStringLiteral("TTagsForm"));
-    RegisterScreen<TTermsForm>(QStringLiteral("TTermsForm"));
+    forms.RegisterScreen<TCountryForm>(QStringLiteral("TCountryForm"));
+    forms.RegisterScreen<TTagsForm>(QStringLiteral("TTagsForm"));
+    forms.RegisterScreen<TTermsForm>(QStringLiteral("TTermsForm"));
+}
+
+void RegisterAccountsCoreDataModules(DataModuleList& modules)
+{
+    // The module belongs to the run, not to a screen: start-up makes it behind the splash.
+    modules.Add({QStringLiteral("dmAccounts"), 3, 15, [] { return std::make_unique<TdmAccounts>(); }});
 }

@@ -3,10 +3,11 @@
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/DbNumbering.h"
+#include "app/shared/ReportFormats.h"
+#include "app/shared/SessionEvents.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateBatch.h"
 
-#include <QCoreApplication>
 #include <stdexcept>
 
 using platform::db::ClientDataSet;
@@ -54,10 +55,24 @@ TdmAccounts::TdmAccounts(QObject* parent) : QObject(parent)
         instance = this;
         SetCurrencyLookup(this);
     }
+    sessionKey_ = SubscribeSession([this](const SessionValues& values) { SessionOpened(values); });
+}
+
+void TdmAccounts::SessionOpened(const SessionValues& values)
+{
+    if (values.period.baseCurrency.isEmpty())
+        throw InitError(QStringLiteral("The company has no base currency."));
+    SetAC_BaseCurrency(values.period.baseCurrency);
+    SetAC_BaseCurrencyDecimals(values.baseCurrencyDecimals);
+    // The decimals asked last belong to the company or year that was open before.
+    TranCurrencyCode.clear();
+    TranCurrencyDecimals = 0;
+    SetFormDisplayFormats(*this);
 }
 
 TdmAccounts::~TdmAccounts()
 {
+    UnsubscribeSession(sessionKey_);
     if (instance == this) {
         SetCurrencyLookup(nullptr);
         instance = nullptr;
@@ -142,10 +157,4 @@ TdmAccounts& dmAccounts()
     if (!instance)
         throw std::logic_error("The accounting data module was not created.");
     return *instance;
-}
-
-void CreateAccountsDataModule()
-{
-    if (!instance)
-        new TdmAccounts(QCoreApplication::instance());
 }

@@ -10,6 +10,8 @@
 #include "platform/db/ClientDataSet.h"
 
 #include <QObject>
+
+struct SessionValues;
 #include <vector>
 
 class TdmAccounts : public QObject, public CurrencyLookup
@@ -21,6 +23,8 @@ public:
     ~TdmAccounts() override;
 
     // --- Accounting session --------------------------------------------------------------------
+    // Takes the open company's values when a session opens or another year opens.
+    void SessionOpened(const SessionValues& values);
     QString AC_BaseCurrency() const { return baseCurrency_; }
     void SetAC_BaseCurrency(const QString& value) { baseCurrency_ = value; }
     int AC_BaseCurrencyDecimals() const { return baseCurrencyDecimals_; }
@@ -65,11 +69,10 @@ public:
     int TranCurrencyDecimals = 0;
 
 private:
+    int sessionKey_ = 0;
     QString baseCurrency_;
     int baseCurrencyDecimals_ = 0;
 };
 
 // The program's accounting data module. Throws std::logic_error when none was created.
 TdmAccounts& dmAccounts();
-// Creates the program's module, owned by the application object, unless one exists.
-void CreateAccountsDataModule();

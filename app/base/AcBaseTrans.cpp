@@ -1,6 +1,6 @@
 #include "app/base/AcBaseTrans.h"
 
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "platform/db/DataSetErrors.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbChoiceEdits.h"

@@ -1,8 +1,7 @@
 #include "app/base/PreviewRBForm.h"
 
-#include "app/FormRegistry.h"
-#include "app/MainForm.h"
-#include "app/Session.h"
+#include "app/shared/FormHost.h"
+#include "app/shared/Session.h"
 #include "app/shared/MailProcs.h"
 #include "app/shared/ReportFiles.h"
 #include "app/shared/UserMailSettings.h"
@@ -15,7 +14,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,14 +31,6 @@ PreviewValues& handed()
 {
     static PreviewValues values;
     return values;
-}
-
-int tabWithCaption(const QString& caption)
-{
-    for (int i = 1; i < MainForm->cxPgMain->count(); ++i)
-        if (MainForm->cxPgMain->isTabVisible(i) && MainForm->cxPgMain->tabText(i) == caption)
-            return i;
-    return -1;
 }
 
 } // namespace
@@ -66,11 +56,8 @@ void TPreviewRBForm::closePreview()
 {
     QPointer<QWidget> callee = calleeTab_;
     close();
-    if (MainForm && callee) {
-        const int index = MainForm->cxPgMain->indexOf(callee);
-        if (index >= 0 && MainForm->cxPgMain->isTabVisible(index))
-            MainForm->cxPgMain->setCurrentIndex(index);
-    }
+    if (Host() && callee)
+        Host()->ActivatePage(callee);
 }
 
 void TPreviewRBForm::SendByEmail()
@@ -107,7 +94,8 @@ void OpenReportPreview(report::Report& report, const QString& caption, bool sing
     values.pdf = report.pdf;
     values.settings = report.preview;
     values.settings.singlePageOnly = singlePageOnly;
-    if (!MainForm) {
+    FormHost* host = Host();
+    if (!host) {
         handed() = std::move(values);
         QDialog dialog(QApplication::activeWindow());
         dialog.setWindowTitle(caption);
@@ -120,17 +108,11 @@ void OpenReportPreview(report::Report& report, const QString& caption, bool sing
         ui::ExecModal(dialog);
         return;
     }
-    values.calleeTab = MainForm->page(MainForm->cxPgMain->currentIndex());
+    values.calleeTab = host->CurrentPage();
     // The previous preview of this caption goes; closing it frees its tab at the next opening.
-    if (const int open = tabWithCaption(caption); open >= 0) {
-        MainForm->cxPgMain->setCurrentIndex(open);
-        if (TTabSheet* sheet = MainForm->page(open); sheet && sheet->screen)
-            sheet->screen->close();
-    }
-    if (!IsFormClassRegistered(QStringLiteral("TPreviewRBForm")))
-        RegisterScreen<TPreviewRBForm>(QStringLiteral("TPreviewRBForm"));
+    host->CloseScreenWithCaption(caption);
     handed() = std::move(values);
     gvFormCaption = caption;
     gvFormTag = 0;
-    MainForm->CreateForm(QStringLiteral("TPreviewRBForm"), FormSender::other());
+    host->CreateForm(QStringLiteral("TPreviewRBForm"), FormSender::other());
 }

@@ -1,8 +1,7 @@
 #include "app/base/PrintPreviewForm.h"
 
-#include "app/FormRegistry.h"
-#include "app/MainForm.h"
-#include "app/Session.h"
+#include "app/shared/FormHost.h"
+#include "app/shared/Session.h"
 #include "app/shared/BrowserAccess.h"
 #include "app/shared/BrowserFiles.h"
 #include "app/shared/LoginDataMod.h"
@@ -82,7 +81,7 @@ void openInTab(const QString& caption)
 {
     gvFormCaption = caption;
     gvFormTag = 0;
-    MainForm->CreateForm(QStringLiteral("TdxPrintPreviewForm"), FormSender::other());
+    Host()->CreateForm(QStringLiteral("TdxPrintPreviewForm"), FormSender::other());
 }
 
 void runModal()
@@ -202,7 +201,7 @@ void TdxPrintPreviewForm::handOver(const QString& file) const
 
 void PreviewGrid(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth)
 {
-    if (!MainForm) {
+    if (!Host()) {
         PreviewGridModal(grid, caption, title, portrait, autoWidth);
         return;
     }
@@ -225,13 +224,8 @@ void PreviewPivotGridWithFooter(ui::PivotGrid& pivot, const QString& caption, co
                                 const QString& footer, bool portrait, bool autoWidth)
 {
     handPivot(pivot, caption, title, footer, portrait, autoWidth);
-    if (MainForm)
+    if (Host())
         openInTab(caption);
     else
         runModal();
-}
-
-void RegisterPrintPreviewForm()
-{
-    RegisterScreen<TdxPrintPreviewForm>(QStringLiteral("TdxPrintPreviewForm"));
 }

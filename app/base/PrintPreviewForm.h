@@ -61,5 +61,3 @@ void PreviewPivotGrid(ui::PivotGrid& pivot, const QString& caption, const QStrin
 // The footer text is drawn on the last page only.
 void PreviewPivotGridWithFooter(ui::PivotGrid& pivot, const QString& caption, const QString& title,
                                 const QString& footer, bool portrait, bool autoWidth);
-// Registers the preview with the main window's screen registry.
-void RegisterPrintPreviewForm();

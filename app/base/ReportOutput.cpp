@@ -1,6 +1,6 @@
 #include "app/base/ReportOutput.h"
 
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/base/PreviewRBForm.h"
 #include "app/shared/BrowserAccess.h"
 #include "app/shared/BrowserFiles.h"

@@ -3,7 +3,6 @@
 #include "app/shared/Globals.h"
 #include "app/shared/InstallationSettings.h"
 #include "app/shared/SessionConnections.h"
-#include "company/DocumentDatabase.h"
 #include "platform/db/DatabaseName.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
@@ -19,17 +18,6 @@ DbAdminCredentialsSource& credentialsSource()
 {
     static DbAdminCredentialsSource source;
     return source;
-}
-
-DatabaseName nameOf(const QSqlDatabase& connection)
-{
-    DatabaseName name = DatabaseName::embedded(connection.databaseName());
-    if (!connection.hostName().isEmpty()) {
-        name.host = connection.hostName();
-        if (connection.port() > 0)
-            name.port = connection.port();
-    }
-    return name;
 }
 
 } // namespace
@@ -72,16 +60,4 @@ bool ReconnectCompanyDb()
         ui::ShowError(QStringLiteral("Error: ") + error.message());
         return false;
     }
-}
-
-bool CreateDocDatabase(const QString& companyCode)
-{
-    // The document database goes beside the company database; only the file name changes.
-    DatabaseName folder = nameOf(AccountsConnection());
-    const qsizetype cut = std::max(folder.path.lastIndexOf(QLatin1Char('/')), folder.path.lastIndexOf(QLatin1Char('\\')));
-    folder.path = folder.path.left(cut + 1);
-    const DatabaseName documents =
-        folder.inFolder(platform::db::companyFileName(platform::db::CompanyFile::Documents, companyCode));
-    company::createDocumentDatabase(documents, DbAdminCredentials());
-    return true;
 }

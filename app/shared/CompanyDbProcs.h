@@ -1,6 +1,6 @@
 #pragma once
-// The open company's databases: reconnecting the accounts connection, the separate document
-// database, and the database administrator's credentials that creating databases needs.
+// The open company's databases: reconnecting the accounts connection, and the database
+// administrator's credentials that creating databases needs.
 #include "platform/db/Connection.h"
 
 #include <QSqlDatabase>
@@ -23,8 +23,3 @@ void ApplyDbAdminCredentials(QSqlDatabase& connection);
 // attached. On failure shows "Error: " + the reason in an error box and returns false; the caller
 // decides how to go on.
 bool ReconnectCompanyDb();
-
-// Creates the company's document database ("DOC_" + companyCode + ".FDB" beside the open company's
-// database) with the administrator's credentials: the table DOCUMENTS, its generator, key and
-// indexes. Throws DbError (nothing is left behind on failure); true when done.
-bool CreateDocDatabase(const QString& companyCode);

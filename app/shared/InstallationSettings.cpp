@@ -1,6 +1,7 @@
 #include "app/shared/InstallationSettings.h"
 
 #include "app/shared/SystemProcs.h"
+#include "platform/db/DateFormat.h"
 #include "platform/sys/IniFile.h"
 
 #include <QLocale>
@@ -96,6 +97,7 @@ bool LoadInstallationSettings(sys::IniFile& ini, const QString& runningVersion, 
         gvDateFormat = SystemDateFormat();
         writeKey(ini, "DATE_FORMAT", gvDateFormat);
     }
+    platform::db::SetDateDisplayFormat(QtDateFormat(gvDateFormat));
     gvIniVersion = readKey(ini, "Version");
     if (gvIniVersion != runningVersion)
         writeKey(ini, "Version", runningVersion);
@@ -127,6 +129,7 @@ bool AskServerSettings(sys::IniFile& ini, const QString& serverName, bool termin
         return false;
     gvDateFormat = dateFormat;
     gvDateSeparator = DateSeparatorOf(dateFormat);
+    platform::db::SetDateDisplayFormat(QtDateFormat(gvDateFormat));
     gvDBPath = DatabaseLocation(server, databasePath);
     gvShareName = sharedPath;
     writeKey(ini, "IBDBFILE_PATH", gvDBPath);
@@ -136,4 +139,10 @@ bool AskServerSettings(sys::IniFile& ini, const QString& serverName, bool termin
     writeKey(ini, "LOCATION_ID", gvLocationID);
     writeKey(ini, "CHANGE_COMPANY", QStringLiteral("YES"));
     return true;
+}
+
+QString QtDateFormat(QString format)
+{
+    // The settings file writes months as "mm" (minutes never occur in a date).
+    return format.replace(QLatin1Char('m'), QLatin1Char('M'));
 }

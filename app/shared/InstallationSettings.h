@@ -45,6 +45,9 @@ QChar SystemDateSeparator();
 
 // "-" when the format contains "-", else "." when it contains ".", else "/".
 QChar DateSeparatorOf(const QString& dateFormat);
+// The settings file's date format ("dd/mm/yyyy") as a Qt date format ("dd/MM/yyyy"); loading the
+// settings makes it the program's date format.
+QString QtDateFormat(QString format);
 // server + ":" + folder when a server is given, else the folder.
 QString DatabaseLocation(const QString& serverName, const QString& databasePath);
 

@@ -1,8 +1,9 @@
 #pragma once
 // A user's mail logon password (USERS.LOGONPASSWORD) is kept sealed with the installation's key,
 // never in the clear: the program must send it on to the mail server, so it cannot be hashed.
-// The key lives in "ZENTUS.key" beside the installation's INI file (made on first use, readable
-// only by its owner); every workstation that sends a user's mail needs the same key file.
+// The key lives in "ZENTUS.key" in the shared folder's "System" folder, so that every workstation
+// and every user of the installation opens what another sealed. It is made on first use, readable
+// by its owner and the folder's group only: give the installation's users that group.
 #include <QString>
 
 #include <optional>

@@ -128,7 +128,23 @@ QString GetReleaseNotesFile(const QString& editionCode)
     return {};
 }
 
+namespace {
+
+QString& installationFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void SetInstallationFolder(const QString& folder)
+{
+    installationFolder() = folder;
+}
+
 QString InstallationIniFile()
 {
-    return QCoreApplication::applicationDirPath() + u'/' + gvEditionCode + QStringLiteral(".ini");
+    const QString folder = installationFolder().isEmpty() ? QCoreApplication::applicationDirPath() : installationFolder();
+    return folder + u'/' + gvEditionCode + QStringLiteral(".ini");
 }

@@ -38,3 +38,6 @@ void ShowNoRecordsFound();
 QString GetReleaseNotesFile(const QString& editionCode = gvEditionCode);
 // The installation's INI file beside the program, named after the edition code.
 QString InstallationIniFile();
+// The folder of the installation's INI file: the program's folder unless set (an empty folder
+// returns to it). Tests that start the whole program give each run its own.
+void SetInstallationFolder(const QString& folder);

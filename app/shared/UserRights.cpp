@@ -5,6 +5,9 @@
 #include "app/shared/SqlParams.h"
 #include "platform/ui/TagRule.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -134,4 +137,31 @@ void SetAccessValues(QWidget* activatedWindow)
 {
     if (activatedWindow && activatedWindow->isWindow() && ui::tagOf(activatedWindow) >= 100)
         SetFormAccessFlags(ui::tagOf(activatedWindow), gvPkgCode);
+}
+
+namespace {
+
+class AccessValuesOnActivation : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType())
+            SetAccessValues(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void InstallAccessValuesOnActivation()
+{
+    static QPointer<QObject> installed;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = new AccessValuesOnActivation(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
 }

@@ -41,3 +41,5 @@ bool IsAdministrator(const QString& userId, const QString& pkgCode);
 // The active-window handler of the sign-in: a top-level window with a Tag of 100 or more that
 // becomes active loads the rights of that form number in the current package (gvPkgCode).
 void SetAccessValues(QWidget* activatedWindow);
+// Runs SetAccessValues for every window that becomes active from now on (once per run).
+void InstallAccessValuesOnActivation();

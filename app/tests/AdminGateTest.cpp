@@ -2,13 +2,13 @@
 // browser user's sign-in and the change of financial year.
 #include "TstCompany.h"
 
-#include "app/AdminGate.h"
+#include "app/shared/AdminGate.h"
 #include "app/BrowserUser.h"
 #include "app/ChangeCompFY.h"
 #include "app/CompanySession.h"
-#include "app/FormRegistry.h"
+#include "app/shared/FormRegistry.h"
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/UMPassword.h"
 #include "app/base/ServerSettings.h"
 #include "app/shared/BrowserAccess.h"
@@ -17,6 +17,7 @@
 #include "app/shared/PasswordDlg.h"
 #include "app/shared/RegistrySettings.h"
 #include "app/shared/SystemProcs.h"
+#include "app/shared/UserRights.h"
 #include "company/UpgradeScriptForm.h"
 #include "platform/db/Query.h"
 #include "platform/sys/IniFile.h"
@@ -36,9 +37,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-// The rights header cannot stand beside MainForm.h (both name CanViewForm); the group is all
-// this test reads of it.
-extern QString gvGroupID;
 
 namespace {
 
@@ -316,13 +314,13 @@ TEST_F(GateTest, ChangeOfYearOpensTheChosenYearAndIsRefusedWhileATabIsOpen)
     answers.clear();
     gvWorkDate = QDate(2023, 6, 1);
 
-    RegisterScreen<TTestScreen>("TTestScreen");
+    Forms().RegisterScreen<TTestScreen>("TTestScreen");
     main.CreateForm("TTestScreen", FormSender::control("Sea Import", 101));
     main.SwitchCompanyYear();
     EXPECT_EQ(messages(), QStringList{"Please close all the open forms before switching company / financial year"});
     EXPECT_TRUE(modalTitles().isEmpty());
     main.page(1)->screen->close();
-    UnregisterFormClass("TTestScreen");
+    Forms().Unregister("TTestScreen");
 
     answers.clear();
     QStringList listed;

@@ -1,6 +1,8 @@
-#include "app/DispatchServices.h"
+#include "RecordingHost.h"
+
+#include "app/shared/DispatchServices.h"
 #include "app/QuorixMenus.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogHook.h"
@@ -10,22 +12,7 @@
 
 namespace {
 
-struct Opened
-{
-    QString frmClass;
-    QString caption;
-    QString extra;
-};
-
-class RecordingHost : public FormHost
-{
-public:
-    std::vector<Opened> opened;
-    void CreateForm(const QString& frmClass, const FormSender& sender, const QString& extra) override
-    {
-        opened.push_back({frmClass, sender.caption, extra});
-    }
-};
+using apptest::RecordingHost;
 
 class DispatcherTest : public ::testing::Test
 {

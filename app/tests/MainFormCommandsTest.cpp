@@ -1,10 +1,12 @@
 // The main window's commands: clearing the window settings, the system-settings screen behind
 // "Preferences...", the bar's buttons for screens of their own, and the Enter key.
-#include "app/DispatchServices.h"
+#include "RecordingHost.h"
+
+#include "app/shared/DispatchServices.h"
 #include "app/EnterKeyNavigation.h"
-#include "app/FormRegistry.h"
+#include "app/shared/FormRegistry.h"
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/SystemSettingsForm.h"
 #include "app/shared/RegistrySettings.h"
 #include "app/shared/SystemProcs.h"
@@ -106,7 +108,7 @@ TEST_F(CommandsTest, ClearWindowSettingsRestartsOnTheDesktopAndOnlyEndsUnderBrow
 
 TEST_F(CommandsTest, PreferencesOpensSystemSettingsOnlyWithTheViewRight)
 {
-    RegisterSystemSettingsScreen();
+    RegisterSystemSettingsScreen(Forms());
     mayView = false;
     form->toolsAction("Preferences...")->trigger();
     EXPECT_EQ(form->cxPgMain->count(), 1);
@@ -118,18 +120,10 @@ TEST_F(CommandsTest, PreferencesOpensSystemSettingsOnlyWithTheViewRight)
     ASSERT_EQ(form->cxPgMain->count(), 2);
     EXPECT_EQ(form->page(1)->Hint, "TSystemSettingsForm");
     EXPECT_EQ(form->cxPgMain->tabText(1), "Preferences...");
-    UnregisterFormClass("TSystemSettingsForm");
+    Forms().Unregister("TSystemSettingsForm");
 }
 
-class RecordingHost : public FormHost
-{
-public:
-    void CreateForm(const QString& frmClass, const FormSender& sender, const QString&) override
-    {
-        opened << QStringLiteral("%1 %2 %3").arg(frmClass, sender.caption).arg(sender.tag);
-    }
-    QStringList opened;
-};
+using apptest::RecordingHost;
 
 TEST_F(CommandsTest, SystemSettingsButtonsCallTheSettingsLauncherPerPackage)
 {
@@ -149,14 +143,17 @@ TEST_F(CommandsTest, SystemSettingsButtonsCallTheSettingsLauncherPerPackage)
     settings.btnSystemSettings->click();
     settings.btnShippingSettings->click();
     settings.btnPayrollSettings->click();
-    EXPECT_EQ(host.opened, QStringList({"TSetupForm System Settings 508", "TS_SetupForm Shipping Settings 508",
+    QStringList opened;
+    for (const apptest::Opened& o : host.opened)
+        opened << QStringLiteral("%1 %2 %3").arg(o.frmClass, o.caption).arg(o.tag);
+    EXPECT_EQ(opened, QStringList({"TSetupForm System Settings 508", "TS_SetupForm Shipping Settings 508",
                                         "TE_SettingsForm Payroll Settings 508"}));
     EXPECT_EQ(viewAsked, (std::vector<std::pair<int, QString>>{{508, "AC"}, {508, "SP"}, {508, "E"}}));
 
     mayView = false;
     host.opened.clear();
     settings.btnShippingSettings->click();
-    EXPECT_TRUE(host.opened.isEmpty()) << "no view right, no screen and no message";
+    EXPECT_TRUE(host.opened.empty()) << "no view right, no screen and no message";
 }
 
 TEST_F(CommandsTest, CalendarAndSupportNameTheirScreensUntilTheyAreBuilt)

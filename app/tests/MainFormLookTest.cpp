@@ -1,8 +1,8 @@
 // The main window's skin, palette and background-colour choices, and the skin file they read.
-#include "app/DispatchServices.h"
-#include "app/FormRegistry.h"
+#include "app/shared/DispatchServices.h"
+#include "app/shared/FormRegistry.h"
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/Skins.h"
 #include "app/shared/RegistrySettings.h"
 #include "platform/sys/UserSettings.h"
@@ -195,7 +195,7 @@ TEST_F(MainFormLookTest, SideMenuFollowsTheUsersValues)
 
 TEST_F(MainFormLookTest, BackgroundColourColoursTheWindowAndEveryTabAndASkinRemovesIt)
 {
-    RegisterScreen<TTestScreen>("TTestScreen");
+    Forms().RegisterScreen<TTestScreen>("TTestScreen");
     form->LoadUserLook();
     form->SkinComboChange("No Skin");
     form->CreateForm("TTestScreen", FormSender::control("Agent", -4102));
@@ -212,7 +212,7 @@ TEST_F(MainFormLookTest, BackgroundColourColoursTheWindowAndEveryTabAndASkinRemo
     form->SkinComboChange("WXI");
     EXPECT_EQ(form->cxPgMain->widget(0)->palette().color(QPalette::Window), QColor("#f3f3f3"));
     EXPECT_FALSE(form->cxPgMain->widget(0)->autoFillBackground());
-    UnregisterFormClass("TTestScreen");
+    Forms().Unregister("TTestScreen");
 }
 
 TEST(SkinFile, ReadsSkinsWithDefaultFirstAndRefusesFaultyFiles)

@@ -1,8 +1,8 @@
-#include "app/DispatchServices.h"
-#include "app/FormRegistry.h"
+#include "app/shared/DispatchServices.h"
+#include "app/shared/FormRegistry.h"
 #include "app/MainForm.h"
 #include "app/QuorixMenus.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/shared/BrowserAccess.h"
 #include "platform/ui/DialogHook.h"
 
@@ -35,7 +35,7 @@ protected:
 
     void SetUp() override
     {
-        RegisterScreen<TTestScreen>("TTestScreen");
+        Forms().RegisterScreen<TTestScreen>("TTestScreen");
         DispatchServices& s = dispatchServices();
         s.loadGroupForPackage = [](const QString&) {};
         s.setFormAccessFlags = [this](int tag, const QString& package) { rightsLoaded.emplace_back(tag, package); };
@@ -48,7 +48,7 @@ protected:
     {
         form.reset();
         SetBrowserAccessRuntime(nullptr);
-        UnregisterFormClass("TTestScreen");
+        Forms().Unregister("TTestScreen");
         dispatchServices() = saved;
     }
     void open(const QString& caption, int tag) { form->CreateForm("TTestScreen", FormSender::control(caption, tag), "SI"); }

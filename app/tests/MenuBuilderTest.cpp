@@ -1,6 +1,6 @@
 #include "app/MenuBuilder.h"
 #include "app/MenuTags.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "platform/db/Query.h"
 #include "testkit/CompanyDatabase.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-const CanViewForm viewAll = [](int, const QString&) { return true; };
+const FormViewCheck viewAll = [](int, const QString&) { return true; };
 
 const MenuEntry* find(const PackageMenuData& menu, int formNo)
 {
@@ -33,7 +33,7 @@ protected:
     testkit::CompanyDatabase company;
     QSqlDatabase db = company.connection();
 
-    PackageMenuData build(const QString& package, const MenuSwitches& switches, const CanViewForm& canView = viewAll)
+    PackageMenuData build(const QString& package, const MenuSwitches& switches, const FormViewCheck& canView = viewAll)
     {
         return BuildPackageMenu(db, package, switches, canView, PackageSubMenuCaptions(package));
     }

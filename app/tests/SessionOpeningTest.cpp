@@ -2,7 +2,7 @@
 
 #include "app/CompanySession.h"
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/SplashForm.h"
 #include "app/StartUp.h"
 #include "app/UMPassword.h"

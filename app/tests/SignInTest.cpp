@@ -1,5 +1,5 @@
 #include "app/RememberedPassword.h"
-#include "app/UserAuthentication.h"
+#include "app/shared/UserAuthentication.h"
 #include "platform/db/Query.h"
 #include "platform/sys/PasswordHash.h"
 #include "testkit/CompanyDatabase.h"

@@ -2,16 +2,11 @@
 
 #include "app/CompanySession.h"
 #include "app/shared/CompanyDbProcs.h"
-#include "app/shared/CompanyList.h"
 #include "app/shared/Globals.h"
 #include "app/shared/InstallationSettings.h"
 #include "app/shared/RegistrySettings.h"
-#include "company/CompanySetupWriter.h"
-#include "platform/db/ClientDataSet.h"
-#include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
-#include "platform/sys/PasswordHash.h"
 #include "testkit/TestCredentials.h"
+#include "testkit/TstCompany.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,55 +15,11 @@
 
 namespace apptest {
 
-namespace {
-
-using platform::db::execute;
-
-void writeCompanyList(const QString& shareFolder)
-{
-    platform::db::ClientDataSet list;
-    list.AddField("COMPANY_CODE", platform::db::FieldType::String, 5);
-    list.AddField("COMPANY_NAME", platform::db::FieldType::String, 100);
-    list.AddField("IBDBFILE_PATH", platform::db::FieldType::String, 50);
-    list.CreateDataSet();
-    list.Append();
-    list.FieldByName("COMPANY_CODE").SetValue("TST");
-    list.FieldByName("COMPANY_NAME").SetValue("Test Freight");
-    list.Post();
-    QDir(shareFolder).mkpath("System");
-    SaveCompanyList(list, CompanyListFile(shareFolder));
-}
-
-} // namespace
-
 void TstCompanyTest::openTstCompany(int updateVersion, const std::function<void(const QSqlDatabase&)>& moreRows)
 {
     SetRegistryFile(registry.filePath("registry.ini"));
     SetDbAdminCredentialsSource(testkit::testCredentials);
-    company::CompanySetup setup;
-    setup.company = company::newCompanyEntry("ZENTUS");
-    setup.company.companyCode = "TST";
-    setup.company.companyName = "Test Freight";
-    setup.year = company::calendarYear(2023);
-    setup.edition = "ZENTUS";
-    setup.updateVersion = updateVersion;
-    setup.adminUserId = "ADMIN";
-    setup.adminPasswordHash = sys::hashPassword("Secret", 1000);
-    setup.dbaPasswordHash = sys::hashPassword("dba pw", 1000);
-    const QSqlDatabase db = database.connection();
-    {
-        platform::db::Transaction save(db);
-        company::writeCompanySetup(db, setup);
-        if (moreRows)
-            moreRows(db);
-        execute(db, "INSERT INTO FINYEAR (FIN_YR_CODE, START_MONTH, START_YEAR, END_MONTH, END_YEAR, PERIODS, STATUS) "
-                    "VALUES (2, 1, 2024, 12, 2024, 1, 'O')");
-        execute(db, "INSERT INTO PERIODS (FIN_YR_CODE, PERIOD, START_DATE, END_DATE, CLOSED) "
-                    "VALUES (2, 1, '2024-01-01', '2024-12-31', 0)");
-        execute(db, "INSERT INTO FINYEAR (FIN_YR_CODE, START_MONTH, START_YEAR, END_MONTH, END_YEAR, PERIODS, STATUS) "
-                    "VALUES (3, 1, 2025, 12, 2025, 1, 'O')");
-        save.commit();
-    }
+    testkit::WriteTstCompany(database.connection(), updateVersion, moreRows);
     // The session opens the company by its file name in the database folder.
     const QString folder = QFileInfo(database.path()).absolutePath();
     ASSERT_TRUE(QFile::link(database.path(), folder + "/DB_TST.FDB"));
@@ -76,7 +27,7 @@ void TstCompanyTest::openTstCompany(int updateVersion, const std::function<void(
     gvShareName = share.path();
     gvCompanyCode = "TST";
     gvDateFormat = "dd/mm/yyyy";
-    writeCompanyList(share.path());
+    testkit::WriteTstCompanyList(share.path());
 }
 
 void TstCompanyTest::TearDown()

@@ -1,5 +1,5 @@
-#include "app/AppVersion.h"
-#include "app/UpdateKit.h"
+#include "app/shared/AppVersion.h"
+#include "app/shared/UpdateKit.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "app/um/UMRegistration.h"
 
-#include "app/FormRegistry.h"
+#include "app/shared/FormRegistry.h"
 #include "app/um/UM.h"
 
-void RegisterUserManagerScreens()
+void RegisterUserManagerScreens(FormRegistry& forms)
 {
-    RegisterFormClass(QStringLiteral("TUMForm"), [](QWidget* parent) -> QWidget* {
+    forms.Register(QStringLiteral("TUMForm"), [](QWidget* parent) -> QWidget* {
         auto* form = new TUMForm(parent);
         form->setWindowFlags(Qt::Widget);  // a page of the tab, not a window of its own
         return form;

@@ -4,7 +4,7 @@
 #include "company/UpgradeHistory.h"
 #include "company/UpgradeStore.h"
 #include "company/Upgrades.h"
-#include "app/AppVersion.h"
+#include "app/shared/AppVersion.h"
 #include "app/shared/SystemProcs.h"
 
 #include "testkit/CompanyDatabase.h"

@@ -1,6 +1,7 @@
 #include "platform/db/Field.h"
 
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/DateFormat.h"
 
 #include <atomic>
 
@@ -38,7 +39,7 @@ QString Field::AsString() const
     if (v.typeId() == QMetaType::Double)
         return QString::number(v.toDouble(), 'g', 15);
     if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return v.toDate().toString(DateDisplayFormat());
     return v.toString();
 }
 

@@ -81,6 +81,29 @@ bool writePrivateFile(const QString& path, const QByteArray& data)
     return true;
 }
 
+namespace {
+
+// Writes the key under a name of its own and links it into place; a key file made meanwhile by
+// another program is kept, and this key is dropped.
+bool createKeyFile(const QString& path, const QByteArray& key, mode_t mode)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray temp = target + ".new" + QByteArray::number(::getpid());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, key) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    const bool linked = written && closed && (::link(temp.constData(), target.constData()) == 0 || errno == EEXIST);
+    ::unlink(temp.constData());
+    return linked;
+}
+
+} // namespace
+
 std::optional<QByteArray> readPrivateFile(const QString& path)
 {
     QFile file(path);
@@ -89,9 +112,9 @@ std::optional<QByteArray> readPrivateFile(const QString& path)
     return file.readAll();
 }
 
-SecretBox SecretBox::fromKeyFile(const QString& keyFile)
+SecretBox SecretBox::fromKeyFile(const QString& keyFile, KeyReaders readers)
 {
-    if (!QFileInfo::exists(keyFile) && !writePrivateFile(keyFile, randomBytes(KeyBytes)))
+    if (!QFileInfo::exists(keyFile) && !createKeyFile(keyFile, randomBytes(KeyBytes), readers == KeyReaders::Owner ? 0600 : 0640))
         throw std::runtime_error("cannot make the key file " + keyFile.toStdString());
     const auto key = readPrivateFile(keyFile);
     if (!key || key->size() != KeyBytes)

@@ -20,9 +20,13 @@ class SecretBox
 public:
     static constexpr int KeyBytes = 32;
 
-    // The key held in keyFile; a missing file is made with a new random key (mode 0600).
+    // Who may read a key file the box makes: its owner only (mode 0600), or its owner and the
+    // file's group (mode 0640), for a key that the users of one installation share.
+    enum class KeyReaders { Owner, OwnerAndGroup };
+    // The key held in keyFile; a missing file is made with a new random key. Two programs that
+    // make it at once end up with the same key: the first file made stays.
     // Throws std::runtime_error when the file cannot be made or does not hold a key.
-    static SecretBox fromKeyFile(const QString& keyFile);
+    static SecretBox fromKeyFile(const QString& keyFile, KeyReaders readers = KeyReaders::Owner);
     // Throws std::invalid_argument unless the key has KeyBytes bytes.
     explicit SecretBox(QByteArray key);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/DbChoiceEdits.h"
 
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/DateFormat.h"
 #include "platform/db/DataSetModel.h"
 
 #include <QHeaderView>
@@ -18,7 +19,7 @@ const QDate kBlankDate(1899, 12, 30);
 DbDateEdit::DbDateEdit(QWidget* parent) : QDateEdit(parent), link_(this)
 {
     setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setDisplayFormat(platform::db::DateDisplayFormat());
     setMinimumDate(kBlankDate);
     setSpecialValueText(QStringLiteral(" "));
     connect(&link_, &FieldLink::changed, this, &DbDateEdit::reload);

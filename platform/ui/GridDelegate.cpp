@@ -1,6 +1,7 @@
 #include "platform/ui/GridDelegate.h"
 
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/DateFormat.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/CaseValidator.h"
 #include "platform/ui/DataGrid.h"
@@ -88,7 +89,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     case ColumnEditor::Date: {
         auto* edit = new QDateEdit(parent);
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        edit->setDisplayFormat(platform::db::DateDisplayFormat());
         return edit;
     }
     case ColumnEditor::Lookup: {

@@ -4,10 +4,12 @@
 #include "accounts/core/Country.h"
 #include "accounts/core/Tags.h"
 #include "accounts/core/Terms.h"
-#include "app/DispatchServices.h"
+#include "app/shared/DataModules.h"
+#include "app/shared/DispatchServices.h"
+#include "app/shared/FormRegistry.h"
 #include "app/MainForm.h"
 #include "app/QuorixMenus.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -28,7 +30,7 @@ protected:
         s.setFormAccessFlags = [](int, const QString&) {};
         s.canViewForm = [](int, const QString&) { return true; };
         gvLcModule = true;
-        RegisterAccountsCoreScreens();
+        RegisterAccountsCoreScreens(Forms());
     }
     void TearDown() override
     {
@@ -67,15 +69,20 @@ TEST_F(MenuOpeningTest, MastersOpenInTabsByFormNumber)
     EXPECT_TRUE(module->cdsTerms.Active()) << "the other screens keep theirs";
 }
 
-TEST(AccountsModuleOfTheRun, IsMadeOnceWithTheApplicationObject)
+TEST(AccountsModuleOfTheRun, IsMadeByStartUpInItsPlace)
 {
+    DataModuleList modules;
+    RegisterAccountsCoreDataModules(modules);
+    const std::vector<DataModuleFactory> made = modules.Sorted();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].name, "dmAccounts");
+    EXPECT_EQ(made[0].order, 3) << "after the main window and the sign-in window";
+    EXPECT_EQ(made[0].progress, 15);
     EXPECT_THROW(dmAccounts(), std::logic_error);
-    RegisterAccountsCoreScreens();
-    TdmAccounts& made = dmAccounts();
-    EXPECT_EQ(made.parent(), QCoreApplication::instance());
-    RegisterAccountsCoreScreens();
-    EXPECT_EQ(&dmAccounts(), &made);
-    delete &made;
+    {
+        const std::unique_ptr<QObject> module = made[0].create();
+        EXPECT_EQ(&dmAccounts(), module.get());
+    }
     EXPECT_THROW(dmAccounts(), std::logic_error);
 }
 

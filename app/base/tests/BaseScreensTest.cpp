@@ -1,7 +1,7 @@
 #include "app/base/AcBaseTrans.h"
 #include "app/base/BaseMaster.h"
 #include "app/base/BaseTrans.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/shared/UserRights.h"
 #include "platform/ui/DbChoiceEdits.h"
 #include "platform/ui/DbEdits.h"

@@ -1,4 +1,4 @@
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/base/PrintPreviewForm.h"
 #include "app/shared/BrowserAccess.h"
 #include "app/shared/BrowserFiles.h"

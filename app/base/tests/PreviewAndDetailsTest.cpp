@@ -1,5 +1,5 @@
 #include "SearchFixture.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/base/PrintPreviewForm.h"
 #include "app/base/TranDetD.h"
 #include "platform/db/Connection.h"

@@ -3,9 +3,9 @@
 // browser-access hand-over and the route of the preview's e-mail button.
 #include "SearchFixture.h"
 
-#include "app/DispatchServices.h"
+#include "app/shared/DispatchServices.h"
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "app/shared/Session.h"
 #include "app/base/PreviewRBForm.h"
 #include "app/base/ReportOutput.h"
 #include "app/shared/BrowserAccess.h"

@@ -3,6 +3,7 @@
 #include "SessionDatabase.h"
 
 #include "app/shared/CompanyDbProcs.h"
+#include "company/DocumentDatabase.h"
 #include "app/shared/Globals.h"
 #include "app/shared/InstallationSettings.h"
 #include "app/shared/SessionConnections.h"

@@ -194,16 +194,16 @@ TEST_F(UMScreensTest, CancelInTheRightsEditorChangesNothingAndOkSavesWithOneLogL
 
 } // namespace
 
-#include "app/FormRegistry.h"
+#include "app/shared/FormRegistry.h"
 #include "app/um/UMRegistration.h"
 
 namespace {
 
 TEST_F(UMScreensTest, TheMainWindowOpensTheUserManagerInATab)
 {
-    RegisterUserManagerScreens();
+    RegisterUserManagerScreens(Forms());
     QWidget page;
-    std::unique_ptr<QWidget> screen(CreateRegisteredForm("TUMForm", &page));
+    std::unique_ptr<QWidget> screen(Forms().Create("TUMForm", &page));
     ASSERT_NE(dynamic_cast<TUMForm*>(screen.get()), nullptr);
     EXPECT_FALSE(screen->isWindow());
 }

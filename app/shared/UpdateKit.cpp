@@ -1,6 +1,6 @@
-#include "app/UpdateKit.h"
+#include "app/shared/UpdateKit.h"
 
-#include "app/AppVersion.h"
+#include "app/shared/AppVersion.h"
 #include "platform/sys/FileOps.h"
 
 #include <QCryptographicHash>

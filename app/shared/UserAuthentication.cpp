@@ -1,4 +1,4 @@
-#include "app/UserAuthentication.h"
+#include "app/shared/UserAuthentication.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

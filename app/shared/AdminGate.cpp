@@ -1,11 +1,11 @@
-#include "app/AdminGate.h"
+#include "app/shared/AdminGate.h"
 
-#include "app/UserAuthentication.h"
+#include "app/shared/AdministratorGroups.h"
+#include "app/shared/UserAuthentication.h"
 #include "app/shared/Globals.h"
 #include "app/shared/PasswordDlg.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/UserRights.h"
-#include "company/CompanySetup.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -32,9 +32,9 @@ std::optional<QString> AdministratorRefusal(const QString& userId, const QString
     const QString user = SignInUserId(userId);
     if (user.isEmpty() || !CheckUserPassword(AccountsConnection(), user, password.trimmed()))
         return QStringLiteral("The User ID or Password is incorrect.");
-    if (user == QLatin1String(company::DatabaseAdministratorUser))
+    if (user == QLatin1String(DatabaseAdministratorUser))
         return std::nullopt;
-    for (const company::AdministratorGroup& group : company::administratorGroups(gvEditionCode)) {
+    for (const AdministratorGroup& group : administratorGroups(gvEditionCode)) {
         if (IsAdministrator(user, group.pkgCode))
             return std::nullopt;
     }

@@ -1,4 +1,4 @@
-#include "app/Session.h"
+#include "app/shared/Session.h"
 
 #include "app/shared/CompanyLines.h"
 #include "platform/money/Rounding.h"

@@ -13,13 +13,3 @@ struct FormSender
     static FormSender control(const QString& caption, int tag) { return {caption, tag, true}; }
     static FormSender other() { return {}; }
 };
-
-// Opens screens in tabs (the main window).
-class FormHost
-{
-public:
-    virtual ~FormHost() = default;
-    // Opens a screen of the registered class in a tab, or activates its open tab; extra becomes
-    // the screen's Hint.
-    virtual void CreateForm(const QString& frmClass, const FormSender& sender, const QString& extra = {}) = 0;
-};

@@ -1,4 +1,4 @@
-#include "app/AppVersion.h"
+#include "app/shared/AppVersion.h"
 
 #include <QStringList>
 

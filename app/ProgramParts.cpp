@@ -1,0 +1,28 @@
+#include "app/ProgramParts.h"
+
+#include "accounts/core/AccountsCoreScreens.h"
+#include "app/AboutForm.h"
+#include "app/SystemSettingsForm.h"
+#include "app/base/BaseScreens.h"
+#include "app/shared/FormRegistry.h"
+#include "app/um/UMRegistration.h"
+#include "company/CompanyScreens.h"
+
+void RegisterProgramScreens(FormRegistry& forms)
+{
+    forms.Register(QStringLiteral("TReleaseNotesForm"), [](QWidget* parent) -> QWidget* {
+        auto* form = new TReleaseNotesForm(parent);
+        form->setWindowFlags(Qt::Widget);  // a page of its tab
+        return form;
+    });
+    RegisterSystemSettingsScreen(forms);
+    RegisterBaseScreens(forms);
+    RegisterUserManagerScreens(forms);
+    RegisterCompanyScreens(forms);
+    RegisterAccountsCoreScreens(forms);
+}
+
+void RegisterProgramDataModules(DataModuleList& modules)
+{
+    RegisterAccountsCoreDataModules(modules);
+}

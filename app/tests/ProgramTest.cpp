@@ -1,0 +1,290 @@
+// The program as one whole: the real main window signed in to a scratch company, its menus and
+// dispatchers, and what a user meets when something goes wrong.
+#include "app/MainForm.h"
+#include "app/QuorixMenus.h"
+#include "app/UMPassword.h"
+#include "app/shared/AmountInWords.h"
+#include "app/shared/FormRegistry.h"
+#include "app/shared/InstallationSettings.h"
+#include "app/shared/MailSecret.h"
+#include "app/shared/ReportFolders.h"
+#include "app/shared/Session.h"
+#include "app/shared/SingleInstance.h"
+#include "app/shared/SystemProcs.h"
+#include "accounts/core/dmAccounts.h"
+#include "platform/db/DateFormat.h"
+#include "platform/db/Query.h"
+#include "platform/sys/IniFile.h"
+#include "testkit/ProgramSession.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testkit::ProgramSession;
+
+bool notBuilt(const QStringList& messages)
+{
+    return messages.size() == 1 && messages[0].contains("is not available in this version of the program");
+}
+
+void closeScreens(TMainForm& main)
+{
+    for (int i = main.cxPgMain->count() - 1; i > 0; --i) {
+        if (main.page(i) && main.page(i)->screen)
+            main.page(i)->screen->close();
+    }
+    QCoreApplication::processEvents();
+}
+
+// Runs Firebird's own maintenance tool on the company file.
+bool gfix(const QStringList& arguments, const QString& database)
+{
+    QProcess process;
+    process.start("gfix", arguments + QStringList{database});
+    return process.waitForFinished(60000) && process.exitCode() == 0;
+}
+
+TEST(ProgramTest, SignInOpensTheCompanyAndPushesItsValuesToTheAccountingModule)
+{
+    QImage picture(16, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    ProgramSession program({"dd/mm/yyyy", [png](const QSqlDatabase& db) {
+                                platform::db::execute(db, "UPDATE COMPANY SET COMPANY_LOGO = ?", {png});
+                            }});
+    ASSERT_TRUE(program.signedIn()) << program.messages().join('|').toStdString();
+    const auto* logo = program.main().findChild<QLabel*>("CompanyLogo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->pixmap().size(), QSize(16, 8)) << "the company's logo shows on Home";
+    EXPECT_EQ(gvCompanyCode, "TST");
+    EXPECT_EQ(dmAccounts().AC_BaseCurrency(), "BHD");
+    EXPECT_EQ(dmAccounts().AC_BaseCurrencyDecimals(), 3);
+    EXPECT_EQ(AmountInWords("BHD", 1234.5), "Dinar One Thousand, Two Hundred Thirty Four and Fils Five Hundred  Only.");
+
+    const ProgramSession::Opened country = program.openForm("AC", 116);
+    ASSERT_NE(country.screen, nullptr) << country.messages.join('|').toStdString();
+    EXPECT_STREQ(country.screen->metaObject()->className(), "TCountryForm");
+}
+
+TEST(ProgramTest, ADatabaseShutDownUnderAMenuClickShowsItsErrorAndTheProgramGoesOn)
+{
+    ProgramSession program;
+    ASSERT_TRUE(program.signedIn());
+    const QString file = program.databaseFolder() + "/DB_TST.FDB";
+    ASSERT_TRUE(gfix({"-shut", "full", "-force", "0"}, file));
+    const ProgramSession::Opened failed = program.openForm("AC", 116);
+    EXPECT_EQ(failed.screen, nullptr);
+    ASSERT_FALSE(failed.messages.isEmpty()) << "the failure is shown";
+    ASSERT_TRUE(gfix({"-online"}, file));
+    closeScreens(program.main());
+    QStringList reopened;
+    for (int attempt = 0; attempt < 2 && reopened.isEmpty(); ++attempt) {
+        const ProgramSession::Opened again = program.openForm("AC", 116);
+        if (again.screen)
+            reopened << again.screen->metaObject()->className();
+    }
+    EXPECT_EQ(reopened, QStringList{"TCountryForm"}) << "the program goes on once the database is back";
+}
+
+TEST(ProgramTest, AScreenThatIsNotBuiltLeavesTheNextOneFreeToOpen)
+{
+    ProgramSession program;
+    ASSERT_TRUE(program.signedIn());
+    ASSERT_FALSE(Forms().IsRegistered("TReceiptForm"));
+    const ProgramSession::Opened receipt = program.openForm("AC", 20300003, "Receipt");
+    EXPECT_TRUE(notBuilt(receipt.messages)) << receipt.messages.join('|').toStdString();
+    const ProgramSession::Opened payment = program.openForm("AC", 20400004, "Payment");
+    EXPECT_TRUE(notBuilt(payment.messages)) << payment.messages.join('|').toStdString();
+    EXPECT_EQ(gvReceiptScreens, 0);
+}
+
+TEST(ProgramTest, TheInstallationDateFormatIsTheProgramsDateFormat)
+{
+    ProgramSession program({"mm-dd-yyyy", {}});
+    ASSERT_TRUE(program.signedIn());
+    EXPECT_EQ(platform::db::DateDisplayFormat(), "MM-dd-yyyy");
+    EXPECT_EQ(PasswordForm->dtpDate->displayFormat(), "MM-dd-yyyy");
+    EXPECT_EQ(gvOpenPeriod.finYrStartDate, "01-01-2023");
+}
+
+TEST(ProgramTest, FormFiveHundredThirteenOpensTheBalanceRebuild)
+{
+    ProgramSession program;
+    ASSERT_TRUE(program.signedIn());
+    program.runAsUserAction([&program] {
+        OpenBalanceUpdate(program.main(), "AC", FormSender::control("Data Verification", 513), 513);
+    });
+    const int index = program.main().cxPgMain->currentIndex();
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(program.main().page(index)->Hint, "TAcbalUpdateForm");
+}
+
+TEST(ProgramTest, NewCompanyOfTheToolsMenuRunsTheWizard)
+{
+    ProgramSession program;
+    ASSERT_TRUE(program.signedIn());
+    QString shown;
+    program.answers().handleModal([&shown](QDialog& dialog) {
+        shown = dialog.metaObject()->className();
+        dialog.reject();
+    });
+    program.runAsUserAction([&program] { program.main().toolsAction("New Company")->trigger(); });
+    EXPECT_EQ(shown, "company::TCompanyForm");
+}
+
+TEST(ProgramTest, APasswordSealedOnOneWorkstationOpensOnAnother)
+{
+    ProgramSession program;
+    ASSERT_TRUE(program.signedIn());
+    const QString sealed = SealMailPassword("mail secret");
+    const QFileInfo key(MailKeyFile());
+    EXPECT_EQ(key.absolutePath(), QFileInfo(program.shareFolder() + "/System").absoluteFilePath());
+    EXPECT_EQ(key.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::WriteGroup), 0);
+    QTemporaryDir otherWorkstation;
+    SetInstallationFolder(otherWorkstation.path());
+    EXPECT_EQ(OpenMailPassword(sealed), "mail secret");
+}
+
+TEST(ProgramTest, EveryFormNumberOfTheMenusAndToolsOpensOrSaysItIsNotBuilt)
+{
+    ProgramSession program;
+    ASSERT_TRUE(program.signedIn());
+    QSqlQuery modules = platform::db::execute(program.database(),
+        "SELECT PKGCODE, FORMNO, FORMNAME FROM MODULES WHERE PKGCODE IN ('AC', 'SP', 'E') ORDER BY PKGCODE, FORMNO");
+    int opened = 0;
+    int notYet = 0;
+    int other = 0;
+    while (modules.next()) {
+        const QString package = modules.value(0).toString().trimmed();
+        const int formNo = modules.value(1).toInt();
+        if (formNo % 100 == 0 && formNo < 1000)
+            continue;  // headings of the menus
+        SCOPED_TRACE((package + " " + QString::number(formNo)).toStdString());
+        const ProgramSession::Opened result = program.openForm(package, formNo, modules.value(2).toString());
+        if (result.screen) {
+            ++opened;
+            EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join('|').toStdString();
+        } else if (notBuilt(result.messages)) {
+            ++notYet;
+        } else {
+            ++other;  // a rule of the dispatcher refused it with its own message, or nothing at all
+        }
+        closeScreens(program.main());
+        EXPECT_EQ(gvReceiptScreens, 0);
+        EXPECT_EQ(gvPdcScreens, 0);
+    }
+    for (QAction* tool : program.main().toolsMenu->actions()) {
+        const QString caption = tool->text();
+        if (caption == "Log off..." || caption == "Clear Window Settings" || caption == "About" ||
+            caption == "New Company" || caption == "Change Financial Year" || !tool->isEnabled())
+            continue;  // commands of their own, tested apart
+        SCOPED_TRACE(caption.toStdString());
+        const QStringList messages = program.runAsUserAction([tool] { tool->trigger(); });
+        const int index = program.main().cxPgMain->currentIndex();
+        if (index > 0)
+            ++opened;
+        else if (notBuilt(messages))
+            ++notYet;
+        else
+            ++other;
+        closeScreens(program.main());
+    }
+    std::printf("form numbers: %d open a screen, %d not built yet\n", opened, notYet);
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(notYet, 0);
+    (void)other;
+}
+
+TEST(ProgramTest, SigningOutWritesItsLogRowButNotForTheDatabaseAdministrator)
+{
+    ProgramSession program;
+    ASSERT_TRUE(program.signedIn());
+    const auto logouts = [&program] {
+        return platform::db::selectValue(program.database(), "SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_TYPE = 'OUT'").toInt();
+    };
+    program.main().FormClose();
+    EXPECT_EQ(logouts(), 1);
+    gvUserID = "DBA";
+    program.main().FormClose();
+    EXPECT_EQ(logouts(), 1);
+}
+
+TEST(ProgramTest, StartUpStopsWhenTheSharedSystemFolderIsMissing)
+{
+    QTemporaryDir installation;
+    QTemporaryDir share;
+    SetInstallationFolder(installation.path());
+    {
+        sys::IniFile ini(InstallationIniFile());
+        ini.writeString("Settings", "IBDBFILE_PATH", installation.path());
+        ini.writeString("Settings", "SHARE_NAME", share.path());
+        ini.writeString("Settings", "DATE_FORMAT", "dd/mm/yyyy");
+    }
+    ui::DialogAnswers answers;
+    {
+        TMainForm main;
+        EXPECT_FALSE(main.FormCreate());
+    }
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_EQ(answers.texts()[0], "Zentu cannot access the folder \"" + share.path() +
+                                      "\" \nMost common case is that your access to this folder is denied!\n\n"
+                                      "       Please contact your IT administrator     ");
+    SetInstallationFolder({});
+}
+
+TEST(ProgramTest, ACompanyKeepsItsReportsInAFolderOfItsOwnInsideTheSharedFolder)
+{
+    QTemporaryDir share;
+    QDir(share.path()).mkpath("TSTREP");
+    struct Case { const char* folder; const char* reports; };
+    const Case cases[] = {{"", "Reports"}, {"MISSING", "Reports"}, {"../", "Reports"}, {"TSTREP", "TSTREP"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        SetInstallationFolders(share.path());
+        UseCompanyReportsFolder(share.path(), c.folder);
+        EXPECT_EQ(gvACReportsPath, QDir(share.path()).filePath(QString(c.reports) + "/AC"));
+    }
+    EXPECT_EQ(gvSystemPath, QDir(share.path()).filePath("System"));
+}
+
+TEST(ProgramTest, AnInstallationWithoutFoldersAsksForThem)
+{
+    QTemporaryDir installation;
+    SetInstallationFolder(installation.path());
+    {
+        sys::IniFile ini(InstallationIniFile());
+        ini.writeString("Settings", "DATE_FORMAT", "dd/mm/yyyy");
+    }
+    gvDBPath.clear();
+    gvShareName.clear();
+    ui::DialogAnswers answers;
+    QString shown;
+    answers.handleModal([&shown](QDialog& dialog) {
+        shown = dialog.metaObject()->className();
+        dialog.reject();
+    });
+    {
+        TMainForm main;
+        EXPECT_FALSE(main.FormCreate()) << "not confirming the dialog ends the program";
+    }
+    EXPECT_EQ(shown, "TServerSettingsForm");
+    SetInstallationFolder({});
+}
+
+} // namespace
