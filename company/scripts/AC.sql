@@ -2786,72 +2786,72 @@ BEGIN
     EXIT;
   DELETE FROM BILLALLO WHERE AC_CODE IS NULL;
 
-  -- Open items are rewritten only where they differ from what the ledger and the allocations
-  -- give, so verifying a database kept by the triggers writes nothing.
+  -- Items of no ledger row go.
   DELETE FROM UNALLOC U
   WHERE NOT EXISTS (SELECT 1 FROM VI_POSTINGS P
                     JOIN ACMASTER M ON M.AC_CODE = P.AC_CODE AND M.BILL_ALLOCATION = 'Y'
                     WHERE P.TRAN_CODE = U.TRAN_CODE AND P.TRAN_NO = U.TRAN_NO
                       AND P.SERIAL_NO = U.SERIAL_NO);
-  -- The rows of VI_POSTINGS on bill-wise accounts; their lines are found from the accounts,
-  -- which are far fewer than the lines.
+  -- Every open item the ledger and the allocations give, in one pass: the rows of VI_POSTINGS on
+  -- bill-wise accounts (their lines found from the accounts, which are far fewer than the lines)
+  -- beside what the allocations that count settle of them, summed per item and account. Items
+  -- are rewritten only where they differ, with their balances held within 0 and their amount as
+  -- TRIG_UNALLOC_UPDATE keeps them, so verifying a database kept by the triggers writes nothing.
   MERGE INTO UNALLOC U
-  USING (SELECT H.TRAN_CODE, H.TRAN_NO, OPEN_ITEM_SERIAL(H.TRAN_CODE) AS SERIAL_NO, H.AC_CODE,
-                H.DR_CR, CAST(H.VOUCHER_DATE AS DATE) AS VOUCHER_DATE,
-                LEDGER_BASE(H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE, :D) AS AMOUNT,
-                LEDGER_FC(H.FC_AMOUNT, H.DISC_FC_AMOUNT, COALESCE(C.DECIMALS, :D)) AS FC_AMOUNT
-         FROM TRANHEAD H
-         JOIN ACMASTER M ON M.AC_CODE = H.AC_CODE
-         LEFT JOIN CURRENCY C ON C.CURRENCY_CODE = H.CURRENCY_CODE
-         WHERE M.BILL_ALLOCATION = 'Y' AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE NOT IN (5, 7)
-         UNION ALL
-         SELECT H.TRAN_CODE, H.TRAN_NO, D.SERIAL_NO, D.AC_CODE, D.DR_CR,
-                CAST(H.VOUCHER_DATE AS DATE),
-                LEDGER_BASE(D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, :D),
-                LEDGER_FC(D.FC_AMOUNT, D.DISC_FC_AMOUNT, COALESCE(C.DECIMALS, :D))
-         FROM ACMASTER M
-         JOIN TRANDET D ON D.AC_CODE = M.AC_CODE
-         JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO
-         LEFT JOIN CURRENCY C ON C.CURRENCY_CODE = H.CURRENCY_CODE
-         WHERE M.BILL_ALLOCATION = 'Y' AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0
-         PLAN JOIN (JOIN (M NATURAL, D INDEX (TRANDET_IDX1), H INDEX (TRANHEADPRIMARYKEY)),
-                    C INDEX (CURRENCYPRIMARYKEY))) L
+  USING (SELECT I.TRAN_CODE, I.TRAN_NO, I.SERIAL_NO, I.AC_CODE, I.DR_CR, I.AMOUNT, I.FC_AMOUNT,
+                MINVALUE(I.AMOUNT, MAXVALUE(UNSETTLED(I.AMOUNT, I.SETTLED, :D), 0)) AS BAL_AMOUNT,
+                MINVALUE(I.FC_AMOUNT, MAXVALUE(UNSETTLED(I.FC_AMOUNT, I.SETTLED_FC, I.FC_DECIMALS), 0))
+                  AS BAL_FC_AMOUNT,
+                COALESCE(I.ALLOC_DATE, I.VOUCHER_DATE) AS TRAN_DATE
+         FROM (SELECT R.TRAN_CODE, R.TRAN_NO, R.SERIAL_NO, R.AC_CODE, MAX(R.DR_CR) AS DR_CR,
+                      MAX(R.AMOUNT) AS AMOUNT, MAX(R.FC_AMOUNT) AS FC_AMOUNT,
+                      MAX(R.FC_DECIMALS) AS FC_DECIMALS, MAX(R.VOUCHER_DATE) AS VOUCHER_DATE,
+                      SUM(R.SETTLED) AS SETTLED, SUM(R.SETTLED_FC) AS SETTLED_FC,
+                      MAX(R.ALLOC_DATE) AS ALLOC_DATE, COUNT(R.FC_DECIMALS) AS LEDGER_ROWS
+               FROM (SELECT H.TRAN_CODE, H.TRAN_NO, OPEN_ITEM_SERIAL(H.TRAN_CODE) AS SERIAL_NO, H.AC_CODE,
+                            H.DR_CR, LEDGER_BASE(H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE, :D) AS AMOUNT,
+                            COALESCE(C.DECIMALS, :D) AS FC_DECIMALS,
+                            LEDGER_FC(H.FC_AMOUNT, H.DISC_FC_AMOUNT, COALESCE(C.DECIMALS, :D)) AS FC_AMOUNT,
+                            CAST(H.VOUCHER_DATE AS DATE) AS VOUCHER_DATE,
+                            CAST(NULL AS DOUBLE PRECISION) AS SETTLED,
+                            CAST(NULL AS DOUBLE PRECISION) AS SETTLED_FC, CAST(NULL AS DATE) AS ALLOC_DATE
+                     FROM TRANHEAD H
+                     JOIN ACMASTER M ON M.AC_CODE = H.AC_CODE
+                     LEFT JOIN CURRENCY C ON C.CURRENCY_CODE = H.CURRENCY_CODE
+                     WHERE M.BILL_ALLOCATION = 'Y' AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE NOT IN (5, 7)
+                     UNION ALL
+                     SELECT H.TRAN_CODE, H.TRAN_NO, D.SERIAL_NO, D.AC_CODE, D.DR_CR,
+                            LEDGER_BASE(D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, :D),
+                            COALESCE(C.DECIMALS, :D),
+                            LEDGER_FC(D.FC_AMOUNT, D.DISC_FC_AMOUNT, COALESCE(C.DECIMALS, :D)),
+                            CAST(H.VOUCHER_DATE AS DATE), NULL, NULL, NULL
+                     FROM ACMASTER M
+                     JOIN TRANDET D ON D.AC_CODE = M.AC_CODE
+                     JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO
+                     LEFT JOIN CURRENCY C ON C.CURRENCY_CODE = H.CURRENCY_CODE
+                     WHERE M.BILL_ALLOCATION = 'Y' AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0
+                     PLAN JOIN (JOIN (M NATURAL, D INDEX (TRANDET_IDX1), H INDEX (TRANHEADPRIMARYKEY)),
+                                C INDEX (CURRENCYPRIMARYKEY))
+                     UNION ALL
+                     SELECT S.TRAN_CODE, S.TRAN_NO, S.SERIAL_NO, S.AC_CODE, NULL, NULL, NULL, NULL, NULL,
+                            S.SETTLED, S.SETTLED_FC, S.ALLOC_DATE
+                     FROM VI_SETTLEMENTS S) R
+               GROUP BY R.TRAN_CODE, R.TRAN_NO, R.SERIAL_NO, R.AC_CODE) I
+         WHERE I.LEDGER_ROWS > 0) L
   ON U.TRAN_CODE = L.TRAN_CODE AND U.TRAN_NO = L.TRAN_NO AND U.SERIAL_NO = L.SERIAL_NO
   WHEN MATCHED AND (U.AC_CODE IS DISTINCT FROM L.AC_CODE OR U.AMOUNT IS DISTINCT FROM L.AMOUNT
                     OR U.FC_AMOUNT IS DISTINCT FROM L.FC_AMOUNT OR U.DR_CR IS DISTINCT FROM L.DR_CR
-                    OR U.BAL_DR_CR IS DISTINCT FROM L.DR_CR
-                    OR ((U.BAL_AMOUNT IS DISTINCT FROM L.AMOUNT OR U.BAL_FC_AMOUNT IS DISTINCT FROM L.FC_AMOUNT
-                         OR U.TRAN_DATE IS DISTINCT FROM L.VOUCHER_DATE)
-                        AND NOT EXISTS (SELECT 1 FROM VI_SETTLEMENTS S
-                                        WHERE S.TRAN_CODE = U.TRAN_CODE AND S.TRAN_NO = U.TRAN_NO
-                                          AND S.SERIAL_NO = U.SERIAL_NO AND S.AC_CODE = L.AC_CODE))) THEN
+                    OR U.BAL_DR_CR IS DISTINCT FROM L.DR_CR OR U.BAL_AMOUNT IS DISTINCT FROM L.BAL_AMOUNT
+                    OR U.BAL_FC_AMOUNT IS DISTINCT FROM L.BAL_FC_AMOUNT
+                    OR U.TRAN_DATE IS DISTINCT FROM L.TRAN_DATE) THEN
     UPDATE SET AC_CODE = L.AC_CODE, AMOUNT = L.AMOUNT, FC_AMOUNT = L.FC_AMOUNT, DR_CR = L.DR_CR,
-      BAL_AMOUNT = L.AMOUNT, BAL_FC_AMOUNT = L.FC_AMOUNT, BAL_DR_CR = L.DR_CR, TRAN_DATE = L.VOUCHER_DATE
+      BAL_AMOUNT = L.BAL_AMOUNT, BAL_FC_AMOUNT = L.BAL_FC_AMOUNT, BAL_DR_CR = L.DR_CR,
+      TRAN_DATE = L.TRAN_DATE
   WHEN NOT MATCHED THEN
     INSERT (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, AMOUNT, FC_AMOUNT, DR_CR, BAL_AMOUNT,
         BAL_FC_AMOUNT, BAL_DR_CR, ALLOC_TAG, TRAN_DATE)
-    VALUES (L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, L.AMOUNT, L.FC_AMOUNT, L.DR_CR, L.AMOUNT,
-        L.FC_AMOUNT, L.DR_CR, 'N', L.VOUCHER_DATE);
-  -- Items that allocations name: settled by those that count, dated by the latest of them, the
-  -- foreign balance to the decimals of the item's currency.
-  MERGE INTO UNALLOC U
-  USING (SELECT A.TRAN_CODE, A.TRAN_NO, A.SERIAL_NO, A.AC_CODE, A.SETTLED, A.SETTLED_FC,
-                COALESCE(A.ALLOC_DATE, CAST(H.VOUCHER_DATE AS DATE)) AS TRAN_DATE,
-                COALESCE(C.DECIMALS, :D) AS FC_DECIMALS
-         FROM (SELECT S.TRAN_CODE, S.TRAN_NO, S.SERIAL_NO, S.AC_CODE, SUM(S.SETTLED) AS SETTLED,
-                      SUM(S.SETTLED_FC) AS SETTLED_FC, MAX(S.ALLOC_DATE) AS ALLOC_DATE
-               FROM VI_SETTLEMENTS S
-               GROUP BY S.TRAN_CODE, S.TRAN_NO, S.SERIAL_NO, S.AC_CODE) A
-         LEFT JOIN TRANHEAD H ON H.TRAN_CODE = A.TRAN_CODE AND H.TRAN_NO = A.TRAN_NO
-         LEFT JOIN CURRENCY C ON C.CURRENCY_CODE = H.CURRENCY_CODE) A
-  ON U.TRAN_CODE = A.TRAN_CODE AND U.TRAN_NO = A.TRAN_NO AND U.SERIAL_NO = A.SERIAL_NO
-     AND U.AC_CODE = A.AC_CODE
-  WHEN MATCHED AND (U.BAL_AMOUNT IS DISTINCT FROM UNSETTLED(U.AMOUNT, A.SETTLED, :D)
-                    OR U.BAL_FC_AMOUNT IS DISTINCT FROM UNSETTLED(U.FC_AMOUNT, A.SETTLED_FC, A.FC_DECIMALS)
-                    OR U.TRAN_DATE IS DISTINCT FROM A.TRAN_DATE) THEN
-    UPDATE SET BAL_AMOUNT = UNSETTLED(U.AMOUNT, A.SETTLED, :D),
-      BAL_FC_AMOUNT = UNSETTLED(U.FC_AMOUNT, A.SETTLED_FC, A.FC_DECIMALS),
-      TRAN_DATE = A.TRAN_DATE;
+    VALUES (L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, L.AMOUNT, L.FC_AMOUNT, L.DR_CR,
+        L.BAL_AMOUNT, L.BAL_FC_AMOUNT, L.DR_CR, 'N', L.TRAN_DATE);
 END^
 
 /* Index statistics for the optimiser. Names come from the catalogue and are quoted as names. */
