@@ -32,6 +32,11 @@ struct Fault
     std::function<void(PostingFaults&)> check;
 };
 
+void PrintTo(const Fault& fault, std::ostream* os)
+{
+    *os << fault.name;
+}
+
 class PostingFaults : public PostingFixture, public ::testing::WithParamInterface<Fault>
 {
 public:
