@@ -132,7 +132,8 @@ std::optional<QSet<QString>> readRecord(const ConnectionSettings& database, Upgr
     return std::nullopt;
 }
 
-// The verified rows of the store; nothing, with the failure noted, when it cannot be used.
+// The verified rows of the store (none when there is no store); nothing, with the failure noted,
+// when a store exists but cannot be used.
 std::optional<QList<UpgradeScript>> readVerifiedStore(const QString& folder, UpgradeOutcome& outcome)
 {
     const QString file = QDir(folder).filePath(QLatin1String(UpgradeStoreFileName));
@@ -140,8 +141,9 @@ std::optional<QList<UpgradeScript>> readVerifiedStore(const QString& folder, Upg
         UpgradeStoreContents store = readUpgradeStore(folder);
         switch (store.status) {
         case StoreStatus::Missing:
-            outcome.failures << QStringLiteral("The upgrade store %1 is missing.").arg(file);
-            return std::nullopt;
+            // The scripts the program carries have run; an installation without a store has
+            // nothing more to run.
+            return QList<UpgradeScript>{};
         case StoreStatus::Unverified:
             outcome.failures << QStringLiteral("The upgrade store %1 does not match its manifest; it is not run.").arg(file);
             return std::nullopt;

@@ -61,9 +61,10 @@ struct UpgradeOutcome
 };
 
 // Runs every due script; a failing script does not stop the others. Each script that runs is
-// recorded at once, so a later attempt does not run it again. A missing store, a store that its
-// manifest does not vouch for, or one that cannot be read is a failure (its rows do not run): only
-// a run without failures lets the caller record the program's version with SetUpdateVersion.
+// recorded at once, so a later attempt does not run it again. A missing store has no rows: the
+// carried scripts alone bring the database up. A store that its manifest does not vouch for, or
+// one that cannot be read, is a failure (its rows do not run): only a run without failures lets
+// the caller record the program's version with SetUpdateVersion.
 UpgradeOutcome RunUpgrade(const UpgradeRequest& request);
 
 // A new company: the carried scripts of the program's version and below, as the database was

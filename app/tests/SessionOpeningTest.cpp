@@ -11,11 +11,15 @@
 #include "app/shared/LoginDataMod.h"
 #include "app/shared/RegistrySettings.h"
 #include "app/shared/SessionConnections.h"
+#include "company/UpgradeStore.h"
 #include "company/Upgrades.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogHook.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -133,12 +137,24 @@ TEST_F(SignedInCompany, EmptyRecordedVersionReadsAs5000AndAFailedUpgradeRecordsN
     execute(database.connection(), "UPDATE COMPANY SET UPDATEVERSION = NULL");
     EXPECT_EQ(company::GetUpdateVersion(database.connection()), "5000");
     EXPECT_FALSE(UpgradeCompanyIfDue("1.0.0.0").due);
-    // 7.0.12.345 records as 7012, above 5000; the shared folder has no upgrade store, so the run fails.
-    const company::UpgradeOutcome outcome = UpgradeCompanyIfDue("7.0.12.345");
+    // 7.0.12.345 records as 7012, above 5000; an upgrade store that cannot be read fails the run.
+    const QString store = QDir(company::updatesFolder(gvShareName)).filePath(QLatin1String(company::UpgradeStoreFileName));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).path()));
+    QFile junk(store);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a store");
+    junk.close();
+    company::UpgradeOutcome outcome = UpgradeCompanyIfDue("7.0.12.345");
     EXPECT_TRUE(outcome.due);
     EXPECT_FALSE(outcome.succeeded());
     EXPECT_EQ(company::GetUpdateVersion(database.connection()), "5000");
     EXPECT_TRUE(AccountsConnection().isOpen()) << "the session's connections are back";
+
+    // Without a store the carried scripts alone bring the database up.
+    ASSERT_TRUE(QFile::remove(store));
+    outcome = UpgradeCompanyIfDue("7.0.12.345");
+    EXPECT_TRUE(outcome.succeeded()) << outcome.failures.join('\n').toStdString();
+    EXPECT_EQ(company::GetUpdateVersion(database.connection()), "7012");
 }
 
 TEST_F(SignedInCompany, FourFailuresEndTheSignInWithTheirTexts)

@@ -1778,8 +1778,11 @@ WHERE C.BUYAMOUNT > 0 AND H.JOB_STATUS IS DISTINCT FROM 'U';
    JOB_DEPT row and the air waybill stock, and the procedures re-post the lines of shipping
    invoices' vouchers (the voucher triggers of the accounts layer then post them).
 
-   A zero or missing exchange rate converts as 1, so that a re-post never fails on it.
+   A re-post with amounts but a zero or missing exchange rate fails with a clear message: converted
+   at 1 or 0 its lines would carry amounts that post as something else or as nothing.
    ============================================================================================ */
+
+CREATE EXCEPTION INVOICE_WITHOUT_RATE 'Shipping invoice @1 (type @2, year @3) has amounts but no exchange rate (missing or 0); its voucher cannot be posted.';
 
 SET TERM ^ ;
 
@@ -1936,7 +1939,13 @@ BEGIN
   CONV_RATE = NULL;
   SELECT CONV_RATE FROM TRANHEAD WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO
   INTO :CONV_RATE;
-  CONV_RATE = COALESCE(NULLIF(CONV_RATE, 0), 1);
+  -- Costs are base amounts carried in the voucher's currency: without a rate they cannot be.
+  IF (POST AND COALESCE(CONV_RATE, 0) = 0
+      AND EXISTS (SELECT 1 FROM VI_S_JOBCHARGES C
+                  WHERE C.TRAN_CODE = :TRAN_CODE AND C.TRAN_NO = :TRAN_NO
+                    AND COALESCE(C.COS_ACCODE, '') NOT IN ('', :CONTROL_AC_CODE)
+                    AND COALESCE(C.AMOUNT, 0) <> 0)) THEN
+    EXCEPTION VOUCHER_WITHOUT_RATE USING (TRAN_CODE, TRAN_NO);
   D = BASE_DECIMALS();
   COST_SIDE = IIF(TRAN_CODE = 11, 'C', 'D');
 
@@ -1999,7 +2008,7 @@ BEGIN
   COS_POSTING = NULL;
   SELECT FIRST 1 CHARGES_SALES_LINK, COS_POSTING FROM S_SETUP INTO :SALES_LINK, :COS_POSTING;
   INV_KEY = NULL;
-  SELECT FIRST 1 I.INV_KEY, I.JOB_NO, I.JOB_TYPE, COALESCE(NULLIF(I.EXCH_RATE, 0), 1), C.DECIMALS
+  SELECT FIRST 1 I.INV_KEY, I.JOB_NO, I.JOB_TYPE, I.EXCH_RATE, C.DECIMALS
   FROM S_INVHDR I
   LEFT JOIN CURRENCY C ON C.CURRENCY_CODE = I.CURR_CODE
   WHERE I.FIN_YR_CODE = :FIN_YR_CODE AND I.TRAN_CODE = :TRAN_CODE AND I.VOUCHER_NO = :VOUCHER_NO
@@ -2007,6 +2016,10 @@ BEGIN
   INTO :INV_KEY, :JOB_NO, :JOB_TYPE, :EXCH_RATE, :FC_DECIMALS;
   IF (INV_KEY IS NULL) THEN
     EXIT;
+  -- The lines take their base amounts from the invoice's rate: without one they cannot be.
+  IF (COALESCE(EXCH_RATE, 0) = 0
+      AND EXISTS (SELECT 1 FROM S_INVDET L WHERE L.INV_KEY = :INV_KEY AND COALESCE(L.TOTAL, 0) <> 0)) THEN
+    EXCEPTION INVOICE_WITHOUT_RATE USING (VOUCHER_NO, TRAN_CODE, FIN_YR_CODE);
   D = BASE_DECIMALS();
   FC_DECIMALS = COALESCE(FC_DECIMALS, D);
 

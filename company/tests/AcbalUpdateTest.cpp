@@ -2,7 +2,6 @@
 #include "company/AcbalUpdate.h"
 #include "company/tests/PostingFixture.h"
 
-#include "platform/db/Transaction.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,36 +16,39 @@ protected:
     {
         head({.code = 1, .no = 1, .account = Customer, .fc = 100});
         line({.code = 1, .no = 1, .serial = 1, .account = Sales, .fc = 100});
-        run("UPDATE ACBALANCE SET CUR_AMOUNT = 1");
     }
+
+    void spoilTheBalances() const { run("UPDATE ACBALANCE SET CUR_AMOUNT = 1"); }
 };
 
 TEST_F(BalanceRebuildScreen, TheRebuildReportsItsCompletionAndMendsTheBalances)
 {
+    spoilTheBalances();
     const BalanceRebuildOutcome outcome = rebuildBalances(db_);
     EXPECT_TRUE(outcome.succeeded);
     EXPECT_EQ(outcome.message, "Accounts balance updation process completed Successfully");
     EXPECT_DOUBLE_EQ(current(Customer), 100);
     EXPECT_DOUBLE_EQ(current(Sales), -100);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(BalanceRebuildScreen, AFailedRebuildGivesTheDatabasesMessageAndChangesNothing)
 {
+    spoilTheBalances();
     // A voucher whose amount no balance can hold, written without posting.
-    {
-        platform::db::Transaction save(db_);
-        value("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'POSTING_TRIGGERS_OFF', 'Y') FROM RDB$DATABASE");
-        run("INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, AC_CODE, CONV_RATE, FC_AMOUNT, DR_CR, "
-            "TRAN_STATUS) VALUES (1, 2, 1, 2, ?, 1e10, 1e300, 'D', 'A')",
-            {Customer});
-        save.commit();
-    }
+    runWithoutPosting("INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, AC_CODE, CONV_RATE, FC_AMOUNT, "
+                      "DR_CR, TRAN_STATUS) VALUES (1, 2, 1, 2, ?, 1e10, 1e300, 'D', 'A')",
+                      {Customer});
 
     const BalanceRebuildOutcome outcome = rebuildBalances(db_);
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_TRUE(outcome.message.contains("overflow", Qt::CaseInsensitive)) << outcome.message.toStdString();
     EXPECT_DOUBLE_EQ(current(Customer), 1) << "rolled back as a whole";
     EXPECT_FALSE(db_.transaction() && !db_.rollback()) << "no transaction left open";
+
+    runWithoutPosting("DELETE FROM TRANHEAD WHERE TRAN_NO = 2");
+    EXPECT_TRUE(rebuildBalances(db_).succeeded) << "once the voucher is gone";
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(BalanceRebuildScreen, TheScreenSaysWhatTheRebuildDoes)
@@ -69,6 +71,7 @@ TEST_F(BalanceRebuildScreen, TheScreenSaysWhatTheRebuildDoes)
     screen.show();
     screen.findChildren<QPushButton*>().last()->click();
     EXPECT_FALSE(screen.isVisible());
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 } // namespace

@@ -5,6 +5,8 @@ zentu_test(company_posting_test
     ${CMAKE_CURRENT_LIST_DIR}/PostingFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PostingTriggersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BalanceRebuildTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RandomPostingsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PostingFaultsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PostingProceduresTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShippingPostingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AcbalUpdateTest.cpp

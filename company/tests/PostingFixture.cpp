@@ -1,6 +1,7 @@
 #include "company/tests/PostingFixture.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QDate>
 #include <QSqlRecord>
@@ -47,6 +48,14 @@ PostingFixture::PostingFixture()
 void PostingFixture::run(const QString& sql, const QVariantList& params) const
 {
     platform::db::execute(db_, sql, params);
+}
+
+void PostingFixture::runWithoutPosting(const QString& sql, const QVariantList& params) const
+{
+    platform::db::Transaction save(db_);
+    value("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'POSTING_TRIGGERS_OFF', 'Y') FROM RDB$DATABASE");
+    run(sql, params);
+    save.commit();
 }
 
 QVariant PostingFixture::value(const QString& sql, const QVariantList& params) const

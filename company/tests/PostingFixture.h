@@ -2,8 +2,9 @@
 // A company database with the posting triggers and a small chart of accounts: a base currency of
 // two decimals, a dollar, two bill-wise parties and three accounts kept without open items. The
 // helpers write vouchers and allocations as the voucher screens do and read back balances and
-// open items.
+// open items. Tests end with testkit::ledgerIsConsistent.
 #include "testkit/CompanyDatabase.h"
+#include "testkit/LedgerCheck.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -42,7 +43,7 @@ struct Head
     double discFc = 0;
     double rate = 1;
     int year = 1;
-    QString status = QStringLiteral("A");
+    QVariant status = QStringLiteral("A"); // QVariant() writes none
     QString date = QStringLiteral("2024-02-10");
 };
 
@@ -96,6 +97,8 @@ protected:
     PostingFixture();
 
     void run(const QString& sql, const QVariantList& params = {}) const;
+    // In a transaction of its own with posting switched off, as repairs and imports write.
+    void runWithoutPosting(const QString& sql, const QVariantList& params = {}) const;
     QVariant value(const QString& sql, const QVariantList& params = {}) const;
 
     void head(const Head& h) const;

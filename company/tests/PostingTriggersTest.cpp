@@ -2,6 +2,7 @@
 // does to balances and open items.
 #include "company/tests/PostingFixture.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -23,10 +24,12 @@ TEST_F(PostingTriggers, AHeaderOnABillWiseAccountOpensAnItemUnderItsTypeSerial)
     const std::vector<Case> cases = {{0, 1, "OP_AMOUNT"}, {1, 999, "CUR_AMOUNT"}, {3, 997, "CUR_AMOUNT"},
                                      {21, 979, "CUR_AMOUNT"}};
     int no = 100;
+    std::map<std::string, double> cells;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        run("DELETE FROM ACBALANCE");
         head({.code = c.type, .no = ++no, .account = Customer, .fc = 250, .date = "2024-03-04"});
+        if (c.type != 0)
+            line({.code = c.type, .no = no, .serial = 1, .account = Sales, .fc = 250});
         const std::optional<OpenItem> found = item(c.type, no, c.serial);
         ASSERT_TRUE(found);
         EXPECT_EQ(found->account, Customer);
@@ -37,9 +40,11 @@ TEST_F(PostingTriggers, AHeaderOnABillWiseAccountOpensAnItemUnderItsTypeSerial)
         EXPECT_EQ(found->balanceSide, "D");
         EXPECT_EQ(found->tag, "N");
         EXPECT_EQ(found->date, QDateTime(QDate(2024, 3, 4), QTime(0, 0)));
-        EXPECT_EQ(value(QString("SELECT %1 FROM ACBALANCE WHERE AC_CODE = ?").arg(c.cell), {Customer}).toDouble(), 250);
+        EXPECT_EQ(value(QString("SELECT %1 FROM ACBALANCE WHERE AC_CODE = ?").arg(c.cell), {Customer}).toDouble(),
+                  cells[c.cell] += 250);
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM UNALLOC").toInt(), int(cases.size()));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(PostingTriggers, RowsPostTheirAmountNetOfDiscountAndDeletingTakesExactlyThatOff)
@@ -84,12 +89,14 @@ TEST_F(PostingTriggers, RowsPostTheirAmountNetOfDiscountAndDeletingTakesExactlyT
         EXPECT_EQ(value("SELECT COUNT(*) FROM UNALLOC").toInt(), 0);
         EXPECT_EQ(value("SELECT COUNT(*) FROM TRANDET").toInt(), 0) << "the lines go with their header";
     }
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(PostingTriggers, JournalHeadersAndOpeningLinesPostNothing)
 {
     head({.code = 5, .no = 301, .account = Customer, .fc = 40});
     line({.code = 5, .no = 301, .serial = 1, .account = Sales, .side = "D", .fc = 40});
+    line({.code = 5, .no = 301, .serial = 2, .account = Bank, .side = "C", .fc = 40});
     head({.code = 0, .no = 302, .account = Supplier, .side = "C", .fc = 70});
     line({.code = 0, .no = 302, .serial = 1, .account = Customer, .side = "D", .fc = 70});
 
@@ -99,6 +106,7 @@ TEST_F(PostingTriggers, JournalHeadersAndOpeningLinesPostNothing)
     EXPECT_EQ(item(0, 302, 1)->account, Supplier) << "the opening header's item, not its line's";
     EXPECT_DOUBLE_EQ(current(Sales), 40);
     EXPECT_DOUBLE_EQ(balance(Supplier)->opening, -70);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 class CancelledVoucher : public PostingFixture
@@ -141,6 +149,7 @@ TEST_F(CancelledVoucher, CancellingTakesTheVoucherOutOnceAndLaterWritesChangeNot
         run(sql);
         expectOutOfTheBooks(what);
     }
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(CancelledVoucher, CancellingWhileTheAccountAndAmountChangeTakesTheOldAmountOffTheOldAccount)
@@ -148,20 +157,24 @@ TEST_F(CancelledVoucher, CancellingWhileTheAccountAndAmountChangeTakesTheOldAmou
     run("UPDATE TRANHEAD SET TRAN_STATUS = 'C', AC_CODE = ?, FC_AMOUNT = 300, AMOUNT = 300 WHERE TRAN_NO = 401",
         {Supplier});
     expectOutOfTheBooks("cancelled with a new account and amount");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
-TEST_F(CancelledVoucher, SettingItActiveAgainAddsNothingBackUntilTheRebuild)
+TEST_F(CancelledVoucher, MakingItActiveAgainIsRefusedAndAddsNothingBack)
 {
     cancel(1, 401);
-    run("UPDATE TRANHEAD SET TRAN_STATUS = 'A' WHERE TRAN_NO = 401");
-    expectOutOfTheBooks("active again");
+    try {
+        run("UPDATE TRANHEAD SET TRAN_STATUS = 'A', PRINTCOUNT = 2 WHERE TRAN_NO = 401");
+        ADD_FAILURE() << "a cancelled voucher was made active again";
+    } catch (const platform::db::DbError& error) {
+        EXPECT_TRUE(error.message().contains("cannot be made active again")) << error.message().toStdString();
+    }
+    EXPECT_EQ(value("SELECT TRAN_STATUS || COALESCE(PRINTCOUNT, 0) FROM TRANHEAD WHERE TRAN_NO = 401").toString(), "C0");
+    expectOutOfTheBooks("refused");
 
-    rebuild("Y");
-    EXPECT_DOUBLE_EQ(current(Customer), 105);
-    EXPECT_DOUBLE_EQ(current(Sales), -100);
-    EXPECT_DOUBLE_EQ(current(TaxOutput), -5);
-    EXPECT_TRUE(item(1, 401, 999));
-    EXPECT_TRUE(item(1, 401, 3));
+    cancel(1, 401);
+    expectOutOfTheBooks("cancelled once more");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(PostingTriggers, EditingAnActiveVoucherMovesItsAmounts)
@@ -169,17 +182,23 @@ TEST_F(PostingTriggers, EditingAnActiveVoucherMovesItsAmounts)
     struct Case
     {
         const char* what;
-        QString sql;
+        std::vector<QString> sql; // the writes of one save, each of the voucher
         std::vector<std::tuple<QString, int, double>> expected; // account, year, movement
     };
     const std::vector<Case> cases = {
-        {"header account", "UPDATE TRANHEAD SET AC_CODE = '22010001'", {{Customer, 1, 0}, {Supplier, 1, 20}, {Sales, 1, -20}}},
-        {"header side and amount", "UPDATE TRANHEAD SET DR_CR = 'C', FC_AMOUNT = 30", {{Customer, 1, -30}, {Sales, 1, -20}}},
-        {"header discount", "UPDATE TRANHEAD SET DISC_FC_AMOUNT = 2", {{Customer, 1, 18}}},
-        {"line amount", "UPDATE TRANDET SET FC_AMOUNT = 25", {{Sales, 1, -25}, {Customer, 1, 20}}},
-        {"line account", "UPDATE TRANDET SET AC_CODE = '22020001'", {{Sales, 1, 0}, {TaxOutput, 1, -20}}},
-        {"rate of the voucher", "UPDATE TRANHEAD SET CONV_RATE = 3.6725", {{Customer, 1, 73.45}, {Sales, 1, -73.45}}},
-        {"year of the voucher", "UPDATE TRANHEAD SET FIN_YR_CODE = 2",
+        {"header account", {"UPDATE TRANHEAD SET AC_CODE = '22010001'"}, {{Customer, 1, 0}, {Supplier, 1, 20}, {Sales, 1, -20}}},
+        {"sides and amounts",
+         {"UPDATE TRANHEAD SET DR_CR = 'C', FC_AMOUNT = 30, AMOUNT = 30", "UPDATE TRANDET SET DR_CR = 'D', FC_AMOUNT = 30, AMOUNT = 30"},
+         {{Customer, 1, -30}, {Sales, 1, 30}}},
+        {"discounts", {"UPDATE TRANHEAD SET DISC_FC_AMOUNT = 2", "UPDATE TRANDET SET DISC_FC_AMOUNT = 2"},
+         {{Customer, 1, 18}, {Sales, 1, -18}}},
+        {"line amount", {"UPDATE TRANDET SET FC_AMOUNT = 25, AMOUNT = 25", "UPDATE TRANHEAD SET FC_AMOUNT = 25, AMOUNT = 25"},
+         {{Sales, 1, -25}, {Customer, 1, 25}}},
+        {"line account", {"UPDATE TRANDET SET AC_CODE = '22020001'"}, {{Sales, 1, 0}, {TaxOutput, 1, -20}}},
+        {"rate of the voucher",
+         {"UPDATE TRANHEAD SET CONV_RATE = 3.6725, AMOUNT = 73.45", "UPDATE TRANDET SET AMOUNT = 73.45"},
+         {{Customer, 1, 73.45}, {Sales, 1, -73.45}}},
+        {"year of the voucher", {"UPDATE TRANHEAD SET FIN_YR_CODE = 2"},
          {{Customer, 1, 0}, {Sales, 1, 0}, {Customer, 2, 20}, {Sales, 2, -20}}},
     };
     int no = 500;
@@ -189,9 +208,11 @@ TEST_F(PostingTriggers, EditingAnActiveVoucherMovesItsAmounts)
         run("DELETE FROM ACBALANCE");
         head({.code = 1, .no = ++no, .account = Customer, .fc = 20});
         line({.code = 1, .no = no, .serial = 1, .account = Sales, .fc = 20});
-        run(c.sql + " WHERE TRAN_NO = ?", {no});
+        for (const QString& sql : c.sql)
+            run(sql + " WHERE TRAN_NO = ?", {no});
         for (const auto& [account, year, movement] : c.expected)
             EXPECT_DOUBLE_EQ(current(account, year), movement) << account.toStdString() << " year " << year;
+        EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
     }
 }
 
@@ -240,11 +261,13 @@ TEST_F(Allocations, BothItemsLoseTheAppliedAmountNeverBelowNothing)
         expectItem(3, 602, 1, c.receiptLeft, c.receiptTag);
         EXPECT_EQ(item(1, 601, 999)->date, QDateTime(QDate(2024, 2, 10), QTime(0, 0)));
 
+        EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
         run("DELETE FROM BILLALLO");
         expectItem(1, 601, 999, 100, "N");
         expectItem(3, 602, 1, 150, "N");
     }
     EXPECT_DOUBLE_EQ(current(Customer), -50) << "allocations never touch the balances";
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(Allocations, AnItemSettledBeyondItsAmountRecoversOnlyWhatTheRemainingAllocationsLeave)
@@ -260,11 +283,13 @@ TEST_F(Allocations, AnItemSettledBeyondItsAmountRecoversOnlyWhatTheRemainingAllo
     run("UPDATE BILLALLO SET APPL_AMOUNT = 30, APPL_FC_AMOUNT = 30");
     expectItem(1, 601, 999, 70, "N");
     expectItem(3, 602, 1, 120, "N");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(Allocations, AForeignItemIsSettledInItsOwnCurrencyAtTheAllocationRate)
 {
     head({.code = 1, .no = 604, .account = Customer, .fc = 100, .rate = 3.65, .date = "2024-02-01"});
+    line({.code = 1, .no = 604, .serial = 1, .account = Sales, .fc = 100});
     head({.code = 3, .no = 605, .account = Bank, .fc = 370, .date = "2024-02-20"});
     line({.code = 3, .no = 605, .serial = 1, .account = Customer, .side = "C", .fc = 370});
     allocate({.code = 3, .no = 605, .serial = 1, .itemCode = 1, .itemNo = 604, .itemSerial = 999, .applied = 370,
@@ -277,9 +302,10 @@ TEST_F(Allocations, AForeignItemIsSettledInItsOwnCurrencyAtTheAllocationRate)
     EXPECT_DOUBLE_EQ(invoice->fcBalance, 0);
     EXPECT_EQ(invoice->date, QDateTime(QDate(2024, 2, 20), QTime(0, 0))) << "the allocating voucher's date";
     expectItem(3, 605, 1, 0, "Y");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
-TEST_F(Allocations, AllocationsThatDoNotCountSettleNothing)
+TEST_F(Allocations, AllocationsThatCannotSettleAreRefusedAndThoseOfCancelledVouchersSettleNothing)
 {
     struct Case
     {
@@ -287,27 +313,35 @@ TEST_F(Allocations, AllocationsThatDoNotCountSettleNothing)
         QVariant account;
         QVariant factor;
     };
+    allocate(receiptAgainstInvoice(40));
     for (const Case& c : std::vector<Case>{{"without an account", QVariant(), 1.0}, {"at a rate of nil", Customer, 0.0},
-                                           {"without a rate", Customer, QVariant()}}) {
+                                           {"at a rate below nil", Customer, -3.7}, {"without a rate", Customer, QVariant()}}) {
         SCOPED_TRACE(c.what);
-        Allocation a = receiptAgainstInvoice(40);
+        Allocation a = receiptAgainstInvoice(30);
+        a.code = 1;
+        a.no = 601;
+        a.serial = 999;
+        a.itemCode = 3;
+        a.itemNo = 602;
+        a.itemSerial = 1;
         a.account = c.account;
         a.factor = c.factor;
-        allocate(a);
-        expectItem(1, 601, 999, 100, "N");
-        expectItem(3, 602, 1, 150, "N");
-        run("DELETE FROM BILLALLO");
+        EXPECT_THROW(allocate(a), platform::db::DbError);
+        EXPECT_THROW(run("UPDATE BILLALLO SET AC_CODE = ?, CONV_FACTOR = ?", {c.account, c.factor}), platform::db::DbError);
+        expectItem(1, 601, 999, 60, "N");
+        expectItem(3, 602, 1, 110, "N");
     }
-    allocate(receiptAgainstInvoice(40));
     cancel(3, 602);
     expectItem(1, 601, 999, 100, "N");
     EXPECT_FALSE(item(3, 602, 1)) << "a cancelled voucher has no open items";
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(Allocations, ChangingAnAllocatedLineMovesItsItemByTheChangeOfItsNetAmount)
 {
     allocate(receiptAgainstInvoice(40));
-    run("UPDATE TRANDET SET FC_AMOUNT = 170, DISC_FC_AMOUNT = 5 WHERE TRAN_NO = 602");
+    run("UPDATE TRANDET SET FC_AMOUNT = 170, AMOUNT = 170, DISC_FC_AMOUNT = 5 WHERE TRAN_NO = 602");
+    run("UPDATE TRANHEAD SET FC_AMOUNT = 165, AMOUNT = 165 WHERE TRAN_NO = 602");
     const std::optional<OpenItem> receipt = item(3, 602, 1);
     ASSERT_TRUE(receipt);
     EXPECT_DOUBLE_EQ(receipt->amount, 165);
@@ -316,6 +350,7 @@ TEST_F(Allocations, ChangingAnAllocatedLineMovesItsItemByTheChangeOfItsNetAmount
 
     run("UPDATE TRANDET SET AC_CODE = ? WHERE TRAN_NO = 602", {Sales});
     EXPECT_FALSE(item(3, 602, 1)) << "an account kept without open items";
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(PostingTriggers, APartyKeepsItsAccountRowBillWiseAndActive)
@@ -384,13 +419,20 @@ TEST_F(PostingTriggers, ATransactionWithPostingSwitchedOffWritesVouchersWithoutP
         head({.code = 0, .no = 701, .account = Customer, .fc = 800});
         head({.code = 3, .no = 702, .account = Bank, .fc = 50});
         line({.code = 3, .no = 702, .serial = 1, .account = Customer, .side = "C", .fc = 50});
+        allocate({.code = 3, .no = 702, .serial = 1, .itemCode = 0, .itemNo = 701, .itemSerial = 1, .applied = 50,
+                  .appliedFc = 50});
         save.commit();
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM ACBALANCE").toInt(), 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM UNALLOC").toInt(), 0);
 
     head({.code = 1, .no = 703, .account = Customer, .fc = 10});
+    line({.code = 1, .no = 703, .serial = 1, .account = Sales, .fc = 10});
     EXPECT_DOUBLE_EQ(current(Customer), 10) << "the next transaction posts again";
+
+    rebuild("Y"); // what the writer without posting leaves to the rebuild
+    EXPECT_DOUBLE_EQ(item(0, 701, 1)->balance, 750);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(PostingTriggers, TheObjectsExistUnderTheirNamesEventsAndPositions)

@@ -55,7 +55,8 @@ protected:
                 {sl, total, charge, tax});
         head({.code = tranCode, .no = 900, .account = Customer, .side = tranCode == 11 ? "C" : "D", .fc = 177.5, .rate = 2});
         run("UPDATE TRANHEAD SET VOUCHER_NO = 7 WHERE TRAN_NO = 900");
-        line({.code = tranCode, .no = 900, .serial = 1, .account = Bank, .side = tranCode == 11 ? "D" : "C", .fc = 999}); // stale
+        // A stale line, which leaves the voucher short of the 85 that the tests add or not.
+        line({.code = tranCode, .no = 900, .serial = 1, .account = Bank, .side = tranCode == 11 ? "D" : "C", .fc = 92.5});
     }
 
     // account, side, type id -> foreign amount, base amount
@@ -109,6 +110,7 @@ TEST_F(ShippingPosting, JobHeadersKeepTheirJobsRegisterRow)
     }
     run("INSERT INTO S_MISCHDR (JOB_KEY, JOB_NO, JOB_TYPE) VALUES (9, 'NO-DEPT', 'SI')");
     EXPECT_EQ(value("SELECT COUNT(*) FROM JOB_DEPT WHERE JOB_NO = 'NO-DEPT'").toInt(), 0);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(ShippingPosting, AnAirJobMarksTheAirWaybillOfItsMasterNumber)
@@ -128,6 +130,7 @@ TEST_F(ShippingPosting, AnAirJobMarksTheAirWaybillOfItsMasterNumber)
         EXPECT_EQ(stock.value(2).toDate(), QDate(2024, 4, 2));
         EXPECT_EQ(stock.value(3).toString(), user);
     }
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(ShippingPosting, AnInvoiceRecalculationRebuildsItsVoucherLinesOnTheSidesOfItsType)
@@ -164,15 +167,18 @@ TEST_F(ShippingPosting, AnInvoiceRecalculationRebuildsItsVoucherLinesOnTheSidesO
                   "1,2,3,4,5,6");
         EXPECT_EQ(current(Bank), 0) << "the stale line left the balances";
         EXPECT_DOUBLE_EQ(current(TaxOutput), c.sales == "C" ? -15 : 15) << "the new lines posted";
+        EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
     }
 }
 
 TEST_F(ShippingPosting, ARecalculationOfAnInvoiceThatIsNotActiveDoesNothing)
 {
     invoicedJob(1);
+    line({.code = 1, .no = 900, .serial = 2, .account = Sales, .side = "C", .fc = 85});
     run("UPDATE S_INVHDR SET TRAN_STATUS = 'C'");
     run("EXECUTE PROCEDURE PROC_SP_INV_RECALC(?, ?, ?)", {1, 1, 7});
-    EXPECT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines().size(), 2u);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(ShippingPosting, AccruedCostRepostsOnlyTheCostSideOfEachVoucher)
@@ -185,9 +191,10 @@ TEST_F(ShippingPosting, AccruedCostRepostsOnlyTheCostSideOfEachVoucher)
     run("EXECUTE PROCEDURE PROC_UPDATE_ACRUED_BYINVOICE(?)", {7});
     using Key = std::tuple<QString, QString, int>;
     std::map<Key, std::pair<double, double>> expected = {
-        {{Bank, "D", 0}, {999, 1998}}, {{Sales, "D", 0}, {85, 170}}, // not costs of a credit note: kept
+        {{Bank, "D", 0}, {92.5, 185}}, {{Sales, "D", 0}, {85, 170}}, // not costs of a credit note: kept
         {{ChargeCost, "C", 0}, {15, 30}}, {{JobTypeCost, "C", 0}, {5, 10}}, {{JobControl, "D", 0}, {20, 40}}};
     EXPECT_EQ(lines(), expected);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 
     run("UPDATE S_SETUP SET COS_POSTING = 'N'");
     run("EXECUTE PROCEDURE PROC_UPDATE_ACCRUED(?, ?)", {QDate(2024, 2, 28), QDate(2024, 2, 1)});
@@ -195,11 +202,13 @@ TEST_F(ShippingPosting, AccruedCostRepostsOnlyTheCostSideOfEachVoucher)
     expected.erase({JobTypeCost, "C", 0});
     expected.erase({JobControl, "D", 0});
     EXPECT_EQ(lines(), expected) << "without cost posting the costs are only taken off";
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 TEST_F(ShippingPosting, TheJobListHasEveryHouseOncePerActiveInvoice)
 {
     invoicedJob(1);
+    line({.code = 1, .no = 900, .serial = 2, .account = Sales, .side = "C", .fc = 85});
     run("INSERT INTO S_INVHDR (INV_KEY, VOUCHER_NO, TRAN_CODE, TRAN_NO, FIN_YR_CODE, JOB_NO, HOUSE_KEY, CURR_CODE, AMOUNT, "
         "TRAN_STATUS) VALUES (2, 8, 1, 901, 1, 'SI-001', 1, 'USD', 60, 'A')");
     run("INSERT INTO S_INVHDR (INV_KEY, VOUCHER_NO, TRAN_CODE, TRAN_NO, FIN_YR_CODE, JOB_NO, HOUSE_KEY, CURR_CODE, AMOUNT, "
@@ -226,6 +235,7 @@ TEST_F(ShippingPosting, TheJobListHasEveryHouseOncePerActiveInvoice)
         EXPECT_EQ(std::get<3>(found[i]), std::get<3>(expected[i]));
         EXPECT_EQ(std::get<4>(found[i]), std::get<4>(expected[i]));
     }
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db_));
 }
 
 } // namespace

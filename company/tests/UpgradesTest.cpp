@@ -200,14 +200,20 @@ TEST_F(UpgradeRunTest, ATamperedStoreIsRefused)
     EXPECT_EQ(recordedVersion(), QStringLiteral("4210"));
 }
 
-TEST_F(UpgradeRunTest, AMissingStoreKeepsTheVersionButTheCarriedScriptsRun)
+TEST_F(UpgradeRunTest, WithoutAStoreTheCarriedScriptsAloneBringTheDatabaseUp)
 {
-    const UpgradeOutcome outcome = UpgradeCompanyDatabase(request({script(7, "SP", "4211")}));
+    const UpgradeScript broken = script(8, "SP", "4211", "CREATE TABLE T8 (X NO_SUCH_TYPE);");
+    UpgradeOutcome outcome = UpgradeCompanyDatabase(request({script(7, "SP", "4211"), broken}));
     EXPECT_EQ(outcome.ran, QStringList{"row 7"});
-    ASSERT_EQ(outcome.failures.size(), 1);
-    EXPECT_TRUE(outcome.failures[0].contains("is missing"));
+    ASSERT_EQ(outcome.failures.size(), 1) << "a failing carried script still keeps the version";
+    EXPECT_TRUE(outcome.failures[0].startsWith("row 8")) << outcome.failures[0].toStdString();
     EXPECT_EQ(recordedVersion(), QStringLiteral("4210"));
     EXPECT_TRUE(recordedUpgradeScripts(company_.connection()).contains(upgradeHistoryKey(script(7, "SP", "4211"))));
+
+    outcome = UpgradeCompanyDatabase(request({script(7, "SP", "4211"), script(8, "SP", "4211")}));
+    EXPECT_TRUE(outcome.succeeded()) << outcome.failures.join('\n').toStdString();
+    EXPECT_EQ(outcome.ran, QStringList{"row 8"});
+    EXPECT_EQ(recordedVersion(), QStringLiteral("4211")) << "no store means no store rows";
 }
 
 TEST_F(UpgradeRunTest, NothingIsDueForANewerDatabase)
