@@ -20,7 +20,15 @@
 #include <QFont>
 
 ProgramObjects::ProgramObjects() = default;
-ProgramObjects::~ProgramObjects() = default;
+ProgramObjects::~ProgramObjects()
+{
+    // The screens in the main window's tabs hold on to the data modules until they close, so the
+    // window goes first.
+    MainForm.reset();
+    PasswordForm.reset();
+    dataModules.clear();
+    LoginDataMod.reset();
+}
 
 std::vector<StartUpStep> StartUpSteps(ProgramObjects& objects)
 {

@@ -24,6 +24,8 @@ bool gvLocalLookup = false;
 bool gvDocDatabase = false;
 bool gvDeptMandatory = false;
 bool gvTimesheetEnabled = false;
+bool gvSyncEnabled = false;
+QString gvSyncFolder;
 bool gvCosPosting = false;
 bool gvLookupsLoaded = false;
 double gvSuppressDecimal = 0;
@@ -84,6 +86,8 @@ void ReadCompanySwitches(const QSqlRecord& company)
     gvRLControl = isYes(company, "RL_CONTROL");
     gvDeptMandatory = isYes(company, "DEPT_MANDATORY");
     gvTaxInclusive = company.value(QStringLiteral("TAX_INCLUSIVE")).toString();
+    gvSyncEnabled = isYes(company, "SYNC_ENABLED");
+    gvSyncFolder = text(company, "SYNC_FOLDER");
 }
 
 void ReadCompanyLines(const QSqlRecord& company)

@@ -26,6 +26,8 @@ extern bool gvLocalLookup;
 extern bool gvDocDatabase;
 extern bool gvDeptMandatory;
 extern bool gvTimesheetEnabled;
+extern bool gvSyncEnabled;    // SYNC_ENABLED of COMPANY = "Y"; false where the column is missing
+extern QString gvSyncFolder;  // SYNC_FOLDER of COMPANY: where synchronised changes go
 extern bool gvCosPosting;
 extern bool gvLookupsLoaded;
 extern double gvSuppressDecimal;

@@ -5,6 +5,8 @@
 
 #include "app/shared/DispatchServices.h"
 #include "app/MainForm.h"
+#include "app/base/BaseScreens.h"
+#include "app/shared/FormRegistry.h"
 #include "app/shared/Session.h"
 #include "app/base/PreviewRBForm.h"
 #include "app/base/ReportOutput.h"
@@ -57,6 +59,7 @@ class ReportOutput : public ::testing::Test
 protected:
     void SetUp() override
     {
+        RegisterBaseScreens(Forms());
         DispatchServices& s = dispatchServices();
         s.loadGroupForPackage = [](const QString&) {};
         s.setFormAccessFlags = [](int, const QString&) {};

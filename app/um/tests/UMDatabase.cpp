@@ -1,6 +1,7 @@
 #include "UMDatabase.h"
 
 #include "app/shared/Globals.h"
+#include "app/shared/InstallationSettings.h"
 #include "app/shared/UserRights.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -13,6 +14,7 @@ using namespace platform::db;
 
 void UMDatabaseTest::SetUp()
 {
+    gvShareName = share_.path();
     const ConnectionSettings settings{DatabaseName::embedded(database_.path()), testkit::testCredentials()};
     openConnection(QString::fromLatin1(connection_names::Accounts), settings);
     openConnection(QString::fromLatin1(connection_names::Second), settings);

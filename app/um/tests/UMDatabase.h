@@ -5,6 +5,7 @@
 #include "testkit/CompanyDatabase.h"
 
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ protected:
 
 private:
     testkit::CompanyDatabase database_;
+    QTemporaryDir share_;  // the installation's shared folder, where the key of mail passwords lives
 };
 
 } // namespace umtest
