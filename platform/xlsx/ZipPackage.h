@@ -1,6 +1,8 @@
 #pragma once
 // The parts of a zip package (an ".xlsx" file) in their stored order, read and written with
-// QuaZip. Workbooks are small enough to hold whole in memory.
+// minizip, the zip library the workbook writer (libxlsxwriter) already loads. (QuaZip carries
+// its own minizip under the same symbol names; in one process with libxlsxwriter the two
+// resolve to each other and the writer crashes.) Workbooks are small enough to hold in memory.
 #include <QByteArray>
 #include <QString>
 #include <utility>
