@@ -49,12 +49,20 @@ void DateEditor::keyPressEvent(QKeyEvent* event)
         emit valueChosen();
         return;
     }
+    const QChar typed = event->text().isEmpty() ? QChar() : event->text().at(0);
+    const bool digit = typed.isDigit();
+    if (!digit && movedOn_ && (typed == u'/' || typed == u'-' || typed == u'.')) {
+        movedOn_ = false;
+        return;
+    }
     // A blank editor takes the first digit typed as the start of a new date.
-    if (isBlank() && !isReadOnly() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
+    if (isBlank() && !isReadOnly() && digit) {
         setDate(QDate::currentDate());
         setSelectedSection(QDateTimeEdit::DaySection);
     }
+    const int sectionBefore = currentSectionIndex();
     QDateEdit::keyPressEvent(event);
+    movedOn_ = digit && currentSectionIndex() != sectionBefore;
 }
 
 } // namespace ui

@@ -2,7 +2,8 @@
 // The date editor that forms and grid cells share, so that one rule holds for both: an empty
 // date shows blank and stays empty until a date is typed or picked (opening and leaving the
 // editor writes nothing), Delete on the selected text empties it, and a digit typed into a blank
-// editor starts from today's date. What the user types is only a pending date: the owner reads it when
+// editor starts from today's date, and "15/03/2025" typed in full lands in day, month and
+// year (a separator after a part that moved on by itself does not skip the next). What the user types is only a pending date: the owner reads it when
 // the editor is left or a date is picked, so that a rule on the field judges the finished date,
 // not each day, month and year along the way.
 #include "platform/db/FieldTypes.h"
@@ -32,6 +33,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The last digit filled its part and moved on to the next: the separator the user types
+    // next only confirms that move.
+    bool movedOn_ = false;
 };
 
 } // namespace ui

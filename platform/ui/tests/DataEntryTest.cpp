@@ -38,9 +38,11 @@ void type(QWidget* widget, const QString& text)
         key(widget, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : (ch == '/' ? Qt::Key_Slash : 0), QString(ch));
 }
 
+// The open cell editor; editors closed before are deleted first, as the event loop would.
 template <typename T>
 T* cellEditor(DataGrid& grid)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return grid.view()->viewport()->findChild<T*>();
 }
 
@@ -113,7 +115,7 @@ TEST(DateEntry, TypingAFullDateRunsTheFieldRuleOnceWhenTheEditorIsLeft)
         edit.bind(&ds, "DUE");
         edit.show();
         edit.setFocus();
-        edit.selectAll();
+        edit.setSelectedSection(QDateTimeEdit::DaySection);
         type(&edit, "15/03/2025");
         EXPECT_TRUE(validated.isEmpty());  // nothing is judged while the user types
         EXPECT_EQ(ds.State(), DataSetState::Browse);
@@ -165,7 +167,7 @@ TEST_F(LineGrid, ColumnKeysAndHooksRunTheirHandlers)
     key(grid.view(), Qt::Key_F4);
     grid.view()->setCurrentIndex(grid.gridModel()->index(0, grid.columnOf("CHEQUE_DATE")));
     key(grid.view(), Qt::Key_F4);
-    EXPECT_EQ(calls, QStringList({"F4 B"}));
+    EXPECT_EQ(calls, QStringList({"left account", "F4 B"}));  // the grid started on the account
 
     // Editing: the hook runs before the editor opens, F4 inside the editor reaches the handler
     // rather than opening the drop-down.

@@ -1,6 +1,5 @@
 // Selecting rows with check boxes (rows, group rows, header) and exporting the selected rows in
 // each format, read back.
-#include "GridFixtures.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridDelegate.h"
 #include "platform/xlsx/Workbook.h"
@@ -31,10 +30,10 @@ class SelectionGrid : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        uitest::fillSample(ds);
+        ds.AddField("CODE", platform::db::FieldType::String, 10);
+        ds.AddField("NAME", platform::db::FieldType::String, 30);
+        ds.AddField("AMOUNT", platform::db::FieldType::Float).SetDisplayFormat("#,0.00");
         ds.AddField("GRP", platform::db::FieldType::String, 10);
-        // The sample has no group column: rebuild it with one.
-        ds.Close();
         ds.CreateDataSet();
         const std::vector<std::tuple<QString, QString, double, QString>> rows = {
             {"A", "Alpha", 30, "Bank"}, {"B", "Bravo", 10, "Cash"}, {"C", "Charlie", 20, "Bank"}, {"D", "Delta", 40, "Cash"}};
@@ -62,6 +61,17 @@ protected:
             codes << ds.ValueAt(row, ds.FieldByName("CODE")).toString();
         return codes;
     }
+    // The view row of an account, or of the group of "Bank" or "Cash".
+    int rowOf(const QString& codeOrGroup) const
+    {
+        const bool group = codeOrGroup.size() > 1;
+        for (int r = 0; r < grid.shownModel()->rowCount(); ++r) {
+            const QString text = grid.shownModel()->index(r, grid.columnOf("CODE")).data().toString();
+            if (group ? grid.isGroupRow(r) && text.contains(codeOrGroup) : grid.isDataRow(r) && text == codeOrGroup)
+                return r;
+        }
+        return -1;
+    }
     ClientDataSet ds;
     DataGrid grid;
 };
@@ -70,23 +80,22 @@ protected:
 
 TEST_F(SelectionGrid, RowGroupAndHeaderBoxesSelectRows)
 {
-    grid.setRowChecked(1, true);  // Bravo
-    grid.setRowChecked(3, true);  // Delta
+    grid.setRowChecked(rowOf("B"), true);
+    grid.setRowChecked(rowOf("D"), true);
     EXPECT_EQ(selectedCodes(), QStringList({"B", "D"}));
     EXPECT_EQ(grid.headerCheckBox()->checkState(), Qt::PartiallyChecked);
     grid.view()->setCurrentIndex(grid.shownModel()->index(0, 0));  // moving the focus keeps them
     EXPECT_EQ(selectedCodes(), QStringList({"B", "D"}));
 
     grid.groupBy({"GRP"});  // Bank: A C, Cash: B D; rows keep their selection
-    ASSERT_TRUE(grid.isGroupRow(0));
-    EXPECT_EQ(grid.rowCheckState(0), Qt::Unchecked);  // Bank
-    const int cash = 3;                               // Bank, A, C, Cash
-    ASSERT_TRUE(grid.isGroupRow(cash));
-    EXPECT_EQ(grid.rowCheckState(cash), Qt::Checked);
-    grid.toggleRowCheck(1);  // A
-    EXPECT_EQ(grid.rowCheckState(0), Qt::PartiallyChecked);
+    const int bank = rowOf("Bank");
+    ASSERT_TRUE(grid.isGroupRow(bank));
+    EXPECT_EQ(grid.rowCheckState(bank), Qt::Unchecked);
+    EXPECT_EQ(grid.rowCheckState(rowOf("Cash")), Qt::Checked);
+    grid.toggleRowCheck(rowOf("A"));
+    EXPECT_EQ(grid.rowCheckState(bank), Qt::PartiallyChecked);
     grid.collapseAll();
-    grid.toggleRowCheck(0);  // the Bank group row: C too, though its group is closed
+    grid.toggleRowCheck(rowOf("Bank"));  // C too, though its group is closed
     EXPECT_EQ(selectedCodes(), QStringList({"A", "C", "B", "D"}));
     EXPECT_EQ(grid.headerCheckBox()->checkState(), Qt::Checked);
 
@@ -95,7 +104,7 @@ TEST_F(SelectionGrid, RowGroupAndHeaderBoxesSelectRows)
     grid.headerCheckBox()->click();
     EXPECT_EQ(selectedCodes().size(), 4);
     grid.expandAll();
-    grid.toggleRowCheck(cash);
+    grid.toggleRowCheck(rowOf("Cash"));
     EXPECT_EQ(selectedCodes(), QStringList({"A", "C"}));
     grid.headerCheckBox()->click();  // partly ticked: the header ticks every row
     EXPECT_EQ(selectedCodes().size(), 4);
@@ -123,9 +132,10 @@ TEST_F(SelectionGrid, ClickOnARowsBoxTicksIt)
 TEST_F(SelectionGrid, SelectedRowsExportInEveryFormat)
 {
     grid.groupBy({"GRP"});
-    grid.setRowChecked(1, true);  // A (Bank)
-    grid.setRowChecked(4, true);  // B (Cash)
-    grid.setRowChecked(5, true);  // D (Cash)
+    grid.expandAll();
+    grid.setRowChecked(rowOf("A"), true);
+    grid.setRowChecked(rowOf("B"), true);
+    grid.setRowChecked(rowOf("D"), true);
     QTemporaryDir dir;
     const GridRowsOptions selected{.selectedOnly = true};
 
