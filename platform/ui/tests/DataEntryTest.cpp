@@ -331,3 +331,27 @@ TEST(ChoiceEditors, RowColourAndCellHintFollowTheRecord)
     EXPECT_FALSE(cell(1, "CODE", Qt::ToolTipRole).isValid());
     EXPECT_FALSE(cell(0, "NAME", Qt::ToolTipRole).isValid());
 }
+
+TEST(GridFocus, LeavingTheGridIsReportedButMovingIntoItsCellEditorIsNot)
+{
+    ClientDataSet ds;
+    uitest::fillSample(ds);
+    QWidget window;
+    auto* grid = new DataGrid(&window);
+    grid->setDataSet(&ds);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 320);
+    grid->resize(400, 300);
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    int exits = 0;
+    QObject::connect(grid, &DataGrid::exited, [&] { ++exits; });
+    grid->view()->setFocus();
+    ASSERT_TRUE(grid->editCurrentCell());
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 0);
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 1);
+}
