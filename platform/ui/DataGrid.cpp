@@ -13,6 +13,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -101,6 +102,12 @@ DataGrid::DataGrid(QWidget* parent)
     connect(gridModel_, &QAbstractItemModel::layoutChanged, this, [this] { afterRowsChanged(); });
     connect(gridModel_, &QAbstractItemModel::modelReset, this, [this] { afterRowsChanged(); });
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::followView);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::currentColumnLeft);
+    gridModel_->setCellLook([this](int row, int column, int role) { return cellLook(row, column, role); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old && isAncestorOf(old) && !(now && isAncestorOf(now)))
+            emit exited();
+    });
     resetConnection_ = connect(gridModel_, &QAbstractItemModel::modelReset, this, &DataGrid::viewReset);
 }
 
@@ -123,6 +130,16 @@ void DataGrid::setDataSet(ClientDataSet* dataSet)
     connect(dataModel_, &DataSetModel::currentRowChanged, this, &DataGrid::followDataSet);
     connect(dataModel_, &DataSetModel::editRefused, this, [](const QString& message) { ShowError(message); });
     connect(dataModel_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { pendingLayout_ = captureLayout(); });
+    // Checked rows are dataset rows: rows coming or going renumber them, a reopen replaces them.
+    auto dropChecks = [this] {
+        if (checked_.isEmpty())
+            return;
+        checked_.clear();
+        checkedChanged();
+    };
+    connect(dataModel_, &QAbstractItemModel::modelReset, this, dropChecks);
+    connect(dataModel_, &QAbstractItemModel::rowsInserted, this, dropChecks);
+    connect(dataModel_, &QAbstractItemModel::rowsRemoved, this, dropChecks);
     connect(dataModel_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnSpecs();
         if (!pendingLayout_.columns.empty())
@@ -201,6 +218,12 @@ void DataGrid::setMultiSelect(bool multiSelect)
 std::vector<int> DataGrid::selectedDataRows() const
 {
     std::vector<int> rows;
+    if (checkBoxSelection_) {
+        for (int r : shownDataRows())
+            if (checked_.contains(r))
+                rows.push_back(r);
+        return rows;
+    }
     for (int r = 0; r < shownModel()->rowCount(); ++r)
         if (view_->selectionModel()->isRowSelected(r))
             if (const QModelIndex row = toGridIndex(shownModel()->index(r, 0)); row.isValid())

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QCheckBox;
 class QLineEdit;
 class QTableView;
 
@@ -132,8 +133,26 @@ public:
     // --- Selection ----------------------------------------------------------------------------
     // Several rows may be selected (Ctrl, Shift); the dataset's cursor follows the current one.
     void setMultiSelect(bool multiSelect);
-    // The dataset rows (view rows of the dataset) of the selected grid rows, in the order shown.
+    // The dataset rows (view rows of the dataset) of the selected grid rows, in the order shown
+    // (group order while grouped, rows of collapsed groups included).
     std::vector<int> selectedDataRows() const;
+    void clearSelection();
+    // Rows are selected with check boxes on the rows, on the group rows (all rows of the group)
+    // and in the header (every row shown). The selection is kept while the focused row moves
+    // and while the rows are sorted or grouped; reopening the dataset clears it.
+    void setCheckBoxSelection(bool on);
+    bool checkBoxSelection() const { return checkBoxSelection_; }
+    // A row of the view: data rows checked or not, group rows partly when some of their rows are.
+    Qt::CheckState rowCheckState(int shownRow) const;
+    void setRowChecked(int shownRow, bool checked);
+    void toggleRowCheck(int shownRow);
+    void setAllChecked(bool checked);
+    QCheckBox* headerCheckBox() const { return headerCheck_; }
+
+    // --- Look of the rows ---------------------------------------------------------------------
+    // Colours a row by its record (a charge already allocated drawn blue); the hint of a cell
+    // comes from its column (GridColumn::hint).
+    void setRowStyle(RowStyler styler);
 
     // --- Editing and keys ---------------------------------------------------------------------
     void setEditingAllowed(bool allowed);
@@ -157,10 +176,15 @@ public:
     GridRows snapshot(const GridRowsOptions& options = {}) const;
     void exportXlsx(const QString& path, const GridRowsOptions& options = {}) const;
     void exportHtml(const QString& path, const QString& title, const GridRowsOptions& options = {}) const;
+    // Writes in the format given; the path's extension becomes the format's (exportPath).
+    // Returns the path written; throws std::runtime_error when the file cannot be written.
+    QString exportTo(ExportFormat format, const QString& path, const QString& title,
+                     const GridRowsOptions& options = {}) const;
 
 signals:
     void rowActivated();  // double-click on a row that is not being edited
     void summariesChanged();
+    void exited();        // the focus went from the grid (or its cell editor) to another widget
 
 private:
     friend class GridView;
@@ -200,6 +224,15 @@ private:
     bool bandsTogether() const;
     void gatherBands();
     void columnMoved(int logical, int oldVisual, int newVisual);
+    // Check-box selection: the dataset rows of a group, the header box's state and place.
+    std::vector<int> groupDataRows(int group) const;
+    std::vector<int> shownDataRows() const;
+    void checkedChanged();
+    void placeHeaderCheck();
+    // The look of a cell by the row style and the column's hint; null for the model's own.
+    QVariant cellLook(int dataRow, int column, int role) const;
+    void currentColumnLeft(const QModelIndex& current, const QModelIndex& previous);
+    void keyInColumn(int key, bool& handled);
 
     QPointer<platform::db::ClientDataSet> dataSet_;
     platform::db::DataSetModel* dataModel_ = nullptr;
@@ -221,6 +254,10 @@ private:
     LayoutState pendingLayout_;
     bool syncing_ = false;
     bool multiSelect_ = false;
+    bool checkBoxSelection_ = false;
+    QSet<int> checked_;  // dataset rows
+    QCheckBox* headerCheck_ = nullptr;
+    RowStyler rowStyler_;
 };
 
 } // namespace ui

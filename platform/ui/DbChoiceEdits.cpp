@@ -1,7 +1,6 @@
 #include "platform/ui/DbChoiceEdits.h"
 
 #include "platform/db/ClientDataSet.h"
-#include "platform/db/DateFormat.h"
 #include "platform/db/DataSetModel.h"
 
 #include <QHeaderView>
@@ -10,29 +9,15 @@
 
 namespace ui {
 
-using platform::db::FieldType;
-
-namespace {
-const QDate kBlankDate(1899, 12, 30);
-}
-
-DbDateEdit::DbDateEdit(QWidget* parent) : QDateEdit(parent), link_(this)
+DbDateEdit::DbDateEdit(QWidget* parent) : DateEditor(parent), link_(this)
 {
-    setCalendarPopup(true);
-    setDisplayFormat(platform::db::DateDisplayFormat());
-    setMinimumDate(kBlankDate);
-    setSpecialValueText(QStringLiteral(" "));
     connect(&link_, &FieldLink::changed, this, &DbDateEdit::reload);
-    connect(this, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-        if (loading_)
-            return;
-        QVariant value;
-        if (date != kBlankDate) {
-            const platform::db::Field* field = link_.field();
-            value = field && field->DataType() == FieldType::DateTime ? QVariant(date.startOfDay()) : QVariant(date);
-        }
-        link_.write(value);
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (!loading_)
+            pending_ = true;
     });
+    connect(this, &QAbstractSpinBox::editingFinished, this, &DbDateEdit::flush);
+    connect(this, &DateEditor::valueChosen, this, &DbDateEdit::flush);
     reload();
 }
 
@@ -42,12 +27,31 @@ void DbDateEdit::setEditorReadOnly(bool readOnly)
     reload();
 }
 
+void DbDateEdit::flush()
+{
+    if (!pending_)
+        return;
+    pending_ = false;
+    const platform::db::Field* field = link_.field();
+    if (!field || isReadOnly())
+        return reload();
+    const QVariant value = fieldValue(this->value(), field->DataType());
+    const QVariant stored = link_.value();
+    if (stored.isNull() ? value.isNull() : (!value.isNull() && stored.toDate() == this->value()))
+        return reload();
+    link_.write(value);
+    reload();
+}
+
 void DbDateEdit::reload()
 {
+    // A field rule that changes another field reloads every editor; a date being typed here stays.
+    if (pending_ && hasFocus())
+        return;
     loading_ = true;
+    pending_ = false;
     setReadOnly(screenReadOnly_ || !link_.canModify());
-    const QDate date = link_.hasRecord() && !link_.field()->IsNull() ? link_.field()->AsDate() : QDate();
-    setDate(date.isValid() ? date : kBlankDate);
+    setValue(link_.hasRecord() && !link_.field()->IsNull() ? link_.field()->AsDate() : QDate());
     loading_ = false;
 }
 
@@ -85,7 +89,28 @@ void DbCheckBox::reload()
     setChecked(on);
 }
 
-DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent), link_(this)
+void DbComboBase::showPopup()
+{
+    if (!locked())
+        QComboBox::showPopup();
+}
+
+void DbComboBase::keyPressEvent(QKeyEvent* event)
+{
+    if (locked() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void DbComboBase::wheelEvent(QWheelEvent* event)
+{
+    if (!locked())
+        QComboBox::wheelEvent(event);
+}
+
+DbLookupCombo::DbLookupCombo(QWidget* parent) : DbComboBase(parent), link_(this)
 {
     connect(&link_, &FieldLink::changed, this, &DbLookupCombo::reload);
     connect(this, &QComboBox::activated, this, [this](int row) {
@@ -158,27 +183,6 @@ void DbLookupCombo::reload()
     loading_ = true;
     setCurrentIndex(rowOfKey(link_.value()));
     loading_ = false;
-}
-
-void DbLookupCombo::showPopup()
-{
-    if (!locked())
-        QComboBox::showPopup();
-}
-
-void DbLookupCombo::keyPressEvent(QKeyEvent* event)
-{
-    if (locked() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
-        event->ignore();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
-void DbLookupCombo::wheelEvent(QWheelEvent* event)
-{
-    if (!locked())
-        QComboBox::wheelEvent(event);
 }
 
 } // namespace ui

@@ -1,11 +1,11 @@
 #pragma once
 // Data-aware editors that choose rather than type: date, check box with its own checked and
 // unchecked values, and a lookup combo over a lookup dataset showing several of its columns.
+#include "platform/ui/DateEditor.h"
 #include "platform/ui/FieldLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 
 namespace platform::db {
 class DataSetModel;
@@ -13,8 +13,10 @@ class DataSetModel;
 
 namespace ui {
 
-// An empty date is the editor's lowest date, shown blank.
-class DbDateEdit : public QDateEdit, public DataAware {
+// The date editor of forms (DateEditor.h): the date typed is written when the editor is left,
+// Enter is pressed or a date is picked in the calendar, so the field's rules run once, on the
+// finished date.
+class DbDateEdit : public DateEditor, public DataAware {
     Q_OBJECT
 public:
     explicit DbDateEdit(QWidget* parent = nullptr);
@@ -22,12 +24,14 @@ public:
     FieldLink& link() override { return link_; }
     void setEditorReadOnly(bool readOnly) override;
     bool editorReadOnly() const override { return screenReadOnly_; }
+    void flush() override;
 
 private:
     void reload();
     FieldLink link_;
     bool screenReadOnly_ = false;
     bool loading_ = false;
+    bool pending_ = false;  // the user changed the date since it was shown
 };
 
 class DbCheckBox : public QCheckBox, public DataAware {
@@ -53,10 +57,24 @@ private:
     bool screenReadOnly_ = false;
 };
 
+// A data-aware combo box that neither opens, scrolls nor takes keys (Tab aside) while locked:
+// read-only by the screen, or no writable field under it.
+class DbComboBase : public QComboBox, public DataAware {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+
+protected:
+    virtual bool locked() const = 0;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+};
+
 // Shows the lookup dataset's list fields in its drop-down and the first of them in the box;
 // picking a row writes that row's key field into the bound field. The lookup's own cursor does
 // not move.
-class DbLookupCombo : public QComboBox, public DataAware {
+class DbLookupCombo : public DbComboBase {
     Q_OBJECT
 public:
     explicit DbLookupCombo(QWidget* parent = nullptr);
@@ -69,16 +87,12 @@ public:
     // The key of a lookup row, for tests and screens that pick in code.
     bool pickKey(const QVariant& key);
 
-    void showPopup() override;
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    bool locked() const override { return screenReadOnly_ || !link_.canModify(); }
 
 private:
     void reload();
     int rowOfKey(const QVariant& key) const;
-    bool locked() const { return screenReadOnly_ || !link_.canModify(); }
     FieldLink link_;
     platform::db::ClientDataSet* lookup_ = nullptr;
     platform::db::DataSetModel* lookupModel_ = nullptr;

@@ -62,6 +62,24 @@ QWidget* createFieldEditor(QWidget* parent, platform::db::ClientDataSet* dataSet
         editor = edit;
         break;
     }
+    case EditorKind::Radio: {
+        auto* group = new DbRadioGroup(spec.caption, parent);
+        group->setItems(spec.choices, spec.columns);
+        group->bind(dataSet, spec.field);
+        editor = group;
+        break;
+    }
+    case EditorKind::Combo:
+    case EditorKind::ImageCombo: {
+        auto* combo = new DbComboBox(parent);
+        if (spec.kind == EditorKind::Combo)
+            combo->setValues(spec.items);
+        else
+            combo->setItems(spec.choices);
+        combo->bind(dataSet, spec.field);
+        editor = combo;
+        break;
+    }
     }
     editor->setObjectName(spec.objectName.isEmpty() ? QStringLiteral("ed") + spec.field : spec.objectName);
     if (!spec.hint.isEmpty())

@@ -2,6 +2,7 @@
 // Declarative screens: a list of fields with captions and editor kinds becomes a panel of
 // captioned, bound editors, so that a master screen is mostly a table of fields.
 #include "platform/ui/DbEdits.h"
+#include "platform/ui/DbListEdits.h"
 
 #include <QHash>
 #include <QVariant>
@@ -14,7 +15,9 @@ class ClientDataSet;
 
 namespace ui {
 
-enum class EditorKind { Text, Memo, Number, Date, Check, Lookup, Button };
+// Radio: a radio group over choices; Combo: a drop-down of fixed values (items); ImageCombo: a
+// drop-down of choices with images.
+enum class EditorKind { Text, Memo, Number, Date, Check, Lookup, Button, Radio, Combo, ImageCombo };
 
 struct FieldEditor {
     QString field{};
@@ -30,6 +33,9 @@ struct FieldEditor {
     platform::db::ClientDataSet* lookup = nullptr;
     QString lookupKeyField{};
     QString lookupListFields{};          // "CODE;NAME": the first is shown in the box
+    QStringList items{};                 // combo: the values listed
+    std::vector<ChoiceItem> choices{};   // radio group and image combo
+    int columns = 1;                     // radio group: columns of buttons
     QString hint{};
 };
 

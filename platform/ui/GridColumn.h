@@ -3,10 +3,12 @@
 // and its footer summary. A screen's grid is a list of these.
 #include "platform/ui/DbEdits.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace platform::db {
@@ -17,7 +19,13 @@ namespace ui {
 
 class DataGrid;
 
-enum class ColumnEditor { Default, Text, Number, Date, Check, Lookup, Button };
+// List: a fixed list of values (GridColumn::items) to choose from.
+enum class ColumnEditor { Default, Text, Number, Date, Check, Lookup, Button, List };
+// How typing in a lookup column narrows its drop-down: to the rows whose list text begins with
+// what is typed, or to those that contain it anywhere.
+enum class LookupMatch { StartsWith, Contains };
+
+using GridHandler = std::function<void(DataGrid&)>;
 enum class SummaryKind { None, Sum, Count, Min, Max, Average };
 
 struct GridColumn {
@@ -29,18 +37,44 @@ struct GridColumn {
     ColumnEditor editor = ColumnEditor::Default;
     QString displayFormat{};      // empty: the field's own
     CharCase charCase = CharCase::Normal;
-    // Lookup columns: the key written and the text listed.
+    // Lookup columns: the key written and the text listed. The drop-down shows the lookup's
+    // rows as they are when it opens (a filter set on the lookup applies), without copying them.
     platform::db::ClientDataSet* lookup = nullptr;
     QString lookupKeyField{};
     QString lookupListField{};
+    LookupMatch lookupMatch = LookupMatch::StartsWith;
+    int dropDownRows = 8;            // rows the open drop-down shows before it scrolls
+    bool deleteClears = false;       // Delete empties the cell (lookup and list columns)
+    // List columns: the values offered, written as they are listed.
+    QStringList items{};
     // Button columns: what the button does.
-    std::function<void(DataGrid&)> onButton{};
+    GridHandler onButton{};
+    // Keys pressed in a cell of this column, browsing or editing (Qt::Key_F4, Qt::Key_F5): the
+    // handler runs instead of the key's own meaning. Text being typed is written first.
+    std::map<int, GridHandler> keys{};
+    // A cell of this column starts editing: runs before its editor is made, so that a lookup
+    // filtered here lists the filtered rows.
+    GridHandler onEditStart{};
+    // The focus moves from this column to another column of the grid.
+    GridHandler onLeave{};
+    // Each change in the editor goes to the field at once (a pick in a list, a date picked),
+    // not when the cell is left, so that the field's rules show their effect straight away.
+    bool immediatePost = false;
+    // The hint of a cell of this column; the row is the dataset's view row. Empty: no hint.
+    std::function<QString(const platform::db::ClientDataSet&, int row)> hint{};
     // Check columns: the values written for ticked and unticked.
     QVariant checkedValue = QStringLiteral("Y");
     QVariant uncheckedValue = QStringLiteral("N");
     SummaryKind summary = SummaryKind::None;
     QString summaryFormat{};      // "#,0.00"; empty: the column's format
 };
+
+// How a grid draws one row: its text and background colour (invalid: the grid's own).
+struct RowStyle {
+    QColor text{};
+    QColor background{};
+};
+using RowStyler = std::function<RowStyle(const platform::db::ClientDataSet&, int row)>;
 
 // A caption over a run of columns, drawn above their headers. A band holds either columns or,
 // one level down, bands of its own; its columns stay side by side and move only among

@@ -1,17 +1,18 @@
 #include "platform/ui/GridDelegate.h"
 
 #include "platform/db/ClientDataSet.h"
-#include "platform/db/DateFormat.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/CaseValidator.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateEditor.h"
 #include "platform/ui/GridGroupModel.h"
+#include "platform/ui/GridLookupEditor.h"
+#include "platform/ui/GridView.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -47,12 +48,57 @@ QRect GridDelegate::groupIndicatorRect(const QRect& cell, int level)
     return QRect(cell.left() + level * kGroupIndent, cell.top(), kGroupIndent, cell.height());
 }
 
+QRect GridDelegate::checkRect(const QRect& cell, int level)
+{
+    return QRect(cell.left() + level * kGroupIndent + 2, cell.top() + (cell.height() - 14) / 2, 14, 14);
+}
+
+bool GridDelegate::isCheckCell(const QModelIndex& index) const
+{
+    if (!grid_.checkBoxSelection())
+        return false;
+    // A group row is one cell across the row; a data row has its box in the first shown column.
+    return grid_.isGroupRow(index.row()) ||
+           (grid_.isDataRow(index.row()) && index.column() == static_cast<GridView*>(grid_.view())->firstVisibleColumn());
+}
+
+namespace {
+
+void drawCheck(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect, Qt::CheckState state)
+{
+    QStyleOptionButton box;
+    box.rect = rect;
+    box.palette = option.palette;
+    box.state = QStyle::State_Enabled | (state == Qt::Checked     ? QStyle::State_On
+                                         : state == Qt::Unchecked ? QStyle::State_Off
+                                                                  : QStyle::State_NoChange);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+}
+
+} // namespace
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    const bool check = isCheckCell(index);
     // Ask the grid, not the index: an ungrouped grid's model has no kind role, and a missing role
     // must not read as the first kind.
     if (!grid_.isGroupRow(index.row())) {
-        QStyledItemDelegate::paint(painter, option, index);
+        if (!check) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QRect box = checkRect(option.rect, 0);
+        QStyleOptionViewItem rest = option;
+        rest.rect.setLeft(box.right() + 3);
+        QStyleOptionViewItem full = option;
+        initStyleOption(&full, index);
+        full.text.clear();
+        const QWidget* widget = option.widget;
+        (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &full, painter, widget);
+        drawCheck(painter, option, box, grid_.rowCheckState(index.row()));
+        QStyledItemDelegate::paint(painter, rest, index);
         return;
     }
     // A group row: the tree's open/closed sign indented by the group's depth, then its text.
@@ -71,10 +117,16 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     if (index.data(GridGroupModel::ExpandedRole).toBool())
         branch.state |= QStyle::State_Open;
     style->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, widget);
+    int textLeft = sign.right() + 3;
+    if (check) {
+        const QRect box = checkRect(opt.rect, index.data(GridGroupModel::LevelRole).toInt() + 1);
+        drawCheck(painter, option, box, grid_.rowCheckState(index.row()));
+        textLeft = box.right() + 4;
+    }
     painter->save();
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    const QRect textRect = opt.rect.adjusted(sign.right() - opt.rect.left() + 3, 0, -3, 0);
+    const QRect textRect = opt.rect.adjusted(textLeft - opt.rect.left(), 0, -3, 0);
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                       opt.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
     painter->restore();
@@ -85,21 +137,25 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     const int column = index.column();  // every model of the grid keeps the dataset's columns
     const GridColumn* spec = grid_.columnSpecAt(column);
     const platform::db::Field* field = grid_.dataModel()->fieldAt(column);
+    if (spec && spec->onEditStart)
+        spec->onEditStart(grid_);
     switch (editorKind(spec, field)) {
     case ColumnEditor::Date: {
-        auto* edit = new QDateEdit(parent);
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(platform::db::DateDisplayFormat());
+        auto* edit = new DateEditor(parent);
+        connect(edit, &DateEditor::valueChosen, this, [this, edit] { postAtOnce(edit); });
+        if (spec && spec->immediatePost)
+            connect(edit, &QDateEdit::dateChanged, this, [this, edit] { postAtOnce(edit); });
         return edit;
     }
-    case ColumnEditor::Lookup: {
-        auto* combo = new QComboBox(parent);
-        if (spec && spec->lookup && spec->lookup->Active()) {
-            const platform::db::Field& key = spec->lookup->FieldByName(spec->lookupKeyField);
-            const platform::db::Field& list = spec->lookup->FieldByName(spec->lookupListField);
-            for (int row = 0; row < spec->lookup->ViewCount(); ++row)
-                combo->addItem(spec->lookup->DisplayTextAt(row, list), spec->lookup->ValueAt(row, key));
-        }
+    case ColumnEditor::Lookup:
+    case ColumnEditor::List: {
+        static const GridColumn plain;
+        const GridColumn& s = spec ? *spec : plain;
+        const bool lookup = s.editor == ColumnEditor::Lookup;
+        auto* combo = new GridLookupEditor(s, lookup && s.lookup ? lookupModel(s.field, s.lookup) : nullptr, parent);
+        connect(combo, &GridLookupEditor::cleared, this, [this, combo] { postAtOnce(combo); });
+        if (s.immediatePost)
+            connect(combo, &QComboBox::activated, this, [this, combo] { postAtOnce(combo); });
         return combo;
     }
     case ColumnEditor::Number: {
@@ -141,10 +197,10 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QVariant value = index.data(Qt::EditRole);
-    if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        date->setDate(value.isNull() ? QDate::currentDate() : value.toDate());
-    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        combo->setCurrentIndex(combo->findData(value));
+    if (auto* date = qobject_cast<DateEditor*>(editor)) {
+        date->setValue(value.toDate());
+    } else if (auto* combo = qobject_cast<GridLookupEditor*>(editor)) {
+        combo->setValue(value);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         edit->setText(value.isNull() ? QString() : value.toString());
     } else {
@@ -157,11 +213,11 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     const int column = index.column();  // every model of the grid keeps the dataset's columns
     const platform::db::Field* field = grid_.dataModel()->fieldAt(column);
     QVariant value;
-    if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        value = field && field->DataType() == FieldType::DateTime ? QVariant(date->date().startOfDay())
-                                                                   : QVariant(date->date());
-    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        value = combo->currentIndex() < 0 ? QVariant() : combo->currentData();
+    if (auto* date = qobject_cast<DateEditor*>(editor)) {
+        value = DateEditor::fieldValue(date->value(), field ? field->DataType() : FieldType::Date);
+    } else if (auto* combo = qobject_cast<GridLookupEditor*>(editor)) {
+        if (!combo->value(value))
+            return;  // the text typed names no row of the list
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         const QString text = edit->text();
         if (text.isEmpty()) {
@@ -188,6 +244,16 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                const QModelIndex& index)
 {
+    if (isCheckCell(index) && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                               event->type() == QEvent::MouseButtonDblClick)) {
+        const int level = grid_.isGroupRow(index.row()) ? index.data(GridGroupModel::LevelRole).toInt() + 1 : 0;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (checkRect(option.rect, level).contains(mouse->position().toPoint())) {
+            if (event->type() == QEvent::MouseButtonRelease)
+                grid_.toggleRowCheck(index.row());
+            return true;
+        }
+    }
     const int column = index.column();  // every model of the grid keeps the dataset's columns
     const GridColumn* spec = grid_.columnSpecAt(column);
     if (spec && spec->editor == ColumnEditor::Check) {
@@ -202,6 +268,45 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
         return false;
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+platform::db::DataSetModel* GridDelegate::lookupModel(const QString& field, platform::db::ClientDataSet* lookup) const
+{
+    const QString key = field.toUpper();
+    if (platform::db::DataSetModel* model = lookupModels_.value(key); model && &model->DataSet() == lookup)
+        return model;
+    delete lookupModels_.take(key);
+    auto* model = new platform::db::DataSetModel(*lookup, const_cast<GridDelegate*>(this));
+    lookupModels_.insert(key, model);
+    return model;
+}
+
+void GridDelegate::postAtOnce(QWidget* editor) const
+{
+    emit const_cast<GridDelegate*>(this)->commitData(editor);
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = grid_.view()->currentIndex();
+        const GridColumn* spec = current.isValid() ? grid_.columnSpecAt(current.column()) : nullptr;
+        const auto handler = spec ? spec->keys.find(key->key()) : decltype(spec->keys.end()){};
+        if (spec && key->modifiers() == Qt::NoModifier && handler != spec->keys.end()) {
+            // What was typed goes to the field first, then the handler, then the editor shows
+            // what the handler left in the field.
+            QPointer<QWidget> alive(editor);
+            postAtOnce(editor);
+            const GridHandler run = handler->second;
+            run(grid_);
+            if (alive && current.isValid() && grid_.view()->currentIndex() == current)
+                setEditorData(editor, current);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 } // namespace ui

@@ -1,8 +1,17 @@
 #pragma once
 // In-place editors of grid cells by the column's declared editor: text (with case), number,
-// date, lookup list, button editor and check columns toggled by a click or the space bar. Group
-// rows are drawn as a tree's rows: indented, with the open or closed sign before their text.
+// date (DateEditor.h, the rule of forms), lookup drop-down, fixed list, button editor and check
+// columns toggled by a click or the space bar; the column's keys, its hook when a cell starts
+// editing, and changes posted at once where the column asks. Group rows are drawn as a tree's
+// rows: indented, with the open or closed sign before their text; with check-box selection a
+// check box leads the first column of every data and group row.
+#include <QHash>
 #include <QStyledItemDelegate>
+
+namespace platform::db {
+class ClientDataSet;
+class DataSetModel;
+}
 
 namespace ui {
 
@@ -22,9 +31,19 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // The check box of a row's first shown column while the grid selects with check boxes.
+    static QRect checkRect(const QRect& cell, int level);
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    platform::db::DataSetModel* lookupModel(const QString& field, platform::db::ClientDataSet* lookup) const;
+    void postAtOnce(QWidget* editor) const;
+    bool isCheckCell(const QModelIndex& index) const;
     DataGrid& grid_;
+    // One model per lookup column, kept for the grid's life: an editor opens on it, not on a copy.
+    mutable QHash<QString, platform::db::DataSetModel*> lookupModels_;
 };
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSortFilterProxyModel>
+#include <functional>
 
 namespace ui {
 
@@ -44,6 +45,10 @@ public:
     bool editingAllowed() const { return editingAllowed_; }
     void setReadOnlyColumn(int sourceColumn, bool readOnly);
     void setCaption(int sourceColumn, const QString& caption);
+    // The text colour, background and hint of a cell by its source row and column; a null answer
+    // leaves the cell as the dataset model shows it.
+    using CellLook = std::function<QVariant(int sourceRow, int sourceColumn, int role)>;
+    void setCellLook(CellLook look) { look_ = std::move(look); }
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -80,6 +85,7 @@ private:
     QHash<int, QString> captions_;
     QSet<int> readOnlyColumns_;
     bool editingAllowed_ = true;
+    CellLook look_;
 };
 
 } // namespace ui

@@ -5,8 +5,10 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridGroupModel.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/GridSummary.h"
 
 #include <QHeaderView>
+#include <QSet>
 #include <QTableView>
 
 namespace ui {
@@ -48,6 +50,9 @@ public:
     Walker(const DataGrid& grid, const GridRowsOptions& options)
         : grid_(grid), options_(options), model_(*grid.gridModel()), columns_(grid.shownColumns())
     {
+        if (options.selectedOnly)
+            for (int row : grid.selectedDataRows())
+                selected_.insert(row);
     }
 
     GridRows walk()
@@ -90,12 +95,16 @@ private:
     void walkGroup(const GridGroupModel& groups, int group, int dataLevel)
     {
         const GridGroupModel::Group& g = groups.groups()[size_t(group)];
+        if (options_.selectedOnly && !holdsSelected(groups, g))
+            return;
         if (options_.groups) {
             GridRow row;
             row.kind = GridRowKind::GroupRow;
             row.level = g.level;
             row.text = groups.groupText(group);
-            row.cells = groups.groupRowSummaries() ? groupSummaries(groups, group) : std::vector<GridCell>(columns_.size());
+            // The group's summaries count every row of it, not the selected ones alone.
+            row.cells = groups.groupRowSummaries() && !options_.selectedOnly ? groupSummaries(groups, group)
+                                                                              : std::vector<GridCell>(columns_.size());
             out_.rows.push_back(std::move(row));
         }
         if (g.children.empty())
@@ -103,7 +112,7 @@ private:
                 addDataRow(groups.order()[size_t(pos)], dataLevel);
         for (int child : g.children)
             walkGroup(groups, child, dataLevel);
-        if (options_.groups && groups.groupFooters() && groups.hasSummaries()) {
+        if (options_.groups && groups.groupFooters() && groups.hasSummaries() && !options_.selectedOnly) {
             GridRow row;
             row.kind = GridRowKind::GroupFooter;
             row.level = g.level;
@@ -111,6 +120,16 @@ private:
             out_.rows.push_back(std::move(row));
         }
     }
+
+    bool holdsSelected(const GridGroupModel& groups, const GridGroupModel::Group& g) const
+    {
+        for (int pos = g.first; pos < g.first + g.count; ++pos)
+            if (selected_.contains(sourceRow(groups.order()[size_t(pos)])))
+                return true;
+        return false;
+    }
+
+    int sourceRow(int gridRow) const { return model_.mapToSource(model_.index(gridRow, 0)).row(); }
 
     std::vector<GridCell> groupSummaries(const GridGroupModel& groups, int group) const
     {
@@ -124,10 +143,13 @@ private:
 
     void addDataRow(int gridRow, int level)
     {
+        const int dataRow = sourceRow(gridRow);
+        if (options_.selectedOnly && !selected_.contains(dataRow))
+            return;
         GridRow row;
         row.kind = GridRowKind::DataRow;
         row.level = level;
-        row.dataRow = model_.mapToSource(model_.index(gridRow, 0)).row();
+        row.dataRow = dataRow;
         for (size_t c = 0; c < columns_.size(); ++c) {
             const QModelIndex index = model_.index(gridRow, columns_[c]);
             const QVariant value = index.data(Qt::EditRole);
@@ -143,7 +165,7 @@ private:
         row.kind = GridRowKind::Footer;
         bool any = false;
         for (size_t c = 0; c < columns_.size(); ++c) {
-            const QVariant value = grid_.summaryValue(out_.columns[c].field);
+            const QVariant value = options_.selectedOnly ? writtenSummary(c) : grid_.summaryValue(out_.columns[c].field);
             const QString text = grid_.formatSummary(columns_[c], value);
             any = any || !text.isEmpty();
             row.cells.push_back({value, text, isNumberValue(value)});
@@ -152,8 +174,19 @@ private:
             out_.rows.push_back(std::move(row));
     }
 
+    // A column's summary over the data rows written.
+    QVariant writtenSummary(size_t c) const
+    {
+        SummaryAccumulator summary(grid_.summaryKindAt(columns_[c]));
+        for (const GridRow& row : out_.rows)
+            if (row.kind == GridRowKind::DataRow)
+                summary.add(row.cells[c].value);
+        return summary.result();
+    }
+
     const DataGrid& grid_;
     const GridRowsOptions& options_;
+    QSet<int> selected_;
     const GridModel& model_;
     const std::vector<int> columns_;
     GridRows out_;

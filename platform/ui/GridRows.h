@@ -57,6 +57,9 @@ struct GridRowsOptions {
     // Group rows and group footers; false: the data rows alone, still in the order of the groups.
     bool groups = true;
     bool footer = true;  // the grid's summary line
+    // The selected rows alone (DataGrid::selectedDataRows), under the group rows of their groups;
+    // the footer then sums what is written and group footers are left out.
+    bool selectedOnly = false;
 };
 
 struct GridRows {

@@ -88,6 +88,12 @@ void GridView::keyPressEvent(QKeyEvent* event)
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
     if (plain && groupKey(event))
         return;
+    if (event->modifiers() == Qt::NoModifier) {
+        bool handled = false;
+        grid_.keyInColumn(event->key(), handled);
+        if (handled)
+            return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

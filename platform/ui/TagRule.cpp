@@ -19,8 +19,39 @@ void setTag(QObject* object, int tag)
     object->setProperty("Tag", tag);
 }
 
-void applyTagRule(QWidget* owner, bool readOnly)
+namespace {
+
+bool insideEditor(const QWidget* widget, const QWidget* owner)
 {
+    for (const QWidget* up = widget->parentWidget(); up && up != owner; up = up->parentWidget())
+        if (dynamic_cast<const DataAware*>(up))
+            return true;
+    return false;
+}
+
+void applyJobRule(QWidget* owner, bool readOnly)
+{
+    for (QWidget* widget : owner->findChildren<QWidget*>()) {
+        if (tagOf(widget) != 0)
+            continue;
+        if (auto* grid = qobject_cast<DataGrid*>(widget)) {
+            grid->setEditingAllowed(!readOnly);
+        } else if (auto* editor = dynamic_cast<DataAware*>(widget); editor && editor->link().dataSet()) {
+            editor->setEditorReadOnly(readOnly);
+        } else if (qobject_cast<DbButtonEdit*>(widget) || qobject_cast<QAbstractButton*>(widget)) {
+            // Plain buttons, button edits and check boxes bound to no field.
+            if (!insideEditor(widget, owner))
+                widget->setEnabled(!readOnly);
+        }
+    }
+}
+
+} // namespace
+
+void applyTagRule(QWidget* owner, bool readOnly, TagRules rules)
+{
+    if (rules == TagRules::Job)
+        return applyJobRule(owner, readOnly);
     for (QWidget* widget : owner->findChildren<QWidget*>()) {
         const int tag = tagOf(widget);
         if (auto* grid = qobject_cast<DataGrid*>(widget)) {

@@ -131,6 +131,7 @@ TEST(DataAwareEditors, CheckBoxWritesItsOwnValuesAndDateEditTheDate)
     date.bind(&ds, "DUE");
     EXPECT_EQ(date.text().trimmed(), "");  // an empty date shows blank
     date.setDate(QDate(2024, 5, 6));
+    date.flush();  // as when the editor is left
     EXPECT_EQ(ds.FieldByName("DUE").AsDate(), QDate(2024, 5, 6));
 }
 

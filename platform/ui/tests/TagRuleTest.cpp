@@ -1,10 +1,13 @@
 #include "GridFixtures.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbEdits.h"
+#include "platform/ui/DbListEdits.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/TagRule.h"
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -53,5 +56,51 @@ TEST(TagRule, AppliesToEachControlKindByItsTag)
         EXPECT_TRUE(plainButton->isEnabled());
         EXPECT_EQ(navigator->isEnabled(), !readOnly);
         EXPECT_EQ(grid->editingAllowed(), !readOnly);
+    }
+}
+
+// The job screens' rule: tag 0 decides, buttons too; any other tag stays out, the toolbar's -1
+// included.
+TEST(TagRule, JobRuleSwitchesTagZeroButtonsAndLeavesOtherTagsAlone)
+{
+    platform::db::ClientDataSet ds;
+    uitest::fillSample(ds);
+    QWidget form;
+    auto* editor = new DbTextEdit(&form);
+    editor->bind(&ds, "NAME");
+    auto* toolbarButton = new QPushButton(&form);
+    setTag(toolbarButton, -1);
+    auto* plainButton = new QPushButton(&form);
+    auto* unboundCheck = new QCheckBox(&form);
+    auto* boundButtonEdit = new DbButtonEdit(&form);
+    boundButtonEdit->bind(&ds, "CODE");
+    auto* plainButtonEdit = new DbButtonEdit(&form);
+    auto* exemptEditor = new DbTextEdit(&form);
+    exemptEditor->bind(&ds, "CODE");
+    setTag(exemptEditor, -1);
+    auto* radio = new DbRadioGroup("Freight", &form);
+    radio->setItems({{"Prepaid", "P"}, {"Collect", "C"}});
+    radio->bind(&ds, "CODE");
+    auto* grid = new DataGrid(&form);
+    grid->setDataSet(&ds);
+    auto* exemptGrid = new DataGrid(&form);
+    exemptGrid->setDataSet(&ds);
+    setTag(exemptGrid, -1);
+
+    for (const bool readOnly : {true, false, true}) {
+        SCOPED_TRACE(readOnly ? "browsing" : "editing");
+        applyTagRule(&form, readOnly, TagRules::Job);
+        EXPECT_EQ(editor->isReadOnly(), readOnly);
+        EXPECT_TRUE(toolbarButton->isEnabled());
+        EXPECT_EQ(plainButton->isEnabled(), !readOnly);
+        EXPECT_EQ(unboundCheck->isEnabled(), !readOnly);
+        EXPECT_EQ(boundButtonEdit->isReadOnly(), readOnly);
+        EXPECT_TRUE(boundButtonEdit->isEnabled());
+        EXPECT_EQ(plainButtonEdit->isEnabled(), !readOnly);
+        EXPECT_FALSE(exemptEditor->isReadOnly());
+        EXPECT_EQ(radio->editorReadOnly(), readOnly);
+        EXPECT_TRUE(radio->button(0)->isEnabled());  // the group's own buttons follow the group
+        EXPECT_EQ(grid->editingAllowed(), !readOnly);
+        EXPECT_TRUE(exemptGrid->editingAllowed());
     }
 }

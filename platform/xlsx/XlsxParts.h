@@ -1,0 +1,30 @@
+#pragma once
+// The pieces of an ".xlsx" package that both the reader and the template filler read: the
+// sheets listed by the workbook part, the shared strings and the cell formats that show dates.
+#include "platform/xlsx/ZipPackage.h"
+
+#include <QSet>
+#include <QStringList>
+
+class QXmlStreamReader;
+
+namespace xlsx::parts {
+
+[[noreturn]] void fail(const QString& what, const QString& why);
+void checkXml(const QXmlStreamReader& xml, const QString& what, const QString& part);
+
+// The text of the string item or inline string the reader stands on, read up to its end: its
+// plain <t>, or the <t> of its rich-text runs; phonetic runs are readings, not text.
+QString readStringItem(QXmlStreamReader& xml);
+QStringList readSharedStrings(const QByteArray* data, const QString& what);
+// The cell formats (the s attribute of a cell indexes them) that show dates.
+QSet<int> dateStyles(const QByteArray* data, const QString& what);
+
+struct SheetEntry {
+    QString name;
+    QString part;  // "xl/worksheets/sheet1.xml"
+};
+// The sheets in workbook order; date1904 tells the workbook's date system.
+std::vector<SheetEntry> sheetEntries(const ZipPackage& package, const QString& what, bool& date1904);
+
+} // namespace xlsx::parts

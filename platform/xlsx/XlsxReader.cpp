@@ -1,0 +1,184 @@
+#include "platform/xlsx/XlsxReader.h"
+
+#include "platform/xlsx/XlsxParts.h"
+#include "platform/xlsx/ZipPackage.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <stdexcept>
+
+namespace xlsx {
+
+using namespace parts;
+
+namespace {
+
+struct SheetContext {
+    const QStringList& strings;
+    const QSet<int>& dates;
+    bool date1904;
+};
+
+QVariant cellValue(const QString& type, const QString& raw, bool hasRaw, int style, const SheetContext& ctx)
+{
+    if (type == u"inlineStr")
+        return raw.isEmpty() ? QVariant() : QVariant(raw);
+    if (!hasRaw)
+        return {};
+    if (type == u"s") {
+        bool ok = false;
+        const int index = raw.toInt(&ok);
+        if (!ok || index < 0 || index >= ctx.strings.size())
+            return {};
+        return ctx.strings.at(index).isEmpty() ? QVariant() : QVariant(ctx.strings.at(index));
+    }
+    if (type == u"str" || type == u"e")
+        return raw.isEmpty() ? QVariant() : QVariant(raw);
+    if (type == u"b")
+        return raw.trimmed() == u"1" || raw.trimmed() == u"true";
+    if (type == u"d") {
+        const QDateTime at = QDateTime::fromString(raw, Qt::ISODateWithMs);
+        if (!at.isValid())
+            return raw;
+        return at.time() == QTime(0, 0) ? QVariant(at.date()) : QVariant(at);
+    }
+    bool ok = false;
+    const double number = raw.toDouble(&ok);
+    if (!ok)
+        return raw;
+    if (ctx.dates.contains(style))
+        return dateFromSerial(number, ctx.date1904);
+    return number;
+}
+
+void readSheet(const QByteArray& data, Sheet& sheet, const SheetContext& ctx, const QString& what)
+{
+    QXmlStreamReader xml(data);
+    int row = -1;
+    int column = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"row") {
+            const int r = xml.attributes().value(QLatin1String("r")).toInt();
+            row = r > 0 ? r - 1 : row + 1;
+            column = -1;
+        } else if (xml.name() == u"c") {
+            const QXmlStreamAttributes attrs = xml.attributes();
+            int r = row, c = column + 1;
+            if (const QString ref = attrs.value(QLatin1String("r")).toString(); !ref.isEmpty() && !parseCellRef(ref, r, c))
+                fail(what, QStringLiteral("bad cell reference %1 in sheet %2").arg(ref, sheet.name));
+            row = r;
+            column = c;
+            const QString type = attrs.value(QLatin1String("t")).toString();
+            const int style = attrs.value(QLatin1String("s")).toInt();
+            QString raw;
+            bool hasRaw = false;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isEndElement() && xml.name() == u"c")
+                    break;
+                if (!xml.isStartElement())
+                    continue;
+                if (xml.name() == u"v") {
+                    raw = xml.readElementText();
+                    hasRaw = true;
+                } else if (xml.name() == u"is") {
+                    raw = readStringItem(xml);
+                    hasRaw = true;
+                } else {
+                    xml.skipCurrentElement();  // formulas, extensions
+                }
+            }
+            sheet.set(row, column, cellValue(type, raw, hasRaw, style, ctx));
+        } else if (xml.name() == u"mergeCell") {
+            const QStringList ends = xml.attributes().value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
+            CellRange range;
+            if (ends.size() == 2 && parseCellRef(ends[0], range.firstRow, range.firstColumn) &&
+                parseCellRef(ends[1], range.lastRow, range.lastColumn))
+                sheet.merges.push_back(range);
+        }
+    }
+    checkXml(xml, what, QStringLiteral("sheet %1").arg(sheet.name));
+}
+
+} // namespace
+
+bool isDateFormatCode(const QString& code)
+{
+    // Only the first section (positive numbers) decides.
+    bool quoted = false;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar ch = code[i];
+        if (quoted) {
+            quoted = ch != QLatin1Char('"');
+            continue;
+        }
+        switch (ch.unicode()) {
+        case '"':
+            quoted = true;
+            break;
+        case '\\':
+        case '_':
+        case '*':
+            ++i;  // the next character is shown (or padded) as it is
+            break;
+        case '[': {
+            // Elapsed time ([h], [mm], [ss]) is time; colours and locales are not.
+            const int close = code.indexOf(QLatin1Char(']'), i);
+            const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
+            if (!inside.isEmpty() && (inside.count(QLatin1Char('h')) == inside.size() ||
+                                      inside.count(QLatin1Char('m')) == inside.size() ||
+                                      inside.count(QLatin1Char('s')) == inside.size()))
+                return true;
+            if (close < 0)
+                return false;
+            i = close;
+            break;
+        }
+        case ';':
+            return false;
+        default:
+            if (QStringLiteral("dmyhsDMYHS").contains(ch))
+                return true;
+        }
+    }
+    return false;
+}
+
+Workbook readXlsxData(const QByteArray& data, const QString& what)
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    const ZipPackage package = ZipPackage::read(buffer, what);
+    bool date1904 = false;
+    const std::vector<SheetEntry> entries = sheetEntries(package, what, date1904);
+    const QStringList strings = readSharedStrings(package.part(QStringLiteral("xl/sharedStrings.xml")), what);
+    const QSet<int> dates = dateStyles(package.part(QStringLiteral("xl/styles.xml")), what);
+    const SheetContext ctx{strings, dates, date1904};
+    Workbook book;
+    for (const SheetEntry& entry : entries) {
+        Sheet sheet;
+        sheet.name = entry.name;
+        const QByteArray* part = package.part(entry.part);
+        if (!part)
+            fail(what, QStringLiteral("the sheet %1 is missing").arg(entry.name));
+        readSheet(*part, sheet, ctx, what);
+        book.sheets.push_back(std::move(sheet));
+    }
+    return book;
+}
+
+Workbook readXlsx(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, file.errorString());
+    return readXlsxData(file.readAll(), path);
+}
+
+} // namespace xlsx
