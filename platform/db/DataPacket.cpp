@@ -3,7 +3,6 @@
 #include "platform/db/DataPacketValues.h"
 #include "platform/db/DataSetErrors.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -33,26 +32,6 @@ const char* subTypeOf(FieldType type)
     case FieldType::Currency: return "Money";
     default: return nullptr;
     }
-}
-
-QString fieldTypeOf(const DeclaredField& declared)
-{
-    switch (declared.field.type) {
-    case FieldType::Unknown:
-    case FieldType::String: return QStringLiteral("string");
-    case FieldType::Memo:
-    case FieldType::Blob: return QStringLiteral("bin.hex");
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::LargeInt: return declared.typeText;
-    case FieldType::Float:
-    case FieldType::Currency: return QStringLiteral("r8");
-    case FieldType::Date: return QStringLiteral("date");
-    case FieldType::Time: return QStringLiteral("time");
-    case FieldType::DateTime: return QStringLiteral("dateTime");
-    case FieldType::Boolean: return QStringLiteral("boolean");
-    }
-    return QStringLiteral("string");
 }
 
 // Field names match without regard to case, as DataPacket::fieldIndex does.
@@ -247,7 +226,7 @@ QByteArray formatDataPacket(const DataPacket& packet)
     for (const DeclaredField& field : declared) {
         writer.writeEmptyElement(QStringLiteral("FIELD"));
         writer.writeAttribute(QStringLiteral("attrname"), field.field.name);
-        writer.writeAttribute(QStringLiteral("fieldtype"), fieldTypeOf(field));
+        writer.writeAttribute(QStringLiteral("fieldtype"), field.typeText);
         if (const char* subType = subTypeOf(field.field.type))
             writer.writeAttribute(QStringLiteral("SUBTYPE"), QString::fromLatin1(subType));
         if (field.field.type == FieldType::String || field.field.type == FieldType::Unknown)

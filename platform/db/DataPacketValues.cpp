@@ -303,10 +303,19 @@ DeclaredField writtenDeclaration(const PacketField& field)
     DeclaredField declared;
     declared.field = field;
     switch (field.type) {
+    case FieldType::Unknown:
+    case FieldType::String: declared.typeText = QStringLiteral("string"); break;
+    case FieldType::Memo:
+    case FieldType::Blob: declared.typeText = QStringLiteral("bin.hex"); break;
     case FieldType::SmallInt: declared.typeText = QStringLiteral("i2"); break;
     case FieldType::Integer: declared.typeText = QStringLiteral("i4"); break;
     case FieldType::LargeInt: declared.typeText = QStringLiteral("i8"); break;
-    default: return declared;
+    case FieldType::Float:
+    case FieldType::Currency: declared.typeText = QStringLiteral("r8"); break;
+    case FieldType::Date: declared.typeText = QStringLiteral("date"); break;
+    case FieldType::Time: declared.typeText = QStringLiteral("time"); break;
+    case FieldType::DateTime: declared.typeText = QStringLiteral("dateTime"); break;
+    case FieldType::Boolean: declared.typeText = QStringLiteral("boolean"); break;
     }
     const TypeEntry* entry = typeEntry(declared.typeText);
     declared.minimum = entry->minimum;

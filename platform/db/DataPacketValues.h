@@ -23,7 +23,8 @@ struct DeclaredField
 DeclaredField readFieldDeclaration(const QXmlStreamAttributes& attributes);
 QVariant readFieldValue(const DeclaredField& declared, QStringView text);
 
-// The declaration the writer writes for a field (the integer types as i2, i4 and i8).
+// The declaration the writer writes for a field (the integer types as i2, i4 and i8, floating
+// point as r8).
 DeclaredField writtenDeclaration(const PacketField& field);
 // The text of a non-null value; throws DataSetError when the text would not read back as the
 // value of the field (a number too large for its type, a date outside the years 1 to 9999, a

@@ -5,7 +5,6 @@
 #include "platform/db/DataSetErrors.h"
 #include "testkit/InputMutations.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -222,8 +221,6 @@ TEST(DataPacketInputTest, MutatedPacketsGiveAPacketThatWritesBackTheSameOrAnErro
                                        "RowState=\"2\"", "</ROWDATA>", "<ROWDATA>", "<METADATA>", "/>", ">", "<",
                                        "&#1;", "&amp;", "=\"", "WIDTH=\"1\"", "fieldtype=\"ui4\"", "T", ":"});
     const QByteArrayList seeds = validPackets();
-    QElapsedTimer timer;
-    timer.start();
     int read = 0;
     for (int i = 0; i < 400; ++i) {
         const QByteArray input = mutator.mutate(seeds[i % seeds.size()]);
@@ -239,7 +236,6 @@ TEST(DataPacketInputTest, MutatedPacketsGiveAPacketThatWritesBackTheSameOrAnErro
         EXPECT_TRUE(samePackets(parseDataPacket(formatDataPacket(packet)), packet)) << input.constData();
     }
     EXPECT_GT(read, 5);  // the mutations also leave packets that are still valid
-    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 } // namespace

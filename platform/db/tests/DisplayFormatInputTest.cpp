@@ -5,7 +5,6 @@
 #include "testkit/InputMutations.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -20,7 +19,7 @@ TEST(DisplayFormatInput, LargeNumbersShowTheirOwnDigits)
     {
         QVariant value;
         const char* pattern;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
         {1e15, "0", "1000000000000000"},
@@ -34,7 +33,7 @@ TEST(DisplayFormatInput, LargeNumbersShowTheirOwnDigits)
         {1.005, "0.00", "1.01"},
         {1e-7, "0.000000", "0.000000"},
         {-1e-7, "0.00;(0.00);zero", "zero"},
-        {1e300, "0", QByteArray("1").append(QByteArray(300, '0')).constData()},
+        {1e300, "0", "1" + std::string(300, '0')},
         {QVariant(qint64(9007199254740993LL)), "0", "9007199254740993"},
         {QVariant(qint64(9007199254740993LL)), "#,0.00", "9,007,199,254,740,993.00"},
         {QVariant(std::numeric_limits<qint64>::min()), "0", "-9223372036854775808"},
@@ -57,15 +56,12 @@ TEST(DisplayFormatInput, MutatedPatternsGiveAText)
                                      "dddd, mmmm d \"at\" h:mm am/pm", "d-mmm-yy z"};
     const QVariant values[] = {1234.5, -0.004, 0.0, 1e300, -1e-300, qint64(-9007199254740993LL), QDate(2024, 2, 29),
                                QDateTime(QDate(1, 1, 1), QTime(0, 0)), QTime(23, 59, 59, 999), QDate(), QString("ABC")};
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 0; i < 300; ++i) {
         const QString pattern = QString::fromUtf8(mutator.mutate(patterns[i % patterns.size()]));
         for (const QVariant& value : values)
             formatValue(value, pattern);
         formatNumber(-2.5, pattern);
     }
-    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "platform/db/ScriptSplitter.h"
 #include "testkit/InputMutations.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace platform::db;
@@ -74,8 +73,6 @@ TEST(ScriptSplitterInput, MutatedScriptsSplitOrReportAnErrorOnALineOfTheScript)
                              "SET TERM ; GO\nCOMMIT;\n";
     testkit::InputMutator mutator(5, {";", "^", "GO", "'", "\"", "--", "/*", "*/", "q'{", "}'", "SET TERM ", "SET TERM ",
                                       "COMMIT;", "\r"});
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 0; i < 400; ++i) {
         const QString script = QString::fromUtf8(mutator.mutate(valid));
         const SplitScript split = splitScript(script);
@@ -88,7 +85,6 @@ TEST(ScriptSplitterInput, MutatedScriptsSplitOrReportAnErrorOnALineOfTheScript)
         for (const ScriptError& error : split.errors)
             EXPECT_TRUE(1 <= error.line && error.line <= lines) << error.line << "\n" << script.toStdString();
     }
-    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 } // namespace

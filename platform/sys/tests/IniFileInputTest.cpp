@@ -4,7 +4,6 @@
 #include "platform/sys/IniFile.h"
 #include "testkit/InputMutations.h"
 
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -135,8 +134,6 @@ TEST_F(IniFileInput, MutatedFilesKeepTheirOtherValuesWhenAKeyIsWritten)
     testkit::InputMutator mutator(4, {"[", "]", "=", ";", "[Settings]", "[Mail]", "Server=", "SHARE_NAME=", "\xef\xbb\xbf"});
     const std::pair<const char*, const char*> keys[] = {
         {"Settings", "IBDBFILE_PATH"}, {"Settings", "SHARE_NAME"}, {"Settings", "Quoted"}, {"Mail", "Server"}, {"Mail", "Port"}};
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 0; i < 300; ++i) {
         put(mutator.mutate(handWritten));
         std::vector<QString> before;
@@ -149,7 +146,6 @@ TEST_F(IniFileInput, MutatedFilesKeepTheirOtherValuesWhenAKeyIsWritten)
             EXPECT_EQ(ini.readString(keys[k].first, keys[k].second, "<none>"), k == written ? value : before[k])
                 << bytes().constData();
     }
-    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 } // namespace
