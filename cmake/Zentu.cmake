@@ -41,3 +41,11 @@ function(zentu_test target)
   set_tests_properties(${target} PROPERTIES LABELS ${label} TIMEOUT 600
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# A build of its own under AddressSanitizer and UndefinedBehaviorSanitizer (the CI's sanitizer job):
+# a read or write past memory, a use after free or undefined behaviour stops the test that does it.
+option(ZENTU_SANITIZE "Build with -fsanitize=address,undefined" OFF)
+if(ZENTU_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -25,7 +25,7 @@ DataPacket withDatabaseFolder(const DataPacket& old)
     for (const std::vector<QVariant>& oldRow : old.rows) {
         std::vector<QVariant> row(packet.fields.size());
         for (size_t i = 0; i < row.size(); ++i)
-            if (source[i] >= 0)
+            if (source[i] >= 0 && size_t(source[i]) < oldRow.size())
                 row[i] = oldRow[size_t(source[i])];
         packet.rows.push_back(std::move(row));
     }

@@ -1,12 +1,15 @@
 #include "platform/db/DataPacket.h"
 
+#include "platform/db/DataPacketValues.h"
 #include "platform/db/DataSetErrors.h"
 
-#include <QDateTime>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <limits>
 
 namespace platform::db {
 
@@ -16,30 +19,25 @@ namespace {
 constexpr int RowDeleted = 0x2;
 constexpr int RowModified = 0x8;
 
-struct TypeName
-{
-    const char* fieldType;
-    const char* subType;  // nullptr: none
-};
+// Limits far above what any packet of the program holds; beyond them the input is not a packet.
+constexpr qsizetype MaxDepth = 16;
+constexpr size_t MaxFields = 4096;
+constexpr qint64 MaxFileSize = qint64(256) << 20;
 
-TypeName typeName(FieldType type)
+const char* subTypeOf(FieldType type)
 {
     switch (type) {
-    case FieldType::Unknown:
-    case FieldType::String: return {"string", nullptr};
-    case FieldType::Memo: return {"bin.hex", "WideText"};
-    case FieldType::Blob: return {"bin.hex", "Binary"};
-    case FieldType::SmallInt: return {"i2", nullptr};
-    case FieldType::Integer: return {"i4", nullptr};
-    case FieldType::LargeInt: return {"i8", nullptr};
-    case FieldType::Float: return {"r8", nullptr};
-    case FieldType::Currency: return {"r8", "Money"};
-    case FieldType::Date: return {"date", nullptr};
-    case FieldType::Time: return {"time", nullptr};
-    case FieldType::DateTime: return {"dateTime", nullptr};
-    case FieldType::Boolean: return {"boolean", nullptr};
+    case FieldType::Memo: return "WideText";
+    case FieldType::Blob: return "Binary";
+    case FieldType::Currency: return "Money";
+    default: return nullptr;
     }
-    return {"string", nullptr};
+}
+
+// Field names match without regard to case, as DataPacket::fieldIndex does.
+QString nameKey(QStringView name)
+{
+    return name.toString().toCaseFolded();
 }
 
 [[noreturn]] void refuse(const QString& message)
@@ -47,129 +45,156 @@ TypeName typeName(FieldType type)
     throw DataSetError(message);
 }
 
-PacketField readField(const QXmlStreamAttributes& attributes)
+class PacketReader
 {
-    PacketField field;
-    field.name = attributes.value(QStringLiteral("attrname")).toString();
-    if (field.name.isEmpty())
-        refuse(QStringLiteral("A FIELD of the data packet has no attrname"));
-    const QString type = attributes.value(QStringLiteral("fieldtype")).toString();
-    const QString subType = attributes.value(QStringLiteral("SUBTYPE")).toString();
-    const int width = attributes.value(QStringLiteral("WIDTH")).toInt();
-    field.required = attributes.value(QStringLiteral("required")).compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
-    if (type == u"string") {
-        field.type = FieldType::String;
-        field.size = width;
-    } else if (type == u"string.uni") {
-        field.type = FieldType::String;
-        field.size = width / 2;
-    } else if (type == u"i1" || type == u"i2" || type == u"ui1") {
-        field.type = FieldType::SmallInt;
-    } else if (type == u"ui2" || type == u"i4") {
-        field.type = FieldType::Integer;
-    } else if (type == u"ui4" || type == u"i8") {
-        field.type = FieldType::LargeInt;
-    } else if (type == u"r8") {
-        field.type = subType == u"Money" ? FieldType::Currency : FieldType::Float;
-    } else if (type == u"fixed" || type == u"fixedFMT") {
-        field.type = FieldType::Float;
-    } else if (type == u"boolean") {
-        field.type = FieldType::Boolean;
-    } else if (type == u"date") {
-        field.type = FieldType::Date;
-    } else if (type == u"time") {
-        field.type = FieldType::Time;
-    } else if (type == u"dateTime" || type == u"SQLdateTime") {
-        field.type = FieldType::DateTime;
-    } else if (type == u"bin.hex") {
-        field.type = subType == u"Text" || subType == u"WideText" ? FieldType::Memo : FieldType::Blob;
-    } else {
-        refuse(QStringLiteral("Field '%1' of the data packet has the unknown type \"%2\"").arg(field.name, type));
-    }
-    return field;
-}
+public:
+    explicit PacketReader(const QByteArray& xml) : reader_(xml) {}
 
-QTime parseTime(QStringView text)
-{
-    // hh:mm:ss, optionally followed by three digits of milliseconds
-    QTime time = QTime::fromString(text.left(8).toString(), QStringLiteral("hh:mm:ss"));
-    if (time.isValid() && text.size() > 8)
-        time = time.addMSecs(text.mid(8).toInt());
-    return time;
-}
+    DataPacket read()
+    {
+        try {
+            while (!reader_.atEnd()) {
+                const QXmlStreamReader::TokenType token = reader_.readNext();
+                if (token == QXmlStreamReader::StartElement)
+                    startElement();
+                else if (token == QXmlStreamReader::EndElement)
+                    path_.removeLast();
+            }
+        } catch (const DataSetError& error) {
+            refuse(QStringLiteral("Line %1 of the data packet: %2").arg(reader_.lineNumber()).arg(error.message()));
+        }
+        if (reader_.hasError())
+            refuse(QStringLiteral("The data packet cannot be read: %1 (line %2)")
+                       .arg(reader_.errorString())
+                       .arg(reader_.lineNumber()));
+        return std::move(packet_);
+    }
 
-QVariant readValue(const PacketField& field, const QString& text)
-{
-    bool ok = true;
-    QVariant value;
-    switch (field.type) {
-    case FieldType::Unknown:
-    case FieldType::String:
-    case FieldType::Memo: return text;
-    case FieldType::Blob: return QByteArray::fromBase64(text.toLatin1());
-    case FieldType::SmallInt:
-    case FieldType::Integer: value = text.toInt(&ok); break;
-    case FieldType::LargeInt: value = text.toLongLong(&ok); break;
-    case FieldType::Float:
-    case FieldType::Currency: value = text.toDouble(&ok); break;
-    case FieldType::Boolean:
-        ok = text.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0 ||
-             text.compare(QStringLiteral("FALSE"), Qt::CaseInsensitive) == 0;
-        value = text.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
-        break;
-    case FieldType::Date: {
-        const QDate date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-        ok = date.isValid();
-        value = date;
-        break;
+private:
+    void startElement()
+    {
+        const QString element = reader_.name().toString();
+        if (!begun_ && element != u"DATAPACKET")
+            refuse(QStringLiteral("Not a data packet: the document begins with <%1>").arg(element));
+        begun_ = true;
+        if (path_.size() >= MaxDepth)
+            refuse(QStringLiteral("The elements are nested deeper than %1 levels").arg(MaxDepth));
+        if (element == u"ROWDATA")
+            rowsBegun_ = true;
+        if (element == u"FIELD")
+            readField();
+        else if (element == u"ROW")
+            readRow();
+        path_.append(element);
     }
-    case FieldType::Time: {
-        const QTime time = parseTime(text);
-        ok = time.isValid();
-        value = time;
-        break;
-    }
-    case FieldType::DateTime: {
-        const qsizetype t = text.indexOf(QLatin1Char('T'));
-        const QDate date = QDate::fromString(text.left(t), QStringLiteral("yyyyMMdd"));
-        const QTime time = t < 0 ? QTime(0, 0) : parseTime(QStringView(text).mid(t + 1));
-        ok = date.isValid() && time.isValid();
-        value = QDateTime(date, time);
-        break;
-    }
-    }
-    if (!ok)
-        refuse(QStringLiteral("\"%1\" is not a valid value for field '%2' of the data packet").arg(text, field.name));
-    return value;
-}
 
-QString writeValue(FieldType type, const QVariant& value)
-{
-    switch (type) {
-    case FieldType::Unknown:
-    case FieldType::String:
-    case FieldType::Memo: return value.toString();
-    case FieldType::Blob: return QString::fromLatin1(value.toByteArray().toBase64());
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::LargeInt: return QString::number(value.toLongLong());
-    case FieldType::Float:
-    case FieldType::Currency: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case FieldType::Boolean: return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case FieldType::Date: return value.toDate().toString(QStringLiteral("yyyyMMdd"));
-    case FieldType::Time: return value.toTime().toString(QStringLiteral("hh:mm:sszzz"));
-    case FieldType::DateTime: return value.toDateTime().toString(QStringLiteral("yyyyMMdd'T'hh:mm:sszzz"));
+    bool atPath(std::initializer_list<const char16_t*> names) const
+    {
+        if (path_.size() != qsizetype(names.size()))
+            return false;
+        qsizetype i = 0;
+        for (const char16_t* name : names)
+            if (path_[i++] != QStringView(name))
+                return false;
+        return true;
     }
-    return value.toString();
-}
 
-std::vector<QVariant> readRow(const DataPacket& packet, const QXmlStreamAttributes& attributes)
+    void readField()
+    {
+        if (!atPath({u"DATAPACKET", u"METADATA", u"FIELDS"}))
+            refuse(QStringLiteral("A FIELD stands outside METADATA/FIELDS"));
+        DeclaredField declared = readFieldDeclaration(reader_.attributes());
+        if (rowsBegun_)
+            refuse(QStringLiteral("Field '%1' is declared after the rows").arg(declared.field.name));
+        if (declared_.size() >= MaxFields)
+            refuse(QStringLiteral("The packet declares more than %1 fields").arg(MaxFields));
+        const QString key = nameKey(declared.field.name);
+        if (fieldsByName_.contains(key))
+            refuse(QStringLiteral("Field '%1' is declared twice").arg(declared.field.name));
+        fieldsByName_.insert(key, int(declared_.size()));
+        packet_.fields.push_back(declared.field);
+        declared_.push_back(std::move(declared));
+    }
+
+    void readRow()
+    {
+        if (!atPath({u"DATAPACKET", u"ROWDATA"}))
+            refuse(QStringLiteral("A ROW stands outside ROWDATA"));
+        const QXmlStreamAttributes attributes = reader_.attributes();
+        int state = 0;
+        std::vector<std::pair<size_t, QStringView>> values;
+        std::vector<bool> given(declared_.size());
+        for (const QXmlStreamAttribute& attribute : attributes) {
+            const QStringView name = attribute.qualifiedName();
+            if (name == RowStateAttribute) {
+                const std::optional<qint64> number = strictInteger(attribute.value());
+                if (!number || *number < 0 || *number > 0xffff)
+                    refuse(QStringLiteral("The RowState \"%1\" is no change-log mark").arg(attribute.value()));
+                state = int(*number);
+                continue;
+            }
+            const auto field = fieldsByName_.find(nameKey(name));
+            if (field == fieldsByName_.end())
+                refuse(QStringLiteral("The ROW has a value for '%1', which no FIELD declares").arg(name));
+            if (given[size_t(*field)])
+                refuse(QStringLiteral("The ROW gives field '%1' twice").arg(declared_[size_t(*field)].field.name));
+            given[size_t(*field)] = true;
+            values.emplace_back(size_t(*field), attribute.value());
+        }
+        if (state & RowDeleted) {
+            previous_ = Previous::Deleted;
+            return;
+        }
+        if (state & RowModified) {
+            // The changed values of the row written just before.
+            if (previous_ == Previous::None)
+                refuse(QStringLiteral("The ROW holds changes but no row before it"));
+            if (previous_ == Previous::Deleted)
+                return;
+        } else {
+            packet_.rows.emplace_back(declared_.size());
+            previous_ = Previous::Kept;
+        }
+        std::vector<QVariant>& row = packet_.rows.back();
+        for (const auto& [index, text] : values)
+            row[index] = readFieldValue(declared_[index], text);
+    }
+
+    enum class Previous { None, Kept, Deleted };
+
+    QXmlStreamReader reader_;
+    QStringList path_;
+    bool begun_ = false;
+    bool rowsBegun_ = false;
+    Previous previous_ = Previous::None;
+    std::vector<DeclaredField> declared_;
+    QHash<QString, int> fieldsByName_;
+    DataPacket packet_;
+};
+
+// The declarations the writer writes, string widths grown to the longest value so that every
+// value it writes fits when read back.
+std::vector<DeclaredField> writtenDeclarations(const DataPacket& packet)
 {
-    std::vector<QVariant> row(packet.fields.size());
-    for (size_t i = 0; i < packet.fields.size(); ++i)
-        if (attributes.hasAttribute(packet.fields[i].name))
-            row[i] = readValue(packet.fields[i], attributes.value(packet.fields[i].name).toString());
-    return row;
+    std::vector<DeclaredField> declared;
+    QSet<QString> names;
+    for (const PacketField& field : packet.fields) {
+        if (!isAttributeName(field.name) || field.name.compare(RowStateAttribute, Qt::CaseInsensitive) == 0)
+            refuse(QStringLiteral("The field name \"%1\" cannot be written to a data packet").arg(field.name));
+        const QString key = nameKey(field.name);
+        if (names.contains(key))
+            refuse(QStringLiteral("Field '%1' appears twice in the data packet").arg(field.name));
+        names.insert(key);
+        declared.push_back(writtenDeclaration(field));
+    }
+    for (const std::vector<QVariant>& row : packet.rows)
+        for (size_t i = 0; i < declared.size() && i < row.size(); ++i) {
+            PacketField& field = declared[i].field;
+            if ((field.type == FieldType::String || field.type == FieldType::Unknown) && field.size > 0 &&
+                !row[i].isNull())
+                field.size = std::max(field.size, int(std::min<qsizetype>(row[i].toString().size(), std::numeric_limits<int>::max())));
+        }
+    return declared;
 }
 
 } // namespace
@@ -184,46 +209,12 @@ int DataPacket::fieldIndex(const QString& name) const
 
 DataPacket parseDataPacket(const QByteArray& xml)
 {
-    DataPacket packet;
-    QXmlStreamReader reader(xml);
-    bool inPacket = false;
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView element = reader.name();
-        if (!inPacket) {
-            if (element != u"DATAPACKET")
-                refuse(QStringLiteral("Not a data packet: the document begins with <%1>").arg(element));
-            inPacket = true;
-        } else if (element == u"FIELD") {
-            packet.fields.push_back(readField(reader.attributes()));
-        } else if (element == u"ROW") {
-            const QXmlStreamAttributes attributes = reader.attributes();
-            const int state = attributes.value(QStringLiteral("RowState")).toInt();
-            if (state & RowDeleted)
-                continue;
-            if ((state & RowModified) && !packet.rows.empty()) {
-                // The changed values of the row written just before.
-                std::vector<QVariant>& original = packet.rows.back();
-                for (size_t i = 0; i < packet.fields.size(); ++i)
-                    if (attributes.hasAttribute(packet.fields[i].name))
-                        original[i] = readValue(packet.fields[i], attributes.value(packet.fields[i].name).toString());
-                continue;
-            }
-            packet.rows.push_back(readRow(packet, attributes));
-        }
-    }
-    if (reader.hasError())
-        refuse(QStringLiteral("The data packet cannot be read: %1 (line %2)")
-                   .arg(reader.errorString())
-                   .arg(reader.lineNumber()));
-    if (!inPacket)
-        refuse(QStringLiteral("Not a data packet: no DATAPACKET element"));
-    return packet;
+    return PacketReader(xml).read();
 }
 
 QByteArray formatDataPacket(const DataPacket& packet)
 {
+    const std::vector<DeclaredField> declared = writtenDeclarations(packet);
     QByteArray xml;
     QXmlStreamWriter writer(&xml);
     writer.setAutoFormatting(true);
@@ -232,31 +223,39 @@ QByteArray formatDataPacket(const DataPacket& packet)
     writer.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
     writer.writeStartElement(QStringLiteral("METADATA"));
     writer.writeStartElement(QStringLiteral("FIELDS"));
-    for (const PacketField& field : packet.fields) {
-        const TypeName name = typeName(field.type);
+    for (const DeclaredField& field : declared) {
         writer.writeEmptyElement(QStringLiteral("FIELD"));
-        writer.writeAttribute(QStringLiteral("attrname"), field.name);
-        writer.writeAttribute(QStringLiteral("fieldtype"), QString::fromLatin1(name.fieldType));
-        if (name.subType)
-            writer.writeAttribute(QStringLiteral("SUBTYPE"), QString::fromLatin1(name.subType));
-        if (field.type == FieldType::String || field.type == FieldType::Unknown)
-            writer.writeAttribute(QStringLiteral("WIDTH"), QString::number(field.size));
-        if (field.required)
+        writer.writeAttribute(QStringLiteral("attrname"), field.field.name);
+        writer.writeAttribute(QStringLiteral("fieldtype"), field.typeText);
+        if (const char* subType = subTypeOf(field.field.type))
+            writer.writeAttribute(QStringLiteral("SUBTYPE"), QString::fromLatin1(subType));
+        if (field.field.type == FieldType::String || field.field.type == FieldType::Unknown)
+            writer.writeAttribute(QStringLiteral("WIDTH"), QString::number(field.field.size));
+        if (field.field.required)
             writer.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
     }
     writer.writeEndElement();  // FIELDS
     writer.writeEmptyElement(QStringLiteral("PARAMS"));
     writer.writeEndElement();  // METADATA
     writer.writeStartElement(QStringLiteral("ROWDATA"));
-    for (const std::vector<QVariant>& row : packet.rows) {
+    for (size_t r = 0; r < packet.rows.size(); ++r) {
+        const std::vector<QVariant>& row = packet.rows[r];
         writer.writeEmptyElement(QStringLiteral("ROW"));
-        for (size_t i = 0; i < packet.fields.size() && i < row.size(); ++i)
-            if (!row[i].isNull())
-                writer.writeAttribute(packet.fields[i].name, writeValue(packet.fields[i].type, row[i]));
+        for (size_t i = 0; i < declared.size() && i < row.size(); ++i) {
+            if (row[i].isNull())
+                continue;
+            try {
+                writer.writeAttribute(declared[i].field.name, fieldValueText(declared[i], row[i]));
+            } catch (const DataSetError& error) {
+                refuse(QStringLiteral("Row %1 cannot be written to a data packet: %2").arg(r + 1).arg(error.message()));
+            }
+        }
     }
     writer.writeEndElement();  // ROWDATA
     writer.writeEndElement();  // DATAPACKET
     writer.writeEndDocument();
+    if (writer.hasError())
+        refuse(QStringLiteral("The data packet cannot be written"));
     return xml;
 }
 
@@ -265,6 +264,10 @@ DataPacket readDataPacketFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
+    if (file.size() > MaxFileSize)
+        refuse(QStringLiteral("%1: the file is larger than %2 MB, too large for a data packet")
+                   .arg(fileName)
+                   .arg(MaxFileSize >> 20));
     try {
         return parseDataPacket(file.readAll());
     } catch (const DataSetError& error) {

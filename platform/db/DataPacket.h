@@ -19,6 +19,10 @@
 // "Binary"/"Graphics" (base64). A missing attribute is a null value. Rows that a change log
 // marks as deleted are left out when reading; a modified row's changes are merged into its
 // original. Written packets hold the current rows only, without a change log.
+//
+// Packets come from outside too (files edited or copied by hand), so the reader takes only what
+// the format allows: the fields before the rows, each named once; values exactly of their
+// declared type and range and within their WIDTH; every attribute of a ROW a declared field.
 #include "platform/db/FieldTypes.h"
 
 #include <QByteArray>
@@ -46,8 +50,12 @@ struct DataPacket
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
 };
 
-// Throws DataSetError for text that is not a data packet or holds a value its field cannot take.
+// Throws DataSetError for text that is not a data packet or holds a value its field cannot take;
+// the message names the line and the field. Every row of the result has one value per field.
 DataPacket parseDataPacket(const QByteArray& xml);
+// What is written reads back the same: a string field's WIDTH grows to its longest value, and a
+// packet that cannot be read back (a field name XML cannot carry or given twice, a value its
+// type cannot hold, a character XML cannot carry) throws DataSetError naming the row and field.
 QByteArray formatDataPacket(const DataPacket& packet);
 
 // The file is read as a whole and written as a whole (a failed write leaves the old file);

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace platform::db {
 namespace {
@@ -79,21 +79,56 @@ NumberSection parseSection(const QString& section)
     return s;
 }
 
-// Rounds half away from zero at the given number of decimals. The nudge of a few units in the
-// last place keeps values such as 2.675, stored as 2.67499999..., rounding as they are written.
-double roundHalfAway(double value, int decimals)
+// A number in decimal digits, rounded to a count of decimals.
+struct Decimal {
+    bool negative = false;
+    QString integer;   // without leading zeros; "0" below one
+    QString fraction;  // exactly the decimals asked for
+
+    bool isZero() const
+    {
+        return integer == u"0" && std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; });
+    }
+};
+
+// Rounds the plain decimal text ("-12.345") half away from zero at the given decimals. Working on
+// digits rather than on a double keeps what is shown what was written: 2.675 (2.67499.. in
+// binary) rounds to 2.68, and a whole number of any size shows as it is.
+Decimal roundDecimal(QStringView text, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    const double nudged = scaled + std::copysign(std::abs(scaled) * 4 * std::numeric_limits<double>::epsilon(), scaled);
-    return std::round(nudged) / scale;
+    Decimal result;
+    result.negative = text.startsWith(u'-');
+    if (result.negative)
+        text = text.mid(1);
+    const qsizetype point = text.indexOf(u'.');
+    const QStringView wholePart = point < 0 ? text : text.left(point);
+    const QStringView fractionPart = point < 0 ? QStringView() : text.mid(point + 1);
+    const bool roundUp = fractionPart.size() > decimals && fractionPart[decimals] >= u'5';
+    QString digits = wholePart.toString() + fractionPart.left(decimals).toString().leftJustified(decimals, u'0');
+    if (roundUp) {
+        qsizetype i = digits.size() - 1;
+        for (; i >= 0 && digits[i] == u'9'; --i)
+            digits[i] = u'0';
+        if (i < 0)
+            digits.prepend(u'1');
+        else
+            digits[i] = QChar(digits[i].unicode() + 1);
+    }
+    result.integer = digits.left(digits.size() - decimals);
+    result.fraction = digits.right(decimals);
+    qsizetype zeros = 0;
+    while (zeros < result.integer.size() - 1 && result.integer[zeros] == u'0')
+        ++zeros;
+    result.integer.remove(0, zeros);
+    if (result.integer.isEmpty())
+        result.integer = QStringLiteral("0");
+    return result;
 }
 
-QString digitsOf(double absValue, const NumberSection& s)
+QString digitsOf(const Decimal& number, const NumberSection& s)
 {
-    QString text = QString::number(absValue, 'f', s.maxDecimals);
-    QString intPart = text.section(u'.', 0, 0);
-    QString decPart = s.maxDecimals > 0 ? text.section(u'.', 1, 1) : QString();
+    QString intPart = number.integer;
+    QString decPart = number.fraction;
     while (decPart.size() > s.minDecimals && decPart.endsWith(u'0'))
         decPart.chop(1);
     if (intPart == u"0" && s.integerZeros == 0)
@@ -107,27 +142,34 @@ QString digitsOf(double absValue, const NumberSection& s)
     return decPart.isEmpty() ? intPart : intPart + u'.' + decPart;
 }
 
-} // namespace
-
-QString formatNumber(double value, const QString& pattern)
+// The pattern applied to a number given as plain decimal text.
+QString formatDecimalText(const QString& text, const QString& pattern)
 {
-    if (pattern.isEmpty())
-        return QString::number(value, 'g', 15);
     const QStringList sections = splitSections(pattern);
     NumberSection chosen = parseSection(sections.at(0));
-    const double rounded = roundHalfAway(value, chosen.maxDecimals);
-    bool minus = rounded < 0;
-    if (rounded == 0 && sections.size() > 2 && !sections.at(2).isEmpty()) {
+    const Decimal rounded = roundDecimal(text, chosen.maxDecimals);
+    bool minus = rounded.negative && !rounded.isZero();
+    if (rounded.isZero() && sections.size() > 2 && !sections.at(2).isEmpty()) {
         chosen = parseSection(sections.at(2));
         minus = false;
-    } else if (rounded < 0 && sections.size() > 1 && !sections.at(1).isEmpty()) {
+    } else if (minus && sections.size() > 1 && !sections.at(1).isEmpty()) {
         chosen = parseSection(sections.at(1));
         minus = false;
     }
     if (!chosen.hasPlaceholder)
         return chosen.prefix + chosen.suffix;
-    const QString digits = digitsOf(std::abs(roundHalfAway(value, chosen.maxDecimals)), chosen);
+    const QString digits = digitsOf(roundDecimal(text, chosen.maxDecimals), chosen);
     return (minus ? QStringLiteral("-") : QString()) + chosen.prefix + digits + chosen.suffix;
+}
+
+} // namespace
+
+QString formatNumber(double value, const QString& pattern)
+{
+    if (pattern.isEmpty() || !std::isfinite(value))
+        return QString::number(value, 'g', 15);
+    // The shortest text that reads back as the value: the digits the value was written with.
+    return formatDecimalText(QString::number(value, 'f', QLocale::FloatingPointShortest), pattern);
 }
 
 QString formatNumber(double value, int decimals, bool groupThousands)
@@ -231,13 +273,15 @@ QString formatValue(const QVariant& value, const QString& pattern)
                                  : formatDateTime(QDateTime(QDate(1899, 12, 30), value.toTime()), pattern);
     case QMetaType::Double:
     case QMetaType::Float:
+        if (!pattern.isEmpty())
+            return formatNumber(value.toDouble(), pattern);
+        return value.toString();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        if (!pattern.isEmpty())
-            return formatNumber(value.toDouble(), pattern);
-        return value.toString();
+        // Whole numbers keep every digit: a double holds only 15 or 16 of them.
+        return pattern.isEmpty() ? value.toString() : formatDecimalText(value.toString(), pattern);
     default:
         return value.toString();
     }

@@ -9,7 +9,8 @@ namespace platform::db {
 // Formats a number with a pattern of up to three sections (positive;negative;zero). In a section
 // "0" is a digit always shown, "#" a digit shown when significant, "," turns on thousands
 // separators, "." places the decimal point, and text in quotes
-// or any other character is copied. Rounds half away from zero.
+// or any other character is copied. Rounds half away from zero the decimal digits the value is
+// written with (its shortest text), so 2.675 shows as 2.68 and 1e15 as 1000000000000000.
 QString formatNumber(double value, const QString& pattern);
 
 // Formats a date/time: d dd ddd dddd, m mm mmm mmmm (minutes after h), yy yyyy, h hh, n nn, s ss,
@@ -17,7 +18,7 @@ QString formatNumber(double value, const QString& pattern);
 QString formatDateTime(const QDateTime& value, const QString& pattern);
 
 // The text of a field or variable value under a display format; an empty format gives the
-// value's plain text, a null value gives an empty text.
+// value's plain text, a null value gives an empty text. Whole numbers keep all their digits.
 QString formatValue(const QVariant& value, const QString& pattern);
 
 // A number with a fixed count of decimals, thousands grouped or not ("#,0.00" or "0.00").

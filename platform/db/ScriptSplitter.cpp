@@ -42,8 +42,8 @@ private:
         const QChar c = text_.at(pos_);
         const QChar next = pos_ + 1 < text_.size() ? text_.at(pos_ + 1) : QChar();
         if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            const qsizetype end = text_.indexOf(QLatin1Char('\n'), pos_);
-            pos_ = end < 0 ? text_.size() : end;
+            while (pos_ < text_.size() && text_.at(pos_) != u'\n' && text_.at(pos_) != u'\r')
+                ++pos_;
         } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
             blockComment();
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -51,7 +51,7 @@ private:
         } else if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && next == QLatin1Char('\'')
                    && (pos_ == 0 || !isIdentifierChar(text_.at(pos_ - 1)))) {
             alternativeLiteral();
-        } else if (QStringView(text_).mid(pos_).startsWith(terminator_)) {
+        } else if (terminatorAt(pos_)) {
             pos_ += terminator_.size();
             finishStatement();
         } else {
@@ -60,18 +60,43 @@ private:
         }
     }
 
+    // Terminators match without regard to case; one that begins or ends with a letter or digit
+    // ends a statement only as a word of its own ("GO" does not end "... FROM GOODS").
+    bool terminatorAt(qsizetype at) const
+    {
+        if (!QStringView(text_).mid(at).startsWith(terminator_, Qt::CaseInsensitive))
+            return false;
+        const qsizetype end = at + terminator_.size();
+        if (isIdentifierChar(terminator_.front()) && at > 0 && isIdentifierChar(text_.at(at - 1)))
+            return false;
+        return !(isIdentifierChar(terminator_.back()) && end < text_.size() && isIdentifierChar(text_.at(end)));
+    }
+
+    // Lines end in LF, CR LF or a bare CR.
+    bool endsLine(qsizetype at) const
+    {
+        return text_.at(at) == u'\n' || (text_.at(at) == u'\r' && (at + 1 == text_.size() || text_.at(at + 1) != u'\n'));
+    }
+
+    int lineEndsIn(qsizetype from, qsizetype to) const
+    {
+        int count = 0;
+        for (qsizetype i = from; i < to; ++i)
+            count += endsLine(i) ? 1 : 0;
+        return count;
+    }
+
     void append(QChar c)
     {
+        const bool lineEnd = endsLine(pos_);
         if (current_.isEmpty() && c.isSpace()) {
-            if (c == QLatin1Char('\n'))
-                ++line_;
+            line_ += lineEnd ? 1 : 0;
             return;
         }
         if (current_.isEmpty())
             startLine_ = line_;
         current_ += c;
-        if (c == QLatin1Char('\n'))
-            ++line_;
+        line_ += lineEnd ? 1 : 0;
     }
 
     void appendVerbatim(qsizetype from, qsizetype to)
@@ -80,7 +105,7 @@ private:
             startLine_ = line_;
         const QStringView slice = QStringView(text_).mid(from, to - from);
         current_ += slice;
-        line_ += int(slice.count(QLatin1Char('\n')));
+        line_ += lineEndsIn(from, to);
         pos_ = to;
     }
 
@@ -91,7 +116,7 @@ private:
             fail(line_, QStringLiteral("The comment is not closed"));
             return;
         }
-        line_ += int(QStringView(text_).mid(pos_, end - pos_).count(QLatin1Char('\n')));
+        line_ += lineEndsIn(pos_, end);
         if (!current_.isEmpty())
             current_ += QLatin1Char(' ');
         pos_ = end + 2;
@@ -143,10 +168,11 @@ private:
                                                 QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch term = setTerm.match(statement);
         if (term.hasMatch()) {
-            if (term.captured(1).isEmpty())
+            const QString terminator = term.captured(1);
+            if (terminator.isEmpty())
                 result_.errors << ScriptError{startLine_, statement, QStringLiteral("SET TERM needs a terminator")};
             else
-                terminator_ = term.captured(1);
+                terminator_ = terminator;
             return;
         }
         ScriptStatement parsed;

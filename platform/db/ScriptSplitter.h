@@ -1,8 +1,10 @@
 #pragma once
 // Splits an isql-style script into statements: "--" and "/* */" comments, quoted strings and
 // identifiers (doubled quotes inside) and q'{...}' literals are understood, SET TERM changes the
-// terminator, and the client commands SET SQL DIALECT, SET NAMES, COMMIT and ROLLBACK are told
-// apart from the SQL that goes to the database.
+// terminator (matched without regard to case, and as a word of its own when it is made of
+// letters: "GO" does not end at "GOODS"), lines end in LF, CR LF or a bare CR, and the client
+// commands SET SQL DIALECT, SET NAMES, COMMIT and ROLLBACK are told apart from the SQL that goes
+// to the database.
 #include "platform/db/ScriptResult.h"
 
 namespace platform::db {

@@ -29,7 +29,8 @@ GridGroupBox::GridGroupBox(DataGrid& grid, QWidget* parent)
     layout_->setContentsMargins(4, 4, 4, 4);
     layout_->addWidget(hint_);
     layout_->addStretch();
-    grid_.view()->horizontalHeader()->viewport()->installEventFilter(this);
+    headerViewport_ = grid_.view()->horizontalHeader()->viewport();
+    headerViewport_->installEventFilter(this);
 }
 
 void GridGroupBox::refresh()
@@ -102,9 +103,13 @@ void GridGroupBox::dropEvent(QDropEvent* event)
 
 bool GridGroupBox::eventFilter(QObject* watched, QEvent* event)
 {
-    QHeaderView* header = grid_.view()->horizontalHeader();
-    if (watched != header->viewport() || !isVisible())
+    // The header's viewport has events while the grid is being destroyed: only its mouse events
+    // reach the grid.
+    const QEvent::Type type = event->type();
+    if (watched != headerViewport_ || !isVisible() ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove))
         return QWidget::eventFilter(watched, event);
+    QHeaderView* header = grid_.view()->horizontalHeader();
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         pressedSection_ = mouse->button() == Qt::LeftButton ? header->logicalIndexAt(mouse->position().toPoint()) : -1;

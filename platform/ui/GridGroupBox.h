@@ -36,6 +36,7 @@ private:
     QHBoxLayout* layout_;
     QLabel* hint_;
     QList<QWidget*> buttons_;
+    QObject* headerViewport_ = nullptr;  // only compared: the grid's header, watched for drags
     int pressedSection_ = -1;
 };
 

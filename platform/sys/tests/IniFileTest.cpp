@@ -66,20 +66,20 @@ TEST_F(IniFileTest, WritesInPlaceAndKeepsEveryOtherLine)
     ini.writeString("SETTINGS", "share_name", "/srv/Zentu");
     ini.writeString("Settings", "Version", "1.0.0.0");
     ini.writeString("Geo", "GEOLOCATION_URL", "http://127.0.0.1:1/json");
-    EXPECT_EQ(contents(), "; written by the administrator\n"
-                          "[Settings]\n"
-                          "IBDBFILE_PATH = SRV:D:\\Data\\new\n"
-                          "SHARE_NAME=/srv/Zentu\n"
-                          "Quoted=\"  padded  \"\n"
-                          "Empty=\n"
-                          ";Commented=yes\n"
-                          "Version=1.0.0.0\n"
-                          "\n"
-                          "[Other]\n"
-                          "Version=other\n"
-                          "\n"
-                          "[Geo]\n"
-                          "GEOLOCATION_URL=http://127.0.0.1:1/json\n");
+    EXPECT_EQ(contents(), "; written by the administrator\r\n"
+                          "[Settings]\r\n"
+                          "IBDBFILE_PATH = SRV:D:\\Data\\new\r\n"
+                          "SHARE_NAME=/srv/Zentu\r\n"
+                          "Quoted=\"  padded  \"\r\n"
+                          "Empty=\r\n"
+                          ";Commented=yes\r\n"
+                          "Version=1.0.0.0\r\n"
+                          "\r\n"
+                          "[Other]\r\n"
+                          "Version=other\r\n"
+                          "\r\n"
+                          "[Geo]\r\n"
+                          "GEOLOCATION_URL=http://127.0.0.1:1/json\r\n");
     EXPECT_EQ(ini.readString("Geo", "GEOLOCATION_URL"), "http://127.0.0.1:1/json");
 }
 
