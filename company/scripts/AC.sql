@@ -2750,10 +2750,12 @@ CREATE PROCEDURE PROC_ACBALANCE_UPDATE (VERIFY_ALLOCATIONS VARCHAR(1)) AS
 DECLARE D SMALLINT;
 BEGIN
   D = BASE_DECIMALS();
-  UPDATE UNALLOC U SET TRAN_DATE =
-      (SELECT CAST(H.VOUCHER_DATE AS DATE) FROM TRANHEAD H
-       WHERE H.TRAN_CODE = U.TRAN_CODE AND H.TRAN_NO = U.TRAN_NO)
-  WHERE U.TRAN_DATE IS NULL;
+  -- Verifying rewrites every item, its date included.
+  IF (VERIFY_ALLOCATIONS IS DISTINCT FROM 'Y') THEN
+    UPDATE UNALLOC U SET TRAN_DATE =
+        (SELECT CAST(H.VOUCHER_DATE AS DATE) FROM TRANHEAD H
+         WHERE H.TRAN_CODE = U.TRAN_CODE AND H.TRAN_NO = U.TRAN_NO)
+    WHERE U.TRAN_DATE IS NULL;
 
   MERGE INTO ACBALANCE B
   USING (SELECT H.AC_CODE,
@@ -2786,12 +2788,21 @@ BEGIN
     EXIT;
   DELETE FROM BILLALLO WHERE AC_CODE IS NULL;
 
-  -- Items of no ledger row go.
+  -- Items that are no row of VI_POSTINGS on a bill-wise account go: the item of an active
+  -- voucher's header (journals' excepted) or of a line of an active voucher other than an opening
+  -- voucher, each looked up by its key.
   DELETE FROM UNALLOC U
-  WHERE NOT EXISTS (SELECT 1 FROM VI_POSTINGS P
-                    JOIN ACMASTER M ON M.AC_CODE = P.AC_CODE AND M.BILL_ALLOCATION = 'Y'
-                    WHERE P.TRAN_CODE = U.TRAN_CODE AND P.TRAN_NO = U.TRAN_NO
-                      AND P.SERIAL_NO = U.SERIAL_NO);
+  WHERE NOT EXISTS (SELECT 1 FROM TRANHEAD H
+                    WHERE H.TRAN_CODE = U.TRAN_CODE AND H.TRAN_NO = U.TRAN_NO AND H.TRAN_STATUS = 'A'
+                      AND ((U.SERIAL_NO = OPEN_ITEM_SERIAL(H.TRAN_CODE)
+                            AND H.TRAN_CODE NOT IN (5, 7)
+                            AND EXISTS (SELECT 1 FROM ACMASTER M
+                                        WHERE M.AC_CODE = H.AC_CODE AND M.BILL_ALLOCATION = 'Y'))
+                        OR (H.TRAN_CODE <> 0
+                            AND EXISTS (SELECT 1 FROM TRANDET L
+                                        JOIN ACMASTER M ON M.AC_CODE = L.AC_CODE AND M.BILL_ALLOCATION = 'Y'
+                                        WHERE L.TRAN_CODE = U.TRAN_CODE AND L.TRAN_NO = U.TRAN_NO
+                                          AND L.SERIAL_NO = U.SERIAL_NO))));
   -- Every open item the ledger and the allocations give, in one pass: the rows of VI_POSTINGS on
   -- bill-wise accounts (their lines found from the accounts, which are far fewer than the lines)
   -- beside what the allocations that count settle of them, summed per item and account. Items

@@ -426,7 +426,7 @@ TEST_F(LedgerViews, VoucherListShowsLinesOfReceiptsAndJournalsAndHeadersOfInvoic
 TEST_F(LedgerViews, AllocationsAreListedOnlyWhenBothVouchersExist)
 {
     const QString insert = "INSERT INTO BILLALLO (TRAN_CODE, TRAN_NO, SERIAL_NO, ALLOC_TRAN_CODE, ALLOC_TRAN_NO, ALLOC_SERIAL_NO, "
-                           "AC_CODE, APPL_AMOUNT) VALUES (?, ?, ?, ?, ?, ?, '12010001', 50)";
+                           "AC_CODE, APPL_AMOUNT, CONV_FACTOR) VALUES (?, ?, ?, ?, ?, ?, '12010001', 50, 1)";
     run(insert, {1, 102, 999, 3, 103, 1});
     run(insert, {1, 102, 999, 3, 999, 1});
     run(insert, {3, 998, 1, 1, 102, 999});
