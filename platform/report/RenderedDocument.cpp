@@ -1,6 +1,7 @@
 #include "platform/report/RenderedDocument.h"
 
 #include "platform/report/ReportUnits.h"
+#include "platform/report/RichText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -21,16 +22,14 @@ QStringList RenderedDocument::pageTexts(size_t page) const
         return a->rect.left() < b->rect.left();
     });
     QStringList out;
-    for (const RenderItem* item : texts) {
-        if (item->kind == RenderItem::Kind::RichText) {
-            QTextDocument doc;
-            doc.setHtml(item->text);
-            out << doc.toPlainText();
-        } else {
-            out << item->text;
-        }
-    }
+    for (const RenderItem* item : texts)
+        out << plainText(*item);
     return out;
+}
+
+QString plainText(const RenderItem& item)
+{
+    return item.kind == RenderItem::Kind::RichText ? richTextPlain(item.text) : item.text;
 }
 
 namespace {
@@ -49,11 +48,7 @@ void paintText(QPainter& painter, const RenderItem& item)
 
 void paintRichText(QPainter& painter, const RenderItem& item)
 {
-    QTextDocument doc;
-    doc.setDefaultFont(item.font);
-    doc.setDocumentMargin(0);
-    doc.setHtml(item.text);
-    doc.setTextWidth(item.rect.width());
+    const auto doc = richTextDocument(item.text, item.font, item.rect.width());
     painter.save();
     painter.translate(item.rect.topLeft());
     const QRectF clip(0, 0, item.rect.width(), item.rect.height());
@@ -61,7 +56,7 @@ void paintRichText(QPainter& painter, const RenderItem& item)
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = clip;
     context.palette.setColor(QPalette::Text, item.color);
-    doc.documentLayout()->draw(&painter, context);
+    doc->documentLayout()->draw(&painter, context);
     painter.restore();
 }
 

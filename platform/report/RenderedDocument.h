@@ -19,6 +19,9 @@ class QPainter;
 namespace report {
 
 enum class ShapeKind { Rectangle, RoundedRectangle, Ellipse };
+// The pages of its numbering (a report, a section, a group that restarts the numbers) that an
+// item prints on.
+enum class PageScope : quint8 { EveryPage, LastPage, NotLastPage };
 
 struct RenderItem {
     enum class Kind { Text, RichText, Image, Line, Shape, Bars };
@@ -42,7 +45,9 @@ struct RenderItem {
     bool keepAspect = true;
     bool smooth = true;        // false for codes whose modules must stay sharp
     std::vector<QRectF> bars;  // bars of a barcode, in fractions of rect
-    QString link;              // hyperlink or drill-down target of a text
+    QString link;              // hyperlink target of a text, reported by the preview when clicked
+    QString drillDown;         // the drill-down that a click on the item opens or closes
+    PageScope pages = PageScope::EveryPage;
     PageValue pageValue = PageValue::None;
     QString pageFormat;        // "Page %1 of %2" style text for PageNoOfCount
 
@@ -63,6 +68,9 @@ struct RenderedDocument {
     // Every text on a page in reading order (top to bottom, left to right), for exports and checks.
     QStringList pageTexts(size_t page) const;
 };
+
+// The text an item shows, without markup for rich text.
+QString plainText(const RenderItem& item);
 
 // The device page for a rendered page: its size, landscape when wider than tall, no margins
 // (the layout's margins are already part of the item positions).

@@ -1,5 +1,7 @@
 #include "platform/report/RtfOutput.h"
 
+#include "platform/report/RichText.h"
+
 #include "platform/report/ReportUnits.h"
 
 #include <QBuffer>
@@ -195,7 +197,7 @@ private:
         QRectF rect = item.rect;
         const double inset = item.frame ? mmToDots(kFrameInsetMm) : 0.0;
         const QFontMetricsF metrics(item.font);
-        const QString plain = plainTextOf(item);
+        const QString plain = plainText(item);
         if (plain.isEmpty())
             return;
         if (!item.wordWrap) {
@@ -240,15 +242,6 @@ private:
         out += "}\\par\n";
     }
 
-    static QString plainTextOf(const RenderItem& item)
-    {
-        if (item.kind != RenderItem::Kind::RichText)
-            return item.text;
-        QTextDocument doc;
-        doc.setHtml(item.text);
-        return doc.toPlainText();
-    }
-
     static QByteArray runStyle(bool bold, bool italic, bool underline)
     {
         return QByteArray(bold ? "\\b" : "\\b0") + (italic ? "\\i" : "\\i0") + (underline ? "\\ul" : "\\ulnone");
@@ -258,10 +251,9 @@ private:
     // carries (or the item's own where the run sets none); blocks become line breaks.
     static void writeRuns(QByteArray& out, const RenderItem& item)
     {
-        QTextDocument doc;
-        doc.setHtml(item.text);
+        const auto doc = richTextDocument(item.text, item.font, 0);
         bool firstBlock = true;
-        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             if (!firstBlock)
                 out += "\\line ";
             firstBlock = false;
