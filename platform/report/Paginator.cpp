@@ -215,6 +215,12 @@ private:
         Frame* saved = current_;
         current_ = &frame;
 
+        // The title and column header read the first record, and its traversal comes first.
+        if (frame.pipeline) {
+            frame.pipeline->first();
+            if (!frame.pipeline->eof() && frame.pipeline->onTraverse)
+                frame.pipeline->onTraverse(*frame.pipeline);
+        }
         // A spreadsheet of the data has no use for the report's own title.
         if (!options_.continuous || &layout != root_)
             emitBand(frame, layout.title);
@@ -259,8 +265,9 @@ private:
         bool firstRecord = true;
         int openFrom = 0;
         frame.ordinal = 0;
-        for (data.first(); !data.eof(); ++frame.ordinal) {
-            if (data.onTraverse)
+        data.first();
+        for (; !data.eof(); ++frame.ordinal) {
+            if (data.onTraverse && frame.ordinal > 0)
                 data.onTraverse(data);
             const QVariantList keys = groupKeys(frame);
             for (int g = firstRecord ? 0 : openFrom; g < groupCount; ++g)
