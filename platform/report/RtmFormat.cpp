@@ -253,30 +253,35 @@ void saveTemplate(const ReportLayout& layout, const QString& path)
         throw std::runtime_error(("cannot write report template " + path + ": " + file.errorString()).toStdString());
 }
 
+std::unique_ptr<ReportLayout> readTemplate(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (doc.isNull())
+        throw std::runtime_error(("report template: not JSON: " + error.errorString()).toStdString());
+    if (!doc.isObject())
+        throw std::runtime_error("report template: not a report template");
+    json::Reader root(doc.object(), QString());
+    if (root.text("format") != u"zentu-rtm")
+        root.fail("format", QStringLiteral("not a report template"));
+    if (!root.has("version"))
+        root.fail("version", QStringLiteral("missing"));
+    root.integer("version", 0, 1, kRtmVersion);
+    if (!root.has("layout"))
+        root.fail("layout", QStringLiteral("missing: the file holds no layout"));
+    json::Reader layout = root.object("layout");
+    auto read = readLayout(layout);
+    root.finish();
+    return read;
+}
+
 std::unique_ptr<ReportLayout> loadTemplate(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(("cannot read report template " + path + ": " + file.errorString()).toStdString());
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (doc.isNull())
-        throw std::runtime_error(("report template " + path + " is not JSON: " + error.errorString()).toStdString());
-    if (!doc.isObject())
-        throw std::runtime_error(("report template " + path + " is not a report template").toStdString());
     try {
-        json::Reader root(doc.object(), QString());
-        if (root.text("format") != u"zentu-rtm")
-            root.fail("format", QStringLiteral("not a report template"));
-        root.integer("version", 0, 1, kRtmVersion);
-        if (!root.has("version"))
-            root.fail("version", QStringLiteral("missing"));
-        if (!root.has("layout"))
-            root.fail("layout", QStringLiteral("missing: the file holds no layout"));
-        json::Reader layout = root.object("layout");
-        auto read = readLayout(layout);
-        root.finish();
-        return read;
+        return readTemplate(file.readAll());
     } catch (const std::runtime_error& e) {
         throw std::runtime_error((path + ": " + QString::fromUtf8(e.what())).toStdString());
     }

@@ -24,6 +24,8 @@ std::unique_ptr<ReportLayout> layoutFromJson(const QJsonObject& json);
 // Files; both throw std::runtime_error with the file name on failure.
 void saveTemplate(const ReportLayout& layout, const QString& path);
 std::unique_ptr<ReportLayout> loadTemplate(const QString& path);
+// The contents of a template file; throws std::runtime_error naming the key path of what is wrong.
+std::unique_ptr<ReportLayout> readTemplate(const QByteArray& bytes);
 
 // The template of that name in folder, matched case-insensitively ("Payslip", "payslip.rtm" and
 // "PAYSLIP.RTM" find "Payslip.rtm"); the name is a plain file name, never a path. Returns the
