@@ -88,14 +88,14 @@ double BarcodeComponent::produce(const RenderContext& context, const QRectF& box
     bars.kind = RenderItem::Kind::Bars;
     bars.color = color;
     bars.rect = QRectF(box.left(), box.top(), box.width(), std::max(0.0, box.height() - textHeight));
-    bars.bars = barcodeBars(zintSymbology(symbology), value.toUtf8());
+    bars.extras().bars = barcodeBars(zintSymbology(symbology), value.toUtf8());
     bars.text = value;
-    if (!bars.bars.empty())
+    if (!bars.bars().empty())
         out.push_back(bars);
-    if (showText || bars.bars.empty()) {
+    if (showText || bars.bars().empty()) {
         RenderItem caption;
         caption.kind = RenderItem::Kind::Text;
-        caption.rect = bars.bars.empty() ? box : QRectF(box.left(), bars.rect.bottom(), box.width(), textHeight);
+        caption.rect = bars.bars().empty() ? box : QRectF(box.left(), bars.rect.bottom(), box.width(), textHeight);
         caption.text = value;
         caption.font = textFont;
         caption.color = color;
@@ -156,6 +156,7 @@ double QRCodeComponent::produce(const RenderContext& context, const QRectF& box,
     const double quiet = std::clamp(quietZone, 0, kMaxQuietZone);
     const double count = double(modules.size()) + 2 * quiet;
     // One bar per run of dark modules in a row keeps the PDF small.
+    std::vector<QRectF>& bars = item.extras().bars;
     for (size_t y = 0; y < modules.size(); ++y) {
         for (size_t x = 0; x < modules.size();) {
             if (!modules[y][x]) {
@@ -165,8 +166,8 @@ double QRCodeComponent::produce(const RenderContext& context, const QRectF& box,
             size_t end = x;
             while (end < modules.size() && modules[y][end])
                 ++end;
-            item.bars.emplace_back((double(x) + quiet) / count, (double(y) + quiet) / count,
-                                   double(end - x) / count, 1.0 / count);
+            bars.emplace_back((double(x) + quiet) / count, (double(y) + quiet) / count, double(end - x) / count,
+                              1.0 / count);
             x = end;
         }
     }

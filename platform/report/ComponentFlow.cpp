@@ -74,7 +74,7 @@ double produceFlow(const std::vector<const ReportComponent*>& components, const 
                 if (item.pages == PageScope::EveryPage)
                     item.pages = scope;
                 if (!drill.isEmpty())
-                    item.drillDown = drill;
+                    item.extras().drillDown = drill;
             }
     }
     if (!inDrawingOrder) {

@@ -62,7 +62,7 @@ double CrosstabComponent::produce(const RenderContext& context, const QRectF& bo
         item.font.setBold(bold);
         item.alignment = align | Qt::AlignVCenter;
         item.frame = true;
-        item.pen = framePen;
+        item.extras().pen = framePen;
         out.push_back(item);
     };
     double y = box.top();

@@ -35,10 +35,10 @@ double ImageComponent::produce(const RenderContext& context, const QRectF& box, 
     item.rect = box;
     item.keepAspect = keepAspect;
     if (data.isSet())
-        item.image = QImage::fromData(context.fieldValue(data).toByteArray());
+        item.extras().image = QImage::fromData(context.fieldValue(data).toByteArray());
     else
-        item.image = image;
-    if (!item.image.isNull())
+        item.extras().image = image;
+    if (!item.image().isNull())
         out.push_back(item);
     return box.height();
 }
@@ -61,8 +61,8 @@ double LineComponent::produce(const RenderContext&, const QRectF& box, std::vect
 {
     RenderItem item;
     item.kind = RenderItem::Kind::Line;
-    item.pen = penOf(penWidthMm, color, style);
-    const double half = item.pen.widthF() / 2;
+    item.extras().pen = penOf(penWidthMm, color, style);
+    const double half = item.pen().widthF() / 2;
     switch (position) {
     case LinePosition::Top: item.rect = QRectF(box.left(), box.top() + half, box.width(), 0); break;
     case LinePosition::Bottom: item.rect = QRectF(box.left(), box.bottom() - half, box.width(), 0); break;
@@ -95,9 +95,9 @@ double ShapeComponent::produce(const RenderContext&, const QRectF& box, std::vec
     RenderItem item;
     item.kind = RenderItem::Kind::Shape;
     item.shape = shape;
-    item.pen = penWidthMm > 0 ? penOf(penWidthMm, penColor) : QPen(Qt::NoPen);
-    item.brush = fillColor.isValid() ? QBrush(fillColor) : QBrush(Qt::NoBrush);
-    const double half = item.pen.style() == Qt::NoPen ? 0 : item.pen.widthF() / 2;
+    item.extras().pen = penWidthMm > 0 ? penOf(penWidthMm, penColor) : QPen(Qt::NoPen);
+    item.extras().brush = fillColor.isValid() ? QBrush(fillColor) : QBrush(Qt::NoBrush);
+    const double half = item.pen().style() == Qt::NoPen ? 0 : item.pen().widthF() / 2;
     item.rect = box.adjusted(half, half, -half, -half);
     out.push_back(item);
     return box.height();

@@ -557,7 +557,7 @@ private:
                 case RenderItem::PageValue::PageNo: item.text = QString::number(page.pageNo); break;
                 case RenderItem::PageValue::PageCount: item.text = QString::number(count); break;
                 case RenderItem::PageValue::PageNoOfCount:
-                    item.text = item.pageFormat.arg(page.pageNo).arg(count);
+                    item.text = item.pageFormat().arg(page.pageNo).arg(count);
                     break;
                 }
             }

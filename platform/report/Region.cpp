@@ -32,8 +32,8 @@ double RegionComponent::produce(const RenderContext& context, const QRectF& box,
         RenderItem& item = out[backdrop];
         item.kind = RenderItem::Kind::Shape;
         item.rect = QRectF(box.left(), box.top(), box.width(), height);
-        item.pen = frame ? QPen(Qt::black, mmToDots(0.2)) : QPen(Qt::NoPen);
-        item.brush = background.isValid() ? QBrush(background) : QBrush(Qt::NoBrush);
+        item.extras().pen = frame ? QPen(Qt::black, mmToDots(0.2)) : QPen(Qt::NoPen);
+        item.extras().brush = background.isValid() ? QBrush(background) : QBrush(Qt::NoBrush);
     }
     return height;
 }

@@ -10,6 +10,29 @@
 
 namespace report {
 
+const RenderItemExtras& RenderItem::extrasOrNone() const
+{
+    static const RenderItemExtras none;
+    return extras_ ? *extras_ : none;
+}
+
+RenderItemExtras& RenderItem::extras()
+{
+    if (!extras_)
+        extras_ = std::make_shared<RenderItemExtras>();
+    else if (extras_.use_count() > 1)
+        extras_ = std::make_shared<RenderItemExtras>(*extras_);
+    return *extras_;
+}
+
+bool RenderItem::operator==(const RenderItem& o) const
+{
+    return rect == o.rect && text == o.text && value == o.value && font == o.font && color == o.color
+        && background == o.background && alignment == o.alignment && kind == o.kind && pageValue == o.pageValue
+        && pages == o.pages && shape == o.shape && wordWrap == o.wordWrap && frame == o.frame
+        && keepAspect == o.keepAspect && smooth == o.smooth && extrasOrNone() == o.extrasOrNone();
+}
+
 QStringList RenderedDocument::pageTexts(size_t page) const
 {
     std::vector<const RenderItem*> texts;
@@ -62,24 +85,24 @@ void paintRichText(QPainter& painter, const RenderItem& item)
 
 void paintImage(QPainter& painter, const RenderItem& item)
 {
-    if (item.image.isNull())
+    if (item.image().isNull())
         return;
     QRectF target = item.rect;
     if (item.keepAspect) {
-        QSizeF size = QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
+        QSizeF size = QSizeF(item.image().size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
         target = QRectF(item.rect.topLeft(), size);
         target.moveCenter(item.rect.center());
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, item.smooth);
-    painter.drawImage(target, item.image);
+    painter.drawImage(target, item.image());
     painter.restore();
 }
 
 void paintShape(QPainter& painter, const RenderItem& item)
 {
-    painter.setPen(item.pen);
-    painter.setBrush(item.brush);
+    painter.setPen(item.pen());
+    painter.setBrush(item.brush());
     switch (item.shape) {
     case ShapeKind::Rectangle: painter.drawRect(item.rect); break;
     case ShapeKind::RoundedRectangle: {
@@ -95,7 +118,7 @@ void paintBars(QPainter& painter, const RenderItem& item)
 {
     painter.setPen(Qt::NoPen);
     painter.setBrush(item.color);
-    for (const QRectF& bar : item.bars)
+    for (const QRectF& bar : item.bars())
         painter.drawRect(QRectF(item.rect.left() + bar.left() * item.rect.width(),
                                 item.rect.top() + bar.top() * item.rect.height(),
                                 bar.width() * item.rect.width(), bar.height() * item.rect.height()));
@@ -123,14 +146,14 @@ void paintPage(QPainter& painter, const RenderedPage& page)
         case RenderItem::Kind::RichText: paintRichText(painter, item); break;
         case RenderItem::Kind::Image: paintImage(painter, item); break;
         case RenderItem::Kind::Line:
-            painter.setPen(item.pen);
+            painter.setPen(item.pen());
             painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
             break;
         case RenderItem::Kind::Shape: paintShape(painter, item); break;
         case RenderItem::Kind::Bars: paintBars(painter, item); break;
         }
         if (item.frame && item.kind != RenderItem::Kind::Shape) {
-            painter.setPen(item.pen);
+            painter.setPen(item.pen());
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(item.rect);
         }

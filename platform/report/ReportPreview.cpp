@@ -101,8 +101,8 @@ protected:
             QString drill, link;
             for (const RenderItem& item : preview_.document_.pages[size_t(i)].items)
                 if (item.rect.contains(at)) {
-                    drill = item.drillDown.isEmpty() ? drill : item.drillDown;
-                    link = item.link.isEmpty() ? link : item.link;
+                    drill = item.drillDown().isEmpty() ? drill : item.drillDown();
+                    link = item.link().isEmpty() ? link : item.link();
                 }
             if (!drill.isEmpty() && preview_.renderer_) {
                 preview_.toggleDrillDown(drill);

@@ -76,7 +76,7 @@ QRectF pictureRect(const RenderItem& item)
 {
     if (!item.keepAspect)
         return item.rect;
-    QRectF target(item.rect.topLeft(), QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio));
+    QRectF target(item.rect.topLeft(), QSizeF(item.image().size()).scaled(item.rect.size(), Qt::KeepAspectRatio));
     target.moveCenter(item.rect.center());
     return target;
 }
@@ -170,15 +170,15 @@ private:
             case RenderItem::Kind::Text:
             case RenderItem::Kind::RichText: writeText(out, item); break;
             case RenderItem::Kind::Image:
-                if (!item.image.isNull())
-                    writePicture(out, pictureRect(item), item.image);
+                if (!item.image().isNull())
+                    writePicture(out, pictureRect(item), item.image());
                 break;
             case RenderItem::Kind::Bars: writePicture(out, item.rect, codePicture(item)); break;
-            case RenderItem::Kind::Line: shapes += shape(item.rect, ShapeKind::Rectangle, item.pen, Qt::NoBrush, true); break;
-            case RenderItem::Kind::Shape: shapes += shape(item.rect, item.shape, item.pen, item.brush, false); break;
+            case RenderItem::Kind::Line: shapes += shape(item.rect, ShapeKind::Rectangle, item.pen(), Qt::NoBrush, true); break;
+            case RenderItem::Kind::Shape: shapes += shape(item.rect, item.shape, item.pen(), item.brush(), false); break;
             }
             if (item.frame && item.kind != RenderItem::Kind::Shape)
-                shapes += shape(item.rect, ShapeKind::Rectangle, item.pen, Qt::NoBrush, false);
+                shapes += shape(item.rect, ShapeKind::Rectangle, item.pen(), Qt::NoBrush, false);
         }
         out += "\\pard\\plain\\sl-20\\slmult0\\fs2 " + shapes;
     }

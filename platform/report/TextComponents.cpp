@@ -53,18 +53,24 @@ double TextComponent::produce(const RenderContext& context, const QRectF& box, s
     item.text = isRich() ? safeRichText(textFor(context), [&context](const QString& name) { return context.picture(name); })
                          : textFor(context);
     item.value = valueFor(context);
-    item.font = referenceFont(font);
+    // One reference font for every item of the component: a font of their own would cost each
+    // text of a long report its own font data.
+    if (!(fontCache_.first == font))
+        fontCache_ = {font, referenceFont(font)};
+    item.font = fontCache_.second;
     item.color = color;
     item.background = background;
     item.alignment = alignment;
     item.wordWrap = wordWrap || isRich();
     item.frame = frame;
-    item.link = link;
+    if (!link.isEmpty())
+        item.extras().link = link;
     fillItem(item);
     if (stretch && !item.text.isEmpty())
         item.rect.setHeight(std::max(box.height(), measuredHeight(item)));
-    out.push_back(item);
-    return item.rect.height();
+    const double height = item.rect.height();
+    out.push_back(std::move(item));
+    return height;
 }
 
 void TextComponent::writeProperties(QJsonObject& json) const
@@ -198,7 +204,7 @@ void SystemVariableComponent::fillItem(RenderItem& item) const
     case SystemValue::PageCount: item.pageValue = RenderItem::PageValue::PageCount; break;
     case SystemValue::PageNoOfCount:
         item.pageValue = RenderItem::PageValue::PageNoOfCount;
-        item.pageFormat = displayFormat.isEmpty() ? QStringLiteral("Page %1 of %2") : displayFormat;
+        item.extras().pageFormat = displayFormat.isEmpty() ? QStringLiteral("Page %1 of %2") : displayFormat;
         break;
     default: break;
     }

@@ -32,6 +32,9 @@ protected:
     virtual void fillItem(RenderItem&) const {}
     virtual void writeOwn(QJsonObject& json) const = 0;
     virtual void readOwn(json::Reader& in) = 0;
+
+private:
+    mutable std::pair<QFont, QFont> fontCache_;   // the design font and its reference font
 };
 
 class LabelComponent : public TextComponent {

@@ -82,12 +82,12 @@ TEST(DrillDown, StartsClosedOrOpenAndOpensPerRow)
     const RenderItem* third = voucherItem(closed, "JV-3");
     const RenderItem* fourth = voucherItem(closed, "JV-4");
     ASSERT_TRUE(third && fourth);
-    ASSERT_FALSE(third->drillDown.isEmpty());
-    EXPECT_NE(third->drillDown, fourth->drillDown);
+    ASSERT_FALSE(third->drillDown().isEmpty());
+    EXPECT_NE(third->drillDown(), fourth->drillDown());
     // A closed drill-down takes no room: rows follow at the height of their own line.
     EXPECT_NEAR(fourth->rect.top() - third->rect.top(), mmToDots(5), 1);
 
-    ledger.report.drillDowns.toggle(third->drillDown);
+    ledger.report.drillDowns.toggle(third->drillDown());
     const RenderedDocument one = ledger.report.render();
     EXPECT_EQ(accountsIn(one), QStringList({"ACC-3-1", "ACC-3-2", "ACC-3-3"}));
     EXPECT_NEAR(voucherItem(one, "JV-4")->rect.top() - voucherItem(one, "JV-3")->rect.top(), mmToDots(5 + 15), 1);
