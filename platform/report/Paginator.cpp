@@ -68,6 +68,7 @@ public:
             if (doc_.pages.empty())
                 startPage();
             doc_.pages.back().sizeMm.setHeight(dotsToMm(cursor_) + layout.page.marginsMm.bottom());
+            doc_.pages.back().items.shrink_to_fit();
         }
         resolvePageValues();
         return std::move(doc_);
@@ -460,6 +461,7 @@ private:
             Block block = produceSegment(*frame, footer, 0, footer.heightMm, true);
             putItems(block.items, mmToDots(s.layout->page.sizeMm().height() - s.layout->page.marginsMm.bottom()) - footerHeight());
         }
+        doc_.pages.back().items.shrink_to_fit();   // a long report keeps every page
         pageOpen_ = false;
     }
 

@@ -28,7 +28,7 @@ RenderItemExtras& RenderItem::extras()
 bool RenderItem::operator==(const RenderItem& o) const
 {
     return rect == o.rect && text == o.text && value == o.value && font == o.font && color == o.color
-        && background == o.background && alignment == o.alignment && kind == o.kind && pageValue == o.pageValue
+        && alignment == o.alignment && kind == o.kind && pageValue == o.pageValue
         && pages == o.pages && shape == o.shape && wordWrap == o.wordWrap && frame == o.frame
         && keepAspect == o.keepAspect && smooth == o.smooth && extrasOrNone() == o.extrasOrNone();
 }
@@ -139,8 +139,8 @@ void paintPage(QPainter& painter, const RenderedPage& page)
 {
     for (const RenderItem& item : page.items) {
         painter.save();
-        if (item.background.isValid())
-            painter.fillRect(item.rect, item.background);
+        if (item.background().isValid())
+            painter.fillRect(item.rect, item.background());
         switch (item.kind) {
         case RenderItem::Kind::Text: paintText(painter, item); break;
         case RenderItem::Kind::RichText: paintRichText(painter, item); break;

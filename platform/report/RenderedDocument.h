@@ -27,6 +27,7 @@ enum class PageScope : quint8 { EveryPage, LastPage, NotLastPage };
 // What few items carry (lines, shapes, frames, pictures, codes, links, page-number formats):
 // kept apart and shared between copies, so that the many texts of a long report stay small.
 struct RenderItemExtras {
+    QColor background;         // invalid = transparent
     QPen pen;                  // lines, shapes and frames
     QBrush brush;
     QImage image;              // pictures
@@ -47,7 +48,6 @@ struct RenderItem {
     QVariant value;            // the unformatted value of a data text, for XLSX cells
     QFont font;                // reference (pixel-sized) font
     QColor color = Qt::black;
-    QColor background;         // invalid = transparent
     int alignment = Qt::AlignLeft | Qt::AlignTop;
     Kind kind = Kind::Text;
     PageValue pageValue = PageValue::None;
@@ -58,6 +58,15 @@ struct RenderItem {
     bool keepAspect = true;
     bool smooth = true;        // false for codes whose modules must stay sharp
 
+    RenderItem() = default;
+    RenderItem(const RenderItem&) = default;
+    RenderItem& operator=(const RenderItem&) = default;
+    // QFont's move is not declared noexcept (though it cannot throw); saying so lets the pages'
+    // item vectors move their items when they grow instead of copying them.
+    RenderItem(RenderItem&&) noexcept = default;
+    RenderItem& operator=(RenderItem&&) noexcept = default;
+
+    const QColor& background() const { return extrasOrNone().background; }
     const QPen& pen() const { return extrasOrNone().pen; }
     const QBrush& brush() const { return extrasOrNone().brush; }
     const QImage& image() const { return extrasOrNone().image; }

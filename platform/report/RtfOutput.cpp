@@ -164,8 +164,8 @@ private:
         // paragraph in the flow, written last so that the frames take their places first.
         QByteArray shapes;
         for (const RenderItem& item : page.items) {
-            if (item.background.isValid() && item.kind != RenderItem::Kind::Shape)
-                shapes += shape(item.rect, ShapeKind::Rectangle, Qt::NoPen, QBrush(item.background), false);
+            if (item.background().isValid() && item.kind != RenderItem::Kind::Shape)
+                shapes += shape(item.rect, ShapeKind::Rectangle, Qt::NoPen, QBrush(item.background()), false);
             switch (item.kind) {
             case RenderItem::Kind::Text:
             case RenderItem::Kind::RichText: writeText(out, item); break;

@@ -59,13 +59,19 @@ double TextComponent::produce(const RenderContext& context, const QRectF& box, s
         fontCache_ = {font, referenceFont(font)};
     item.font = fontCache_.second;
     item.color = color;
-    item.background = background;
+    if (background.isValid())
+        item.extras().background = background;
     item.alignment = alignment;
     item.wordWrap = wordWrap || isRich();
     item.frame = frame;
     if (!link.isEmpty())
         item.extras().link = link;
     fillItem(item);
+    // An empty text with nothing around it draws nothing: no item (a ledger's empty debit or
+    // credit column would otherwise cost every row one).
+    if (item.text.isEmpty() && item.pageValue == RenderItem::PageValue::None && !frame && !background.isValid()
+        && link.isEmpty())
+        return box.height();
     if (stretch && !item.text.isEmpty())
         item.rect.setHeight(std::max(box.height(), measuredHeight(item)));
     const double height = item.rect.height();
