@@ -1,6 +1,7 @@
 #include "platform/report/CodeComponents.h"
 
 #include "platform/report/JsonValues.h"
+#include "platform/report/TemplateReader.h"
 #include "platform/report/ReportUnits.h"
 
 #include <QFontMetricsF>
@@ -87,14 +88,14 @@ double BarcodeComponent::produce(const RenderContext& context, const QRectF& box
     bars.kind = RenderItem::Kind::Bars;
     bars.color = color;
     bars.rect = QRectF(box.left(), box.top(), box.width(), std::max(0.0, box.height() - textHeight));
-    bars.bars = barcodeBars(zintSymbology(symbology), value.toUtf8());
+    bars.extras().bars = barcodeBars(zintSymbology(symbology), value.toUtf8());
     bars.text = value;
-    if (!bars.bars.empty())
+    if (!bars.bars().empty())
         out.push_back(bars);
-    if (showText || bars.bars.empty()) {
+    if (showText || bars.bars().empty()) {
         RenderItem caption;
         caption.kind = RenderItem::Kind::Text;
-        caption.rect = bars.bars.empty() ? box : QRectF(box.left(), bars.rect.bottom(), box.width(), textHeight);
+        caption.rect = bars.bars().empty() ? box : QRectF(box.left(), bars.rect.bottom(), box.width(), textHeight);
         caption.text = value;
         caption.font = textFont;
         caption.color = color;
@@ -114,15 +115,14 @@ void BarcodeComponent::writeProperties(QJsonObject& json) const
     json["color"] = json::fromColor(color);
 }
 
-void BarcodeComponent::readProperties(const QJsonObject& json)
+void BarcodeComponent::readProperties(json::Reader& in)
 {
-    symbology = json::enumValue(kSymbologies, json.value("symbology"), BarcodeSymbology::Code128);
-    text = json.value("text").toString();
-    data = json::readField(json);
-    showText = json.value("showText").toBool(true);
-    if (json.contains("font"))
-        font = json::toFont(json.value("font"));
-    color = json::toColor(json.value("color"), Qt::black);
+    symbology = in.enumValue("symbology", kSymbologies, BarcodeSymbology::Code128);
+    text = in.text("text");
+    data = in.field();
+    showText = in.boolean("showText", true);
+    font = in.font("font", font);
+    color = in.color("color", Qt::black);
 }
 
 std::vector<std::vector<bool>> qrModules(const QByteArray& bytes, QrErrorLevel level)
@@ -153,8 +153,10 @@ double QRCodeComponent::produce(const RenderContext& context, const QRectF& box,
     item.text = value;
     const double side = std::min(box.width(), box.height());
     item.rect = QRectF(box.left() + (box.width() - side) / 2, box.top() + (box.height() - side) / 2, side, side);
-    const double count = double(modules.size()) + 2 * quietZone;
+    const double quiet = std::clamp(quietZone, 0, kMaxQuietZone);
+    const double count = double(modules.size()) + 2 * quiet;
     // One bar per run of dark modules in a row keeps the PDF small.
+    std::vector<QRectF>& bars = item.extras().bars;
     for (size_t y = 0; y < modules.size(); ++y) {
         for (size_t x = 0; x < modules.size();) {
             if (!modules[y][x]) {
@@ -164,8 +166,8 @@ double QRCodeComponent::produce(const RenderContext& context, const QRectF& box,
             size_t end = x;
             while (end < modules.size() && modules[y][end])
                 ++end;
-            item.bars.emplace_back((double(x) + quietZone) / count, (double(y) + quietZone) / count,
-                                   double(end - x) / count, 1.0 / count);
+            bars.emplace_back((double(x) + quiet) / count, (double(y) + quiet) / count, double(end - x) / count,
+                              1.0 / count);
             x = end;
         }
     }
@@ -182,13 +184,13 @@ void QRCodeComponent::writeProperties(QJsonObject& json) const
     json["color"] = json::fromColor(color);
 }
 
-void QRCodeComponent::readProperties(const QJsonObject& json)
+void QRCodeComponent::readProperties(json::Reader& in)
 {
-    text = json.value("text").toString();
-    data = json::readField(json);
-    errorLevel = json::enumValue(kQrLevels, json.value("errorLevel"), QrErrorLevel::Medium);
-    quietZone = json.value("quietZone").toInt(2);
-    color = json::toColor(json.value("color"), Qt::black);
+    text = in.text("text");
+    data = in.field();
+    errorLevel = in.enumValue("errorLevel", kQrLevels, QrErrorLevel::Medium);
+    quietZone = in.integer("quietZone", 2, 0, kMaxQuietZone);
+    color = in.color("color", Qt::black);
 }
 
 } // namespace report

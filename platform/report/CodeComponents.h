@@ -17,7 +17,7 @@ public:
     std::unique_ptr<ReportComponent> clone() const override { return std::make_unique<BarcodeComponent>(*this); }
     double produce(const RenderContext& context, const QRectF& box, std::vector<RenderItem>& out) const override;
     void writeProperties(QJsonObject& json) const override;
-    void readProperties(const QJsonObject& json) override;
+    void readProperties(json::Reader& in) override;
 
     BarcodeSymbology symbology = BarcodeSymbology::Code128;
     QString text;                 // the encoded data, unless `data` names a field
@@ -35,12 +35,13 @@ public:
     std::unique_ptr<ReportComponent> clone() const override { return std::make_unique<QRCodeComponent>(*this); }
     double produce(const RenderContext& context, const QRectF& box, std::vector<RenderItem>& out) const override;
     void writeProperties(QJsonObject& json) const override;
-    void readProperties(const QJsonObject& json) override;
+    void readProperties(json::Reader& in) override;
 
     QString text;                 // encoded as UTF-8, unless `data` names a field
     FieldRef data;
     QrErrorLevel errorLevel = QrErrorLevel::Medium;
-    int quietZone = 2;            // blank modules around the code
+    static constexpr int kMaxQuietZone = 100;
+    int quietZone = 2;            // blank modules around the code, up to kMaxQuietZone
     QColor color = Qt::black;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/report/Accumulator.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/JsonValues.h"
+#include "platform/report/TemplateReader.h"
 #include "platform/report/ReportUnits.h"
 #include "platform/report/ValueFormatter.h"
 
@@ -61,19 +62,20 @@ double CrosstabComponent::produce(const RenderContext& context, const QRectF& bo
         item.font.setBold(bold);
         item.alignment = align | Qt::AlignVCenter;
         item.frame = true;
-        item.pen = framePen;
+        item.extras().pen = framePen;
         out.push_back(item);
     };
     double y = box.top();
     double x = box.left();
-    cell(x, y, headerW, cornerCaption, QVariant(), Qt::AlignLeft, true);
+    using Kind = CrosstabCaption::Kind;
+    cell(x, y, headerW, caption(Kind::Corner, QVariant(), cornerCaption), QVariant(), Qt::AlignLeft, true);
     x += headerW;
     for (const auto& [column, unused] : columns) {
-        cell(x, y, cellW, formatReportValue(column, QString()), column, Qt::AlignHCenter, true);
+        cell(x, y, cellW, caption(Kind::Column, column, formatReportValue(column, QString())), column, Qt::AlignHCenter, true);
         x += cellW;
     }
     if (rowTotals)
-        cell(x, y, cellW, totalCaption, QVariant(), Qt::AlignHCenter, true);
+        cell(x, y, cellW, caption(Kind::Total, QVariant(), totalCaption), QVariant(), Qt::AlignHCenter, true);
     y += h;
     auto amount = [&](const Accumulator& acc) {
         const QVariant v = acc.result(aggregate);
@@ -81,7 +83,7 @@ double CrosstabComponent::produce(const RenderContext& context, const QRectF& bo
     };
     for (const auto& [row, byColumn] : cells) {
         x = box.left();
-        cell(x, y, headerW, formatReportValue(row, QString()), row, Qt::AlignLeft, false);
+        cell(x, y, headerW, caption(Kind::Row, row, formatReportValue(row, QString())), row, Qt::AlignLeft, false);
         x += headerW;
         for (const auto& [column, unused] : columns) {
             const auto found = byColumn.find(column);
@@ -101,7 +103,7 @@ double CrosstabComponent::produce(const RenderContext& context, const QRectF& bo
     }
     if (columnTotals) {
         x = box.left();
-        cell(x, y, headerW, totalCaption, QVariant(), Qt::AlignLeft, true);
+        cell(x, y, headerW, caption(Kind::Total, QVariant(), totalCaption), QVariant(), Qt::AlignLeft, true);
         x += headerW;
         for (const auto& [column, unused] : columns) {
             const auto [text, value] = amount(columnTotal[column]);
@@ -136,23 +138,22 @@ void CrosstabComponent::writeProperties(QJsonObject& json) const
     json["font"] = json::fromFont(font);
 }
 
-void CrosstabComponent::readProperties(const QJsonObject& json)
+void CrosstabComponent::readProperties(json::Reader& in)
 {
-    pipeline = json.value("pipeline").toString();
-    rowField = json.value("rowField").toString();
-    columnField = json.value("columnField").toString();
-    valueField = json.value("valueField").toString();
-    aggregate = aggregateFromJson(json.value("aggregate"));
-    displayFormat = json.value("displayFormat").toString();
-    cornerCaption = json.value("cornerCaption").toString();
-    totalCaption = json.value("totalCaption").toString(QStringLiteral("Total"));
-    rowTotals = json.value("rowTotals").toBool(true);
-    columnTotals = json.value("columnTotals").toBool(true);
-    rowHeaderWidthMm = json.value("rowHeaderWidth").toDouble(30);
-    cellWidthMm = json.value("cellWidth").toDouble(22);
-    cellHeightMm = json.value("cellHeight").toDouble(5);
-    if (json.contains("font"))
-        font = json::toFont(json.value("font"));
+    pipeline = in.text("pipeline");
+    rowField = in.text("rowField");
+    columnField = in.text("columnField");
+    valueField = in.text("valueField");
+    aggregate = readAggregate(in);
+    displayFormat = in.text("displayFormat");
+    cornerCaption = in.text("cornerCaption");
+    totalCaption = in.text("totalCaption", QStringLiteral("Total"));
+    rowTotals = in.boolean("rowTotals", true);
+    columnTotals = in.boolean("columnTotals", true);
+    rowHeaderWidthMm = in.length("rowHeaderWidth", 30);
+    cellWidthMm = in.length("cellWidth", 22);
+    cellHeightMm = in.length("cellHeight", 5);
+    font = in.font("font", font);
 }
 
 } // namespace report

@@ -6,6 +6,15 @@
 
 namespace report {
 
+// A caption of the grid as it is about to print: the corner, a column's or a row's value, or a
+// total's caption (the total column's heading and the total row's label).
+struct CrosstabCaption {
+    enum class Kind { Corner, Column, Row, Total };
+    Kind kind;
+    QVariant value;     // the column's or row's value; null for the corner and totals
+    QString text;       // as the grid would print it
+};
+
 class CrosstabComponent : public ReportComponent {
 public:
     CrosstabComponent();
@@ -13,7 +22,7 @@ public:
     std::unique_ptr<ReportComponent> clone() const override { return std::make_unique<CrosstabComponent>(*this); }
     double produce(const RenderContext& context, const QRectF& box, std::vector<RenderItem>& out) const override;
     void writeProperties(QJsonObject& json) const override;
-    void readProperties(const QJsonObject& json) override;
+    void readProperties(json::Reader& in) override;
 
     QString pipeline;                  // empty: the layout's pipeline
     QString rowField;
@@ -29,6 +38,15 @@ public:
     double cellWidthMm = 22;
     double cellHeightMm = 5;
     QFont font;
+    // Rewrites captions before they print ("VAT" as "VAT 5%"); attached in code by component
+    // name, also after a template replaced the layout.
+    std::function<QString(const CrosstabCaption& caption)> onCaption;
+
+private:
+    QString caption(CrosstabCaption::Kind kind, const QVariant& value, const QString& text) const
+    {
+        return onCaption ? onCaption(CrosstabCaption{kind, value, text}) : text;
+    }
 };
 
 } // namespace report

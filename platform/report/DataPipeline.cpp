@@ -47,40 +47,75 @@ DetailPipeline::DetailPipeline(DataPipeline& master, DataPipeline& detail, std::
 {
 }
 
+void DetailPipeline::beginRender()
+{
+    indexed_ = false;
+    index_.clear();
+    rows_ = nullptr;
+}
+
+// One text for the link values, equal for values that compare equal; empty when a value is null
+// (a null link matches nothing).
+QString DetailPipeline::keyOf(const std::function<QVariant(const QString&)>& field, bool master) const
+{
+    QString key;
+    for (const Link& link : links_) {
+        const QVariant v = field(master ? link.masterField : link.detailField);
+        if (v.isNull() || !v.isValid())
+            return QString();
+        switch (v.metaType().id()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
+            key += u'n' + QString::number(v.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QDate: key += u'd' + v.toDate().toString(Qt::ISODate); break;
+        case QMetaType::QDateTime: key += u't' + v.toDateTime().toString(Qt::ISODateWithMs); break;
+        default: key += u's' + v.toString(); break;
+        }
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
 void DetailPipeline::first()
 {
-    keys_.clear();
-    for (const Link& link : links_)
-        keys_.append(master_.fieldValue(link.masterField));
-    detail_.first();
-    skipToMatch();
+    if (!indexed_) {
+        index_.clear();
+        for (detail_.first(); !detail_.eof(); detail_.next()) {
+            const QString key = keyOf([this](const QString& f) { return detail_.fieldValue(f); }, false);
+            if (!key.isEmpty())
+                index_[key].push_back(detail_.bookmark());
+        }
+        indexed_ = true;
+    }
+    const QString key = keyOf([this](const QString& f) { return master_.fieldValue(f); }, true);
+    const auto found = key.isEmpty() ? index_.end() : index_.find(key);
+    rows_ = found == index_.end() ? nullptr : &found->second;
+    current_ = 0;
+    moveDetail();
 }
 
 void DetailPipeline::next()
 {
-    detail_.next();
-    skipToMatch();
+    if (!eof())
+        ++current_;
+    moveDetail();
 }
 
-void DetailPipeline::skipToMatch()
+void DetailPipeline::moveDetail()
 {
-    auto matches = [this] {
-        for (size_t i = 0; i < links_.size(); ++i) {
-            const QVariant value = detail_.fieldValue(links_[i].detailField);
-            const QVariant& key = keys_.at(qsizetype(i));
-            if (value.isNull() || key.isNull() || QVariant::compare(value, key) != QPartialOrdering::Equivalent)
-                return false;
-        }
-        return true;
-    };
-    while (!detail_.eof() && !matches())
-        detail_.next();
+    if (!eof())
+        detail_.gotoBookmark((*rows_)[size_t(current_)]);
 }
 
-bool DetailPipeline::eof() const { return detail_.eof(); }
-QVariant DetailPipeline::fieldValue(const QString& field) const { return detail_.fieldValue(field); }
+bool DetailPipeline::eof() const { return !rows_ || current_ >= qint64(rows_->size()); }
+QVariant DetailPipeline::fieldValue(const QString& field) const { return eof() ? QVariant() : detail_.fieldValue(field); }
 QStringList DetailPipeline::fieldNames() const { return detail_.fieldNames(); }
-qint64 DetailPipeline::bookmark() const { return detail_.bookmark(); }
-void DetailPipeline::gotoBookmark(qint64 position) { detail_.gotoBookmark(position); }
+qint64 DetailPipeline::bookmark() const { return current_; }
+void DetailPipeline::gotoBookmark(qint64 position)
+{
+    current_ = qBound<qint64>(0, position, rows_ ? qint64(rows_->size()) : 0);
+    moveDetail();
+}
 
 } // namespace report

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace report {
@@ -22,6 +24,13 @@ public:
     // to read a pipeline twice (crosstabs). Valid until the pipeline's data change.
     virtual qint64 bookmark() const = 0;
     virtual void gotoBookmark(qint64 position) = 0;
+    // The engine calls this before each render, before it moves the pipeline: what a pipeline
+    // keeps about its data (an index) is to be read afresh.
+    virtual void beginRender() {}
+
+    // Runs each time the engine makes a record current to print it (the groups it opens, the
+    // detail band), with the pipeline standing on that record. Attached in code.
+    std::function<void(DataPipeline& pipeline)> onTraverse;
 };
 
 // Rows held in memory, used for layouts fed from computed lists and for tests.
@@ -45,7 +54,8 @@ private:
 
 // Master-detail: the rows of a detail pipeline whose link fields equal the master's current
 // values. It reads the master at every first(), so a sub-report printed for each master row
-// sees that row's details.
+// sees that row's details. The detail rows are read once per render into an index by their link
+// values, so that a sub-report per master row costs its own rows only.
 class DetailPipeline : public DataPipeline {
 public:
     struct Link {
@@ -60,13 +70,18 @@ public:
     QStringList fieldNames() const override;
     qint64 bookmark() const override;
     void gotoBookmark(qint64 position) override;
+    void beginRender() override;
 
 private:
-    void skipToMatch();
+    QString keyOf(const std::function<QVariant(const QString&)>& field, bool master) const;
+    void moveDetail();
     DataPipeline& master_;
     DataPipeline& detail_;
     std::vector<Link> links_;
-    QVariantList keys_;
+    bool indexed_ = false;
+    std::unordered_map<QString, std::vector<qint64>> index_;   // link values -> detail bookmarks
+    const std::vector<qint64>* rows_ = nullptr;                // the current master's detail rows
+    qint64 current_ = 0;
 };
 
 } // namespace report

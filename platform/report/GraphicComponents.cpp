@@ -1,9 +1,14 @@
 #include "platform/report/GraphicComponents.h"
 
 #include "platform/report/JsonValues.h"
+#include "platform/report/TemplateReader.h"
 #include "platform/report/ReportUnits.h"
 
 namespace report {
+
+namespace {
+constexpr double kMaxPenWidthMm = 100;
+}
 
 namespace {
 
@@ -30,10 +35,10 @@ double ImageComponent::produce(const RenderContext& context, const QRectF& box, 
     item.rect = box;
     item.keepAspect = keepAspect;
     if (data.isSet())
-        item.image = QImage::fromData(context.fieldValue(data).toByteArray());
+        item.extras().image = QImage::fromData(context.fieldValue(data).toByteArray());
     else
-        item.image = image;
-    if (!item.image.isNull())
+        item.extras().image = image;
+    if (!item.image().isNull())
         out.push_back(item);
     return box.height();
 }
@@ -45,19 +50,19 @@ void ImageComponent::writeProperties(QJsonObject& json) const
     json["keepAspect"] = keepAspect;
 }
 
-void ImageComponent::readProperties(const QJsonObject& json)
+void ImageComponent::readProperties(json::Reader& in)
 {
-    image = json::toImage(json.value("image"));
-    data = json::readField(json);
-    keepAspect = json.value("keepAspect").toBool(true);
+    image = in.image("image");
+    data = in.field();
+    keepAspect = in.boolean("keepAspect", true);
 }
 
 double LineComponent::produce(const RenderContext&, const QRectF& box, std::vector<RenderItem>& out) const
 {
     RenderItem item;
     item.kind = RenderItem::Kind::Line;
-    item.pen = penOf(penWidthMm, color, style);
-    const double half = item.pen.widthF() / 2;
+    item.extras().pen = penOf(penWidthMm, color, style);
+    const double half = item.pen().widthF() / 2;
     switch (position) {
     case LinePosition::Top: item.rect = QRectF(box.left(), box.top() + half, box.width(), 0); break;
     case LinePosition::Bottom: item.rect = QRectF(box.left(), box.bottom() - half, box.width(), 0); break;
@@ -77,12 +82,12 @@ void LineComponent::writeProperties(QJsonObject& json) const
     json["style"] = json::enumName(kPenStyles, style);
 }
 
-void LineComponent::readProperties(const QJsonObject& json)
+void LineComponent::readProperties(json::Reader& in)
 {
-    position = json::enumValue(kPositions, json.value("position"), LinePosition::Top);
-    penWidthMm = json.value("penWidth").toDouble(0.25);
-    color = json::toColor(json.value("color"), Qt::black);
-    style = json::enumValue(kPenStyles, json.value("style"), Qt::SolidLine);
+    position = in.enumValue("position", kPositions, LinePosition::Top);
+    penWidthMm = in.number("penWidth", 0.25, 0, kMaxPenWidthMm);
+    color = in.color("color", Qt::black);
+    style = in.enumValue("style", kPenStyles, Qt::SolidLine);
 }
 
 double ShapeComponent::produce(const RenderContext&, const QRectF& box, std::vector<RenderItem>& out) const
@@ -90,9 +95,9 @@ double ShapeComponent::produce(const RenderContext&, const QRectF& box, std::vec
     RenderItem item;
     item.kind = RenderItem::Kind::Shape;
     item.shape = shape;
-    item.pen = penWidthMm > 0 ? penOf(penWidthMm, penColor) : QPen(Qt::NoPen);
-    item.brush = fillColor.isValid() ? QBrush(fillColor) : QBrush(Qt::NoBrush);
-    const double half = item.pen.style() == Qt::NoPen ? 0 : item.pen.widthF() / 2;
+    item.extras().pen = penWidthMm > 0 ? penOf(penWidthMm, penColor) : QPen(Qt::NoPen);
+    item.extras().brush = fillColor.isValid() ? QBrush(fillColor) : QBrush(Qt::NoBrush);
+    const double half = item.pen().style() == Qt::NoPen ? 0 : item.pen().widthF() / 2;
     item.rect = box.adjusted(half, half, -half, -half);
     out.push_back(item);
     return box.height();
@@ -106,12 +111,12 @@ void ShapeComponent::writeProperties(QJsonObject& json) const
     json["fillColor"] = json::fromColor(fillColor);
 }
 
-void ShapeComponent::readProperties(const QJsonObject& json)
+void ShapeComponent::readProperties(json::Reader& in)
 {
-    shape = json::enumValue(kShapes, json.value("shape"), ShapeKind::Rectangle);
-    penWidthMm = json.value("penWidth").toDouble(0.25);
-    penColor = json::toColor(json.value("penColor"), Qt::black);
-    fillColor = json::toColor(json.value("fillColor"));
+    shape = in.enumValue("shape", kShapes, ShapeKind::Rectangle);
+    penWidthMm = in.number("penWidth", 0.25, 0, kMaxPenWidthMm);
+    penColor = in.color("penColor", Qt::black);
+    fillColor = in.color("fillColor");
 }
 
 } // namespace report

@@ -14,7 +14,7 @@ public:
     std::unique_ptr<ReportComponent> clone() const override { return std::make_unique<ImageComponent>(*this); }
     double produce(const RenderContext& context, const QRectF& box, std::vector<RenderItem>& out) const override;
     void writeProperties(QJsonObject& json) const override;
-    void readProperties(const QJsonObject& json) override;
+    void readProperties(json::Reader& in) override;
 
     QImage image;
     FieldRef data;
@@ -29,7 +29,7 @@ public:
     std::unique_ptr<ReportComponent> clone() const override { return std::make_unique<LineComponent>(*this); }
     double produce(const RenderContext& context, const QRectF& box, std::vector<RenderItem>& out) const override;
     void writeProperties(QJsonObject& json) const override;
-    void readProperties(const QJsonObject& json) override;
+    void readProperties(json::Reader& in) override;
 
     LinePosition position = LinePosition::Top;
     double penWidthMm = 0.25;
@@ -43,7 +43,7 @@ public:
     std::unique_ptr<ReportComponent> clone() const override { return std::make_unique<ShapeComponent>(*this); }
     double produce(const RenderContext& context, const QRectF& box, std::vector<RenderItem>& out) const override;
     void writeProperties(QJsonObject& json) const override;
-    void readProperties(const QJsonObject& json) override;
+    void readProperties(json::Reader& in) override;
 
     ShapeKind shape = ShapeKind::Rectangle;
     double penWidthMm = 0.25;

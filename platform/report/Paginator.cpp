@@ -1,6 +1,7 @@
 #include "platform/report/Paginator.h"
 
 #include "platform/report/Accumulator.h"
+#include "platform/report/ComponentFlow.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportUnits.h"
@@ -8,6 +9,8 @@
 #include "platform/report/TextComponents.h"
 
 #include <algorithm>
+#include <limits>
+#include <set>
 
 namespace report {
 
@@ -19,8 +22,11 @@ constexpr double kEpsilon = 0.01; // dots; absorbs rounding when a block fits ex
 struct Frame {
     ReportLayout* layout = nullptr;
     DataPipeline* pipeline = nullptr;
+    Frame* parent = nullptr;
     double left = 0;   // dots
     std::vector<const VariableComponent*> variables;
+    QString path;      // where this printing sits among the drill-downs around it
+    qint64 ordinal = 0; // the current record's number in this printing
 };
 
 // A slice of a band as printed once: items relative to the block's top.
@@ -41,15 +47,29 @@ struct Section {
 
 class Paginator final : public RenderContext {
 public:
-    Paginator(const PipelineMap& pipelines, const QDateTime& printTime) : pipelines_(pipelines), printTime_(printTime) {}
+    Paginator(const PipelineMap& pipelines, const QDateTime& printTime, const RenderOptions& options)
+        : pipelines_(pipelines), printTime_(printTime), options_(options)
+    {
+    }
 
     RenderedDocument run(ReportLayout& layout)
     {
+        std::set<DataPipeline*> seen;
+        for (const auto& [name, p] : pipelines_)
+            if (p && seen.insert(p).second)
+                p->beginRender();
         doc_.title = layout.name;
+        root_ = &layout;
         Section section{&layout};
         sections_.push_back(&section);
         renderBody(layout, mmToDots(layout.page.marginsMm.left()), &section);
         sections_.pop_back();
+        if (options_.continuous) {
+            if (doc_.pages.empty())
+                startPage();
+            doc_.pages.back().sizeMm.setHeight(dotsToMm(cursor_) + layout.page.marginsMm.bottom());
+            doc_.pages.back().items.shrink_to_fit();
+        }
         resolvePageValues();
         return std::move(doc_);
     }
@@ -77,53 +97,85 @@ public:
 
     QDateTime printDateTime() const override { return printTime_; }
 
+    QImage picture(const QString& name) const override
+    {
+        for (const Frame* f = current_; f; f = f->parent)
+            if (const auto found = f->layout->images.find(name); found != f->layout->images.end())
+                return found->second;
+        const auto found = root_->images.find(name);
+        return found == root_->images.end() ? QImage() : found->second;
+    }
+
 private:
     // --- producing blocks -------------------------------------------------------------
 
-    Block produceSegment(Frame& frame, const ReportBand& band, double startMm, double endMm, bool last)
+    Block produceSegment(Frame& frame, const ReportBand& band, double startMm, double endMm, bool last,
+                         const DrillTriggers& triggers = {})
     {
         Frame* saved = current_;
         current_ = &frame;
-        Block block;
-        block.height = mmToDots(endMm - startMm);
+        segment_.clear();
         for (const auto& c : band.components) {
-            if (!c->visible || c->kind() == ComponentKind::SubReport)
-                continue;
             const double top = c->boundsMm.top();
-            if (top < startMm || (!last && top >= endMm))
-                continue;
-            const QRectF box(frame.left + mmToDots(c->boundsMm.left()), mmToDots(top - startMm),
-                             mmToDots(c->boundsMm.width()), mmToDots(c->boundsMm.height()));
-            const double used = c->produce(*this, box, block.items);
-            block.height = std::max(block.height, box.top() + used);
+            if (c->kind() != ComponentKind::SubReport && top >= startMm && (last || top < endMm))
+                segment_.push_back(c.get());
         }
+        Block block;
+        const double bottom = produceFlow(segment_, *this, QPointF(frame.left, 0), startMm, block.items, triggers);
+        block.height = std::max(mmToDots(endMm - startMm), bottom);
         current_ = saved;
         return block;
     }
 
-    // Prints a band: its components, and its sub-reports where they sit, pushing what lies
-    // below a sub-report down by as much as the sub-report took.
-    void emitBand(Frame& frame, const ReportBand& band)
+    // The band's own event, with the band's frame current so that it reads that frame's record.
+    void beforePrint(Frame& frame, ReportBand& band)
     {
+        if (!band.beforePrint)
+            return;
+        Frame* saved = current_;
+        current_ = &frame;
+        band.beforePrint(band, *this);
+        current_ = saved;
+    }
+
+    static QString drillKey(const Frame& frame, const SubReportComponent& sub)
+    {
+        return frame.path + u'/' + QString::number(frame.ordinal) + u':' + sub.name;
+    }
+
+    // Prints a band: its components, and its sub-reports where they sit, pushing what lies
+    // below a sub-report down by as much as the sub-report took. A closed drill-down takes no
+    // room: what lies below it moves up into its place.
+    void emitBand(Frame& frame, ReportBand& band)
+    {
+        beforePrint(frame, band);
         if (!band.printable())
             return;
         std::vector<SubReportComponent*> subs;
+        DrillTriggers triggers;
         for (const auto& c : band.components)
-            if (auto* s = dynamic_cast<SubReportComponent*>(c.get()); s && s->visible && s->layout)
-                subs.push_back(s);
+            if (c->kind() == ComponentKind::SubReport)
+                if (auto* s = static_cast<SubReportComponent*>(c.get()); s->visible && s->layout)
+                    subs.push_back(s);
         std::stable_sort(subs.begin(), subs.end(),
                          [](auto* a, auto* b) { return a->boundsMm.top() < b->boundsMm.top(); });
+        for (SubReportComponent* sub : subs)
+            if (sub->mode == SubReportMode::Child && !sub->drillDown.isEmpty())
+                triggers.emplace_back(sub->drillDown, drillKey(frame, *sub));
         double start = 0;
         for (SubReportComponent* sub : subs) {
             const double subTop = std::max(start, sub->boundsMm.top());
-            queue(produceSegment(frame, band, start, subTop, false));
-            if (sub->mode == SubReportMode::Section)
+            queue(produceSegment(frame, band, start, subTop, false, triggers));
+            if (sub->mode == SubReportMode::Section) {
                 renderSection(*sub);
-            else
-                renderBody(*sub->layout, frame.left + mmToDots(sub->boundsMm.left()), nullptr);
+            } else {
+                const QString key = drillKey(frame, *sub);
+                if (sub->drillDown.isEmpty() || options_.drillDowns.isOpen(key, sub->expanded))
+                    renderBody(*sub->layout, frame.left + mmToDots(sub->boundsMm.left()), nullptr, &frame, key);
+            }
             start = std::max(subTop, sub->boundsMm.bottom());
         }
-        queue(produceSegment(frame, band, start, std::max(start, band.heightMm), true));
+        queue(produceSegment(frame, band, start, std::max(start, band.heightMm), true, triggers));
     }
 
     void queue(Block block)
@@ -145,12 +197,14 @@ private:
 
     // --- layouts, groups, sub-reports ---------------------------------------------------
 
-    void renderBody(ReportLayout& layout, double left, Section* section)
+    void renderBody(ReportLayout& layout, double left, Section* section, Frame* parent = nullptr, QString path = {})
     {
         Frame frame;
         frame.layout = &layout;
         frame.pipeline = layout.pipeline.isEmpty() ? nullptr : pipeline(layout.pipeline);
+        frame.parent = parent;
         frame.left = left;
+        frame.path = std::move(path);
         for (ReportBand* band : layout.bands())
             for (const auto& c : band->components)
                 if (auto* v = dynamic_cast<const VariableComponent*>(c.get())) {
@@ -162,14 +216,22 @@ private:
         Frame* saved = current_;
         current_ = &frame;
 
-        emitBand(frame, layout.title);
+        // The title and column header read the first record, and its traversal comes first.
+        if (frame.pipeline) {
+            frame.pipeline->first();
+            if (!frame.pipeline->eof() && frame.pipeline->onTraverse)
+                frame.pipeline->onTraverse(*frame.pipeline);
+        }
+        // A spreadsheet of the data has no use for the report's own title.
+        if (!options_.continuous || &layout != root_)
+            emitBand(frame, layout.title);
         emitBand(frame, layout.columnHeader);
         if (frame.pipeline)
             renderRecords(frame);
         else if (layout.pipeline.isEmpty())
             emitBand(frame, layout.detail);
         emitBand(frame, layout.summary);
-        if (section) {
+        if (section && !options_.continuous) {
             // The last page of a section is closed while its frame still exists, so that the
             // page footer can read the section's data and totals.
             flushKept();
@@ -203,7 +265,11 @@ private:
         const int groupCount = int(frame.layout->groups.size());
         bool firstRecord = true;
         int openFrom = 0;
-        for (data.first(); !data.eof();) {
+        frame.ordinal = 0;
+        data.first();
+        for (; !data.eof(); ++frame.ordinal) {
+            if (data.onTraverse && frame.ordinal > 0)
+                data.onTraverse(data);
             const QVariantList keys = groupKeys(frame);
             for (int g = firstRecord ? 0 : openFrom; g < groupCount; ++g)
                 openGroup(frame, g, firstRecord);
@@ -291,7 +357,7 @@ private:
         const int savedKeep = keepDepth_;
         keepDepth_ = 0;
         flushKept();
-        if (pageOpen_)
+        if (pageOpen_ && !options_.continuous)
             finishPage(false);
         const int savedPageNo = pageNo_;
         if (sub.resetPageNo) {
@@ -347,27 +413,32 @@ private:
         pageHasBody_ = false;
         cursor_ = mmToDots(page.marginsMm.top());
         contentBottom_ = mmToDots(page.sizeMm().height() - page.marginsMm.bottom()) - footerHeight();
+        ++s.pagesPrinted;
+        if (options_.continuous) {
+            contentBottom_ = std::numeric_limits<double>::max();
+            return;
+        }
         for (auto& [variable, accumulator] : accumulators_)
             if (variable->reset == ResetScope::Page)
                 accumulator.clear();
         Frame* frame = s.frame ? s.frame : current_;
-        const bool firstOfSection = s.pagesPrinted == 0;
+        const bool firstOfSection = s.pagesPrinted == 1;
         if (frame && (!firstOfSection || s.layout->pageHeader.printOnFirstPage))
             placeFixed(frame, s.layout->pageHeader);
         if (frame && !firstOfSection && s.layout->columnHeaderOnEveryPage)
             placeFixed(frame, s.layout->columnHeader);
         if (!firstOfSection)
             for (const auto& [groupFrame, index] : openGroups_) {
-                const ReportGroup& group = groupFrame->layout->groups[size_t(index)];
+                ReportGroup& group = groupFrame->layout->groups[size_t(index)];
                 if (group.reprintHeaderOnNewPage)
                     placeFixed(groupFrame, group.header);
             }
-        ++s.pagesPrinted;
     }
 
     // Headers printed by the page itself: never broken, never kept, no sub-reports.
-    void placeFixed(Frame* frame, const ReportBand& band)
+    void placeFixed(Frame* frame, ReportBand& band)
     {
+        beforePrint(*frame, band);
         if (!band.printable())
             return;
         Block block = produceSegment(*frame, band, 0, band.heightMm, true);
@@ -380,13 +451,17 @@ private:
         if (!pageOpen_)
             return;
         Section& s = section();
-        const ReportBand& footer = s.layout->pageFooter;
+        ReportBand& footer = s.layout->pageFooter;
         const bool first = s.pagesPrinted == 1;
         Frame* frame = s.frame ? s.frame : current_;
-        if (frame && footer.printable() && (!first || footer.printOnFirstPage) && (!lastOfSection || footer.printOnLastPage)) {
+        if (frame && !options_.continuous && (!first || footer.printOnFirstPage) && (!lastOfSection || footer.printOnLastPage))
+            beforePrint(*frame, footer);
+        if (frame && !options_.continuous && footer.printable() && (!first || footer.printOnFirstPage)
+            && (!lastOfSection || footer.printOnLastPage)) {
             Block block = produceSegment(*frame, footer, 0, footer.heightMm, true);
             putItems(block.items, mmToDots(s.layout->page.sizeMm().height() - s.layout->page.marginsMm.bottom()) - footerHeight());
         }
+        doc_.pages.back().items.shrink_to_fit();   // a long report keeps every page
         pageOpen_ = false;
     }
 
@@ -409,10 +484,10 @@ private:
     {
         if (!pageOpen_)
             startPage();
-        if (pageHasBody_ && (block.breakBefore || (block.minSpaceBefore > 0 && remaining() < block.minSpaceBefore)
+        if (pageHasBody_ && !options_.continuous && (block.breakBefore || (block.minSpaceBefore > 0 && remaining() < block.minSpaceBefore)
                              || block.height > remaining() + kEpsilon))
             newPage();
-        if (block.resetPageNo) {
+        if (block.resetPageNo && !options_.continuous) {
             pageNo_ = 1;
             doc_.pages.back().pageNo = 1;
             pageRuns_.back() = ++run_;
@@ -461,21 +536,30 @@ private:
         }
     }
 
+    // Page numbers and counts, and the items of the last page (or of every other) of each run
+    // of numbered pages.
     void resolvePageValues()
     {
         std::map<int, int> pagesInRun;
-        for (int run : pageRuns_)
-            ++pagesInRun[run];
+        std::map<int, size_t> lastOfRun;
+        for (size_t i = 0; i < pageRuns_.size(); ++i) {
+            ++pagesInRun[pageRuns_[i]];
+            lastOfRun[pageRuns_[i]] = i;
+        }
         for (size_t i = 0; i < doc_.pages.size(); ++i) {
             RenderedPage& page = doc_.pages[i];
             const int count = pagesInRun[pageRuns_[i]];
+            const bool last = lastOfRun[pageRuns_[i]] == i;
+            std::erase_if(page.items, [last](const RenderItem& item) {
+                return item.pages == (last ? PageScope::NotLastPage : PageScope::LastPage);
+            });
             for (RenderItem& item : page.items) {
                 switch (item.pageValue) {
                 case RenderItem::PageValue::None: break;
                 case RenderItem::PageValue::PageNo: item.text = QString::number(page.pageNo); break;
                 case RenderItem::PageValue::PageCount: item.text = QString::number(count); break;
                 case RenderItem::PageValue::PageNoOfCount:
-                    item.text = item.pageFormat.arg(page.pageNo).arg(count);
+                    item.text = item.pageFormat().arg(page.pageNo).arg(count);
                     break;
                 }
             }
@@ -484,6 +568,9 @@ private:
 
     const PipelineMap& pipelines_;
     QDateTime printTime_;
+    const RenderOptions& options_;
+    ReportLayout* root_ = nullptr;
+    std::vector<const ReportComponent*> segment_;
     RenderedDocument doc_;
     std::vector<Section*> sections_;
     Frame* current_ = nullptr;
@@ -506,9 +593,10 @@ private:
 
 } // namespace
 
-RenderedDocument renderLayout(ReportLayout& layout, const PipelineMap& pipelines, const QDateTime& printTime)
+RenderedDocument renderLayout(ReportLayout& layout, const PipelineMap& pipelines, const QDateTime& printTime,
+                              const RenderOptions& options)
 {
-    return Paginator(pipelines, printTime).run(layout);
+    return Paginator(pipelines, printTime, options).run(layout);
 }
 
 } // namespace report

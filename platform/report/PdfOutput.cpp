@@ -5,14 +5,44 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <malloc.h>
 #include <stdexcept>
 
 namespace report {
+
+namespace {
+
+// QPdfWriter compresses each page through two buffers of ten megabytes that it allocates and
+// frees again for every page. Above glibc's mmap threshold each is a fresh mapping whose pages
+// fault in and are unmapped again, which costs more than the drawing: while the file is written
+// such blocks come from the heap and freed memory is kept for the next page; then the usual
+// settings return and the memory is handed back.
+class HeapKeptWhileWriting {
+public:
+    HeapKeptWhileWriting()
+    {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_TOP_PAD, 32 << 20);
+    }
+    ~HeapKeptWhileWriting()
+    {
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        mallopt(M_TOP_PAD, 128 << 10);
+        malloc_trim(0);
+    }
+    HeapKeptWhileWriting(const HeapKeptWhileWriting&) = delete;
+    HeapKeptWhileWriting& operator=(const HeapKeptWhileWriting&) = delete;
+};
+
+} // namespace
 
 void writePdf(const RenderedDocument& document, const QString& path, const PdfOptions& options)
 {
     if (document.pages.empty())
         throw std::runtime_error("a report without pages cannot be written as PDF");
+    const HeapKeptWhileWriting keep;
     QPdfWriter writer(path);
     writer.setResolution(int(kDotsPerInch));
     writer.setTitle(options.title.isEmpty() ? document.title : options.title);

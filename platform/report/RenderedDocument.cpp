@@ -1,6 +1,7 @@
 #include "platform/report/RenderedDocument.h"
 
 #include "platform/report/ReportUnits.h"
+#include "platform/report/RichText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -8,6 +9,29 @@
 #include <algorithm>
 
 namespace report {
+
+const RenderItemExtras& RenderItem::extrasOrNone() const
+{
+    static const RenderItemExtras none;
+    return extras_ ? *extras_ : none;
+}
+
+RenderItemExtras& RenderItem::extras()
+{
+    if (!extras_)
+        extras_ = std::make_shared<RenderItemExtras>();
+    else if (extras_.use_count() > 1)
+        extras_ = std::make_shared<RenderItemExtras>(*extras_);
+    return *extras_;
+}
+
+bool RenderItem::operator==(const RenderItem& o) const
+{
+    return rect == o.rect && text == o.text && value == o.value && font == o.font && color == o.color
+        && alignment == o.alignment && kind == o.kind && pageValue == o.pageValue
+        && pages == o.pages && shape == o.shape && wordWrap == o.wordWrap && frame == o.frame
+        && keepAspect == o.keepAspect && smooth == o.smooth && extrasOrNone() == o.extrasOrNone();
+}
 
 QStringList RenderedDocument::pageTexts(size_t page) const
 {
@@ -21,16 +45,14 @@ QStringList RenderedDocument::pageTexts(size_t page) const
         return a->rect.left() < b->rect.left();
     });
     QStringList out;
-    for (const RenderItem* item : texts) {
-        if (item->kind == RenderItem::Kind::RichText) {
-            QTextDocument doc;
-            doc.setHtml(item->text);
-            out << doc.toPlainText();
-        } else {
-            out << item->text;
-        }
-    }
+    for (const RenderItem* item : texts)
+        out << plainText(*item);
     return out;
+}
+
+QString plainText(const RenderItem& item)
+{
+    return item.kind == RenderItem::Kind::RichText ? richTextPlain(item.text) : item.text;
 }
 
 namespace {
@@ -49,11 +71,7 @@ void paintText(QPainter& painter, const RenderItem& item)
 
 void paintRichText(QPainter& painter, const RenderItem& item)
 {
-    QTextDocument doc;
-    doc.setDefaultFont(item.font);
-    doc.setDocumentMargin(0);
-    doc.setHtml(item.text);
-    doc.setTextWidth(item.rect.width());
+    const auto doc = richTextDocument(item.text, item.font, item.rect.width());
     painter.save();
     painter.translate(item.rect.topLeft());
     const QRectF clip(0, 0, item.rect.width(), item.rect.height());
@@ -61,30 +79,30 @@ void paintRichText(QPainter& painter, const RenderItem& item)
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = clip;
     context.palette.setColor(QPalette::Text, item.color);
-    doc.documentLayout()->draw(&painter, context);
+    doc->documentLayout()->draw(&painter, context);
     painter.restore();
 }
 
 void paintImage(QPainter& painter, const RenderItem& item)
 {
-    if (item.image.isNull())
+    if (item.image().isNull())
         return;
     QRectF target = item.rect;
     if (item.keepAspect) {
-        QSizeF size = QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
+        QSizeF size = QSizeF(item.image().size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
         target = QRectF(item.rect.topLeft(), size);
         target.moveCenter(item.rect.center());
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, item.smooth);
-    painter.drawImage(target, item.image);
+    painter.drawImage(target, item.image());
     painter.restore();
 }
 
 void paintShape(QPainter& painter, const RenderItem& item)
 {
-    painter.setPen(item.pen);
-    painter.setBrush(item.brush);
+    painter.setPen(item.pen());
+    painter.setBrush(item.brush());
     switch (item.shape) {
     case ShapeKind::Rectangle: painter.drawRect(item.rect); break;
     case ShapeKind::RoundedRectangle: {
@@ -100,7 +118,7 @@ void paintBars(QPainter& painter, const RenderItem& item)
 {
     painter.setPen(Qt::NoPen);
     painter.setBrush(item.color);
-    for (const QRectF& bar : item.bars)
+    for (const QRectF& bar : item.bars())
         painter.drawRect(QRectF(item.rect.left() + bar.left() * item.rect.width(),
                                 item.rect.top() + bar.top() * item.rect.height(),
                                 bar.width() * item.rect.width(), bar.height() * item.rect.height()));
@@ -121,21 +139,21 @@ void paintPage(QPainter& painter, const RenderedPage& page)
 {
     for (const RenderItem& item : page.items) {
         painter.save();
-        if (item.background.isValid())
-            painter.fillRect(item.rect, item.background);
+        if (item.background().isValid())
+            painter.fillRect(item.rect, item.background());
         switch (item.kind) {
         case RenderItem::Kind::Text: paintText(painter, item); break;
         case RenderItem::Kind::RichText: paintRichText(painter, item); break;
         case RenderItem::Kind::Image: paintImage(painter, item); break;
         case RenderItem::Kind::Line:
-            painter.setPen(item.pen);
+            painter.setPen(item.pen());
             painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
             break;
         case RenderItem::Kind::Shape: paintShape(painter, item); break;
         case RenderItem::Kind::Bars: paintBars(painter, item); break;
         }
         if (item.frame && item.kind != RenderItem::Kind::Shape) {
-            painter.setPen(item.pen);
+            painter.setPen(item.pen());
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(item.rect);
         }

@@ -33,7 +33,14 @@ bool Report::loadTemplate(const QString& folder, const QString& name)
 
 RenderedDocument Report::render(const QDateTime& printTime)
 {
-    RenderedDocument doc = renderLayout(*layout_, pipelines_, printTime);
+    RenderOptions options;
+    options.drillDowns = drillDowns;
+    return render(options, printTime);
+}
+
+RenderedDocument Report::render(const RenderOptions& options, const QDateTime& printTime)
+{
+    RenderedDocument doc = renderLayout(*layout_, pipelines_, printTime, options);
     doc.title = documentName.isEmpty() ? layout_->name : documentName;
     return doc;
 }

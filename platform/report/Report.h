@@ -39,14 +39,19 @@ public:
     QString documentName;
 
     RenderedDocument render(const QDateTime& printTime = QDateTime::currentDateTime());
+    // With options of the caller's (continuous, drill-downs), as the preview re-renders.
+    RenderedDocument render(const RenderOptions& options, const QDateTime& printTime = QDateTime::currentDateTime());
     // Collated copies in one document: beforeCopy(i) runs before copy i (from 0) is laid out,
     // so that a copy can carry its own caption.
     RenderedDocument renderCopies(int copies, const std::function<void(int copyIndex)>& beforeCopy,
                                   const QDateTime& printTime = QDateTime::currentDateTime());
 
-    // Output settings (see ReportSettings.h). `fileName` is the file that "PDF" and "XlsxReport"
+    // Output settings (see ReportSettings.h). `fileName` is the file that the file devices
     // write; the printer ignores it.
     QString device = devices::Screen;
+    SpreadsheetLayout spreadsheet = SpreadsheetLayout::DataOnly;
+    // Drill-downs opened or closed against their start state, for every render.
+    DrillDownState drillDowns;
     QString fileName;
     int tag = 0;                      // free for the program's own use
     bool allowPrintToFile = false;
@@ -62,9 +67,13 @@ public:
 
     // The pages as print sends them: beforePrint, then every copy in the order of `collation`.
     RenderedDocument renderForPrint(const QDateTime& printTime = QDateTime::currentDateTime());
-    // Sends the report to its device: "Screen" the modal preview, "PDF" and "XlsxReport" the file
-    // (std::runtime_error when there is no file name or it cannot be written), anything else the
-    // printer, through the print dialog when showPrintDialog says so. Then afterPrint.
+    // What a data-only spreadsheet is written from: beforePrint, startCopy(0), one continuous render.
+    RenderedDocument renderData(const QDateTime& printTime = QDateTime::currentDateTime());
+    // Sends the report to its device: "Screen" the preview (a modal one re-renders when a
+    // drill-down is clicked), "PDF", "XlsxReport", "ExcelFile" and "RTF" the file
+    // (std::runtime_error when there is no file name or it cannot be written), "Printer" the
+    // printer, through the print dialog when showPrintDialog says so. Then afterPrint. A name that
+    // is no device throws std::invalid_argument before anything is laid out.
     void print(QWidget* parent = nullptr, const ModalRunner& runModal = {});
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/report/RenderedDocument.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QJsonObject>
 #include <QRectF>
 #include <QString>
@@ -14,9 +15,12 @@ namespace report {
 
 class DataPipeline;
 class VariableComponent;
+namespace json {
+class Reader;
+}
 
 enum class ComponentKind {
-    Label, DBText, Memo, Variable, SystemVariable, Image, Line, Shape, Barcode, QRCode, SubReport, Crosstab
+    Label, DBText, Memo, Variable, SystemVariable, Image, Line, Shape, Barcode, QRCode, SubReport, Crosstab, Region
 };
 
 // Where a data-bound component reads its value. An empty pipeline means the pipeline of the
@@ -37,6 +41,10 @@ public:
     // The named pipeline, or the current layout's one for an empty name; null when unbound.
     virtual DataPipeline* pipeline(const QString& name) const = 0;
     virtual QDateTime printDateTime() const = 0;
+    // A picture of the printing layout (or of the layouts around it) by name, for rich memos.
+    virtual QImage picture(const QString& name) const = 0;
+    // A field of the current record of the layout that prints (events read their record so).
+    QVariant value(const QString& field) const { return fieldValue(FieldRef{QString(), field}); }
 };
 
 class ReportComponent {
@@ -52,12 +60,15 @@ public:
 
     // The properties of the concrete kind in the template format (common ones are written by it).
     virtual void writeProperties(QJsonObject& json) const = 0;
-    virtual void readProperties(const QJsonObject& json) = 0;
+    virtual void readProperties(json::Reader& in) = 0;
 
     QString name;
     int tag = 0;
     QRectF boundsMm;   // left, top, width, height in millimetres from the band's top-left corner
     bool visible = true;
+    // Pages the component prints on. Whether a page is the last is known only once every page
+    // exists, so the choice is made then, as for page counts; the space stays taken either way.
+    PageScope printOn = PageScope::EveryPage;
 };
 
 } // namespace report

@@ -1,12 +1,13 @@
 #include "platform/report/ReportLayout.h"
 
+#include "platform/report/Region.h"
 #include "platform/report/SubReport.h"
 
 namespace report {
 
 ReportBand::ReportBand(const ReportBand& other)
     : heightMm(other.heightMm), visible(other.visible), printOnFirstPage(other.printOnFirstPage),
-      printOnLastPage(other.printOnLastPage)
+      printOnLastPage(other.printOnLastPage), beforePrint(other.beforePrint)
 {
     for (const auto& c : other.components)
         components.push_back(c->clone());
@@ -57,14 +58,24 @@ std::vector<ReportBand*> ReportLayout::bands()
     return out;
 }
 
+namespace {
+void visitComponents(std::vector<std::unique_ptr<ReportComponent>>& components,
+                     const std::function<void(ReportComponent&)>& visit)
+{
+    for (auto& c : components) {
+        if (auto* sub = dynamic_cast<SubReportComponent*>(c.get()); sub && sub->layout)
+            sub->layout->forEachComponent(visit);
+        visit(*c);
+        if (auto* region = dynamic_cast<RegionComponent*>(c.get()))
+            visitComponents(region->components, visit);
+    }
+}
+} // namespace
+
 void ReportLayout::forEachComponent(const std::function<void(ReportComponent&)>& visit)
 {
     for (ReportBand* band : bands())
-        for (auto& c : band->components) {
-            if (auto* sub = dynamic_cast<SubReportComponent*>(c.get()); sub && sub->layout)
-                sub->layout->forEachComponent(visit);
-            visit(*c);
-        }
+        visitComponents(band->components, visit);
 }
 
 std::vector<ReportComponent*> ReportLayout::componentsNamed(const QString& componentName)

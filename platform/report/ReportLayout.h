@@ -3,13 +3,22 @@
 // bands, and the pipeline it prints. Sub-reports hold layouts of their own.
 #include "platform/report/ReportComponent.h"
 
+#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QSizeF>
 #include <functional>
+#include <map>
 
 namespace report {
+
+class ReportBand;
+
+// Runs before every printing of a band, with the band (whose components it may show, hide or
+// fill) and the engine's view of the current record, variables and print time. Attached in code,
+// also after a template replaced the layout; templates do not hold it.
+using BandEvent = std::function<void(ReportBand& band, const RenderContext& record)>;
 
 class ReportBand {
 public:
@@ -38,6 +47,7 @@ public:
     bool printOnFirstPage = true;  // page header and footer only
     bool printOnLastPage = true;   // page header and footer only
     std::vector<std::unique_ptr<ReportComponent>> components;
+    BandEvent beforePrint;
 };
 
 // A break in the layout's pipeline whenever `field` changes value.
@@ -75,12 +85,14 @@ public:
     ReportBand pageFooter;
     std::vector<ReportGroup> groups;     // outermost first
     bool columnHeaderOnEveryPage = true;
+    // Pictures that rich memos show by name (<img src="name">); no other file is ever opened.
+    std::map<QString, QImage> images;
 
     ReportGroup& addGroup(const QString& groupName, const QString& field);
     ReportGroup* group(const QString& groupName);
 
     // Every component of the layout, band by band in print order; a sub-report's own
-    // components come before the sub-report component itself.
+    // components come before the sub-report component itself, a region's after the region.
     void forEachComponent(const std::function<void(ReportComponent&)>& visit);
     std::vector<ReportComponent*> componentsNamed(const QString& componentName);
     std::vector<ReportComponent*> componentsTagged(int tag);

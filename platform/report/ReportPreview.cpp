@@ -97,11 +97,21 @@ protected:
             if (!r.contains(event->position()))
                 continue;
             const QPointF at = (event->position() - r.topLeft()) / dotsToPixels;
+            // Copy what the click hits: a drill-down replaces the document.
+            QString drill, link;
             for (const RenderItem& item : preview_.document_.pages[size_t(i)].items)
-                if (!item.link.isEmpty() && item.rect.contains(at)) {
-                    emit preview_.linkActivated(item.link);
-                    return;
+                if (item.rect.contains(at)) {
+                    drill = item.drillDown().isEmpty() ? drill : item.drillDown();
+                    link = item.link().isEmpty() ? link : item.link();
                 }
+            if (!drill.isEmpty() && preview_.renderer_) {
+                preview_.toggleDrillDown(drill);
+                return;
+            }
+            if (!link.isEmpty()) {
+                emit preview_.linkActivated(link);
+                return;
+            }
         }
         QWidget::mousePressEvent(event);
     }
@@ -169,6 +179,39 @@ void ReportPreview::setDocument(RenderedDocument document)
     current_ = 0;
     relayout();
     setCurrentPage(0);
+}
+
+void ReportPreview::setRenderer(Renderer renderer, DrillDownState state)
+{
+    renderer_ = std::move(renderer);
+    drillDowns_ = std::move(state);
+}
+
+bool ReportPreview::toggleDrillDown(const QString& key)
+{
+    if (!renderer_)
+        return false;
+    DrillDownState next = drillDowns_;
+    next.toggle(key);
+    RenderOptions options;
+    options.drillDowns = next;
+    RenderedDocument document;
+    try {
+        document = renderer_(options);
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, tr("Print Preview"), QString::fromUtf8(e.what()));
+        return false;
+    }
+    drillDowns_ = std::move(next);
+    const int page = current_;
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    document_ = std::move(document);
+    relayout();
+    setCurrentPage(std::min(page, pageCount() - 1));
+    if (!singlePage_)
+        scroll_->verticalScrollBar()->setValue(scrolled);
+    emit drillDownToggled(key);
+    return true;
 }
 
 void ReportPreview::setCurrentPage(int page)
@@ -297,7 +340,14 @@ void ReportPreview::exportXlsx()
     if (path.isEmpty())
         return;
     try {
-        writeXlsx(document_, path);
+        if (renderer_) {
+            RenderOptions options;
+            options.continuous = true;
+            options.drillDowns = drillDowns_;
+            writeXlsx(renderer_(options), path);
+        } else {
+            writeXlsx(document_, path);
+        }
     } catch (const std::exception& e) {
         QMessageBox::warning(this, tr("Save as Excel"), QString::fromUtf8(e.what()));
     }

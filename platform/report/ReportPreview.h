@@ -1,7 +1,8 @@
 #pragma once
 // The preview screen: pages shown one after another (or one at a time), page navigation, zoom,
-// print, export to PDF and XLSX, and an e-mail request that the program answers. It can sit in
+// print, export to PDF and XLSX, drill-downs opened and closed by a click, and an e-mail request that the program answers. It can sit in
 // a tab of the main window or in the modal ReportPreviewDialog.
+#include "platform/report/Paginator.h"
 #include "platform/report/RenderedDocument.h"
 
 #include <QDialog>
@@ -43,6 +44,15 @@ public:
 
     void setEmailEnabled(bool enabled);
 
+    // Lets the preview lay the report out again: a click on a drill-down opens or closes it for
+    // that printing (the page shown stays), and the Excel export writes the data-only sheet.
+    using Renderer = std::function<RenderedDocument(const RenderOptions& options)>;
+    void setRenderer(Renderer renderer, DrillDownState state = {});
+    const DrillDownState& drillDowns() const { return drillDowns_; }
+    // As a click on an item of that drill-down does; false without a renderer or when the
+    // render failed (the user is told why).
+    bool toggleDrillDown(const QString& key);
+
 public slots:
     void firstPage() { setCurrentPage(0); }
     void previousPage() { setCurrentPage(current_ - 1); }
@@ -56,6 +66,7 @@ signals:
     void currentPageChanged(int page);
     void emailRequested();
     void linkActivated(const QString& link);
+    void drillDownToggled(const QString& key);
     void closeRequested();
 
 protected:
@@ -69,6 +80,8 @@ private:
     double pageTop(int page) const;    // pixels, continuous mode
 
     RenderedDocument document_;
+    Renderer renderer_;
+    DrillDownState drillDowns_;
     int current_ = 0;
     Zoom zoomMode_ = Zoom::Percent;
     int percent_ = 100;

@@ -11,6 +11,22 @@
 
 namespace report {
 
+QString deviceNamed(const QString& name)
+{
+    for (const QString* device : {&devices::Screen, &devices::Printer, &devices::Pdf, &devices::Xlsx, &devices::Xls, &devices::Rtf})
+        if (name.compare(*device, Qt::CaseInsensitive) == 0)
+            return *device;
+    if (name.compare(QLatin1String("RTFFile"), Qt::CaseInsensitive) == 0)
+        return devices::Rtf;
+    return QString();
+}
+
+bool isSpreadsheetDevice(const QString& device)
+{
+    const QString named = deviceNamed(device);
+    return named == devices::Xlsx || named == devices::Xls;
+}
+
 void applyPreviewSettings(ReportPreview& preview, const PreviewSettings& settings, bool emailEnabled)
 {
     preview.setZoom(settings.pageWidth ? ReportPreview::Zoom::PageWidth : ReportPreview::Zoom::Percent,
@@ -40,27 +56,53 @@ RenderedDocument Report::renderForPrint(const QDateTime& printTime)
     return byPage;
 }
 
+RenderedDocument Report::renderData(const QDateTime& printTime)
+{
+    if (beforePrint)
+        beforePrint();
+    if (startCopy)
+        startCopy(0);
+    RenderOptions options;
+    options.continuous = true;
+    options.drillDowns = drillDowns;
+    return render(options, printTime);
+}
+
 void Report::print(QWidget* parent, const ModalRunner& runModal)
 {
     const auto run = [&runModal](QDialog& dialog) { return runModal ? runModal(dialog) : dialog.exec(); };
-    const bool toFile = device == devices::Pdf || device == devices::Xlsx || device == devices::Rtf;
+    const QString target = deviceNamed(device);
+    if (target.isEmpty())
+        throw std::invalid_argument(("unknown report device \"" + device + "\"").toStdString());
+    const bool toFile = target != devices::Screen && target != devices::Printer;
     if (toFile && fileName.isEmpty())
         throw std::runtime_error("the report has no file name to print to");
-    RenderedDocument document = renderForPrint();
-    if (device == devices::Screen && !preview.modal) {
+    const bool dataOnly = isSpreadsheetDevice(target) && spreadsheet == SpreadsheetLayout::DataOnly;
+    RenderedDocument document = dataOnly ? renderData() : renderForPrint();
+    if (target == devices::Screen && !preview.modal) {
         auto* dialog = new ReportPreviewDialog(std::move(document), parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         applyPreviewSettings(dialog->preview(), preview, false);
         dialog->show();
-    } else if (device == devices::Screen) {
+    } else if (target == devices::Screen) {
         ReportPreviewDialog dialog(std::move(document), parent);
         applyPreviewSettings(dialog.preview(), preview, false);
+        // The preview lays the report out again for its drill-downs and its data-only export;
+        // what the user opened there does not outlast the window.
+        const DrillDownState startState = drillDowns;
+        dialog.preview().setRenderer([this](const RenderOptions& options) {
+            drillDowns = options.drillDowns;
+            return options.continuous ? renderData() : renderForPrint();
+        }, startState);
         run(dialog);
-    } else if (device == devices::Pdf) {
+        drillDowns = startState;
+    } else if (target == devices::Pdf) {
         writePdf(document, fileName, pdf);
-    } else if (device == devices::Xlsx) {
+    } else if (target == devices::Xlsx) {
         writeXlsx(document, fileName);
-    } else if (device == devices::Rtf) {
+    } else if (target == devices::Xls) {
+        writeXls(document, fileName);
+    } else if (target == devices::Rtf) {
         writeRtf(document, fileName, {pdf.title, layout().page.marginsMm});
     } else {
         QPrinter printer(QPrinter::HighResolution);

@@ -8,14 +8,24 @@ namespace report {
 
 class ReportPreview;
 
-// The devices a report prints to. Any other name prints to the printer.
+// The devices a report prints to.
 namespace devices {
 inline const QString Screen = QStringLiteral("Screen");
 inline const QString Printer = QStringLiteral("Printer");
 inline const QString Pdf = QStringLiteral("PDF");
-inline const QString Xlsx = QStringLiteral("XlsxReport");
-inline const QString Rtf = QStringLiteral("RTF");
+inline const QString Xlsx = QStringLiteral("XlsxReport");   // a workbook (.xlsx)
+inline const QString Xls = QStringLiteral("ExcelFile");     // an old-format workbook (.xls)
+inline const QString Rtf = QStringLiteral("RTF");           // also named "RTFFile"
 } // namespace devices
+
+// The device a name stands for, ignoring case, with "RTFFile" for "RTF"; an empty text for a
+// name that is no device.
+QString deviceNamed(const QString& name);
+bool isSpreadsheetDevice(const QString& device);
+
+// What a spreadsheet of a report holds: its data (each band printing as rows, the column header
+// once, no title, no page header or footer, no page breaks), or an image of its pages.
+enum class SpreadsheetLayout { DataOnly, Pages };
 
 struct PreviewSettings {
     bool modal = true;             // false: the preview window opens and print returns at once

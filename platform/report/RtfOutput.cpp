@@ -1,5 +1,7 @@
 #include "platform/report/RtfOutput.h"
 
+#include "platform/report/RichText.h"
+
 #include "platform/report/ReportUnits.h"
 
 #include <QBuffer>
@@ -74,7 +76,7 @@ QRectF pictureRect(const RenderItem& item)
 {
     if (!item.keepAspect)
         return item.rect;
-    QRectF target(item.rect.topLeft(), QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio));
+    QRectF target(item.rect.topLeft(), QSizeF(item.image().size()).scaled(item.rect.size(), Qt::KeepAspectRatio));
     target.moveCenter(item.rect.center());
     return target;
 }
@@ -162,21 +164,21 @@ private:
         // paragraph in the flow, written last so that the frames take their places first.
         QByteArray shapes;
         for (const RenderItem& item : page.items) {
-            if (item.background.isValid() && item.kind != RenderItem::Kind::Shape)
-                shapes += shape(item.rect, ShapeKind::Rectangle, Qt::NoPen, QBrush(item.background), false);
+            if (item.background().isValid() && item.kind != RenderItem::Kind::Shape)
+                shapes += shape(item.rect, ShapeKind::Rectangle, Qt::NoPen, QBrush(item.background()), false);
             switch (item.kind) {
             case RenderItem::Kind::Text:
             case RenderItem::Kind::RichText: writeText(out, item); break;
             case RenderItem::Kind::Image:
-                if (!item.image.isNull())
-                    writePicture(out, pictureRect(item), item.image);
+                if (!item.image().isNull())
+                    writePicture(out, pictureRect(item), item.image());
                 break;
             case RenderItem::Kind::Bars: writePicture(out, item.rect, codePicture(item)); break;
-            case RenderItem::Kind::Line: shapes += shape(item.rect, ShapeKind::Rectangle, item.pen, Qt::NoBrush, true); break;
-            case RenderItem::Kind::Shape: shapes += shape(item.rect, item.shape, item.pen, item.brush, false); break;
+            case RenderItem::Kind::Line: shapes += shape(item.rect, ShapeKind::Rectangle, item.pen(), Qt::NoBrush, true); break;
+            case RenderItem::Kind::Shape: shapes += shape(item.rect, item.shape, item.pen(), item.brush(), false); break;
             }
             if (item.frame && item.kind != RenderItem::Kind::Shape)
-                shapes += shape(item.rect, ShapeKind::Rectangle, item.pen, Qt::NoBrush, false);
+                shapes += shape(item.rect, ShapeKind::Rectangle, item.pen(), Qt::NoBrush, false);
         }
         out += "\\pard\\plain\\sl-20\\slmult0\\fs2 " + shapes;
     }
@@ -195,7 +197,7 @@ private:
         QRectF rect = item.rect;
         const double inset = item.frame ? mmToDots(kFrameInsetMm) : 0.0;
         const QFontMetricsF metrics(item.font);
-        const QString plain = plainTextOf(item);
+        const QString plain = plainText(item);
         if (plain.isEmpty())
             return;
         if (!item.wordWrap) {
@@ -240,15 +242,6 @@ private:
         out += "}\\par\n";
     }
 
-    static QString plainTextOf(const RenderItem& item)
-    {
-        if (item.kind != RenderItem::Kind::RichText)
-            return item.text;
-        QTextDocument doc;
-        doc.setHtml(item.text);
-        return doc.toPlainText();
-    }
-
     static QByteArray runStyle(bool bold, bool italic, bool underline)
     {
         return QByteArray(bold ? "\\b" : "\\b0") + (italic ? "\\i" : "\\i0") + (underline ? "\\ul" : "\\ulnone");
@@ -258,10 +251,9 @@ private:
     // carries (or the item's own where the run sets none); blocks become line breaks.
     static void writeRuns(QByteArray& out, const RenderItem& item)
     {
-        QTextDocument doc;
-        doc.setHtml(item.text);
+        const auto doc = richTextDocument(item.text, item.font, 0);
         bool firstBlock = true;
-        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             if (!firstBlock)
                 out += "\\line ";
             firstBlock = false;

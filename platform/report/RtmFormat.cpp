@@ -4,6 +4,8 @@
 #include "platform/report/Crosstab.h"
 #include "platform/report/GraphicComponents.h"
 #include "platform/report/JsonValues.h"
+#include "platform/report/Region.h"
+#include "platform/report/TemplateReader.h"
 #include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
 
@@ -12,47 +14,32 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace report {
 
 namespace {
 
+constexpr double kMaxMarginMm = 1000;
+
 const std::pair<ComponentKind, const char*> kKinds[] = {
     {ComponentKind::Label, "label"}, {ComponentKind::DBText, "dbText"}, {ComponentKind::Memo, "memo"},
     {ComponentKind::Variable, "variable"}, {ComponentKind::SystemVariable, "systemVariable"},
     {ComponentKind::Image, "image"}, {ComponentKind::Line, "line"}, {ComponentKind::Shape, "shape"},
     {ComponentKind::Barcode, "barcode"}, {ComponentKind::QRCode, "qrCode"},
-    {ComponentKind::SubReport, "subReport"}, {ComponentKind::Crosstab, "crosstab"}};
+    {ComponentKind::SubReport, "subReport"}, {ComponentKind::Crosstab, "crosstab"}, {ComponentKind::Region, "region"}};
+const std::pair<PageScope, const char*> kPageScopes[] = {
+    {PageScope::EveryPage, "everyPage"}, {PageScope::LastPage, "lastPage"}, {PageScope::NotLastPage, "notLastPage"}};
 const std::pair<QPageLayout::Orientation, const char*> kOrientations[] = {
     {QPageLayout::Portrait, "portrait"}, {QPageLayout::Landscape, "landscape"}};
 
-QJsonObject componentToJson(const ReportComponent& c)
-{
-    QJsonObject o{{"type", json::enumName(kKinds, c.kind())}, {"name", c.name},
-                  {"left", c.boundsMm.left()}, {"top", c.boundsMm.top()},
-                  {"width", c.boundsMm.width()}, {"height", c.boundsMm.height()}};
-    if (c.tag != 0)
-        o["tag"] = c.tag;
-    if (!c.visible)
-        o["visible"] = false;
-    c.writeProperties(o);
-    return o;
-}
+} // namespace
 
-std::unique_ptr<ReportComponent> componentFromJson(const QJsonObject& o)
-{
-    if (!o.contains("type"))
-        throw std::runtime_error("report template: a component has no type");
-    auto c = createComponent(json::enumValue(kKinds, o.value("type"), ComponentKind::Label));
-    c->name = o.value("name").toString();
-    c->tag = o.value("tag").toInt(0);
-    c->boundsMm = QRectF(o.value("left").toDouble(), o.value("top").toDouble(), o.value("width").toDouble(),
-                         o.value("height").toDouble());
-    c->visible = o.value("visible").toBool(true);
-    c->readProperties(o);
-    return c;
-}
+QJsonObject componentToJson(const ReportComponent& c);
+std::unique_ptr<ReportComponent> readComponent(json::Reader& in);
+
+namespace {
 
 QJsonObject bandToJson(const ReportBand& band)
 {
@@ -69,16 +56,14 @@ QJsonObject bandToJson(const ReportBand& band)
     return o;
 }
 
-void bandFromJson(const QJsonValue& value, ReportBand& band)
+void readBand(json::Reader in, ReportBand& band)
 {
-    const QJsonObject o = value.toObject();
-    band.heightMm = o.value("height").toDouble();
-    band.visible = o.value("visible").toBool(true);
-    band.printOnFirstPage = o.value("printOnFirstPage").toBool(true);
-    band.printOnLastPage = o.value("printOnLastPage").toBool(true);
-    band.components.clear();
-    for (const QJsonValue c : o.value("components").toArray())
-        band.components.push_back(componentFromJson(c.toObject()));
+    band.heightMm = in.length("height", 0);
+    band.visible = in.boolean("visible", true);
+    band.printOnFirstPage = in.boolean("printOnFirstPage", true);
+    band.printOnLastPage = in.boolean("printOnLastPage", true);
+    band.components = readComponents(in, "components");
+    in.finish();
 }
 
 QJsonObject pageToJson(const PageSetup& page)
@@ -94,15 +79,16 @@ QJsonObject pageToJson(const PageSetup& page)
     return o;
 }
 
-PageSetup pageFromJson(const QJsonObject& o)
+PageSetup readPage(json::Reader in)
 {
     PageSetup page;
-    const QString paper = o.value("paper").toString(QStringLiteral("A4"));
+    const QString paper = in.text("paper", QStringLiteral("A4"));
+    const QSizeF custom(in.number("width", 0, 1, json::kMaxLengthMm), in.number("height", 0, 1, json::kMaxLengthMm));
     if (paper == u"Custom") {
         page.paper = QPageSize::Custom;
-        page.customSizeMm = QSizeF(o.value("width").toDouble(), o.value("height").toDouble());
+        page.customSizeMm = custom;
         if (page.customSizeMm.isEmpty())
-            throw std::runtime_error("report template: a custom paper needs a width and a height");
+            in.fail("paper", QStringLiteral("a custom paper needs a width and a height"));
     } else {
         bool found = false;
         for (int id = 0; id <= int(QPageSize::LastPageSize); ++id)
@@ -112,16 +98,62 @@ PageSetup pageFromJson(const QJsonObject& o)
                 break;
             }
         if (!found)
-            throw std::runtime_error(("report template: unknown paper " + paper).toStdString());
+            in.fail("paper", "unknown paper \"" + paper + u'"');
     }
-    page.orientation = json::enumValue(kOrientations, o.value("orientation"), QPageLayout::Portrait);
-    const QJsonObject m = o.value("margins").toObject();
-    page.marginsMm = QMarginsF(m.value("left").toDouble(10), m.value("top").toDouble(10),
-                               m.value("right").toDouble(10), m.value("bottom").toDouble(10));
+    page.orientation = in.enumValue("orientation", kOrientations, QPageLayout::Portrait);
+    json::Reader m = in.object("margins");
+    page.marginsMm = QMarginsF(m.number("left", 10, 0, kMaxMarginMm), m.number("top", 10, 0, kMaxMarginMm),
+                               m.number("right", 10, 0, kMaxMarginMm), m.number("bottom", 10, 0, kMaxMarginMm));
+    m.finish();
+    const QSizeF size = page.sizeMm();
+    if (page.marginsMm.left() + page.marginsMm.right() >= size.width()
+        || page.marginsMm.top() + page.marginsMm.bottom() >= size.height())
+        in.fail("margins", QStringLiteral("the margins leave no room on the page"));
+    in.finish();
     return page;
 }
 
 } // namespace
+
+QJsonObject componentToJson(const ReportComponent& c)
+{
+    QJsonObject o{{"type", json::enumName(kKinds, c.kind())}, {"name", c.name},
+                  {"left", c.boundsMm.left()}, {"top", c.boundsMm.top()},
+                  {"width", c.boundsMm.width()}, {"height", c.boundsMm.height()}};
+    if (c.tag != 0)
+        o["tag"] = c.tag;
+    if (!c.visible)
+        o["visible"] = false;
+    if (c.printOn != PageScope::EveryPage)
+        o["printOn"] = json::enumName(kPageScopes, c.printOn);
+    c.writeProperties(o);
+    return o;
+}
+
+std::unique_ptr<ReportComponent> readComponent(json::Reader& in)
+{
+    if (!in.has("type"))
+        in.fail("type", QStringLiteral("a component needs its type"));
+    auto c = createComponent(in.enumValue("type", kKinds, ComponentKind::Label));
+    c->name = in.text("name");
+    c->tag = in.integer("tag", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    c->boundsMm = QRectF(in.number("left", 0, -json::kMaxLengthMm, json::kMaxLengthMm),
+                         in.number("top", 0, -json::kMaxLengthMm, json::kMaxLengthMm), in.length("width", 0),
+                         in.length("height", 0));
+    c->visible = in.boolean("visible", true);
+    c->printOn = in.enumValue("printOn", kPageScopes, PageScope::EveryPage);
+    c->readProperties(in);
+    in.finish();
+    return c;
+}
+
+std::vector<std::unique_ptr<ReportComponent>> readComponents(json::Reader& in, const char* key, bool nested)
+{
+    std::vector<std::unique_ptr<ReportComponent>> out;
+    for (json::Reader& c : in.objects(key, nested))
+        out.push_back(readComponent(c));
+    return out;
+}
 
 std::unique_ptr<ReportComponent> createComponent(ComponentKind kind)
 {
@@ -138,12 +170,16 @@ std::unique_ptr<ReportComponent> createComponent(ComponentKind kind)
     case ComponentKind::QRCode: return std::make_unique<QRCodeComponent>();
     case ComponentKind::SubReport: return std::make_unique<SubReportComponent>();
     case ComponentKind::Crosstab: return std::make_unique<CrosstabComponent>();
+    case ComponentKind::Region: return std::make_unique<RegionComponent>();
     }
     throw std::logic_error("unknown component kind");
 }
 
 QJsonObject layoutToJson(const ReportLayout& layout)
 {
+    QJsonObject images;
+    for (const auto& [name, image] : layout.images)
+        images[name] = json::fromImage(image);
     QJsonArray groups;
     for (const ReportGroup& g : layout.groups)
         groups.append(QJsonObject{{"name", g.name}, {"field", g.field}, {"keepTogether", g.keepTogether},
@@ -159,35 +195,51 @@ QJsonObject layoutToJson(const ReportLayout& layout)
         {"bands", QJsonObject{{"title", bandToJson(layout.title)}, {"pageHeader", bandToJson(layout.pageHeader)},
                               {"columnHeader", bandToJson(layout.columnHeader)}, {"detail", bandToJson(layout.detail)},
                               {"summary", bandToJson(layout.summary)}, {"pageFooter", bandToJson(layout.pageFooter)}}},
-        {"groups", groups}};
+        {"groups", groups}, {"images", images}};
+}
+
+std::unique_ptr<ReportLayout> readLayout(json::Reader& in)
+{
+    auto layout = std::make_unique<ReportLayout>();
+    layout->name = in.text("name");
+    layout->pipeline = in.text("pipeline");
+    layout->page = readPage(in.object("page"));
+    layout->columnHeaderOnEveryPage = in.boolean("columnHeaderOnEveryPage", true);
+    json::Reader bands = in.object("bands");
+    readBand(bands.object("title"), layout->title);
+    readBand(bands.object("pageHeader"), layout->pageHeader);
+    readBand(bands.object("columnHeader"), layout->columnHeader);
+    readBand(bands.object("detail"), layout->detail);
+    readBand(bands.object("summary"), layout->summary);
+    readBand(bands.object("pageFooter"), layout->pageFooter);
+    bands.finish();
+    for (json::Reader& g : in.objects("groups")) {
+        ReportGroup& group = layout->addGroup(g.text("name"), g.text("field"));
+        group.keepTogether = g.boolean("keepTogether", false);
+        group.startNewPage = g.boolean("startNewPage", false);
+        group.newPageThresholdMm = g.length("newPageThreshold", 0);
+        group.reprintHeaderOnNewPage = g.boolean("reprintHeaderOnNewPage", false);
+        group.resetPageNo = g.boolean("resetPageNo", false);
+        readBand(g.object("header"), group.header);
+        readBand(g.object("footer"), group.footer);
+        g.finish();
+    }
+    json::Reader images = in.object("images");
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
+    for (const QString& name : images.keys()) {
+        if (!plainName.match(name).hasMatch())
+            images.fail(name.toLatin1().constData(), QStringLiteral("a picture's name is 1 to 64 letters, digits, \"_\", \".\" or \"-\""));
+        layout->images[name] = images.image(name.toLatin1().constData());
+    }
+    images.finish();
+    in.finish();
+    return layout;
 }
 
 std::unique_ptr<ReportLayout> layoutFromJson(const QJsonObject& json)
 {
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = json.value("name").toString();
-    layout->pipeline = json.value("pipeline").toString();
-    layout->page = pageFromJson(json.value("page").toObject());
-    layout->columnHeaderOnEveryPage = json.value("columnHeaderOnEveryPage").toBool(true);
-    const QJsonObject bands = json.value("bands").toObject();
-    bandFromJson(bands.value("title"), layout->title);
-    bandFromJson(bands.value("pageHeader"), layout->pageHeader);
-    bandFromJson(bands.value("columnHeader"), layout->columnHeader);
-    bandFromJson(bands.value("detail"), layout->detail);
-    bandFromJson(bands.value("summary"), layout->summary);
-    bandFromJson(bands.value("pageFooter"), layout->pageFooter);
-    for (const QJsonValue value : json.value("groups").toArray()) {
-        const QJsonObject o = value.toObject();
-        ReportGroup& g = layout->addGroup(o.value("name").toString(), o.value("field").toString());
-        g.keepTogether = o.value("keepTogether").toBool();
-        g.startNewPage = o.value("startNewPage").toBool();
-        g.newPageThresholdMm = o.value("newPageThreshold").toDouble();
-        g.reprintHeaderOnNewPage = o.value("reprintHeaderOnNewPage").toBool();
-        g.resetPageNo = o.value("resetPageNo").toBool();
-        bandFromJson(o.value("header"), g.header);
-        bandFromJson(o.value("footer"), g.footer);
-    }
-    return layout;
+    json::Reader in(json, QStringLiteral("layout"));
+    return readLayout(in);
 }
 
 void saveTemplate(const ReportLayout& layout, const QString& path)
@@ -201,22 +253,35 @@ void saveTemplate(const ReportLayout& layout, const QString& path)
         throw std::runtime_error(("cannot write report template " + path + ": " + file.errorString()).toStdString());
 }
 
+std::unique_ptr<ReportLayout> readTemplate(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (doc.isNull())
+        throw std::runtime_error(("report template: not JSON: " + error.errorString()).toStdString());
+    if (!doc.isObject())
+        throw std::runtime_error("report template: not a report template");
+    json::Reader root(doc.object(), QString());
+    if (root.text("format") != u"zentu-rtm")
+        root.fail("format", QStringLiteral("not a report template"));
+    if (!root.has("version"))
+        root.fail("version", QStringLiteral("missing"));
+    root.integer("version", 0, 1, kRtmVersion);
+    if (!root.has("layout"))
+        root.fail("layout", QStringLiteral("missing: the file holds no layout"));
+    json::Reader layout = root.object("layout");
+    auto read = readLayout(layout);
+    root.finish();
+    return read;
+}
+
 std::unique_ptr<ReportLayout> loadTemplate(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(("cannot read report template " + path + ": " + file.errorString()).toStdString());
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (doc.isNull())
-        throw std::runtime_error(("report template " + path + " is not JSON: " + error.errorString()).toStdString());
-    const QJsonObject root = doc.object();
-    if (root.value("format").toString() != u"zentu-rtm")
-        throw std::runtime_error(("report template " + path + " is not a report template").toStdString());
-    if (root.value("version").toInt() > kRtmVersion)
-        throw std::runtime_error(("report template " + path + " is of a newer version").toStdString());
     try {
-        return layoutFromJson(root.value("layout").toObject());
+        return readTemplate(file.readAll());
     } catch (const std::runtime_error& e) {
         throw std::runtime_error((path + ": " + QString::fromUtf8(e.what())).toStdString());
     }

@@ -9,15 +9,23 @@
 
 namespace report {
 
-inline constexpr int kRtmVersion = 1;
+// Version 2 added regions, last-page components, drill-downs and pictures for rich memos; a
+// reader of version 1 would print such a file without them, so it refuses the file instead.
+inline constexpr int kRtmVersion = 2;
+
+namespace json {
+class Reader;
+}
 
 QJsonObject layoutToJson(const ReportLayout& layout);
-// Throws std::runtime_error naming what is wrong when the JSON is not a layout.
+// Throws std::runtime_error naming what is wrong and its key path when the JSON is not a layout.
 std::unique_ptr<ReportLayout> layoutFromJson(const QJsonObject& json);
 
 // Files; both throw std::runtime_error with the file name on failure.
 void saveTemplate(const ReportLayout& layout, const QString& path);
 std::unique_ptr<ReportLayout> loadTemplate(const QString& path);
+// The contents of a template file; throws std::runtime_error naming the key path of what is wrong.
+std::unique_ptr<ReportLayout> readTemplate(const QByteArray& bytes);
 
 // The template of that name in folder, matched case-insensitively ("Payslip", "payslip.rtm" and
 // "PAYSLIP.RTM" find "Payslip.rtm"); the name is a plain file name, never a path. Returns the
@@ -25,5 +33,11 @@ std::unique_ptr<ReportLayout> loadTemplate(const QString& path);
 QString findTemplate(const QString& folder, const QString& name);
 
 std::unique_ptr<ReportComponent> createComponent(ComponentKind kind);
+
+// The parts the components that hold others (regions, sub-reports) read and write with.
+QJsonObject componentToJson(const ReportComponent& component);
+// `nested`: the components sit one level deeper (inside a region).
+std::vector<std::unique_ptr<ReportComponent>> readComponents(json::Reader& in, const char* key, bool nested = false);
+std::unique_ptr<ReportLayout> readLayout(json::Reader& in);
 
 } // namespace report

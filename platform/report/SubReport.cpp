@@ -1,6 +1,7 @@
 #include "platform/report/SubReport.h"
 
 #include "platform/report/JsonValues.h"
+#include "platform/report/TemplateReader.h"
 #include "platform/report/RtmFormat.h"
 
 namespace report {
@@ -13,8 +14,8 @@ const std::pair<SubReportMode, const char*> kModes[] = {
 SubReportComponent::SubReportComponent() : layout(std::make_unique<ReportLayout>()) {}
 
 SubReportComponent::SubReportComponent(const SubReportComponent& other)
-    : ReportComponent(other), mode(other.mode), resetPageNo(other.resetPageNo),
-      layout(std::make_unique<ReportLayout>(*other.layout))
+    : ReportComponent(other), mode(other.mode), resetPageNo(other.resetPageNo), drillDown(other.drillDown),
+      expanded(other.expanded), layout(std::make_unique<ReportLayout>(*other.layout))
 {
 }
 
@@ -22,14 +23,23 @@ void SubReportComponent::writeProperties(QJsonObject& json) const
 {
     json["mode"] = json::enumName(kModes, mode);
     json["resetPageNo"] = resetPageNo;
+    if (!drillDown.isEmpty()) {
+        json["drillDown"] = drillDown;
+        json["expanded"] = expanded;
+    }
     json["layout"] = layoutToJson(*layout);
 }
 
-void SubReportComponent::readProperties(const QJsonObject& json)
+void SubReportComponent::readProperties(json::Reader& in)
 {
-    mode = json::enumValue(kModes, json.value("mode"), SubReportMode::Child);
-    resetPageNo = json.value("resetPageNo").toBool();
-    layout = layoutFromJson(json.value("layout").toObject());
+    mode = in.enumValue("mode", kModes, SubReportMode::Child);
+    resetPageNo = in.boolean("resetPageNo", false);
+    drillDown = in.text("drillDown");
+    expanded = in.boolean("expanded", false);
+    if (!in.has("layout"))
+        in.fail("layout", QStringLiteral("a sub-report needs its layout"));
+    json::Reader inner = in.nested("layout");
+    layout = readLayout(inner);
 }
 
 } // namespace report

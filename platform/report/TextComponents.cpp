@@ -3,6 +3,8 @@
 #include "platform/db/DisplayFormat.h"
 #include "platform/report/JsonValues.h"
 #include "platform/report/ReportUnits.h"
+#include "platform/report/RichText.h"
+#include "platform/report/TemplateReader.h"
 #include "platform/report/ValueFormatter.h"
 
 #include <QFontMetricsF>
@@ -28,14 +30,8 @@ const std::pair<SystemValue, const char*> kSystemValues[] = {
 
 double measuredHeight(const RenderItem& item)
 {
-    if (item.kind == RenderItem::Kind::RichText) {
-        QTextDocument doc;
-        doc.setDefaultFont(item.font);
-        doc.setDocumentMargin(0);
-        doc.setHtml(item.text);
-        doc.setTextWidth(item.rect.width());
-        return doc.size().height();
-    }
+    if (item.kind == RenderItem::Kind::RichText)
+        return richTextDocument(item.text, item.font, item.rect.width())->size().height();
     const QFontMetricsF metrics(item.font);
     const int flags = item.alignment | (item.wordWrap ? Qt::TextWordWrap : 0);
     return metrics.boundingRect(QRectF(0, 0, item.rect.width(), 1e9), flags, item.text).height();
@@ -44,7 +40,7 @@ double measuredHeight(const RenderItem& item)
 } // namespace
 
 QString aggregateName(Aggregate aggregate) { return json::enumName(kAggregates, aggregate); }
-Aggregate aggregateFromJson(const QJsonValue& json) { return json::enumValue(kAggregates, json, Aggregate::Sum); }
+Aggregate readAggregate(json::Reader& in) { return in.enumValue("aggregate", kAggregates, Aggregate::Sum); }
 
 // Components share one family unless a layout chooses another; DejaVu Sans is always installed.
 TextComponent::TextComponent() : font(QStringLiteral("DejaVu Sans"), 10) {}
@@ -54,20 +50,33 @@ double TextComponent::produce(const RenderContext& context, const QRectF& box, s
     RenderItem item;
     item.kind = isRich() ? RenderItem::Kind::RichText : RenderItem::Kind::Text;
     item.rect = box;
-    item.text = textFor(context);
+    item.text = isRich() ? safeRichText(textFor(context), [&context](const QString& name) { return context.picture(name); })
+                         : textFor(context);
     item.value = valueFor(context);
-    item.font = referenceFont(font);
+    // One reference font for every item of the component: a font of their own would cost each
+    // text of a long report its own font data.
+    if (!(fontCache_.first == font))
+        fontCache_ = {font, referenceFont(font)};
+    item.font = fontCache_.second;
     item.color = color;
-    item.background = background;
+    if (background.isValid())
+        item.extras().background = background;
     item.alignment = alignment;
     item.wordWrap = wordWrap || isRich();
     item.frame = frame;
-    item.link = link;
+    if (!link.isEmpty())
+        item.extras().link = link;
     fillItem(item);
+    // An empty text with nothing around it draws nothing: no item (a ledger's empty debit or
+    // credit column would otherwise cost every row one).
+    if (item.text.isEmpty() && item.pageValue == RenderItem::PageValue::None && !frame && !background.isValid()
+        && link.isEmpty())
+        return box.height();
     if (stretch && !item.text.isEmpty())
         item.rect.setHeight(std::max(box.height(), measuredHeight(item)));
-    out.push_back(item);
-    return item.rect.height();
+    const double height = item.rect.height();
+    out.push_back(std::move(item));
+    return height;
 }
 
 void TextComponent::writeProperties(QJsonObject& json) const
@@ -86,22 +95,21 @@ void TextComponent::writeProperties(QJsonObject& json) const
     writeOwn(json);
 }
 
-void TextComponent::readProperties(const QJsonObject& json)
+void TextComponent::readProperties(json::Reader& in)
 {
-    if (json.contains("font"))
-        font = json::toFont(json.value("font"));
-    color = json::toColor(json.value("color"), Qt::black);
-    background = json::toColor(json.value("background"));
-    alignment = json::toAlignment(json.value("align"), alignment);
-    wordWrap = json.value("wordWrap").toBool(wordWrap);
-    stretch = json.value("stretch").toBool(stretch);
-    frame = json.value("frame").toBool(false);
-    link = json.value("link").toString();
-    readOwn(json);
+    font = in.font("font", font);
+    color = in.color("color", Qt::black);
+    background = in.color("background");
+    alignment = in.alignment("align", alignment);
+    wordWrap = in.boolean("wordWrap", wordWrap);
+    stretch = in.boolean("stretch", stretch);
+    frame = in.boolean("frame", false);
+    link = in.text("link");
+    readOwn(in);
 }
 
 void LabelComponent::writeOwn(QJsonObject& json) const { json["text"] = text; }
-void LabelComponent::readOwn(const QJsonObject& json) { text = json.value("text").toString(); }
+void LabelComponent::readOwn(json::Reader& in) { text = in.text("text"); }
 
 QString DBTextComponent::textFor(const RenderContext& context) const
 {
@@ -115,10 +123,10 @@ void DBTextComponent::writeOwn(QJsonObject& json) const
         json["displayFormat"] = displayFormat;
 }
 
-void DBTextComponent::readOwn(const QJsonObject& json)
+void DBTextComponent::readOwn(json::Reader& in)
 {
-    data = json::readField(json);
-    displayFormat = json.value("displayFormat").toString();
+    data = in.field();
+    displayFormat = in.text("displayFormat");
 }
 
 MemoComponent::MemoComponent()
@@ -139,11 +147,11 @@ void MemoComponent::writeOwn(QJsonObject& json) const
     json["rich"] = rich;
 }
 
-void MemoComponent::readOwn(const QJsonObject& json)
+void MemoComponent::readOwn(json::Reader& in)
 {
-    text = json.value("text").toString();
-    data = json::readField(json);
-    rich = json.value("rich").toBool();
+    text = in.text("text");
+    data = in.field();
+    rich = in.boolean("rich", false);
 }
 
 VariableComponent::VariableComponent() { alignment = Qt::AlignRight | Qt::AlignTop; }
@@ -171,13 +179,13 @@ void VariableComponent::writeOwn(QJsonObject& json) const
         json["displayFormat"] = displayFormat;
 }
 
-void VariableComponent::readOwn(const QJsonObject& json)
+void VariableComponent::readOwn(json::Reader& in)
 {
-    data = json::readField(json);
-    aggregate = aggregateFromJson(json.value("aggregate"));
-    reset = json::enumValue(kResets, json.value("reset"), ResetScope::Report);
-    resetGroup = json.value("resetGroup").toString();
-    displayFormat = json.value("displayFormat").toString();
+    data = in.field();
+    aggregate = readAggregate(in);
+    reset = in.enumValue("reset", kResets, ResetScope::Report);
+    resetGroup = in.text("resetGroup");
+    displayFormat = in.text("displayFormat");
 }
 
 QString SystemVariableComponent::textFor(const RenderContext& context) const
@@ -202,7 +210,7 @@ void SystemVariableComponent::fillItem(RenderItem& item) const
     case SystemValue::PageCount: item.pageValue = RenderItem::PageValue::PageCount; break;
     case SystemValue::PageNoOfCount:
         item.pageValue = RenderItem::PageValue::PageNoOfCount;
-        item.pageFormat = displayFormat.isEmpty() ? QStringLiteral("Page %1 of %2") : displayFormat;
+        item.extras().pageFormat = displayFormat.isEmpty() ? QStringLiteral("Page %1 of %2") : displayFormat;
         break;
     default: break;
     }
@@ -215,10 +223,10 @@ void SystemVariableComponent::writeOwn(QJsonObject& json) const
         json["displayFormat"] = displayFormat;
 }
 
-void SystemVariableComponent::readOwn(const QJsonObject& json)
+void SystemVariableComponent::readOwn(json::Reader& in)
 {
-    value = json::enumValue(kSystemValues, json.value("value"), SystemValue::PageNo);
-    displayFormat = json.value("displayFormat").toString();
+    value = in.enumValue("value", kSystemValues, SystemValue::PageNo);
+    displayFormat = in.text("displayFormat");
 }
 
 } // namespace report

@@ -23,7 +23,7 @@ public:
 
     double produce(const RenderContext& context, const QRectF& box, std::vector<RenderItem>& out) const override;
     void writeProperties(QJsonObject& json) const override;
-    void readProperties(const QJsonObject& json) override;
+    void readProperties(json::Reader& in) override;
 
 protected:
     virtual QString textFor(const RenderContext& context) const = 0;
@@ -31,7 +31,10 @@ protected:
     virtual bool isRich() const { return false; }
     virtual void fillItem(RenderItem&) const {}
     virtual void writeOwn(QJsonObject& json) const = 0;
-    virtual void readOwn(const QJsonObject& json) = 0;
+    virtual void readOwn(json::Reader& in) = 0;
+
+private:
+    mutable std::pair<QFont, QFont> fontCache_;   // the design font and its reference font
 };
 
 class LabelComponent : public TextComponent {
@@ -43,7 +46,7 @@ public:
 protected:
     QString textFor(const RenderContext&) const override { return text; }
     void writeOwn(QJsonObject& json) const override;
-    void readOwn(const QJsonObject& json) override;
+    void readOwn(json::Reader& in) override;
 };
 
 class DBTextComponent : public TextComponent {
@@ -57,7 +60,7 @@ protected:
     QString textFor(const RenderContext& context) const override;
     QVariant valueFor(const RenderContext& context) const override { return context.fieldValue(data); }
     void writeOwn(QJsonObject& json) const override;
-    void readOwn(const QJsonObject& json) override;
+    void readOwn(json::Reader& in) override;
 };
 
 // A memo wraps and grows by default; with `rich` its text (or field) is HTML.
@@ -74,13 +77,13 @@ protected:
     QString textFor(const RenderContext& context) const override;
     bool isRich() const override { return rich; }
     void writeOwn(QJsonObject& json) const override;
-    void readOwn(const QJsonObject& json) override;
+    void readOwn(json::Reader& in) override;
 };
 
 enum class Aggregate { Value, Sum, Count, Min, Max, Average };
 enum class ResetScope { Report, Group, Page };
 QString aggregateName(Aggregate aggregate);            // the template format's names
-Aggregate aggregateFromJson(const QJsonValue& json);
+Aggregate readAggregate(json::Reader& in);
 
 // A calculated value over the records of its layout's pipeline. Each record contributes the
 // value of `data`, or of `onCalc` when that is set (code attaches it by component name, also
@@ -104,7 +107,7 @@ protected:
     QString textFor(const RenderContext& context) const override;
     QVariant valueFor(const RenderContext& context) const override { return context.variableValue(*this); }
     void writeOwn(QJsonObject& json) const override;
-    void readOwn(const QJsonObject& json) override;
+    void readOwn(json::Reader& in) override;
 };
 
 enum class SystemValue { PageNo, PageCount, PageNoOfCount, PrintDate, PrintTime, PrintDateTime };
@@ -121,7 +124,7 @@ protected:
     QString textFor(const RenderContext& context) const override;
     void fillItem(RenderItem& item) const override;
     void writeOwn(QJsonObject& json) const override;
-    void readOwn(const QJsonObject& json) override;
+    void readOwn(json::Reader& in) override;
 };
 
 } // namespace report

@@ -1,8 +1,8 @@
 #include "platform/report/XlsxOutput.h"
 
 #include "platform/report/ReportUnits.h"
+#include "platform/xlsx/XlsWorkbook.h"
 
-#include <QTextDocument>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -34,16 +34,62 @@ int decimalsShown(const QString& text)
     return n;
 }
 
-QString plainText(const RenderItem& item)
+long toMm(double dots) { return std::lround(dotsToMm(dots)); }
+
+// The cells of a document: a row for each line of texts (texts whose tops round to the same
+// millimetre), page after page; a column for each left edge that a text starts at.
+struct Cell {
+    int row;
+    int column;
+    const RenderItem* item;
+    bool number;
+    int decimals;       // shown by the text, for the cell's number format
+};
+
+struct Sheet {
+    std::vector<Cell> cells;
+    std::vector<double> widths;   // characters, by column
+};
+
+Sheet sheetOf(const RenderedDocument& document)
 {
-    if (item.kind != RenderItem::Kind::RichText)
-        return item.text;
-    QTextDocument doc;
-    doc.setHtml(item.text);
-    return doc.toPlainText();
+    auto isCell = [](const RenderItem& item) {
+        return (item.kind == RenderItem::Kind::Text || item.kind == RenderItem::Kind::RichText) && !plainText(item).isEmpty();
+    };
+    std::set<long> lefts;
+    for (const RenderedPage& page : document.pages)
+        for (const RenderItem& item : page.items)
+            if (isCell(item))
+                lefts.insert(toMm(item.rect.left()));
+    Sheet sheet;
+    std::map<long, int> columns;
+    for (auto it = lefts.begin(); it != lefts.end(); ++it) {
+        columns.emplace(*it, int(columns.size()));
+        const auto next = std::next(it);
+        const double widthMm = next == lefts.end() ? 30.0 : double(*next - *it);
+        sheet.widths.push_back(std::clamp(widthMm / 2.0, 4.0, 60.0));
+    }
+    int row = 0;
+    for (const RenderedPage& page : document.pages) {
+        std::map<long, std::vector<const RenderItem*>> rows;
+        for (const RenderItem& item : page.items)
+            if (isCell(item))
+                rows[toMm(item.rect.top())].push_back(&item);
+        for (const auto& [top, items] : rows) {
+            for (const RenderItem* item : items) {
+                const bool number = isNumber(item->value);
+                sheet.cells.push_back({row, columns[toMm(item->rect.left())], item, number, number ? decimalsShown(item->text) : -1});
+            }
+            ++row;
+        }
+    }
+    return sheet;
 }
 
-long toMm(double dots) { return std::lround(dotsToMm(dots)); }
+QString numberFormat(int decimals)
+{
+    return decimals <= 0 ? QStringLiteral("#,##0") : "#,##0." + QString(decimals, u'0');
+}
 
 class Formats {
 public:
@@ -56,10 +102,8 @@ public:
         lxw_format* format = workbook_add_format(book_);
         if (bold)
             format_set_bold(format);
-        if (decimals >= 0) {
-            const QByteArray pattern = decimals == 0 ? QByteArray("#,##0") : "#,##0." + QByteArray(decimals, '0');
-            format_set_num_format(format, pattern.constData());
-        }
+        if (decimals >= 0)
+            format_set_num_format(format, numberFormat(decimals).toLatin1().constData());
         if (alignment & Qt::AlignRight)
             format_set_align(format, LXW_ALIGN_RIGHT);
         else if (alignment & Qt::AlignHCenter)
@@ -77,56 +121,49 @@ private:
 
 void writeXlsx(const RenderedDocument& document, const QString& path, const QString& sheetName)
 {
+    const Sheet cells = sheetOf(document);
     lxw_workbook* book = workbook_new(path.toUtf8().constData());
     if (!book)
         throw std::runtime_error(("cannot create workbook " + path).toStdString());
     lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.left(31).toUtf8().constData());
     Formats formats(book);
-
-    auto isCell = [](const RenderItem& item) {
-        return (item.kind == RenderItem::Kind::Text || item.kind == RenderItem::Kind::RichText) && !plainText(item).isEmpty();
-    };
-    std::set<long> lefts;
-    for (const RenderedPage& page : document.pages)
-        for (const RenderItem& item : page.items)
-            if (isCell(item))
-                lefts.insert(toMm(item.rect.left()));
-    std::map<long, lxw_col_t> columns;
-    for (long left : lefts)
-        columns.emplace(left, lxw_col_t(columns.size()));
-    for (auto it = lefts.begin(); it != lefts.end(); ++it) {
-        const auto next = std::next(it);
-        const double widthMm = next == lefts.end() ? 30.0 : double(*next - *it);
-        worksheet_set_column(sheet, columns[*it], columns[*it], std::clamp(widthMm / 2.0, 4.0, 60.0), nullptr);
-    }
-
-    lxw_row_t row = 0;
-    for (const RenderedPage& page : document.pages) {
-        std::map<long, std::vector<const RenderItem*>> rows;
-        for (const RenderItem& item : page.items)
-            if (isCell(item))
-                rows[toMm(item.rect.top())].push_back(&item);
-        for (const auto& [top, items] : rows) {
-            for (const RenderItem* item : items) {
-                const lxw_col_t column = columns[toMm(item->rect.left())];
-                const bool bold = item->font.bold();
-                lxw_error status;
-                if (isNumber(item->value))
-                    status = worksheet_write_number(sheet, row, column, item->value.toDouble(),
-                                                    formats.get(bold, decimalsShown(item->text), item->alignment));
-                else
-                    status = worksheet_write_string(sheet, row, column, plainText(*item).toUtf8().constData(),
-                                                    formats.get(bold, -1, item->alignment));
-                if (status != LXW_NO_ERROR) {
-                    workbook_close(book);
-                    throw std::runtime_error(("cannot write workbook " + path + ": " + lxw_strerror(status)).toStdString());
-                }
-            }
-            ++row;
+    for (size_t c = 0; c < cells.widths.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), cells.widths[c], nullptr);
+    for (const Cell& cell : cells.cells) {
+        const RenderItem& item = *cell.item;
+        lxw_format* format = formats.get(item.font.bold(), cell.decimals, item.alignment);
+        const lxw_error status = cell.number
+            ? worksheet_write_number(sheet, lxw_row_t(cell.row), lxw_col_t(cell.column), item.value.toDouble(), format)
+            : worksheet_write_string(sheet, lxw_row_t(cell.row), lxw_col_t(cell.column), plainText(item).toUtf8().constData(), format);
+        if (status != LXW_NO_ERROR) {
+            workbook_close(book);
+            throw std::runtime_error(("cannot write workbook " + path + ": " + lxw_strerror(status)).toStdString());
         }
     }
     if (const lxw_error status = workbook_close(book); status != LXW_NO_ERROR)
         throw std::runtime_error(("cannot write workbook " + path + ": " + lxw_strerror(status)).toStdString());
+}
+
+void writeXls(const RenderedDocument& document, const QString& path, const QString& sheetName)
+{
+    const Sheet cells = sheetOf(document);
+    if (!cells.cells.empty() && cells.cells.back().row >= xlsx::XlsSheet::kMaxRows)
+        throw std::runtime_error(QStringLiteral("cannot write workbook %1: %2 rows are more than an .xls sheet holds (%3)")
+                                     .arg(path).arg(cells.cells.back().row + 1).arg(xlsx::XlsSheet::kMaxRows).toStdString());
+    if (cells.widths.size() > size_t(xlsx::XlsSheet::kMaxColumns))
+        throw std::runtime_error(("cannot write workbook " + path + ": more columns than an .xls sheet holds").toStdString());
+    xlsx::XlsWorkbook book;
+    xlsx::XlsSheet& sheet = book.addSheet(sheetName);
+    for (size_t c = 0; c < cells.widths.size(); ++c)
+        sheet.setColumnWidth(int(c), cells.widths[c]);
+    for (const Cell& cell : cells.cells) {
+        const RenderItem& item = *cell.item;
+        if (cell.number)
+            sheet.writeNumber(cell.row, cell.column, item.value.toDouble(), numberFormat(cell.decimals), item.font.bold());
+        else
+            sheet.writeString(cell.row, cell.column, plainText(item), item.font.bold());
+    }
+    book.save(path);
 }
 
 } // namespace report

@@ -193,7 +193,7 @@ void drawLastPageFooter(report::RenderedDocument& document, const PivotReportOpt
                          report::mmToDots(kFooterMm));
     footer.text = options.lastPageFooter;
     footer.font = report::referenceFont(fontOf(8, true));
-    footer.background = Qt::white;
+    footer.extras().background = Qt::white;
     footer.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     footer.wordWrap = true;
     page.items.push_back(std::move(footer));

@@ -6,6 +6,7 @@
 #include "platform/report/Crosstab.h"
 #include "platform/report/GraphicComponents.h"
 #include "platform/report/PdfOutput.h"
+#include "platform/report/Region.h"
 #include "platform/report/RtmFormat.h"
 #include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
@@ -66,6 +67,20 @@ std::unique_ptr<ReportLayout> everyKindLayout()
     section.layout->page.paper = QPageSize::A5;
     section.layout->title.heightMm = 10;
     section.layout->title.add<LabelComponent>("AppendixTitle", QRectF(0, 0, 100, 8)).text = "Appendix";
+    auto& region = s.add<RegionComponent>("FooterRegionLastPage", QRectF(0, 70, 190, 12));
+    region.printOn = PageScope::LastPage;
+    region.background = QColor(240, 240, 255);
+    region.frame = true;
+    auto& rich = region.add<MemoComponent>("Signature", QRectF(2, 1, 100, 5));
+    rich.rich = true;
+    rich.text = "<p>Signed <img src=\"stamp\"></p>";
+    region.add<LabelComponent>("NotLast", QRectF(110, 1, 60, 5)).printOn = PageScope::NotLastPage;
+    QImage stamp(8, 8, QImage::Format_ARGB32);
+    stamp.fill(QColor(200, 0, 0));
+    layout->images["stamp"] = stamp;
+    auto* payments = layout->componentsNamedAs<SubReportComponent>("PaymentsSub").front();
+    payments->drillDown = "CustomerTotal";
+    payments->expanded = true;
     auto* total = layout->componentsNamedAs<VariableComponent>("GrandTotal").front();
     total->aggregate = Aggregate::Average;
     total->tag = -3;
