@@ -121,6 +121,7 @@ private:
                 segment_.push_back(c.get());
         }
         Block block;
+        block.items.reserve(segment_.size());
         const double bottom = produceFlow(segment_, *this, QPointF(frame.left, 0), startMm, block.items, triggers);
         block.height = std::max(mmToDots(endMm - startMm), bottom);
         current_ = saved;
