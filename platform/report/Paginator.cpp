@@ -266,8 +266,8 @@ private:
         const int groupCount = int(frame.layout->groups.size());
         bool firstRecord = true;
         int openFrom = 0;
+        // renderBody moved the pipeline to its first record before the title.
         frame.ordinal = 0;
-        data.first();
         for (; !data.eof(); ++frame.ordinal) {
             if (data.onTraverse && frame.ordinal > 0)
                 data.onTraverse(data);
