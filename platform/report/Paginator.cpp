@@ -208,7 +208,8 @@ private:
         frame.path = std::move(path);
         for (ReportBand* band : layout.bands())
             for (const auto& c : band->components)
-                if (auto* v = dynamic_cast<const VariableComponent*>(c.get())) {
+                if (c->kind() == ComponentKind::Variable) {
+                    const auto* v = static_cast<const VariableComponent*>(c.get());
                     frame.variables.push_back(v);
                     accumulators_[v].clear();
                 }
