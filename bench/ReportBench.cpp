@@ -212,8 +212,8 @@ void ReportWithChildPerRow(benchmark::State& state) { ChildReport(state, true); 
 BENCHMARK(LedgerReadRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LedgerRender)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LedgerRenderPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(ReportWithoutChild)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ReportWithChildPerRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReportWithoutChild)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ReportWithChildPerRow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Heap bytes the rendered ledger holds per detail row (the dataset is released first).
 double bytesPerRow()

@@ -261,16 +261,18 @@ QString formatValue(const QVariant& value, const QString& pattern)
 {
     if (!value.isValid() || value.isNull())
         return QString();
+    // Dates and times are shown as they are, so they are wrapped as UTC: no time-zone lookup
+    // (which reads the zone file for every value) and no midnight lost to a daylight-saving gap.
     switch (value.metaType().id()) {
     case QMetaType::QDate:
         return pattern.isEmpty() ? value.toDate().toString(QStringLiteral("dd/MM/yyyy"))
-                                 : formatDateTime(value.toDate().startOfDay(), pattern);
+                                 : formatDateTime(value.toDate().startOfDay(Qt::UTC), pattern);
     case QMetaType::QDateTime:
         return pattern.isEmpty() ? value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
                                  : formatDateTime(value.toDateTime(), pattern);
     case QMetaType::QTime:
         return pattern.isEmpty() ? value.toTime().toString(QStringLiteral("hh:mm:ss"))
-                                 : formatDateTime(QDateTime(QDate(1899, 12, 30), value.toTime()), pattern);
+                                 : formatDateTime(QDateTime(QDate(1899, 12, 30), value.toTime(), Qt::UTC), pattern);
     case QMetaType::Double:
     case QMetaType::Float:
         if (!pattern.isEmpty())

@@ -1,5 +1,6 @@
 #include "platform/report/DataPipeline.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace report {
@@ -65,9 +66,16 @@ QString DetailPipeline::keyOf(const std::function<QVariant(const QString&)>& fie
             return QString();
         switch (v.metaType().id()) {
         case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
-            key += u'n' + QString::number(v.toDouble(), 'g', 17);
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float: {
+            // Equal numbers give one text whatever their type: 5 and 5.0 alike.
+            const double d = v.toDouble();
+            key += u'n';
+            if (d == std::floor(d) && std::abs(d) < 9e15)
+                key += QString::number(qint64(d));
+            else
+                key += QString::number(d, 'g', 17);
             break;
+        }
         case QMetaType::QDate: key += u'd' + v.toDate().toString(Qt::ISODate); break;
         case QMetaType::QDateTime: key += u't' + v.toDateTime().toString(Qt::ISODateWithMs); break;
         default: key += u's' + v.toString(); break;

@@ -121,6 +121,7 @@ private:
                 segment_.push_back(c.get());
         }
         Block block;
+        block.items.reserve(segment_.size());
         const double bottom = produceFlow(segment_, *this, QPointF(frame.left, 0), startMm, block.items, triggers);
         block.height = std::max(mmToDots(endMm - startMm), bottom);
         current_ = saved;
@@ -207,7 +208,8 @@ private:
         frame.path = std::move(path);
         for (ReportBand* band : layout.bands())
             for (const auto& c : band->components)
-                if (auto* v = dynamic_cast<const VariableComponent*>(c.get())) {
+                if (c->kind() == ComponentKind::Variable) {
+                    const auto* v = static_cast<const VariableComponent*>(c.get());
                     frame.variables.push_back(v);
                     accumulators_[v].clear();
                 }
@@ -265,8 +267,8 @@ private:
         const int groupCount = int(frame.layout->groups.size());
         bool firstRecord = true;
         int openFrom = 0;
+        // renderBody moved the pipeline to its first record before the title.
         frame.ordinal = 0;
-        data.first();
         for (; !data.eof(); ++frame.ordinal) {
             if (data.onTraverse && frame.ordinal > 0)
                 data.onTraverse(data);

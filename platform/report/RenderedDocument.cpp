@@ -59,7 +59,10 @@ namespace {
 
 void paintText(QPainter& painter, const RenderItem& item)
 {
-    painter.setFont(item.font);
+    // A page of a ledger holds hundreds of texts in a few fonts: the painter (and a PDF's
+    // content) changes font only where the font changes.
+    if (!(painter.font() == item.font))
+        painter.setFont(item.font);
     painter.setPen(item.color);
     int flags = item.alignment;
     if (item.wordWrap)
@@ -135,10 +138,12 @@ QPageLayout pageLayoutOf(const RenderedPage& page)
                        QPageLayout::Millimeter);
 }
 
+// Each kind sets the pen, brush and font it draws with, so that the painter's state is saved
+// once for the page rather than for every item (which a PDF writes out each time).
 void paintPage(QPainter& painter, const RenderedPage& page)
 {
+    painter.save();
     for (const RenderItem& item : page.items) {
-        painter.save();
         if (item.background().isValid())
             painter.fillRect(item.rect, item.background());
         switch (item.kind) {
@@ -157,8 +162,8 @@ void paintPage(QPainter& painter, const RenderedPage& page)
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(item.rect);
         }
-        painter.restore();
     }
+    painter.restore();
 }
 
 } // namespace report
