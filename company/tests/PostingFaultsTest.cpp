@@ -7,7 +7,7 @@
 #include "company/Upgrades.h"
 #include "company/tests/PostingFixture.h"
 
-#include "app/AppVersion.h"
+#include "app/shared/AppVersion.h"
 #include "app/shared/SystemProcs.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
