@@ -17,6 +17,7 @@
 #include "testkit/LoopbackSmtpServer.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlField>
@@ -47,6 +48,7 @@ protected:
     {
         ASSERT_GT(port_, 0) << server_->failure().toStdString();
         server_->clearReceived();
+        gvShareName = share.path();  // where the installation's key lives
         setting("SMTP_CA_FILE", server_->certificate());
         gvUserMail = {"accounts@example.com", "127.0.0.1", User, SealMailPassword(Password), true, port_, "N"};
     }
@@ -71,6 +73,7 @@ protected:
     }
 
     ui::DialogAnswers answers;
+    QTemporaryDir share;
     static inline std::unique_ptr<testkit::LoopbackSmtpServer> server_;
     static inline int port_ = 0;
 };
