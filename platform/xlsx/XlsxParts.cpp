@@ -41,6 +41,28 @@ QString readStringItem(QXmlStreamReader& xml)
     return text;
 }
 
+CellContent readCellContent(QXmlStreamReader& xml)
+{
+    CellContent content;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == u"c")
+            break;
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"v") {
+            content.value = xml.readElementText();
+            content.hasValue = true;
+        } else if (xml.name() == u"is") {
+            content.inlineText = readStringItem(xml);
+            content.hasInline = true;
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    return content;
+}
+
 QStringList readSharedStrings(const QByteArray* data, const QString& what)
 {
     QStringList strings;

@@ -16,6 +16,15 @@ void checkXml(const QXmlStreamReader& xml, const QString& what, const QString& p
 // The text of the string item or inline string the reader stands on, read up to its end: its
 // plain <t>, or the <t> of its rich-text runs; phonetic runs are readings, not text.
 QString readStringItem(QXmlStreamReader& xml);
+// What a cell element holds, read up to its end: its <v> value and its inline string, if any;
+// formulas and extensions are skipped.
+struct CellContent {
+    QString value;
+    bool hasValue = false;
+    QString inlineText;
+    bool hasInline = false;
+};
+CellContent readCellContent(QXmlStreamReader& xml);
 QStringList readSharedStrings(const QByteArray* data, const QString& what);
 // The cell formats (the s attribute of a cell indexes them) that show dates.
 QSet<int> dateStyles(const QByteArray* data, const QString& what);

@@ -75,24 +75,9 @@ void readSheet(const QByteArray& data, Sheet& sheet, const SheetContext& ctx, co
             column = c;
             const QString type = attrs.value(QLatin1String("t")).toString();
             const int style = attrs.value(QLatin1String("s")).toInt();
-            QString raw;
-            bool hasRaw = false;
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isEndElement() && xml.name() == u"c")
-                    break;
-                if (!xml.isStartElement())
-                    continue;
-                if (xml.name() == u"v") {
-                    raw = xml.readElementText();
-                    hasRaw = true;
-                } else if (xml.name() == u"is") {
-                    raw = readStringItem(xml);
-                    hasRaw = true;
-                } else {
-                    xml.skipCurrentElement();  // formulas, extensions
-                }
-            }
+            const CellContent content = readCellContent(xml);
+            const QString& raw = content.hasInline ? content.inlineText : content.value;
+            const bool hasRaw = content.hasInline || content.hasValue;
             sheet.set(row, column, cellValue(type, raw, hasRaw, style, ctx));
         } else if (xml.name() == u"mergeCell") {
             const QStringList ends = xml.attributes().value(QLatin1String("ref")).toString().split(QLatin1Char(':'));

@@ -126,25 +126,17 @@ QByteArray fillSheet(const QByteArray& data, const QStringList& strings, const Q
         const QString qualified = xml.qualifiedName().toString();
         const QString prefix = qualified.left(qualified.size() - 1);
         const QStringView type = attributes.value(QLatin1String("t"));
+        const CellContent content = readCellContent(xml);
         QString cellText;
         bool isText = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isEndElement() && xml.name() == u"c")
-                break;
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == u"v" && type == u"s") {
-                const int index = xml.readElementText().toInt();
-                if (index >= 0 && index < strings.size()) {
-                    cellText = strings.at(index);
-                    isText = true;
-                }
-            } else if (xml.name() == u"is") {
-                cellText = readStringItem(xml);
+        if (content.hasInline) {
+            cellText = content.inlineText;
+            isText = true;
+        } else if (content.hasValue && type == u"s") {
+            const int index = content.value.toInt();
+            if (index >= 0 && index < strings.size()) {
+                cellText = strings.at(index);
                 isText = true;
-            } else {
-                xml.skipCurrentElement();
             }
         }
         QVariant value;
