@@ -158,8 +158,9 @@ bool TMainForm::LoginAndOpenCompany()
         OpenCompanyPeriod(login);
         AdvanceSplash(5);
         const QSqlDatabase db = AccountsConnection();
+        const QSqlRecord company = CompanyRow();
         ReadBaseCurrency();
-        ReadCompanyLines(CompanyRow());
+        ReadCompanyLines(company);
         SetCompanyLogo(login.CurrentYearText());
         dispatchServices().loadGroupForPackage(signInPackage);
         // A company just created starts its work on a date inside its first year.
@@ -170,10 +171,12 @@ bool TMainForm::LoginAndOpenCompany()
         buildMenus(db);
         calendarButton->setVisible(dispatchServices().canViewForm(518, QStringLiteral("AC")));
         statusPanels[4]->setText(QStringLiteral("User: ") + gvSignedInUser.userName);
-        UseCompanyReportsFolder(gvShareName, CompanyRow().value(QStringLiteral("REPORTS_FOLDER")).toString());
+        UseCompanyReportsFolder(gvShareName, company.value(QStringLiteral("REPORTS_FOLDER")).toString());
+        ReadCompanyPdfOptions(company);
         AdvanceSplash(10);
         gvUserFolder = QDir(GetDocumentsFolder()).filePath(QStringLiteral("Zentu/") + MakeSafeName(gvUserID)) + u'/';
         QDir().mkpath(gvUserFolder);
+        GetUserSignature();
     } catch (const std::exception& error) {
         ui::ShowException(error);
         return false;

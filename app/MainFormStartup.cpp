@@ -35,7 +35,7 @@ namespace {
 // Moves a file the program brought along into the update folder, where every workstation finds it.
 void moveIntoUpdateFolder(const QString& fileName, const QString& updateFolder)
 {
-    const QString local = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+    const QString local = QDir(InstallationFolder()).filePath(fileName);
     if (!QFile::exists(local))
         return;
     const QString shared = QDir(updateFolder).filePath(fileName);

@@ -2,6 +2,7 @@
 
 #include "accounts/core/AccountsCoreScreens.h"
 #include "app/AboutForm.h"
+#include "app/DataVerificationForm.h"
 #include "app/SystemSettingsForm.h"
 #include "app/base/BaseScreens.h"
 #include "app/shared/FormRegistry.h"
@@ -16,6 +17,7 @@ void RegisterProgramScreens(FormRegistry& forms)
         return form;
     });
     RegisterSystemSettingsScreen(forms);
+    RegisterDataVerificationScreen(forms);
     RegisterBaseScreens(forms);
     RegisterUserManagerScreens(forms);
     RegisterCompanyScreens(forms);

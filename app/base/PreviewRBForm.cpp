@@ -48,6 +48,7 @@ TPreviewRBForm::TPreviewRBForm(QWidget* parent)
     preview->setDocument(std::move(handed().document));
     handed().document = {};
     report::applyPreviewSettings(*preview, handed().settings, email_.enabled);
+    preview->setPdfOptions(pdf_);
     connect(preview, &report::ReportPreview::closeRequested, this, &TPreviewRBForm::closePreview);
     connect(preview, &report::ReportPreview::emailRequested, this, [this] { ui::Guarded([this] { SendByEmail(); }); });
 }

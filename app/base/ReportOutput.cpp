@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 bool gvShowPrintDialog = true;
 
 namespace {
@@ -48,6 +50,19 @@ void setHeadingAndYear(report::Report& report, const QString& title)
     SetReportComponentText(QStringLiteral("FinYr"), gvCompanyCode + u'-' + year, report);
 }
 
+// The company's PDF options as the writer takes them. The image compression is how much pictures
+// are compressed: none keeps them without loss, n percent stores them as JPEG of quality 100 - n.
+void applyCompanyPdfOptions(report::PdfOptions& pdf)
+{
+    pdf.author = QStringLiteral("Zentu");
+    pdf.embedFonts = gvPdfEmbedFonts;
+    pdf.unicodeFonts = gvPdfFontEncoding == QLatin1String("U");
+    pdf.compressionLevel = gvPdfCompressionLevel;
+    const int compression = std::clamp(gvPdfImageCompression, 0, 100);
+    pdf.losslessImages = compression == 0;
+    pdf.jpegQuality = compression == 0 ? 0 : std::max(1, 100 - compression);
+}
+
 // Preview, file and PDF settings shared by the procedures; the file is named after base.
 void prepare(report::Report& report, const QString& base, bool singlePageOnly)
 {
@@ -59,6 +74,7 @@ void prepare(report::Report& report, const QString& base, bool singlePageOnly)
     SetReportCompanyHeader(report);
     SetReportHyperlinks(report);
     report.fileName = UniqueUserFile(base, extensionFor(report.device));
+    applyCompanyPdfOptions(report.pdf);
     report.pdf.title = QFileInfo(report.fileName).completeBaseName();
 }
 

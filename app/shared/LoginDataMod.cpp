@@ -38,6 +38,10 @@ TLoginDataMod::TLoginDataMod(QObject* parent) : QObject(parent)
     UseAccountsConnection(cdsQuorix, QStringLiteral("select * from QUORIX"));
     cdsQuorix.SetKeyFields(QStringLiteral("PROGCODE"));
 
+    UseAccountsConnection(cdsSignatories,
+                          QStringLiteral("SELECT USERID, USERNAME, SIGNATURE FROM USERS WHERE USERID = :USERID"));
+    cdsSignatories.SetKeyFields(QStringLiteral("USERID"));
+
     cdsCompLib.AddField(QStringLiteral("COMPANY_CODE"), FieldType::String, 5);
     cdsCompLib.AddField(QStringLiteral("COMPANY_NAME"), FieldType::String, 45);
 

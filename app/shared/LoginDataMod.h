@@ -34,6 +34,9 @@ public:
     // The upgrade store: ID, PkgCode (2), Version (15), UpgradeScript; a new row takes the
     // highest ID plus one (1 in an empty store).
     platform::db::ClientDataSet cdsUpgradeScript;
+    // The signed-in user's signatory row (USERID, USERNAME, SIGNATURE of USERS, bound to :USERID)
+    // for reports that print the signature; the sign-in opens it (GetUserSignature).
+    platform::db::ClientDataSet cdsSignatories;
 
     // "yearstr" of the current financial year; empty when the years are closed or empty.
     QString CurrentYearText() const;

@@ -27,12 +27,12 @@ int GetFormNo(const QString& pkgCode, const QString& formDescription)
     return query.next() ? query.value(0).toInt() : 0;
 }
 
-void GetUserSignature(platform::db::ClientDataSet& signatories)
+void GetUserSignature()
 {
+    if (!LoginDataMod)
+        return;
+    platform::db::ClientDataSet& signatories = LoginDataMod->cdsSignatories;
     signatories.Close();
-    signatories.SetConnection(AccountsConnection());
-    signatories.SetCommandText(
-        QStringLiteral("SELECT USERID, USERNAME, SIGNATURE FROM USERS WHERE USERID = :USERID"));
     signatories.SetParam(QStringLiteral("USERID"), gvUserID);
     signatories.Open();
 }

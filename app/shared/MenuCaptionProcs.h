@@ -3,9 +3,6 @@
 #include <QString>
 
 class QWidget;
-namespace platform::db {
-class ClientDataSet;
-}
 
 // The caption the company gives its salesman master (MODULES, package "AC", form 108);
 // "Salesman" when it has none.
@@ -13,9 +10,9 @@ QString GetSalesmanCaption();
 // The form number of the package's menu item with that caption (compared in upper case); 0 when
 // none.
 int GetFormNo(const QString& pkgCode, const QString& formDescription);
-// Opens the signatories dataset on USERID, USERNAME and SIGNATURE of the signed-in user (gvUserID),
-// for reports that print the signature.
-void GetUserSignature(platform::db::ClientDataSet& signatories);
+// Reopens the login data module's signatories (cdsSignatories) on the signed-in user (gvUserID),
+// for reports that print the signature. Without the module there is nothing to open.
+void GetUserSignature();
 // Payroll timesheets are switched on (TIMESHEET_ENABLED 1 in the first E_SETTINGS row); false
 // when there is no row or the database cannot tell.
 bool IsTimesheetEnabled();

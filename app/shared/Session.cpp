@@ -39,6 +39,11 @@ QString gvCompanyAddress;
 QString gvCompanyTelFax;
 int gvCurrencyDecimals = 2;
 
+bool gvPdfEmbedFonts = false;
+QString gvPdfFontEncoding = QStringLiteral("A");
+int gvPdfCompressionLevel = 0;
+int gvPdfImageCompression = 0;
+
 QString gvSupplierCaption = QStringLiteral("Supplier");
 QString gvJobCategoryCaption;
 
@@ -88,6 +93,26 @@ void ReadCompanySwitches(const QSqlRecord& company)
     gvTaxInclusive = company.value(QStringLiteral("TAX_INCLUSIVE")).toString();
     gvSyncEnabled = isYes(company, "SYNC_ENABLED");
     gvSyncFolder = text(company, "SYNC_FOLDER");
+}
+
+void ReadCompanyPdfOptions(const QSqlRecord& company)
+{
+    const auto readable = [&company](const char* column) { return company.contains(QLatin1String(column)); };
+    const auto number = [&company, &readable](const char* column, int& value) {
+        if (!readable(column))
+            return;
+        const QVariant stored = company.value(QLatin1String(column));
+        bool isNumber = false;
+        const int read = stored.toInt(&isNumber);
+        if (!stored.isNull() && isNumber)
+            value = read;
+    };
+    if (readable("PDF_EMBED_FONTS"))
+        gvPdfEmbedFonts = isYes(company, "PDF_EMBED_FONTS");
+    if (readable("PDF_FONT_ENCODING"))
+        gvPdfFontEncoding = text(company, "PDF_FONT_ENCODING");
+    number("PDF_COMPRESSION_LEVEL", gvPdfCompressionLevel);
+    number("PDF_IMAGE_COMPRESSION", gvPdfImageCompression);
 }
 
 void ReadCompanyLines(const QSqlRecord& company)

@@ -41,6 +41,12 @@ extern QString gvCompanyAddress;
 extern QString gvCompanyTelFax;
 extern int gvCurrencyDecimals;
 
+// The company's options for PDF output (read at sign-in).
+extern bool gvPdfEmbedFonts;         // PDF_EMBED_FONTS = "Y"
+extern QString gvPdfFontEncoding;    // PDF_FONT_ENCODING: "U" Unicode, anything else ANSI
+extern int gvPdfCompressionLevel;    // PDF_COMPRESSION_LEVEL: 0 none, 1 fastest, 2 default, 3 max
+extern int gvPdfImageCompression;    // PDF_IMAGE_COMPRESSION: how much pictures are compressed, in percent
+
 // Terms taken from the menus for other screens.
 extern QString gvSupplierCaption;     // "Supplier" until the menus say otherwise
 extern QString gvJobCategoryCaption;
@@ -88,6 +94,9 @@ extern OpenPeriod gvOpenPeriod;
 // Copies the open company's switches from its COMPANY row values (by column name).
 class QSqlRecord;
 void ReadCompanySwitches(const QSqlRecord& company);
+// The PDF options from the COMPANY row; a column the row lacks, or an empty number, leaves its
+// option as it was.
+void ReadCompanyPdfOptions(const QSqlRecord& company);
 // The company lines of e-mail bodies and headers from the COMPANY row.
 void ReadCompanyLines(const QSqlRecord& company);
 // Copies the user's values; a column an older database lacks leaves its value as it was (the

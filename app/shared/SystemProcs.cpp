@@ -143,8 +143,12 @@ void SetInstallationFolder(const QString& folder)
     installationFolder() = folder;
 }
 
+QString InstallationFolder()
+{
+    return installationFolder().isEmpty() ? QCoreApplication::applicationDirPath() : installationFolder();
+}
+
 QString InstallationIniFile()
 {
-    const QString folder = installationFolder().isEmpty() ? QCoreApplication::applicationDirPath() : installationFolder();
-    return folder + u'/' + gvEditionCode + QStringLiteral(".ini");
+    return InstallationFolder() + u'/' + gvEditionCode + QStringLiteral(".ini");
 }

@@ -38,6 +38,8 @@ void ShowNoRecordsFound();
 QString GetReleaseNotesFile(const QString& editionCode = gvEditionCode);
 // The installation's INI file beside the program, named after the edition code.
 QString InstallationIniFile();
-// The folder of the installation's INI file: the program's folder unless set (an empty folder
-// returns to it). Tests that start the whole program give each run its own.
+// The installation's folder, where its INI file sits and where files brought along with the
+// program are found ("Upgrade.cds", the release notes): the program's folder unless set (an empty
+// folder returns to it). Tests that start the whole program give each run its own.
+QString InstallationFolder();
 void SetInstallationFolder(const QString& folder);

@@ -1,11 +1,14 @@
 // The program as one whole: the real main window signed in to a scratch company, its menus and
 // dispatchers, and what a user meets when something goes wrong.
+#include "app/DataVerificationForm.h"
 #include "app/MainForm.h"
-#include "app/QuorixMenus.h"
 #include "app/UMPassword.h"
 #include "app/shared/AmountInWords.h"
 #include "app/shared/FormRegistry.h"
+#include "app/base/ReportOutput.h"
 #include "app/shared/InstallationSettings.h"
+#include "app/shared/LoginDataMod.h"
+#include "app/shared/RegistrySettings.h"
 #include "app/shared/MailSecret.h"
 #include "app/shared/ReportFolders.h"
 #include "app/shared/Session.h"
@@ -13,9 +16,15 @@
 #include "app/shared/SystemProcs.h"
 #include "accounts/core/dmAccounts.h"
 #include "platform/db/DateFormat.h"
+#include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
+#include "platform/report/GraphicComponents.h"
+#include "platform/report/Report.h"
+#include "platform/report/TextComponents.h"
 #include "platform/sys/IniFile.h"
+#include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
+#include "testkit/TstCompany.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -26,8 +35,12 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -83,6 +96,72 @@ TEST(ProgramTest, SignInOpensTheCompanyAndPushesItsValuesToTheAccountingModule)
     EXPECT_STREQ(country.screen->metaObject()->className(), "TCountryForm");
 }
 
+TEST(ProgramTest, SignInOpensTheSignedInUsersSignatoryRow)
+{
+    const QByteArray signature("signature picture bytes");
+    ProgramSession program({"dd/mm/yyyy", [signature](const QSqlDatabase& db) {
+                                platform::db::execute(db, "UPDATE USERS SET SIGNATURE = ? WHERE USERID = 'ADMIN'", {signature});
+                            }});
+    ASSERT_TRUE(program.signedIn());
+    platform::db::ClientDataSet& signatories = LoginDataMod->cdsSignatories;
+    ASSERT_TRUE(signatories.Active());
+    ASSERT_EQ(signatories.RecordCount(), 1);
+    EXPECT_EQ(signatories.FieldByName("USERID").AsString(), "ADMIN");
+    EXPECT_EQ(signatories.FieldByName("USERNAME").AsString(), gvSignedInUser.userName);
+    EXPECT_EQ(signatories.FieldByName("SIGNATURE").Value().toByteArray(), signature);
+}
+
+TEST(ProgramTest, TheCompanysPdfOptionsGoIntoTheReportsSavedAsPdf)
+{
+    ProgramSession program({"dd/mm/yyyy", [](const QSqlDatabase& db) {
+                                platform::db::execute(db, "UPDATE COMPANY SET PDF_EMBED_FONTS = 'Y', PDF_FONT_ENCODING = 'U', "
+                                                          "PDF_COMPRESSION_LEVEL = 3, PDF_IMAGE_COMPRESSION = 80");
+                            }});
+    ASSERT_TRUE(program.signedIn());
+    EXPECT_TRUE(gvPdfEmbedFonts);
+    EXPECT_EQ(gvPdfFontEncoding, "U");
+    EXPECT_EQ(gvPdfCompressionLevel, 3);
+    EXPECT_EQ(gvPdfImageCompression, 80);
+    // A database that cannot tell (no such columns, an empty number) leaves them as they were.
+    QSqlRecord older;
+    older.append(QSqlField("PDF_IMAGE_COMPRESSION", QMetaType(QMetaType::Int)));
+    ReadCompanyPdfOptions(older);
+    EXPECT_TRUE(gvPdfEmbedFonts);
+    EXPECT_EQ(gvPdfFontEncoding, "U");
+    EXPECT_EQ(gvPdfImageCompression, 80);
+
+    report::Report report;
+    report.layout().title.heightMm = 60;
+    report.layout().title.add<report::LabelComponent>("Heading", {0, 0, 120, 6});
+    QImage photo(240, 160, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x % 256, (x * y) % 256, (y * 3) % 256));
+    report.layout().title.add<report::ImageComponent>("Photo", {0, 10, 60, 40}).image = photo;
+    // The files go to a folder of the test's own, not the user's documents.
+    QTemporaryDir output;
+    gvUserFolder = output.path() + '/';
+    const auto save = [&program, &report] {
+        QString file;
+        program.runAsUserAction([&report, &file] { SaveReportPdf(report, "SEA FREIGHT SUMMARY", file); });
+        return file;
+    };
+    const QString compressed = save();
+    ASSERT_TRUE(QFile::exists(compressed));
+    EXPECT_EQ(QFileInfo(compressed).fileName(), "Sea Freight Summary.pdf");
+    EXPECT_EQ(testkit::pdfInfo(compressed, "Title"), "Sea Freight Summary");
+    EXPECT_EQ(testkit::pdfInfo(compressed, "Author"), "Zentu");
+    EXPECT_TRUE(testkit::runTool("pdftotext", {compressed, "-"}).out.contains("SEA FREIGHT SUMMARY"));
+    EXPECT_EQ(testkit::pdfPictureEncodings(compressed), QStringList{"jpeg"});
+
+    // No image compression keeps the picture without loss.
+    gvPdfImageCompression = 0;
+    const QString lossless = save();
+    EXPECT_EQ(QFileInfo(lossless).fileName(), "Sea Freight Summary (2).pdf") << "a second file, not the first overwritten";
+    EXPECT_EQ(testkit::pdfInfo(lossless, "Title"), "Sea Freight Summary (2)") << "the file's own name";
+    EXPECT_EQ(testkit::pdfPictureEncodings(lossless), QStringList{"image"});
+}
+
 TEST(ProgramTest, ADatabaseShutDownUnderAMenuClickShowsItsErrorAndTheProgramGoesOn)
 {
     ProgramSession program;
@@ -121,16 +200,35 @@ TEST(ProgramTest, TheInstallationDateFormatIsTheProgramsDateFormat)
     EXPECT_EQ(gvOpenPeriod.finYrStartDate, "01-01-2023");
 }
 
-TEST(ProgramTest, FormFiveHundredThirteenOpensTheBalanceRebuild)
+TEST(ProgramTest, SystemMaintenanceOpensEachPackagesDataVerification)
 {
     ProgramSession program;
     ASSERT_TRUE(program.signedIn());
-    program.runAsUserAction([&program] {
-        OpenBalanceUpdate(program.main(), "AC", FormSender::control("Data Verification", 513), 513);
-    });
-    const int index = program.main().cxPgMain->currentIndex();
+    TMainForm& main = program.main();
+    const QStringList opening = program.runAsUserAction([&main] { main.toolsAction("System Maintenance...")->trigger(); });
+    EXPECT_TRUE(opening.isEmpty()) << opening.join('|').toStdString();
+    auto* launcher = qobject_cast<TDataVerificationForm*>(main.page(main.cxPgMain->currentIndex())->screen.data());
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(main.page(main.cxPgMain->currentIndex())->Tag, 513);
+    // This edition carries accounts and shipping only.
+    EXPECT_FALSE(launcher->grpAccounts->isHidden());
+    EXPECT_FALSE(launcher->grpShipping->isHidden());
+    EXPECT_TRUE(launcher->grpInventory->isHidden());
+    EXPECT_TRUE(launcher->grpRealestate->isHidden());
+
+    const QStringList rebuild = program.runAsUserAction([launcher] { launcher->btnAccounts->click(); });
+    EXPECT_TRUE(rebuild.isEmpty()) << rebuild.join('|').toStdString();
+    const int index = main.cxPgMain->currentIndex();
     ASSERT_GT(index, 0);
-    EXPECT_EQ(program.main().page(index)->Hint, "TAcbalUpdateForm");
+    EXPECT_EQ(main.page(index)->Hint, "TAcbalUpdateForm");
+    EXPECT_EQ(main.cxPgMain->tabText(index), "Accounts Data Verification");
+    ASSERT_NE(main.page(index)->screen, nullptr);
+
+    // The shipping maintenance screen is not built yet: the program says so and goes on.
+    main.cxPgMain->setCurrentWidget(launcher->parentWidget());
+    const QStringList shipping = program.runAsUserAction([launcher] { launcher->btnShipping->click(); });
+    EXPECT_TRUE(notBuilt(shipping)) << shipping.join('|').toStdString();
+    EXPECT_EQ(main.visibleTabCount(), 3) << "Home, the launcher and the rebuild";
 }
 
 TEST(ProgramTest, NewCompanyOfTheToolsMenuRunsTheWizard)
@@ -243,6 +341,45 @@ TEST(ProgramTest, StartUpStopsWhenTheSharedSystemFolderIsMissing)
     EXPECT_EQ(answers.texts()[0], "Zentu cannot access the folder \"" + share.path() +
                                       "\" \nMost common case is that your access to this folder is denied!\n\n"
                                       "       Please contact your IT administrator     ");
+    SetInstallationFolder({});
+}
+
+TEST(ProgramTest, StartUpMovesTheFilesBroughtAlongWithTheProgramIntoTheUpdateFolder)
+{
+    QTemporaryDir installation;
+    QTemporaryDir share;
+    SetInstallationFolder(installation.path());
+    SetRegistryFile(installation.filePath("registry.ini"));
+    testkit::WriteTstCompanyList(share.path());
+    {
+        sys::IniFile ini(InstallationIniFile());
+        ini.writeString("Settings", "IBDBFILE_PATH", installation.path());
+        ini.writeString("Settings", "SHARE_NAME", share.path());
+        ini.writeString("Settings", "DATE_FORMAT", "dd/mm/yyyy");
+    }
+    const QDir updates(QDir(share.path()).filePath("Updates"));
+    ASSERT_TRUE(updates.mkpath("."));
+    const auto write = [](const QString& file, const QByteArray& contents) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly) && out.write(contents) == contents.size();
+    };
+    // The shared folder holds an earlier upgrade store: the one brought along replaces it.
+    ASSERT_TRUE(write(updates.filePath("Upgrade.cds"), "earlier store"));
+    const QStringList broughtAlong = {"Upgrade.cds", GetReleaseNotesFile()};
+    for (const QString& name : broughtAlong)
+        ASSERT_TRUE(write(installation.filePath(name), name.toUtf8() + " of this installation"));
+    {
+        TMainForm main;
+        EXPECT_TRUE(main.FormCreate());
+    }
+    for (const QString& name : broughtAlong) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(QFile::exists(installation.filePath(name))) << "moved, not copied";
+        QFile moved(updates.filePath(name));
+        ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(moved.readAll(), name.toUtf8() + " of this installation");
+    }
+    SetRegistryFile({});
     SetInstallationFolder({});
 }
 

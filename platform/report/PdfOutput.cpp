@@ -1,7 +1,9 @@
 #include "platform/report/PdfOutput.h"
 
+#include "platform/report/PdfFinish.h"
 #include "platform/report/ReportUnits.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -36,6 +38,24 @@ public:
     HeapKeptWhileWriting& operator=(const HeapKeptWhileWriting&) = delete;
 };
 
+void finish(const QString& path, const PdfFinish& wanted)
+{
+    if (wanted.author.isEmpty() && wanted.jpegQuality == 0)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read PDF file " + path).toStdString());
+    const std::optional<QByteArray> finished = finishPdf(file.readAll(), wanted);
+    file.close();
+    // A file laid out otherwise than the writer lays it out stays as it was written.
+    if (!finished) {
+        qWarning("PDF file %s kept without author and picture quality: not laid out as expected", qPrintable(path));
+        return;
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*finished) != finished->size() || !file.flush())
+        throw std::runtime_error(("cannot write PDF file " + path).toStdString());
+}
+
 } // namespace
 
 void writePdf(const RenderedDocument& document, const QString& path, const PdfOptions& options)
@@ -51,6 +71,7 @@ void writePdf(const RenderedDocument& document, const QString& path, const PdfOp
     QPainter painter;
     if (!painter.begin(&writer))
         throw std::runtime_error(("cannot write PDF file " + path).toStdString());
+    painter.setRenderHint(QPainter::LosslessImageRendering, options.losslessImages);
     for (size_t i = 0; i < document.pages.size(); ++i) {
         if (i > 0) {
             writer.setPageLayout(pageLayoutOf(document.pages[i]));
@@ -60,6 +81,7 @@ void writePdf(const RenderedDocument& document, const QString& path, const PdfOp
     }
     if (!painter.end() || !QFile::exists(path))
         throw std::runtime_error(("cannot write PDF file " + path).toStdString());
+    finish(path, {options.author, options.losslessImages ? 0 : options.jpegQuality});
 }
 
 } // namespace report

@@ -328,7 +328,7 @@ void ReportPreview::exportPdf()
     if (path.isEmpty())
         return;
     try {
-        writePdf(document_, path);
+        writePdf(document_, path, pdf_);
     } catch (const std::exception& e) {
         QMessageBox::warning(this, tr("Save as PDF"), QString::fromUtf8(e.what()));
     }

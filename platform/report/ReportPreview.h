@@ -3,6 +3,7 @@
 // print, export to PDF and XLSX, drill-downs opened and closed by a click, and an e-mail request that the program answers. It can sit in
 // a tab of the main window or in the modal ReportPreviewDialog.
 #include "platform/report/Paginator.h"
+#include "platform/report/PdfOutput.h"
 #include "platform/report/RenderedDocument.h"
 
 #include <QDialog>
@@ -43,6 +44,8 @@ public:
     bool singlePageOnly() const { return singlePage_; }
 
     void setEmailEnabled(bool enabled);
+    // The options of the PDF export.
+    void setPdfOptions(PdfOptions options) { pdf_ = std::move(options); }
 
     // Lets the preview lay the report out again: a click on a drill-down opens or closes it for
     // that printing (the page shown stays), and the Excel export writes the data-only sheet.
@@ -80,6 +83,7 @@ private:
     double pageTop(int page) const;    // pixels, continuous mode
 
     RenderedDocument document_;
+    PdfOptions pdf_;
     Renderer renderer_;
     DrillDownState drillDowns_;
     int current_ = 0;

@@ -83,10 +83,12 @@ void Report::print(QWidget* parent, const ModalRunner& runModal)
         auto* dialog = new ReportPreviewDialog(std::move(document), parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         applyPreviewSettings(dialog->preview(), preview, false);
+        dialog->preview().setPdfOptions(pdf);
         dialog->show();
     } else if (target == devices::Screen) {
         ReportPreviewDialog dialog(std::move(document), parent);
         applyPreviewSettings(dialog.preview(), preview, false);
+        dialog.preview().setPdfOptions(pdf);
         // The preview lays the report out again for its drill-downs and its data-only export;
         // what the user opened there does not outlast the window.
         const DrillDownState startState = drillDowns;

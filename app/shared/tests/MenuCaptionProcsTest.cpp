@@ -3,6 +3,7 @@
 #include "SessionDatabase.h"
 
 #include "app/shared/Globals.h"
+#include "app/shared/LoginDataMod.h"
 #include "app/shared/MenuCaptionProcs.h"
 #include "platform/db/ClientDataSet.h"
 #include "testkit/ScratchDatabase.h"
@@ -31,11 +32,17 @@ TEST(MenuCaptionProcsTest, CaptionsFormNumbersAndSwitches)
     EXPECT_TRUE(IsTimesheetEnabled());
 
     database.exec("INSERT INTO USERS (USERID, USERNAME, UPASSWORD) VALUES ('CLERK', 'A Clerk', 'x')");
+    database.exec("INSERT INTO USERS (USERID, USERNAME, UPASSWORD) VALUES ('OTHER', 'Another', 'x')");
+    TLoginDataMod loginData;
     gvUserID = "CLERK";
-    platform::db::ClientDataSet signatories;
-    GetUserSignature(signatories);
+    GetUserSignature();
+    platform::db::ClientDataSet& signatories = loginData.cdsSignatories;
     ASSERT_EQ(signatories.RecordCount(), 1);
     EXPECT_EQ(signatories.FieldByName("USERNAME").AsString(), "A Clerk");
+    gvUserID = "OTHER";
+    GetUserSignature();
+    ASSERT_EQ(signatories.RecordCount(), 1) << "reopened on the user now signed in";
+    EXPECT_EQ(signatories.FieldByName("USERID").AsString(), "OTHER");
 }
 
 TEST(MenuCaptionProcsTest, ADatabaseWithoutPayrollHasNoTimesheets)

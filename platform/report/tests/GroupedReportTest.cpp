@@ -86,7 +86,9 @@ TEST(GroupedReport, WritesPdfThatPopplerReads)
     Rendered r;
     const QString pdf = tempPath("sales.pdf");
     QFile::remove(pdf);
-    writePdf(r.doc, pdf, {"Sales by branch"});
+    PdfOptions options;
+    options.title = "Sales by branch";
+    writePdf(r.doc, pdf, options);
     const QString info = runTool("pdfinfo", {pdf});
     ASSERT_FALSE(info.isEmpty());
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+4\\b"))) << info.toStdString();
