@@ -1,5 +1,7 @@
 #include "platform/xlsx/XlsReader.h"
 
+#include "platform/xlsx/XlsxParts.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <freexl.h>
@@ -9,15 +11,10 @@ namespace xlsx {
 
 namespace {
 
-[[noreturn]] void fail(const QString& path, const QString& why)
-{
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(path, why).toStdString());
-}
-
 void check(int rc, const QString& path, const char* step)
 {
     if (rc != FREEXL_OK)
-        fail(path, QStringLiteral("cannot read the workbook (%1, FreeXL error %2)").arg(QLatin1String(step)).arg(rc));
+        parts::fail(path, QStringLiteral("cannot read the workbook (%1, FreeXL error %2)").arg(QLatin1String(step)).arg(rc));
 }
 
 QVariant valueOf(const FreeXL_CellValue& cell)

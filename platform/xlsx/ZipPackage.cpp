@@ -1,5 +1,7 @@
 #include "platform/xlsx/ZipPackage.h"
 
+#include "platform/xlsx/XlsxParts.h"
+
 #include <QIODevice>
 #include <stdexcept>
 #include <unzip.h>
@@ -8,11 +10,6 @@
 namespace xlsx {
 
 namespace {
-
-[[noreturn]] void fail(const QString& what, const QString& why)
-{
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(what, why).toStdString());
-}
 
 // minizip's file functions over an open QIODevice (the opaque pointer).
 voidpf ZCALLBACK deviceOpen(voidpf opaque, const void*, int)
@@ -88,7 +85,7 @@ ZipPackage ZipPackage::read(QIODevice& device, const QString& what)
     zlib_filefunc64_def functions = deviceFunctions(device);
     unzFile zip = unzOpen2_64("", &functions);
     if (!zip)
-        fail(what, QStringLiteral("not a zip package"));
+        parts::fail(what, QStringLiteral("not a zip package"));
     struct Closer {
         unzFile zip;
         ~Closer() { unzClose(zip); }
@@ -96,14 +93,14 @@ ZipPackage ZipPackage::read(QIODevice& device, const QString& what)
     ZipPackage package;
     for (int rc = unzGoToFirstFile(zip); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(zip)) {
         if (rc != UNZ_OK)
-            fail(what, QStringLiteral("the list of parts is damaged"));
+            parts::fail(what, QStringLiteral("the list of parts is damaged"));
         unz_file_info64 info;
         char name[1024];
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-            fail(what, QStringLiteral("the list of parts is damaged"));
+            parts::fail(what, QStringLiteral("the list of parts is damaged"));
         const QString partName = QString::fromUtf8(name);
         if (unzOpenCurrentFile(zip) != UNZ_OK)
-            fail(what, QStringLiteral("cannot read the part %1").arg(partName));
+            parts::fail(what, QStringLiteral("cannot read the part %1").arg(partName));
         QByteArray data;
         char buffer[16384];
         int n = 0;
@@ -111,7 +108,7 @@ ZipPackage ZipPackage::read(QIODevice& device, const QString& what)
             data.append(buffer, n);
         // Closing checks the part's checksum.
         if (unzCloseCurrentFile(zip) != UNZ_OK || n < 0)
-            fail(what, QStringLiteral("the part %1 is damaged").arg(partName));
+            parts::fail(what, QStringLiteral("the part %1 is damaged").arg(partName));
         package.parts.emplace_back(partName, std::move(data));
     }
     return package;
@@ -122,7 +119,7 @@ void ZipPackage::write(QIODevice& device, const QString& what) const
     zlib_filefunc64_def functions = deviceFunctions(device);
     zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zip)
-        fail(what, QStringLiteral("cannot be written"));
+        parts::fail(what, QStringLiteral("cannot be written"));
     bool ok = true;
     for (const auto& [name, data] : parts) {
         zip_fileinfo info{};
@@ -136,7 +133,7 @@ void ZipPackage::write(QIODevice& device, const QString& what) const
             break;
     }
     if (zipClose(zip, nullptr) != ZIP_OK || !ok)
-        fail(what, QStringLiteral("cannot be written"));
+        parts::fail(what, QStringLiteral("cannot be written"));
 }
 
 } // namespace xlsx
