@@ -3,7 +3,10 @@
 #include "accounts/core/dmAccounts.h"
 
 #include "app/shared/SessionConnections.h"
+#include "platform/db/DataSetErrors.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Messages.h"
 
 #include <cmath>
 
@@ -33,11 +36,16 @@ int TdmAccounts::GetDecimal(const QString& currencyCode)
     return TranCurrencyDecimals;
 }
 
-void TdmAccounts::CurrenciesChanged()
+void TdmAccounts::forgetDecimals()
 {
     decimals_.clear();
     TranCurrencyCode.clear();
     TranCurrencyDecimals = 0;
+}
+
+void TdmAccounts::CurrenciesChanged()
+{
+    forgetDecimals();
     if (cdsCurrencyL.Active()) {
         cdsCurrencyL.Close();
         cdsCurrencyL.Open();
@@ -59,6 +67,13 @@ std::optional<CurrencyRow> TdmAccounts::FindCurrency(const QString& currencyCode
     row.suffix = cdsCurrencyL.FieldByName(QStringLiteral("SUFFIX")).AsString();
     row.convFactor = cdsCurrencyL.FieldByName(QStringLiteral("CONV_FACTOR")).AsFloat();
     return row;
+}
+
+int TdmAccounts::GetTransCurrDecimal(const QString& currencyCode)
+{
+    const QVariant decimals =
+        accountsValue(QStringLiteral("SELECT DECIMALS FROM CURRENCY WHERE CURRENCY_CODE = ?"), {currencyCode});
+    return decimals.isNull() ? baseCurrencyDecimals_ : decimals.toInt();
 }
 
 double TdmAccounts::GetCurrencyRate(const QString& currencyCode)
@@ -136,4 +151,25 @@ QString TdmAccounts::GetAcType(const QString& acCode)
                                         "JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE WHERE M.AC_CODE = ?"),
                          {acCode})
         .toString();
+}
+
+bool TdmAccounts::IsNewReceiptForm(int tranCode)
+{
+    return accountsValue(QStringLiteral("SELECT DET_VCH FROM TRANCTRL WHERE TRAN_CODE = ?"), {tranCode})
+               .toString()
+               .trimmed() == QLatin1String("Y");
+}
+
+void TdmAccounts::UpdateAccRemarks(const QString& acCode, const QString& remarks)
+{
+    try {
+        platform::db::execute(AccountsConnection(),
+                              QStringLiteral("UPDATE OR INSERT INTO ACREMARKS (AC_CODE, REMARKS) VALUES (?, ?) "
+                                             "MATCHING (AC_CODE)"),
+                              {acCode, remarks.toUtf8()});
+    } catch (const platform::db::DbError& error) {
+        ui::ShowError(error.message());
+        ui::ShowError(QStringLiteral("Error: Updation to A/c Remarks failed."));
+        platform::db::Abort();
+    }
 }

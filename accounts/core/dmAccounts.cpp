@@ -3,6 +3,7 @@
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/DbNumbering.h"
+#include "app/shared/DisplayFormats.h"
 #include "app/shared/ReportFormats.h"
 #include "app/shared/SessionEvents.h"
 #include "platform/db/Transaction.h"
@@ -75,6 +76,12 @@ void TdmAccounts::SessionOpened(const SessionValues& values)
     SetFormDisplayFormats(*this);
 }
 
+void TdmAccounts::SetAC_BaseCurrencyDecimals(int value)
+{
+    baseCurrencyDecimals_ = value;
+    baseAmountFormat_ = GetPlainFormat(value);
+}
+
 void TdmAccounts::cdsACRaiseErrorMessage(ClientDataSet&, const platform::db::ReconcileError& error,
                                          platform::db::UpdateKind, platform::db::ReconcileAction&)
 {
@@ -113,7 +120,7 @@ void TdmAccounts::SaveMasterSet(ClientDataSet& set, const std::vector<ClientData
         lookup->Close();
         lookup->Open();
         if (lookup == &cdsCurrencyL)
-            CurrenciesChanged();
+            forgetDecimals();
     }
 }
 

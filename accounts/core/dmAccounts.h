@@ -49,7 +49,9 @@ public:
     QString AC_BaseCurrency() const { return period_.baseCurrency; }
     void SetAC_BaseCurrency(const QString& value) { period_.baseCurrency = value; }
     int AC_BaseCurrencyDecimals() const { return baseCurrencyDecimals_; }
-    void SetAC_BaseCurrencyDecimals(int value) { baseCurrencyDecimals_ = value; }
+    // Also sets the display format of base-currency amounts ("0.00" for two decimals).
+    void SetAC_BaseCurrencyDecimals(int value);
+    QString BaseAmountFormat() const { return baseAmountFormat_; }
     // The voucher type and transaction type of the screen being opened.
     int AC_ActiveTranCode = 0;
     QString AC_ActiveTranType;
@@ -88,6 +90,8 @@ public:
     // The currencies were changed: the decimals remembered are forgotten and the lookup reopens
     // when next needed.
     void CurrenciesChanged();
+    // DECIMALS of the currency read anew each time; the base decimals for an unknown code.
+    int GetTransCurrDecimal(const QString& currencyCode);
     // CONV_FACTOR of the currency; 1 for an unknown code.
     double GetCurrencyRate(const QString& currencyCode);
     // CONV_RATE of the voucher; 0 when there is no such voucher.
@@ -112,6 +116,12 @@ public:
     QString GetAcName(const QString& acCode);
     // SUBGROUP_TYPE of the account's level-3 group; empty when unknown.
     QString GetAcType(const QString& acCode);
+
+    // The voucher type opens the receipt-and-payment screen (DET_VCH "Y"); false when unknown.
+    bool IsNewReceiptForm(int tranCode);
+    // Stores the remarks of an account (its ACREMARKS row made when missing). A failure shows
+    // the database's text, then "Error: Updation to A/c Remarks failed.", and aborts silently.
+    void UpdateAccRemarks(const QString& acCode, const QString& remarks);
 
     // --- Lookups and usage checks (AccountsChecks.cpp) -----------------------------------------
     // Conditions of Found: column = value pairs, all of which must hold.
@@ -230,6 +240,7 @@ public:
 
 private:
     void setUpVoucherCounters();
+    void forgetDecimals();
     int neighbourVoucher(int tranCode, int vchNo, const QString& tblName, const QString& fldName, bool before);
     // The columns of a table, read from the catalogue once per company.
     const QStringList& columnsOf(const QString& table);
@@ -238,6 +249,7 @@ private:
     QString userId_;
     OpenPeriod period_;
     int baseCurrencyDecimals_ = 0;
+    QString baseAmountFormat_;
     QString errorMessage_;
     QHash<QString, int> decimals_;
     QHash<QString, QStringList> columns_;

@@ -46,6 +46,15 @@ TEST_F(AccountsServicesTest, DecimalsAreRememberedPerCompanyUntilTheCurrenciesCh
     EXPECT_EQ(module->GetDecimal("BHD"), 2) << "another session forgets them";
 }
 
+TEST_F(AccountsServicesTest, DecimalsOfAVoucherCurrencyAreReadEachTime)
+{
+    EXPECT_EQ(module->GetTransCurrDecimal("BHD"), 3);
+    exec("UPDATE CURRENCY SET DECIMALS = 1 WHERE CURRENCY_CODE = 'BHD'");
+    EXPECT_EQ(module->GetTransCurrDecimal("BHD"), 1);
+    EXPECT_EQ(module->GetTransCurrDecimal("XYZ"), 2);
+    EXPECT_EQ(module->BaseAmountFormat(), "0.00");
+}
+
 TEST_F(AccountsServicesTest, RatesOfCurrenciesAndVouchers)
 {
     exec("UPDATE CURRENCY SET CONV_FACTOR = 3.6725 WHERE CURRENCY_CODE = 'USD'");
@@ -114,6 +123,27 @@ TEST_F(AccountsServicesTest, NamesAndTypesOfAccounts)
     EXPECT_EQ(module->GetAcType(Customer), "R");
     EXPECT_EQ(module->GetAcType(Bank), "B");
     EXPECT_EQ(module->GetAcType("99999999"), "");
+}
+
+TEST_F(AccountsServicesTest, ReceiptFormsAndRemarksOfAccounts)
+{
+    exec("UPDATE TRANCTRL SET DET_VCH = CASE TRAN_CODE WHEN 3 THEN 'Y' ELSE 'N' END");
+    EXPECT_TRUE(module->IsNewReceiptForm(3));
+    EXPECT_FALSE(module->IsNewReceiptForm(4));
+    EXPECT_FALSE(module->IsNewReceiptForm(999));
+
+    const auto remarks = [this] {
+        return QString::fromUtf8(value("SELECT REMARKS FROM ACREMARKS WHERE AC_CODE = ?", {Customer}).toByteArray());
+    };
+    module->UpdateAccRemarks(Customer, "Pays late");
+    EXPECT_EQ(remarks(), "Pays late");
+    module->UpdateAccRemarks(Customer, "Pays on time; it's 'fine'");
+    EXPECT_EQ(remarks(), "Pays on time; it's 'fine'");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ACREMARKS").toInt(), 1);
+
+    EXPECT_THROW(module->UpdateAccRemarks("123456789", "Too long a code"), platform::db::SilentAbort);
+    ASSERT_EQ(answers.texts().size(), 2);
+    EXPECT_EQ(answers.texts()[1], "Error: Updation to A/c Remarks failed.");
 }
 
 } // namespace

@@ -32,6 +32,7 @@ void expectSession(const Expected& e)
     EXPECT_EQ(dm.AC_ActiveEnYear(), e.enYear);
     EXPECT_EQ(dm.AC_BaseCurrency(), "BHD");
     EXPECT_EQ(dm.AC_BaseCurrencyDecimals(), 3);
+    EXPECT_EQ(dm.BaseAmountFormat(), "0.000");
     EXPECT_EQ(dm.AC_TrStDate(), e.trSt);
     EXPECT_EQ(dm.AC_TrEnDate(), e.trEn);
     EXPECT_EQ(dm.AC_FinYrStartDate(), e.finYrStart);
