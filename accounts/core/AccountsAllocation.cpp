@@ -3,32 +3,31 @@
 #include "accounts/core/dmAccounts.h"
 
 #include "app/base/Exceptions.h"
-#include "app/shared/SessionConnections.h"
-#include "platform/db/Query.h"
+#include "accounts/core/AccountsQuery.h"
 
 #include <cmath>
 
 using platform::db::ClientDataSet;
-using platform::db::selectValue;
+using accounts_query::exists;
+using accounts_query::value;
 
 namespace {
 
 const QString cannotCancel = QStringLiteral("Cannot Cancel this transaction.\rSome amount is allocated.");
 
 // Amounts compared to four decimals, as the balances keep them.
-double rounded(double value)
+double rounded(double amount)
 {
-    return std::round(value * 10000) / 10000;
+    return std::round(amount * 10000) / 10000;
 }
 
-double allocatedOfItem(int tranCode, int tranNo, int serialNo)
+// The allocations that name the item on either side.
+const QString namingItem = QStringLiteral(" FROM BILLALLO WHERE (TRAN_CODE = ? AND TRAN_NO = ? AND SERIAL_NO = ?) "
+                                          "OR (ALLOC_TRAN_CODE = ? AND ALLOC_TRAN_NO = ? AND ALLOC_SERIAL_NO = ?)");
+
+QVariantList item(int tranCode, int tranNo, int serialNo)
 {
-    return selectValue(AccountsConnection(),
-                       QStringLiteral("SELECT COALESCE(SUM(APPL_FC_AMOUNT), 0) FROM BILLALLO "
-                                      "WHERE (TRAN_CODE = ? AND TRAN_NO = ? AND SERIAL_NO = ?) "
-                                      "OR (ALLOC_TRAN_CODE = ? AND ALLOC_TRAN_NO = ? AND ALLOC_SERIAL_NO = ?)"),
-                       {tranCode, tranNo, serialNo, tranCode, tranNo, serialNo})
-        .toDouble();
+    return {tranCode, tranNo, serialNo, tranCode, tranNo, serialNo};
 }
 
 } // namespace
@@ -63,12 +62,7 @@ bool TdmAccounts::IsAllocated(const QString& acCode, int tranCode, int tranNo)
 
 bool TdmAccounts::ValidToEditTrans(int tranCode, int tranNo, int serialNo)
 {
-    return selectValue(AccountsConnection(),
-                       QStringLiteral("SELECT FIRST 1 1 FROM BILLALLO "
-                                      "WHERE (TRAN_CODE = ? AND TRAN_NO = ? AND SERIAL_NO = ?) "
-                                      "OR (ALLOC_TRAN_CODE = ? AND ALLOC_TRAN_NO = ? AND ALLOC_SERIAL_NO = ?)"),
-                       {tranCode, tranNo, serialNo, tranCode, tranNo, serialNo})
-        .isNull();
+    return !exists(QStringLiteral("SELECT FIRST 1 1") + namingItem, item(tranCode, tranNo, serialNo));
 }
 
 bool TdmAccounts::ValidToEditTrans(int tranCode, int tranNo)
@@ -78,7 +72,10 @@ bool TdmAccounts::ValidToEditTrans(int tranCode, int tranNo)
 
 bool TdmAccounts::ValidToEditTrans(int tranCode, int tranNo, int serialNo, FcAmount fcAmount)
 {
-    return rounded(allocatedOfItem(tranCode, tranNo, serialNo)) <= rounded(fcAmount.value);
+    const double allocated =
+        value(QStringLiteral("SELECT COALESCE(SUM(APPL_FC_AMOUNT), 0)") + namingItem, item(tranCode, tranNo, serialNo))
+            .toDouble();
+    return rounded(allocated) <= rounded(fcAmount.value);
 }
 
 bool TdmAccounts::ValidToEditTrans(int tranCode, int tranNo, FcAmount fcAmount)
@@ -94,17 +91,13 @@ bool TdmAccounts::CheckBillwiseAlloc(const QString& acCode)
 
 bool TdmAccounts::CheckAllocation(int tranCode, int tranNo, int serialNo)
 {
-    return !selectValue(AccountsConnection(),
-                        QStringLiteral("SELECT FIRST 1 1 FROM BILLALLO WHERE TRAN_CODE = ? AND TRAN_NO = ? "
-                                       "AND SERIAL_NO = ?"),
-                        {tranCode, tranNo, serialNo})
-                .isNull();
+    return exists(QStringLiteral("SELECT FIRST 1 1 FROM BILLALLO WHERE TRAN_CODE = ? AND TRAN_NO = ? AND SERIAL_NO = ?"),
+                  {tranCode, tranNo, serialNo});
 }
 
 bool TdmAccounts::CheckNetBalance(double newAmount, const QString& acCode, int tranCode, int tranNo, int serialNo)
 {
-    const QVariant allocated = selectValue(
-        AccountsConnection(),
+    const QVariant allocated = value(
         QStringLiteral("SELECT COALESCE(FC_AMOUNT, 0) - COALESCE(BAL_FC_AMOUNT, 0) FROM UNALLOC "
                        "WHERE AC_CODE = ? AND TRAN_CODE = ? AND TRAN_NO = ? AND SERIAL_NO = ?"),
         {acCode, tranCode, tranNo, serialNo});
@@ -116,11 +109,11 @@ void TdmAccounts::ValidateNetAmount(ClientDataSet& header, ClientDataSet& line)
     if (header.State() == platform::db::DataSetState::Insert ||
         header.RecordStatus() == platform::db::UpdateStatus::Inserted)
         return;
-    const auto value = [](const ClientDataSet& set, const char* field) {
+    const auto amount = [](const ClientDataSet& set, const char* field) {
         return set.FieldByName(QLatin1String(field)).AsFloat();
     };
-    const double newAmount = (value(header, "FC_AMOUNT") - value(header, "DISC_FC_AMOUNT")) +
-                             (value(line, "FC_AMOUNT") - value(line, "DISC_FC_AMOUNT") - PrevTranDetNet);
+    const double newAmount = (amount(header, "FC_AMOUNT") - amount(header, "DISC_FC_AMOUNT")) +
+                             (amount(line, "FC_AMOUNT") - amount(line, "DISC_FC_AMOUNT") - PrevTranDetNet);
     const int tranCode = header.FieldByName(QStringLiteral("TRAN_CODE")).AsInteger();
     if (!CheckNetBalance(newAmount, header.FieldByName(QStringLiteral("AC_CODE")).AsString(), tranCode,
                          header.FieldByName(QStringLiteral("TRAN_NO")).AsInteger(), HeaderSerial(tranCode)))
@@ -129,9 +122,7 @@ void TdmAccounts::ValidateNetAmount(ClientDataSet& header, ClientDataSet& line)
 
 bool TdmAccounts::ValidateAlloc()
 {
-    return selectValue(AccountsConnection(), QStringLiteral("SELECT FIRST 1 1 FROM QUORIX WHERE PROGCODE = ?"),
-                       {QStringLiteral("99")})
-        .isNull();
+    return !exists(QStringLiteral("SELECT FIRST 1 1 FROM QUORIX WHERE PROGCODE = ?"), {QStringLiteral("99")});
 }
 
 void TdmAccounts::TranHdrCancel(ClientDataSet& header)
@@ -143,14 +134,12 @@ void TdmAccounts::TranHdrCancel(ClientDataSet& header)
             throw EZnException(cannotCancel);
     } else {
         const bool lineAllocated =
-            !selectValue(AccountsConnection(),
-                         QStringLiteral("SELECT FIRST 1 1 FROM TRANDET D JOIN BILLALLO B ON "
-                                        "(B.TRAN_CODE = D.TRAN_CODE AND B.TRAN_NO = D.TRAN_NO "
-                                        "AND B.SERIAL_NO = D.SERIAL_NO) OR (B.ALLOC_TRAN_CODE = D.TRAN_CODE "
-                                        "AND B.ALLOC_TRAN_NO = D.TRAN_NO AND B.ALLOC_SERIAL_NO = D.SERIAL_NO) "
-                                        "WHERE D.TRAN_CODE = ? AND D.TRAN_NO = ?"),
-                         {tranCode, tranNo})
-                 .isNull();
+            exists(QStringLiteral("SELECT FIRST 1 1 FROM TRANDET D JOIN BILLALLO B ON "
+                                  "(B.TRAN_CODE = D.TRAN_CODE AND B.TRAN_NO = D.TRAN_NO "
+                                  "AND B.SERIAL_NO = D.SERIAL_NO) OR (B.ALLOC_TRAN_CODE = D.TRAN_CODE "
+                                  "AND B.ALLOC_TRAN_NO = D.TRAN_NO AND B.ALLOC_SERIAL_NO = D.SERIAL_NO) "
+                                  "WHERE D.TRAN_CODE = ? AND D.TRAN_NO = ?"),
+                   {tranCode, tranNo});
         if (lineAllocated)
             throw EZnException(cannotCancel);
     }

@@ -2,7 +2,7 @@
 // reads with one statement, its values bound.
 #include "accounts/core/dmAccounts.h"
 
-#include "app/shared/SessionConnections.h"
+#include "accounts/core/AccountsQuery.h"
 #include "platform/db/DataSetErrors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -10,16 +10,8 @@
 
 #include <cmath>
 
-using platform::db::selectValue;
-
-namespace {
-
-QVariant accountsValue(const QString& sql, const QVariantList& params)
-{
-    return selectValue(AccountsConnection(), sql, params);
-}
-
-} // namespace
+using accounts_query::exists;
+using accounts_query::value;
 
 int TdmAccounts::GetDecimal(const QString& currencyCode)
 {
@@ -72,7 +64,7 @@ std::optional<CurrencyRow> TdmAccounts::FindCurrency(const QString& currencyCode
 int TdmAccounts::GetTransCurrDecimal(const QString& currencyCode)
 {
     const QVariant decimals =
-        accountsValue(QStringLiteral("SELECT DECIMALS FROM CURRENCY WHERE CURRENCY_CODE = ?"), {currencyCode});
+        value(QStringLiteral("SELECT DECIMALS FROM CURRENCY WHERE CURRENCY_CODE = ?"), {currencyCode});
     return decimals.isNull() ? baseCurrencyDecimals_ : decimals.toInt();
 }
 
@@ -84,7 +76,7 @@ double TdmAccounts::GetCurrencyRate(const QString& currencyCode)
 
 double TdmAccounts::GetTransCurrencyRate(int tranCode, int tranNo)
 {
-    const QVariant rate = accountsValue(
+    const QVariant rate = value(
         QStringLiteral("SELECT CONV_RATE FROM TRANHEAD WHERE TRAN_CODE = ? AND TRAN_NO = ?"), {tranCode, tranNo});
     return rate.isNull() ? 0.0 : rate.toDouble();
 }
@@ -96,7 +88,7 @@ bool TdmAccounts::GetPeriod(const QDate& vchDate)
 
 int TdmAccounts::GetPeriodEx(const QDate& voucherDate)
 {
-    const QVariant period = accountsValue(
+    const QVariant period = value(
         QStringLiteral("SELECT FIRST 1 PERIOD FROM PERIODS WHERE FIN_YR_CODE = ? AND CAST(START_DATE AS DATE) <= ? "
                        "AND CAST(END_DATE AS DATE) >= ? ORDER BY PERIOD"),
         {AC_ActiveFinYrCode(), voucherDate, voucherDate});
@@ -105,7 +97,7 @@ int TdmAccounts::GetPeriodEx(const QDate& voucherDate)
 
 bool TdmAccounts::IsPeriodClosed(const QDate& vchDate)
 {
-    const QVariant closed = accountsValue(
+    const QVariant closed = value(
         QStringLiteral("SELECT FIRST 1 CLOSED FROM PERIODS WHERE CAST(START_DATE AS DATE) <= ? "
                        "AND CAST(END_DATE AS DATE) >= ? ORDER BY FIN_YR_CODE, PERIOD"),
         {vchDate, vchDate});
@@ -114,14 +106,13 @@ bool TdmAccounts::IsPeriodClosed(const QDate& vchDate)
 
 bool TdmAccounts::IsYearEndDone()
 {
-    return !accountsValue(QStringLiteral("SELECT FIRST 1 1 FROM FINYEAR WHERE FIN_YR_CODE > ?"), {AC_ActiveFinYrCode()})
-                .isNull();
+    return exists(QStringLiteral("SELECT FIRST 1 1 FROM FINYEAR WHERE FIN_YR_CODE > ?"), {AC_ActiveFinYrCode()});
 }
 
 double TdmAccounts::GetCurrentBalance(const QString& acCode)
 {
     const int year = AC_ActiveFinYrCode();
-    const QVariant total = accountsValue(
+    const QVariant total = value(
         QStringLiteral(
             "SELECT (SELECT COALESCE(SUM(COALESCE(B.OP_AMOUNT, 0) + COALESCE(B.CUR_AMOUNT, 0)), 0) "
             "        FROM ACBALANCE B "
@@ -141,13 +132,13 @@ double TdmAccounts::GetCurrentBalance(const QString& acCode)
 
 QString TdmAccounts::GetAcName(const QString& acCode)
 {
-    return accountsValue(QStringLiteral("SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = ?"), {acCode.trimmed().toUpper()})
+    return value(QStringLiteral("SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = ?"), {acCode.trimmed().toUpper()})
         .toString();
 }
 
 QString TdmAccounts::GetAcType(const QString& acCode)
 {
-    return accountsValue(QStringLiteral("SELECT L3.SUBGROUP_TYPE FROM ACMASTER M "
+    return value(QStringLiteral("SELECT L3.SUBGROUP_TYPE FROM ACMASTER M "
                                         "JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE WHERE M.AC_CODE = ?"),
                          {acCode})
         .toString();
@@ -155,7 +146,7 @@ QString TdmAccounts::GetAcType(const QString& acCode)
 
 bool TdmAccounts::IsNewReceiptForm(int tranCode)
 {
-    return accountsValue(QStringLiteral("SELECT DET_VCH FROM TRANCTRL WHERE TRAN_CODE = ?"), {tranCode})
+    return value(QStringLiteral("SELECT DET_VCH FROM TRANCTRL WHERE TRAN_CODE = ?"), {tranCode})
                .toString()
                .trimmed() == QLatin1String("Y");
 }

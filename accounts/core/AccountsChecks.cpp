@@ -5,7 +5,7 @@
 
 #include "app/base/Exceptions.h"
 #include "app/shared/Globals.h"
-#include "app/shared/SessionConnections.h"
+#include "accounts/core/AccountsQuery.h"
 #include "app/shared/TextProcs.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
@@ -17,14 +17,9 @@
 
 using platform::db::ClientDataSet;
 using platform::db::Field;
-using platform::db::selectValue;
+using accounts_query::exists;
 
 namespace {
-
-bool inUse(const QString& sql, const QVariantList& params)
-{
-    return !selectValue(AccountsConnection(), sql, params).isNull();
-}
 
 bool isIdentifier(const QString& name)
 {
@@ -78,7 +73,7 @@ std::optional<QSqlRecord> TdmAccounts::FindRow(const QString& table, const Condi
 
 bool TdmAccounts::ValidateAccount(const QString& acCode)
 {
-    return inUse(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM TRANHEAD WHERE AC_CODE = ?) "
+    return exists(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM TRANHEAD WHERE AC_CODE = ?) "
                                 "OR EXISTS (SELECT 1 FROM TRANDET WHERE AC_CODE = ?) "
                                 "OR EXISTS (SELECT 1 FROM UNALLOC WHERE AC_CODE = ?) "
                                 "OR EXISTS (SELECT 1 FROM BILLALLO WHERE AC_CODE = ?)"),
@@ -87,39 +82,39 @@ bool TdmAccounts::ValidateAccount(const QString& acCode)
 
 bool TdmAccounts::ValidateCurrency(const QString& currencyCode)
 {
-    return inUse(QStringLiteral("SELECT FIRST 1 1 FROM TRANHEAD WHERE CURRENCY_CODE = ?"), {currencyCode});
+    return exists(QStringLiteral("SELECT FIRST 1 1 FROM TRANHEAD WHERE CURRENCY_CODE = ?"), {currencyCode});
 }
 
 bool TdmAccounts::ValidateDept(const QString& deptCode)
 {
-    return inUse(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM TRANHEAD WHERE DEPTCODE = ?) "
+    return exists(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM TRANHEAD WHERE DEPTCODE = ?) "
                                 "OR EXISTS (SELECT 1 FROM TRANDET WHERE DEPTCODE = ?)"),
                  {deptCode, deptCode});
 }
 
 bool TdmAccounts::ValidateJobNo(const QString& jobNo)
 {
-    return inUse(QStringLiteral("SELECT FIRST 1 1 FROM TRANDET WHERE JOB_NO = ?"), {jobNo});
+    return exists(QStringLiteral("SELECT FIRST 1 1 FROM TRANDET WHERE JOB_NO = ?"), {jobNo});
 }
 
 bool TdmAccounts::ValidateCCentre(int ccKey)
 {
-    return inUse(QStringLiteral("SELECT FIRST 1 1 FROM TRANDET WHERE CCKEY = ?"), {ccKey});
+    return exists(QStringLiteral("SELECT FIRST 1 1 FROM TRANDET WHERE CCKEY = ?"), {ccKey});
 }
 
 bool TdmAccounts::ValidateSalesMan(const QString& salesManCode)
 {
-    return inUse(QStringLiteral("SELECT FIRST 1 1 FROM TRANHEAD WHERE SALESMAN_CODE = ?"), {salesManCode});
+    return exists(QStringLiteral("SELECT FIRST 1 1 FROM TRANHEAD WHERE SALESMAN_CODE = ?"), {salesManCode});
 }
 
 bool TdmAccounts::ValidateAreaCode(const QString& areaCode)
 {
-    return inUse(QStringLiteral("SELECT FIRST 1 1 FROM PARTYMAS WHERE AREA_CODE = ?"), {areaCode});
+    return exists(QStringLiteral("SELECT FIRST 1 1 FROM PARTYMAS WHERE AREA_CODE = ?"), {areaCode});
 }
 
 bool TdmAccounts::DueDaysBlocking(const QString& acCode)
 {
-    return inUse(QStringLiteral("SELECT FIRST 1 1 FROM COMPANY C WHERE C.COMPANY_CODE = ? AND C.DUEDAYS_BLOCKING = 'Y' "
+    return exists(QStringLiteral("SELECT FIRST 1 1 FROM COMPANY C WHERE C.COMPANY_CODE = ? AND C.DUEDAYS_BLOCKING = 'Y' "
                                 "AND EXISTS (SELECT 1 FROM VI_LEDGER L WHERE L.AC_CODE = ? AND L.TRAN_CODE = 1 "
                                 "AND ROUND(L.BAL_AMOUNT, 0) > 0 AND CAST(L.DUE_DATE AS DATE) < ? "
                                 "AND L.DUE_DATE <> L.VOUCHER_DATE)"),

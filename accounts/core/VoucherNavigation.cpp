@@ -4,25 +4,20 @@
 
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/Globals.h"
-#include "app/shared/SessionConnections.h"
-#include "platform/db/Query.h"
+#include "accounts/core/AccountsQuery.h"
 #include "platform/ui/Messages.h"
 
 #include <stdexcept>
 
 using platform::db::ClientDataSet;
-using platform::db::selectValue;
+using accounts_query::exists;
 
 namespace {
 
+// A maximum or minimum over no rows is null: 0.
 int intValue(const QString& sql, const QVariantList& params)
 {
-    return selectValue(AccountsConnection(), sql, params).toInt();  // a null maximum is 0
-}
-
-bool noRow(const QString& sql, const QVariantList& params)
-{
-    return selectValue(AccountsConnection(), sql, params).isNull();
+    return accounts_query::value(sql, params).toInt();
 }
 
 } // namespace
@@ -78,24 +73,24 @@ int TdmAccounts::GetMaxVchNo(int tranCode, int finYrCode)
 
 bool TdmAccounts::IsTranHeadEmpty(int tranCode)
 {
-    return noRow(QStringLiteral("SELECT FIRST 1 1 FROM TRANHEAD WHERE TRAN_CODE = ?"), {tranCode});
+    return !exists(QStringLiteral("SELECT FIRST 1 1 FROM TRANHEAD WHERE TRAN_CODE = ?"), {tranCode});
 }
 
 bool TdmAccounts::IsTranHeadEmpty(int tranCode, int voucherNo)
 {
-    return noRow(QStringLiteral("SELECT FIRST 1 1 FROM TRANHEAD WHERE TRAN_CODE = ? AND VOUCHER_NO = ?"),
+    return !exists(QStringLiteral("SELECT FIRST 1 1 FROM TRANHEAD WHERE TRAN_CODE = ? AND VOUCHER_NO = ?"),
                  {tranCode, voucherNo});
 }
 
 bool TdmAccounts::IsPDHeadEmpty(int tranCode, int voucherNo)
 {
-    return noRow(QStringLiteral("SELECT FIRST 1 1 FROM PDHEAD WHERE TRAN_CODE = ? AND VOUCHER_NO = ?"),
+    return !exists(QStringLiteral("SELECT FIRST 1 1 FROM PDHEAD WHERE TRAN_CODE = ? AND VOUCHER_NO = ?"),
                  {tranCode, voucherNo});
 }
 
 bool TdmAccounts::IsPJvHeadEmpty(int tranCode, int voucherNo)
 {
-    return noRow(QStringLiteral("SELECT FIRST 1 1 FROM PJHEAD WHERE TRAN_CODE = ? AND VOUCHER_NO = ?"),
+    return !exists(QStringLiteral("SELECT FIRST 1 1 FROM PJHEAD WHERE TRAN_CODE = ? AND VOUCHER_NO = ?"),
                  {tranCode, voucherNo});
 }
 
