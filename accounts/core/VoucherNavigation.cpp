@@ -1,5 +1,6 @@
 // The accounting data module's stepping from voucher to voucher, its questions about voucher
-// numbers, and the voucher counters of the setup screen with their guard.
+// numbers, the voucher counters of the setup screen with their guard, and the voucher-type row
+// the voucher rules read.
 #include "accounts/core/dmAccounts.h"
 
 #include "app/shared/DataSetProcs.h"
@@ -40,6 +41,20 @@ void TdmAccounts::setUpVoucherCounters()
     UseAccountsConnection(cdsTranCtrlL, QStringLiteral("SELECT * FROM TRANCTRL WHERE TRAN_CODE > 0 "
                                                        "ORDER BY MENUORDER, TRAN_CODE"));
     cdsTranCtrlL.SetReadOnly(true);
+    UseAccountsConnection(cdsTranCtrlDef, QStringLiteral("SELECT * FROM TRANCTRL WHERE TRAN_CODE = :TCODE"));
+    cdsTranCtrlDef.SetReadOnly(true);
+}
+
+void TdmAccounts::GetTranControlDefaults()
+{
+    GetTranControlDefaults(AC_ActiveTranCode);
+}
+
+void TdmAccounts::GetTranControlDefaults(int trnCode)
+{
+    cdsTranCtrlDef.Close();
+    cdsTranCtrlDef.SetParam(QStringLiteral("TCODE"), trnCode);
+    cdsTranCtrlDef.Open();
 }
 
 int TdmAccounts::neighbourVoucher(int tranCode, int vchNo, const QString& tblName, const QString& fldName, bool before)

@@ -117,6 +117,12 @@ public:
     // SUBGROUP_TYPE of the account's level-3 group; empty when unknown.
     QString GetAcType(const QString& acCode);
 
+    // The TRANCTRL row of one voucher type, read by the voucher rules while it is open.
+    platform::db::ClientDataSet cdsTranCtrlDef;
+    // Reopens cdsTranCtrlDef on the voucher type of the screen being opened (AC_ActiveTranCode)
+    // or on the type given.
+    void GetTranControlDefaults();
+    void GetTranControlDefaults(int trnCode);
     // The voucher type opens the receipt-and-payment screen (DET_VCH "Y"); false when unknown.
     bool IsNewReceiptForm(int tranCode);
     // Stores the remarks of an account (its ACREMARKS row made when missing). A failure shows

@@ -88,6 +88,17 @@ TEST_F(VoucherNavigationTest, HighestNumbersAndTakenNumbers)
     EXPECT_FALSE(module->IsPJvHeadEmpty(6, 1));
 }
 
+TEST_F(VoucherNavigationTest, TheVoucherTypeRowFollowsTheScreenOrTheTypeGiven)
+{
+    module->AC_ActiveTranCode = 3;
+    module->GetTranControlDefaults();
+    EXPECT_EQ(module->cdsTranCtrlDef.FieldByName("TRAN_ABBREV").AsString(), "RV");
+    module->GetTranControlDefaults(4);
+    EXPECT_EQ(module->cdsTranCtrlDef.FieldByName("TRAN_ABBREV").AsString(), "PV");
+    module->GetTranControlDefaults(999);
+    EXPECT_TRUE(module->cdsTranCtrlDef.IsEmpty());
+}
+
 class VoucherCountersTest : public VoucherNavigationTest
 {
 protected:
