@@ -3,6 +3,7 @@
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/DbNumbering.h"
+#include "app/shared/DisplayFormats.h"
 #include "app/shared/ReportFormats.h"
 #include "app/shared/SessionEvents.h"
 #include "platform/db/Transaction.h"
@@ -44,6 +45,9 @@ TdmAccounts::TdmAccounts(QObject* parent) : QObject(parent)
     cdsTerms.OnNewRecord = [this](ClientDataSet& ds) { cdsTermsNewRecord(ds); };
     cdsTerms.AddField(QStringLiteral("TERMSTYPE")).OnChange = [this](Field& f) { cdsTermsTERMSTYPEChange(f); };
     cdsTerms.AddField(QStringLiteral("ENDOFMONTH")).OnChange = [this](Field& f) { cdsTermsENDOFMONTHChange(f); };
+    setUpVoucherCounters();
+    for (ClientDataSet* master : {&cdsCountry, &cdsTags, &cdsTerms})
+        KeepReconcileErrors(*master);
 
     lookupOf(cdsCurrencyL, QStringLiteral("select CURRENCY_CODE, CURRENCY_NAME, PREFIX, SUFFIX, CONV_FACTOR, DECIMALS, "
                                           "TAX_ENABLED from CURRENCY order by CURRENCY_CODE"));
@@ -62,12 +66,34 @@ void TdmAccounts::SessionOpened(const SessionValues& values)
 {
     if (values.period.baseCurrency.isEmpty())
         throw InitError(QStringLiteral("The company has no base currency."));
-    SetAC_BaseCurrency(values.period.baseCurrency);
+    if (!values.yearChanged)
+        userId_ = values.userId;
+    period_ = values.period;
     SetAC_BaseCurrencyDecimals(values.baseCurrencyDecimals);
-    // The decimals asked last belong to the company or year that was open before.
-    TranCurrencyCode.clear();
-    TranCurrencyDecimals = 0;
+    // What was remembered belongs to the company or year that was open before.
+    CurrenciesChanged();
+    columns_.clear();
     SetFormDisplayFormats(*this);
+}
+
+void TdmAccounts::SetAC_BaseCurrencyDecimals(int value)
+{
+    baseCurrencyDecimals_ = value;
+    baseAmountFormat_ = GetPlainFormat(value);
+}
+
+void TdmAccounts::cdsACRaiseErrorMessage(ClientDataSet&, const platform::db::ReconcileError& error,
+                                         platform::db::UpdateKind, platform::db::ReconcileAction&)
+{
+    SetAC_ErrorMessage(error.Message());
+}
+
+void TdmAccounts::KeepReconcileErrors(ClientDataSet& set)
+{
+    set.OnReconcileError = [this](ClientDataSet& ds, const platform::db::ReconcileError& error,
+                                  platform::db::UpdateKind kind, platform::db::ReconcileAction& action) {
+        cdsACRaiseErrorMessage(ds, error, kind, action);
+    };
 }
 
 TdmAccounts::~TdmAccounts()
@@ -93,6 +119,8 @@ void TdmAccounts::SaveMasterSet(ClientDataSet& set, const std::vector<ClientData
     for (ClientDataSet* lookup : lookups) {
         lookup->Close();
         lookup->Open();
+        if (lookup == &cdsCurrencyL)
+            forgetDecimals();
     }
 }
 
@@ -100,33 +128,6 @@ void TdmAccounts::OpenWhenClosed(ClientDataSet& lookup)
 {
     if (!lookup.Active())
         lookup.Open();
-}
-
-int TdmAccounts::GetDecimal(const QString& currencyCode)
-{
-    if (currencyCode == TranCurrencyCode)
-        return TranCurrencyDecimals;
-    const std::optional<CurrencyRow> row = FindCurrency(currencyCode, true);
-    TranCurrencyCode = currencyCode;
-    TranCurrencyDecimals = row ? row->decimals : baseCurrencyDecimals_;
-    return TranCurrencyDecimals;
-}
-
-std::optional<CurrencyRow> TdmAccounts::FindCurrency(const QString& currencyCode, bool openWhenClosed)
-{
-    if (!cdsCurrencyL.Active()) {
-        if (!openWhenClosed)
-            return std::nullopt;
-        cdsCurrencyL.Open();
-    }
-    if (!cdsCurrencyL.Locate(QStringLiteral("CURRENCY_CODE"), currencyCode))
-        return std::nullopt;
-    CurrencyRow row;
-    row.decimals = cdsCurrencyL.FieldByName(QStringLiteral("DECIMALS")).AsInteger();
-    row.prefix = cdsCurrencyL.FieldByName(QStringLiteral("PREFIX")).AsString();
-    row.suffix = cdsCurrencyL.FieldByName(QStringLiteral("SUFFIX")).AsString();
-    row.convFactor = cdsCurrencyL.FieldByName(QStringLiteral("CONV_FACTOR")).AsFloat();
-    return row;
 }
 
 void TdmAccounts::cdsTagsNewRecord(ClientDataSet& dataSet)

@@ -7,12 +7,19 @@
 // serves each company the session opens. Nothing is opened when the module is created: a set
 // opens with the screen that edits it, a lookup when it is first needed.
 #include "app/shared/CurrencyLookup.h"
+#include "app/shared/Session.h"
 #include "platform/db/ClientDataSet.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 struct SessionValues;
-#include <vector>
 
 class TdmAccounts : public QObject, public CurrencyLookup
 {
@@ -23,12 +30,39 @@ public:
     ~TdmAccounts() override;
 
     // --- Accounting session --------------------------------------------------------------------
-    // Takes the open company's values when a session opens or another year opens.
+    // Takes the open company's values when a session opens or another year opens; the user id
+    // only at sign-in. What the module remembers of the company before (decimals of currencies,
+    // columns of tables) is forgotten.
     void SessionOpened(const SessionValues& values);
-    QString AC_BaseCurrency() const { return baseCurrency_; }
-    void SetAC_BaseCurrency(const QString& value) { baseCurrency_ = value; }
+    QString AC_UserID() const { return userId_; }
+    QString AC_ActiveCompCode() const { return period_.companyCode; }
+    int AC_ActiveFinYrCode() const { return period_.finYrCode; }
+    int AC_ActiveNoPeriods() const { return period_.periods; }
+    int AC_ActiveStMonth() const { return period_.startMonth; }
+    int AC_ActiveStYear() const { return period_.startYear; }
+    int AC_ActiveEnMonth() const { return period_.endMonth; }
+    int AC_ActiveEnYear() const { return period_.endYear; }
+    QDate AC_TrStDate() const { return period_.trStDate; }
+    QDate AC_TrEnDate() const { return period_.trEnDate; }
+    QString AC_FinYrStartDate() const { return period_.finYrStartDate; }
+    bool InvDetails() const { return period_.invDetails; }
+    QString AC_BaseCurrency() const { return period_.baseCurrency; }
+    void SetAC_BaseCurrency(const QString& value) { period_.baseCurrency = value; }
     int AC_BaseCurrencyDecimals() const { return baseCurrencyDecimals_; }
-    void SetAC_BaseCurrencyDecimals(int value) { baseCurrencyDecimals_ = value; }
+    // Also sets the display format of base-currency amounts ("0.00" for two decimals).
+    void SetAC_BaseCurrencyDecimals(int value);
+    QString BaseAmountFormat() const { return baseAmountFormat_; }
+    // The voucher type and transaction type of the screen being opened.
+    int AC_ActiveTranCode = 0;
+    QString AC_ActiveTranType;
+    // The database's text of the last refused row of a set bound to cdsACRaiseErrorMessage.
+    QString AC_ErrorMessage() const { return errorMessage_; }
+    void SetAC_ErrorMessage(const QString& value) { errorMessage_ = value; }
+    // Reconcile-error handler: keeps the error's text in AC_ErrorMessage, leaves the action.
+    void cdsACRaiseErrorMessage(platform::db::ClientDataSet& dataSet, const platform::db::ReconcileError& error,
+                                platform::db::UpdateKind kind, platform::db::ReconcileAction& action);
+    // Binds cdsACRaiseErrorMessage to the set's reconcile errors.
+    void KeepReconcileErrors(platform::db::ClientDataSet& set);
 
     // --- Masters: the sets the master screens edit ---------------------------------------------
     platform::db::ClientDataSet cdsCountry;  // COUNTRY by code
@@ -48,14 +82,152 @@ public:
     // Opens a lookup that is not open yet; an open one stays as it is.
     static void OpenWhenClosed(platform::db::ClientDataSet& lookup);
 
-    // --- Currencies ----------------------------------------------------------------------------
+    // --- Currencies (AccountsBalances.cpp) -----------------------------------------------------
     // Decimals of a currency from cdsCurrencyL (opened when closed); the base decimals for a code
-    // that is not there. The last code asked and its answer are remembered: asking the same code
-    // again reads nothing.
+    // that is not there. Every answer is remembered for the open company: asking a code again
+    // reads nothing. A new session or CurrenciesChanged forgets them.
     int GetDecimal(const QString& currencyCode) override;
+    // The currencies were changed: the decimals remembered are forgotten and the lookup reopens
+    // when next needed.
+    void CurrenciesChanged();
+    // DECIMALS of the currency read anew each time; the base decimals for an unknown code.
+    int GetTransCurrDecimal(const QString& currencyCode);
+    // CONV_FACTOR of the currency; 1 for an unknown code.
+    double GetCurrencyRate(const QString& currencyCode);
+    // CONV_RATE of the voucher; 0 when there is no such voucher.
+    double GetTransCurrencyRate(int tranCode, int tranNo);
+
+    // --- Periods (AccountsBalances.cpp) --------------------------------------------------------
+    // A period of the active year holds the date.
+    bool GetPeriod(const QDate& vchDate);
+    // PERIOD of the active year that holds the date; 0 when none does.
+    int GetPeriodEx(const QDate& voucherDate);
+    // The period (of any year) that holds the date is closed; false when none holds it.
+    bool IsPeriodClosed(const QDate& vchDate);
+    // A year after the active one exists.
+    bool IsYearEndDone();
+
+    // --- Accounts (AccountsBalances.cpp) -------------------------------------------------------
+    // Balance of the account as the session sees it, debit positive, to four decimals: earlier
+    // years only for balance-sheet accounts, the active year, unposted post-dated cheques of
+    // active cheque vouchers up to the active year; |balance| <= 0.007 is 0.
+    double GetCurrentBalance(const QString& acCode);
+    // AC_NAME of the account (code trimmed and upper-cased); empty when unknown.
+    QString GetAcName(const QString& acCode);
+    // SUBGROUP_TYPE of the account's level-3 group; empty when unknown.
+    QString GetAcType(const QString& acCode);
+
+    // The TRANCTRL row of one voucher type, read by the voucher rules while it is open.
+    platform::db::ClientDataSet cdsTranCtrlDef;
+    // Reopens cdsTranCtrlDef on the voucher type of the screen being opened (AC_ActiveTranCode)
+    // or on the type given.
+    void GetTranControlDefaults();
+    void GetTranControlDefaults(int trnCode);
+    // The voucher type opens the receipt-and-payment screen (DET_VCH "Y"); false when unknown.
+    bool IsNewReceiptForm(int tranCode);
+    // Stores the remarks of an account (its ACREMARKS row made when missing). A failure shows
+    // the database's text, then "Error: Updation to A/c Remarks failed.", and aborts silently.
+    void UpdateAccRemarks(const QString& acCode, const QString& remarks);
+
+    // --- Lookups and usage checks (AccountsChecks.cpp) -----------------------------------------
+    // Conditions of Found: column = value pairs, all of which must hold.
+    using Conditions = std::vector<std::pair<QString, QVariant>>;
+    // The first row of the table where every column equals its value (values bound); empty when
+    // none. The table and columns come from code and are checked against the table's columns
+    // (read once per company); an unknown one, or no condition at all, is refused with
+    // std::invalid_argument: a blank condition never means every row.
+    std::optional<QSqlRecord> FindRow(const QString& table, const Conditions& where);
+    bool Found(const QString& table, const Conditions& where) { return FindRow(table, where).has_value(); }
+    // True when the code is in use (a master row that is must not be deleted).
+    bool ValidateAccount(const QString& acCode);
+    bool ValidateCurrency(const QString& currencyCode);
+    bool ValidateDept(const QString& deptCode);
+    bool ValidateJobNo(const QString& jobNo);
+    bool ValidateCCentre(int ccKey);
+    bool ValidateSalesMan(const QString& salesManCode);
+    bool ValidateAreaCode(const QString& areaCode);
+    // The party checks before a voucher is saved; refusals raise InitError.
+    void ValidateCustomer(const QString& acCode, double newAmount, double prevAmount, double convRate);
+    // The company blocks overdue parties and the account has an invoice overdue at gvWorkDate.
+    bool DueDaysBlocking(const QString& acCode);
+    // ID of the account's first bank statement that holds the date, its TRAN_STATUS in status;
+    // 0 and status "A" when none.
+    int AcReconcileStatus(const QString& acCode, const QDate& rDate, QString& status);
+    // Sums of the amount field over the dataset's rows whose side field is "D" and "C"; other
+    // sides count nowhere. The dataset's position is kept.
+    static void GetCrDrTotal(platform::db::Field& amount, platform::db::Field& side, double& drTot, double& crTot);
+    // The account lookup of one side ("H" header, "D" line) of a voucher type. The statement
+    // takes the type and side as the parameters :TRAN_CODE and :CTYPE, set in params.
+    struct AccountLookup
+    {
+        QString sql;
+        QVariantMap params;
+    };
+    AccountLookup OpenCodeFilterAC(const QString& hdTag, int tranCode);
     // CurrencyLookup.
     int BaseCurrencyDecimals() const override { return baseCurrencyDecimals_; }
     std::optional<CurrencyRow> FindCurrency(const QString& currencyCode, bool openWhenClosed) override;
+
+    // --- Allocation and edit checks (AccountsAllocation.cpp) -----------------------------------
+    // An item is (TRAN_CODE, TRAN_NO, SERIAL_NO); the header's item has serial 1000 - TRAN_CODE.
+    static int HeaderSerial(int tranCode) { return 1000 - tranCode; }
+    // The voucher types whose header is checked as a whole.
+    static bool IsInvoiceType(int tranCode);
+    // Raises EZnException listing the vouchers that allocated against this voucher for the
+    // account; false when none did.
+    bool IsAllocated(const QString& acCode, int tranCode, int tranNo);
+    // No allocation names the item on either side.
+    bool ValidToEditTrans(int tranCode, int tranNo, int serialNo);
+    bool ValidToEditTrans(int tranCode, int tranNo);
+    // The allocations naming the item on either side add up to no more than the amount. The
+    // amount has its own type: a whole number must never be taken for a serial number.
+    struct FcAmount
+    {
+        double value = 0;
+    };
+    bool ValidToEditTrans(int tranCode, int tranNo, int serialNo, FcAmount fcAmount);
+    bool ValidToEditTrans(int tranCode, int tranNo, FcAmount fcAmount);
+    // The account is kept bill-wise; false when it is unknown.
+    bool CheckBillwiseAlloc(const QString& acCode);
+    // The item has allocated against others (its allocating side only).
+    bool CheckAllocation(int tranCode, int tranNo, int serialNo);
+    // The account's open item of the voucher has no more allocated than the new amount (true
+    // when there is no open item).
+    bool CheckNetBalance(double newAmount, const QString& acCode, int tranCode, int tranNo, int serialNo);
+    // The header (not new) with the line under edit (its net before the edit in PrevTranDetNet)
+    // keeps at least what is allocated of the header's item; refusals raise EZnException.
+    void ValidateNetAmount(platform::db::ClientDataSet& header, platform::db::ClientDataSet& line);
+    // The package registry has no row "99".
+    bool ValidateAlloc();
+    // Cancels the voucher under the header set's cursor unless an item of it is allocated: the
+    // header of an invoice type, any line of the others. The header is posted with TRAN_STATUS
+    // "C"; writing it back is the screen's save.
+    void TranHdrCancel(platform::db::ClientDataSet& header);
+
+    // --- Voucher navigation and numbering (VoucherNavigation.cpp) ------------------------------
+    // The number before (after) vchNo in the column of the header table, of the type and the
+    // active year; 0 when there is none. Table and column come from code and are checked.
+    int PriorVoucher(int tranCode, int vchNo, const QString& tblName, const QString& fldName);
+    int NextVoucher(int tranCode, int vchNo, const QString& tblName, const QString& fldName);
+    // The highest VOUCHER_NO of the type and year; 0 when the type has none in the year.
+    int GetMaxVchNo(int tranCode, int finYrCode);
+    // No voucher of the type (with that number, in any year) in the table.
+    bool IsTranHeadEmpty(int tranCode);
+    bool IsTranHeadEmpty(int tranCode, int voucherNo);
+    bool IsPDHeadEmpty(int tranCode, int voucherNo);
+    bool IsPJvHeadEmpty(int tranCode, int voucherNo);
+
+    // The voucher counters of one year (parameter FIN_YR_CODE), types below 100; calculated
+    // "tranname" (40). Written back with all columns in the where clause.
+    platform::db::ClientDataSet cdsTranNo;
+    platform::db::ClientDataSet cdsTranCtrlL;  // TRANCTRL with TRAN_CODE > 0 by MENUORDER, TRAN_CODE
+    // A counter below the highest voucher number of its type and year asks which to keep.
+    void cdsTranNoBeforePost(platform::db::ClientDataSet& dataSet);
+    // Every pending change of the counters is discarded.
+    void cdsTranNoAfterCancel(platform::db::ClientDataSet& dataSet);
+    // Counters are never deleted: refused silently.
+    void cdsTranNoBeforeDelete(platform::db::ClientDataSet& dataSet);
+    void cdsTranNoCalcFields(platform::db::ClientDataSet& dataSet);
 
     // --- Event handlers ------------------------------------------------------------------------
     void cdsTagsNewRecord(platform::db::ClientDataSet& dataSet);
@@ -67,11 +239,26 @@ public:
     // Working fields of the decimals service.
     QString TranCurrencyCode;
     int TranCurrencyDecimals = 0;
+    // Working fields of the line rules: a line is being edited and not settled; its net amount
+    // when its edit began.
+    bool TranDetEditFlag = false;
+    double PrevTranDetNet = 0;
 
 private:
+    void setUpVoucherCounters();
+    void forgetDecimals();
+    int neighbourVoucher(int tranCode, int vchNo, const QString& tblName, const QString& fldName, bool before);
+    // The columns of a table, read from the catalogue once per company.
+    const QStringList& columnsOf(const QString& table);
+
     int sessionKey_ = 0;
-    QString baseCurrency_;
+    QString userId_;
+    OpenPeriod period_;
     int baseCurrencyDecimals_ = 0;
+    QString baseAmountFormat_;
+    QString errorMessage_;
+    QHash<QString, int> decimals_;
+    QHash<QString, QStringList> columns_;
 };
 
 // The program's accounting data module. Throws std::logic_error when none was created.

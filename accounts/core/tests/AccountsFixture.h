@@ -6,9 +6,36 @@
 #include "platform/ui/DialogHook.h"
 #include "testkit/CompanyDatabase.h"
 
+#include <QDate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
+
+// A voucher as the voucher screens write it: the header is the ledger line of its account, the
+// lines balance it on the other side; amounts in the base currency (rate 1).
+struct VoucherLine
+{
+    int serial = 1;
+    QString account{};
+    QString side{};
+    double amount = 0;
+};
+
+struct Voucher
+{
+    int code = 1;
+    int no = 0;
+    int voucherNo = 0;
+    int year = 2;
+    QDate date = QDate(2024, 3, 10);
+    QString account{};
+    QString side = QStringLiteral("D");
+    double amount = 0;
+    std::vector<VoucherLine> lines;
+    QString status = QStringLiteral("A");
+    QDate dueDate{};
+};
 
 class AccountsFixture : public ::testing::Test
 {
@@ -21,11 +48,26 @@ protected:
     QVariant value(const QString& sql, const QVariantList& params = {}) const;
     void exec(const QString& sql, const QVariantList& params = {}) const;
 
+    // Company "C1" in AED (two decimals) with years 1 (2023) and 2 (2024) of monthly periods, a
+    // bill-wise customer (Customer) with its party row, written at the first call; the module
+    // takes the year as its session.
+    void openCompany(int year = 2);
+    // Writes the voucher in one transaction; the triggers post it.
+    void writeVoucher(const Voucher& voucher) const;
+    // The item (code, no, serial) settles the item (itemCode, itemNo, itemSerial) for the customer.
+    void allocate(int code, int no, int serial, int itemCode, int itemNo, int itemSerial, double amount) const;
+    static inline const QString Customer = QStringLiteral("12010001");
+    static inline const QString Bank = QStringLiteral("12030003");
+    static inline const QString Sales = QStringLiteral("41010001");
+
     std::unique_ptr<TdmAccounts> module;
     ui::DialogAnswers answers;
 
 private:
+    void writeCompany() const;
+
     testkit::CompanyDatabase company_;
+    bool companyWritten_ = false;
     QTemporaryDir settings_;
 };
 
