@@ -1,0 +1,244 @@
+// The view: which rows are visible and in which order, filters and index order.
+#include "platform/db/ClientDataSet.h"
+
+#include "platform/db/DataSetInternals.h"
+#include "platform/db/RowStore.h"
+#include "platform/db/Values.h"
+
+#include <algorithm>
+
+namespace platform::db {
+
+using namespace internal;
+
+// ---------------------------------------------------------------------------------------------
+// The view: which rows are visible, in which order
+
+bool ClientDataSet::rowVisible(int row) const
+{
+    const RowStore::Row& r = store_->rows[size_t(row)];
+    if (r.discarded || r.status == UpdateStatus::Deleted)
+        return false;
+    const auto values = std::as_const(*store_).values(row);
+    if (master_) {
+        if (masterKeyValues_.empty())
+            return false;
+        for (size_t i = 0; i < detailSlots_.size(); ++i)
+            if (!valuesEqual(values[size_t(detailSlots_[i])], masterKeyValues_[i]))
+                return false;
+    }
+    return !filtered_ || filterExpression_.matches(values);
+}
+
+void ClientDataSet::rebuildView(int keepRow) const
+{
+    const bool inserting = state_ == DataSetState::Insert;
+    int newPos = -1;
+    if (inserting && pos_ >= 0 && size_t(pos_) < view_.size())
+        newPos = pos_;
+    view_.clear();
+    view_.reserve(store_->order.size() + 1);
+    for (int row : store_->order)
+        if (rowVisible(row))
+            view_.push_back(row);
+    if (!indexSlots_.empty())
+        std::stable_sort(view_.begin(), view_.end(), [this](int a, int b) {
+            const auto& x = store_->values(a);
+            const auto& y = store_->values(b);
+            for (int slot : indexSlots_) {
+                const int c = compareValues(x[size_t(slot)], y[size_t(slot)]);
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+    viewVersion_ = store_->version;
+    if (inserting) {
+        newPos = std::clamp(newPos < 0 ? int(view_.size()) : newPos, 0, int(view_.size()));
+        view_.insert(view_.begin() + newPos, kNewRow);
+        pos_ = newPos;
+        return;
+    }
+    const auto found = keepRow < 0 ? view_.end() : std::find(view_.begin(), view_.end(), keepRow);
+    if (found != view_.end())
+        pos_ = int(found - view_.begin());
+    else
+        pos_ = view_.empty() ? -1 : std::clamp(pos_, 0, int(view_.size()) - 1);
+}
+
+void ClientDataSet::syncView() const
+{
+    if (store_ && viewVersion_ != store_->version) {
+        const int keep = pos_ >= 0 && size_t(pos_) < view_.size() ? view_[size_t(pos_)] : -1;
+        rebuildView(keep);
+        calcValid_ = false;
+    }
+}
+
+int ClientDataSet::currentRow() const
+{
+    if (!store_)
+        return -1;
+    syncView();
+    if (pos_ < 0 || size_t(pos_) >= view_.size())
+        return -1;
+    return view_[size_t(pos_)] == kNewRow ? -1 : view_[size_t(pos_)];
+}
+
+void ClientDataSet::resetView(int keepRow)
+{
+    if (signalsWanted())
+        emit aboutToReset();
+    rebuildView(keepRow);
+    invalidateCalculated();
+    if (pos_ < 0) {
+        bof_ = eof_ = true;
+    }
+    if (signalsWanted()) {
+        emit reset();
+        emit currentChanged();
+    }
+}
+
+int ClientDataSet::sortedPosition(int row) const
+{
+    const auto& values = store_->values(row);
+    const auto less = [&](int other) {
+        if (other == kNewRow)
+            return false;
+        const auto& y = store_->values(other);
+        for (int slot : indexSlots_) {
+            const int c = compareValues(values[size_t(slot)], y[size_t(slot)]);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    };
+    const auto it = std::find_if(view_.begin(), view_.end(), less);
+    return int(it - view_.begin());
+}
+
+// Puts the row that was just posted where the view shows it, or takes it out when the filter
+// or the master link no longer shows it.
+void ClientDataSet::placePostedRow(int row)
+{
+    const bool wasInSync = viewVersion_ + 1 == store_->version;
+    if (!wasInSync) {
+        resetView(row);
+        return;
+    }
+    viewVersion_ = store_->version;
+    const int at = pos_;
+    if (!rowVisible(row)) {
+        if (signalsWanted())
+            emit rowsAboutToBeRemoved(at);
+        view_.erase(view_.begin() + at);
+        if (signalsWanted())
+            emit rowsRemoved(at);
+        pos_ = view_.empty() ? -1 : std::min(at, int(view_.size()) - 1);
+        if (pos_ < 0)
+            bof_ = eof_ = true;
+        if (signalsWanted())
+            emit currentChanged();
+        return;
+    }
+    view_[size_t(at)] = row;
+    if (!indexSlots_.empty()) {
+        view_.erase(view_.begin() + at);
+        const int target = sortedPosition(row);
+        view_.insert(view_.begin() + target, row);
+        pos_ = target;
+        if (target != at) {
+            if (signalsWanted()) {
+                emit aboutToReset();
+                emit reset();
+                emit currentChanged();
+            }
+            return;
+        }
+    }
+    if (signalsWanted())
+        emit rowChanged(pos_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filter and order
+
+void ClientDataSet::compileFilter()
+{
+    filterExpression_ = FilterExpression::parse(filter_, [this](const QString& name) {
+        const Field* f = storedField(name);
+        return f ? f->slot_ : -1;
+    });
+}
+
+void ClientDataSet::SetFilter(const QString& filter)
+{
+    if (filter == filter_)
+        return;
+    if (Active() && filtered_) {
+        CheckBrowseMode();
+        const QString previous = std::exchange(filter_, filter);
+        try {
+            compileFilter();
+        } catch (...) {
+            filter_ = previous;
+            throw;
+        }
+        resetView(currentRow());
+        notifyDetails();
+        return;
+    }
+    filter_ = filter;
+}
+
+void ClientDataSet::SetFiltered(bool filtered)
+{
+    if (filtered == filtered_)
+        return;
+    if (!Active()) {
+        filtered_ = filtered;
+        return;
+    }
+    CheckBrowseMode();
+    if (filtered)
+        compileFilter();
+    filtered_ = filtered;
+    resetView(currentRow());
+    notifyDetails();
+}
+
+void ClientDataSet::SetIndexFieldNames(const QString& fields)
+{
+    if (Active())
+        CheckBrowseMode();
+    indexFields_ = splitFields(fields);
+    indexSlots_.clear();
+    if (!Active())
+        return;
+    for (const QString& name : indexFields_) {
+        const Field* f = storedField(name);
+        if (!f)
+            throw DataSetError(QStringLiteral("Field '%1' not found").arg(name));
+        indexSlots_.push_back(f->slot_);
+    }
+    resetView(currentRow());
+}
+
+int ClientDataSet::ViewCount() const
+{
+    if (!Active())
+        return 0;
+    syncView();
+    return int(view_.size());
+}
+
+int ClientDataSet::CurrentViewRow() const
+{
+    if (!Active())
+        return -1;
+    syncView();
+    return pos_;
+}
+
+} // namespace platform::db
