@@ -140,6 +140,16 @@ void ClientDataSet::assignSlots()
         f.index_ = int(i);
         f.slot_ = f.IsStored() ? storedCount_++ : calculatedCount_++;
     }
+    lookupFields_.clear();
+    for (const auto& f : fields_) {
+        f->lookupKeys_.clear();
+        if (f->kind_ != FieldKind::Lookup)
+            continue;
+        lookupFields_.push_back(f.get());
+        for (const QString& name : f->lookup_.keyFields)
+            if (const Field* key = FindField(name))
+                f->lookupKeys_.push_back(key);
+    }
 }
 
 QStringList ClientDataSet::storedFieldNames() const
@@ -175,8 +185,7 @@ bool ClientDataSet::IsEmpty() const
 
 void ClientDataSet::fire(const DataSetEvent& event)
 {
-    if (event)
-        event(*this);
+    runHandler(event, *this);
 }
 
 void ClientDataSet::checkCanModify() const

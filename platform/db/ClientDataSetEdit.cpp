@@ -23,13 +23,14 @@ void ClientDataSet::startInsert(bool append)
     syncView();
     returnRow_ = currentRow();
     insertBefore_ = append ? -1 : returnRow_;
-    const int at = append || pos_ < 0 ? int(view_.size()) : pos_;
+    const int at = append || pos_ < 0 ? view_.size() : pos_;
     buffer_.assign(size_t(storedCount_), QVariant());
     bufferModified_ = false;
     ++bufferSerial_;
     if (signalsWanted())
         emit rowsAboutToBeInserted(at);
-    view_.insert(view_.begin() + at, kNewRow);
+    view_.insert(at, kNewRow);
+    ++viewSerial_;
     pos_ = at;
     bof_ = eof_ = false;
     state_ = DataSetState::Insert;
@@ -50,9 +51,10 @@ void ClientDataSet::startInsert(bool append)
         syncView();
         if (signalsWanted())
             emit rowsAboutToBeRemoved(pos_);
-        view_.erase(view_.begin() + pos_);
-        const auto back = std::find(view_.begin(), view_.end(), returnRow_);
-        pos_ = back != view_.end() ? int(back - view_.begin()) : (view_.empty() ? -1 : 0);
+        view_.erase(pos_);
+        ++viewSerial_;
+        const int back = view_.indexOf(returnRow_);
+        pos_ = back >= 0 ? back : (view_.empty() ? -1 : 0);
         if (signalsWanted()) {
             emit rowsRemoved(at);
             emit stateChanged();
@@ -117,6 +119,7 @@ void ClientDataSet::Post()
         store.rows[size_t(row)].status = UpdateStatus::Inserted;
         const auto before = insertBefore_ < 0 ? store.order.end()
                                               : std::find(store.order.begin(), store.order.end(), insertBefore_);
+        store.rowPlaced(row, before == store.order.end() ? -1 : *before);
         store.order.insert(before, row);
         store.logChange(row);
     } else {
@@ -132,6 +135,7 @@ void ClientDataSet::Post()
                 r.status = UpdateStatus::Modified;
                 store.logChange(row);
             }
+            store.rowChanging(row, buffer_);
             std::move(buffer_.begin(), buffer_.end(), values.begin());
         }
     }
@@ -161,9 +165,10 @@ void ClientDataSet::Cancel()
         const int at = pos_;
         if (signalsWanted())
             emit rowsAboutToBeRemoved(at);
-        view_.erase(view_.begin() + at);
-        const auto back = std::find(view_.begin(), view_.end(), returnRow_);
-        pos_ = back != view_.end() ? int(back - view_.begin()) : (view_.empty() ? -1 : std::min(at, int(view_.size()) - 1));
+        view_.erase(at);
+        ++viewSerial_;
+        const int back = view_.indexOf(returnRow_);
+        pos_ = back >= 0 ? back : (view_.empty() ? -1 : std::min(at, view_.size() - 1));
         if (pos_ < 0)
             bof_ = eof_ = true;
         state_ = DataSetState::Browse;
@@ -220,9 +225,10 @@ void ClientDataSet::Delete()
         r.status = UpdateStatus::Deleted;
     }
     ++store.version;
-    view_.erase(view_.begin() + at);
+    view_.erase(at);
     viewVersion_ = store.version;
-    pos_ = view_.empty() ? -1 : std::min(at, int(view_.size()) - 1);
+    ++viewSerial_;
+    pos_ = view_.empty() ? -1 : std::min(at, view_.size() - 1);
     if (signalsWanted())
         emit rowsRemoved(at);
     bof_ = pos_ <= 0;

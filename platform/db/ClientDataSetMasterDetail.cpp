@@ -1,6 +1,7 @@
 // Master-detail links and cloned cursors.
 #include "platform/db/ClientDataSet.h"
 
+#include "platform/db/DataSetInternals.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/Values.h"
 
@@ -8,6 +9,8 @@
 #include <algorithm>
 
 namespace platform::db {
+
+using namespace internal;
 
 // ---------------------------------------------------------------------------------------------
 // Master-detail
@@ -21,13 +24,8 @@ void ClientDataSet::SetMasterSource(ClientDataSet* master, const QString& master
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     master_ = master;
-    masterFields_ = master ? masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts) : QStringList{};
-    detailFields_ = master ? (detailFields.isEmpty() ? masterFields_ : detailFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                           : QStringList{};
-    for (QString& f : masterFields_)
-        f = f.trimmed();
-    for (QString& f : detailFields_)
-        f = f.trimmed();
+    masterFields_ = master ? splitFields(masterFields) : QStringList{};
+    detailFields_ = master ? (detailFields.isEmpty() ? masterFields_ : splitFields(detailFields)) : QStringList{};
     if (masterFields_.size() != detailFields_.size())
         throw DataSetError(QStringLiteral("Master and detail fields do not match"));
     if (master_)
@@ -50,6 +48,26 @@ std::vector<QVariant> ClientDataSet::masterKey() const
     return key;
 }
 
+void ClientDataSet::showMasterKey(std::vector<QVariant> key)
+{
+    shownMasterKey_ = key.empty() ? QStringLiteral("-") : keyText(key);
+    // The detail rows are found by the key in the types of the detail fields; a key that does
+    // not fit them finds none.
+    masterBucketKey_.clear();
+    if (master_ && !key.empty() && size_t(detailFields_.size()) == key.size()) {
+        std::vector<QVariant> typed;
+        try {
+            for (size_t i = 0; i < key.size(); ++i) {
+                const Field& f = FieldByName(detailFields_[int(i)]);
+                typed.push_back(toFieldValue(f.type_, key[i], f.name_));
+            }
+            masterBucketKey_ = keyText(typed);
+        } catch (const DataSetError&) {
+        }
+    }
+    masterKeyValues_ = std::move(key);
+}
+
 void ClientDataSet::notifyDetails()
 {
     if (!signalsWanted())
@@ -67,8 +85,7 @@ void ClientDataSet::syncToMaster(bool force)
     if (!force && text == shownMasterKey_)
         return;
     CheckBrowseMode();
-    shownMasterKey_ = text;
-    masterKeyValues_ = key;
+    showMasterKey(key);
     if (fetchMode_ && !key.empty() && !store_->fetchedKeys.contains(text))
         fetchDetailRows(key);
     pos_ = 0;
@@ -135,6 +152,19 @@ void ClientDataSet::CloneCursor(ClientDataSet& source)
     filter_.clear();
     indexFields_.clear();
     indexSlots_.clear();
+    // The same master link: a clone of a detail shows the lines of the same master record.
+    if (master_) {
+        auto& list = master_->details_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    master_ = source.master_;
+    masterFields_ = source.masterFields_;
+    detailFields_ = source.detailFields_;
+    fetchMode_ = source.fetchMode_;
+    detailSlots_ = source.detailSlots_;
+    if (master_)
+        master_->details_.push_back(this);
+    showMasterKey(source.masterKeyValues_);
     attachStore(source.store_);
     state_ = DataSetState::Browse;
     pos_ = 0;

@@ -91,6 +91,7 @@ void ClientDataSet::attachStore(std::shared_ptr<RowStore> store)
     store_ = std::move(store);
     store_->cursors.push_back(this);
     viewVersion_ = store_->version - 1;  // forces the first rebuild
+    ++viewSerial_;
 }
 
 void ClientDataSet::detachStore()
@@ -101,11 +102,35 @@ void ClientDataSet::detachStore()
     cursors.erase(std::remove(cursors.begin(), cursors.end(), this), cursors.end());
     store_.reset();
     view_.clear();
+    ++viewSerial_;
     pos_ = -1;
+    refreshDeferred_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading
+
+const QStringList& ClientDataSet::statementParameters() const
+{
+    if (planText_ != commandText_ || planGeneration_ != tableDefinitionsGeneration()) {
+        planText_ = commandText_;
+        planGeneration_ = tableDefinitionsGeneration();
+        planParameters_ = parameterNames(commandText_);
+        planColumns_ = QSqlRecord();
+        planColumnsKnown_ = false;
+    }
+    return planParameters_;
+}
+
+const QSqlRecord& ClientDataSet::columnsOf(QSqlQuery& query) const
+{
+    statementParameters();  // forgets the columns of another text or an older schema
+    if (!planColumnsKnown_) {
+        planColumns_ = query.record();
+        planColumnsKnown_ = true;
+    }
+    return planColumns_;
+}
 
 QSqlQuery ClientDataSet::runQuery(const std::vector<QVariant>* masterKey) const
 {
@@ -115,7 +140,7 @@ QSqlQuery ClientDataSet::runQuery(const std::vector<QVariant>* masterKey) const
     q.setForwardOnly(true);
     if (!q.prepare(commandText_))
         throw DbError::fromSqlError(q.lastError(), commandText_);
-    for (const QString& name : parameterNames(commandText_)) {
+    for (const QString& name : statementParameters()) {
         QVariant value = params_.value(name);
         if (masterKey) {
             for (int i = 0; i < masterFields_.size(); ++i)
@@ -172,7 +197,7 @@ void ClientDataSet::defineFields(const QSqlRecord& record)
 
 void ClientDataSet::readRows(QSqlQuery& query, RowStore& store) const
 {
-    const QSqlRecord record = query.record();
+    const QSqlRecord& record = columnsOf(query);
     std::vector<ColumnRead> columns;
     for (int i = 0; i < record.count(); ++i) {
         const Field& f = FieldByName(record.fieldName(i));
@@ -201,6 +226,7 @@ void ClientDataSet::readRows(QSqlQuery& query, RowStore& store) const
             }
             values[size_t(columns[i].slot)] = std::move(v);
         }
+        store.rowPlaced(row, -1);
         store.order.push_back(row);
     }
     ++store.version;
@@ -215,7 +241,7 @@ void ClientDataSet::Open()
     fire(BeforeOpen);
     fetchMode_ = false;
     if (master_) {
-        const QStringList names = parameterNames(commandText_);
+        const QStringList& names = statementParameters();
         fetchMode_ = !masterFields_.isEmpty();
         for (int i = 0; i < masterFields_.size(); ++i)
             fetchMode_ = fetchMode_ && (names.contains(masterFields_[i].toUpper()) ||
@@ -223,7 +249,7 @@ void ClientDataSet::Open()
     }
     const std::vector<QVariant> key = master_ ? masterKey() : std::vector<QVariant>{};
     QSqlQuery query = runQuery(fetchMode_ ? &key : nullptr);
-    defineFields(query.record());
+    defineFields(columnsOf(query));
     auto store = std::make_shared<RowStore>(storedCount_);
     if (!fetchMode_ || !key.empty())
         readRows(query, *store);
@@ -241,8 +267,7 @@ void ClientDataSet::Open()
     if (filtered_)
         compileFilter();
     state_ = DataSetState::Browse;
-    masterKeyValues_ = key;
-    shownMasterKey_ = master_ ? (key.empty() ? QStringLiteral("-") : keyText(key)) : QString();
+    showMasterKey(key);
     pos_ = 0;
     resetView(-1);
     bof_ = true;
@@ -275,8 +300,7 @@ void ClientDataSet::CreateDataSet()
     if (filtered_)
         compileFilter();
     state_ = DataSetState::Browse;
-    masterKeyValues_ = master_ ? masterKey() : std::vector<QVariant>{};
-    shownMasterKey_ = master_ ? (masterKeyValues_.empty() ? QStringLiteral("-") : keyText(masterKeyValues_)) : QString();
+    showMasterKey(master_ ? masterKey() : std::vector<QVariant>{});
     pos_ = -1;
     resetView(-1);
     bof_ = eof_ = true;
@@ -326,10 +350,10 @@ void ClientDataSet::Close()
         }
     fields_ = std::move(kept);
     assignSlots();
-    masterKeyValues_.clear();
-    shownMasterKey_.clear();
+    showMasterKey({});
     calcValid_ = false;
     rowCalcCache_.clear();
+    lookupIndexes_.clear();
     bof_ = eof_ = true;
     if (signalsWanted()) {
         emit reset();
@@ -349,6 +373,10 @@ void ClientDataSet::Refresh()
         throw DataSetError(QStringLiteral("Must apply updates before refreshing data"));
     if (memoryTable_)
         return;
+    if (store_->heldByBatches > 0) {
+        refreshDeferred_ = true;  // the rows in the database may still be rolled back
+        return;
+    }
     fire(BeforeRefresh);
     // The cursor returns to the record with the same key, or to the same position.
     QStringList keys = keyFields_;

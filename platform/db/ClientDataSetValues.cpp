@@ -35,34 +35,50 @@ void ClientDataSet::invalidateCalculated() const
 void ClientDataSet::computeCalculated(std::vector<QVariant>& target) const
 {
     target.assign(size_t(calculatedCount_), QVariant());
-    for (const auto& f : fields_) {
-        if (f->kind_ != FieldKind::Lookup || !f->lookup_.lookupDataSet)
+    std::vector<QVariant> key;
+    for (const Field* f : lookupFields_) {
+        const ClientDataSet* lookupSet = f->lookup_.lookupDataSet;
+        if (!lookupSet || !lookupSet->Active() || f->lookupKeys_.size() != size_t(f->lookup_.keyFields.size()))
             continue;
-        QVariantList key;
-        for (const QString& name : f->lookup_.keyFields)
-            key << FieldByName(name).Value();
+        key.clear();
         bool anyNull = false;
-        for (const QVariant& v : key)
-            anyNull = anyNull || v.isNull();
-        if (!anyNull && f->lookup_.lookupDataSet->Active())
-            target[size_t(f->slot_)] = f->lookup_.lookupDataSet->Lookup(
-                f->lookup_.lookupKeyFields.join(QLatin1Char(';')), key, f->lookup_.resultField);
+        for (const Field* k : f->lookupKeys_) {
+            key.push_back(k->Value());
+            anyNull = anyNull || key.back().isNull();
+        }
+        if (anyNull)
+            continue;
+        if (const Field* result = lookupSet->FindField(f->lookup_.resultField))
+            target[size_t(f->slot_)] = lookupSet->indexedLookup(f->lookup_.lookupKeyFields, key, *result);
     }
     if (OnCalcFields) {
         Restore<std::vector<QVariant>*> calculating(calcTarget_, &target);
-        OnCalcFields(const_cast<ClientDataSet&>(*this));
+        runHandler(OnCalcFields, const_cast<ClientDataSet&>(*this));
     }
+}
+
+quint64 ClientDataSet::lookupStamp() const
+{
+    // Each lookup set's state only ever grows, so the sum changes with any of them.
+    quint64 stamp = 0;
+    for (const Field* f : lookupFields_)
+        if (const ClientDataSet* lookupSet = f->lookup_.lookupDataSet)
+            stamp += lookupSet->lookupState() + 1;
+    return stamp;
 }
 
 void ClientDataSet::ensureCalculated() const
 {
     const int row = state_ == DataSetState::Insert ? kNewRow : currentRow();
-    if (calcValid_ && calcRow_ == row && calcVersion_ == store_->version && calcSerial_ == bufferSerial_)
+    const quint64 lookups = lookupFields_.empty() ? 0 : lookupStamp();
+    if (calcValid_ && calcRow_ == row && calcVersion_ == store_->version && calcSerial_ == bufferSerial_ &&
+        calcLookupStamp_ == lookups)
         return;
     calcValid_ = true;
     calcRow_ = row;
     calcVersion_ = store_->version;
     calcSerial_ = bufferSerial_;
+    calcLookupStamp_ = lookups;
     computeCalculated(calcBuffer_);
 }
 
@@ -120,15 +136,14 @@ void ClientDataSet::setFieldValue(Field& field, const QVariant& value)
     const QVariant v = toFieldValue(field.type_, value, field.name_);
     if (field.OnValidate) {
         Restore<const QVariant*> validating(field.validating_, &v);
-        field.OnValidate(field);
+        runHandler(field.OnValidate, field);
     }
     buffer_[size_t(field.slot_)] = v;
     bufferModified_ = true;
     ++bufferSerial_;
     if (signalsWanted())
         emit rowChanged(pos_);
-    if (field.OnChange)
-        field.OnChange(field);
+    runHandler(field.OnChange, field);
     notifyDetails();
 }
 
@@ -137,18 +152,22 @@ QVariant ClientDataSet::ValueAt(int viewRow, const Field& field) const
     if (!Active())
         return {};
     syncView();
-    if (viewRow < 0 || size_t(viewRow) >= view_.size())
+    if (viewRow < 0 || viewRow >= view_.size())
         return {};
     if (viewRow == pos_ && contextRow_ < 0)
         return fieldValue(field);
-    const int row = view_[size_t(viewRow)];
+    const int row = view_[viewRow];
     if (row == kNewRow)
         return {};
     if (field.IsStored())
         return store_->values(row)[size_t(field.slot_)];
-    if (rowCalcCacheVersion_ != store_->version) {
+    const quint64 lookups = lookupFields_.empty() ? 0 : lookupStamp();
+    // Grids read the rows they show again and again; a walk over all rows is not kept whole.
+    if (rowCalcCacheVersion_ != store_->version || rowCalcCacheLookupStamp_ != lookups ||
+        rowCalcCache_.size() >= 4096) {
         rowCalcCache_.clear();
         rowCalcCacheVersion_ = store_->version;
+        rowCalcCacheLookupStamp_ = lookups;
     }
     auto it = rowCalcCache_.find(row);
     if (it == rowCalcCache_.end()) {

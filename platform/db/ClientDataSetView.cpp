@@ -34,15 +34,24 @@ void ClientDataSet::rebuildView(int keepRow) const
 {
     const bool inserting = state_ == DataSetState::Insert;
     int newPos = -1;
-    if (inserting && pos_ >= 0 && size_t(pos_) < view_.size())
+    if (inserting && pos_ >= 0 && pos_ < view_.size())
         newPos = pos_;
-    view_.clear();
-    view_.reserve(store_->order.size() + 1);
-    for (int row : store_->order)
-        if (rowVisible(row))
-            view_.push_back(row);
+    std::vector<int> rows;
+    if (master_) {
+        // Only the rows with the master's key are looked at, however many the store holds.
+        if (!masterKeyValues_.empty() && !masterBucketKey_.isNull())
+            if (const std::vector<int>* withKey = store_->rowsWithKey(detailSlots_, masterBucketKey_))
+                for (int row : *withKey)
+                    if (rowVisible(row))
+                        rows.push_back(row);
+    } else {
+        rows.reserve(store_->order.size() + 1);
+        for (int row : store_->order)
+            if (rowVisible(row))
+                rows.push_back(row);
+    }
     if (!indexSlots_.empty())
-        std::stable_sort(view_.begin(), view_.end(), [this](int a, int b) {
+        std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) {
             const auto& x = store_->values(a);
             const auto& y = store_->values(b);
             for (int slot : indexSlots_) {
@@ -52,24 +61,26 @@ void ClientDataSet::rebuildView(int keepRow) const
             }
             return false;
         });
+    view_.assign(rows);
+    ++viewSerial_;
     viewVersion_ = store_->version;
     if (inserting) {
-        newPos = std::clamp(newPos < 0 ? int(view_.size()) : newPos, 0, int(view_.size()));
-        view_.insert(view_.begin() + newPos, kNewRow);
+        newPos = std::clamp(newPos < 0 ? view_.size() : newPos, 0, view_.size());
+        view_.insert(newPos, kNewRow);
         pos_ = newPos;
         return;
     }
-    const auto found = keepRow < 0 ? view_.end() : std::find(view_.begin(), view_.end(), keepRow);
-    if (found != view_.end())
-        pos_ = int(found - view_.begin());
+    const int found = keepRow < 0 ? -1 : view_.indexOf(keepRow);
+    if (found >= 0)
+        pos_ = found;
     else
-        pos_ = view_.empty() ? -1 : std::clamp(pos_, 0, int(view_.size()) - 1);
+        pos_ = view_.empty() ? -1 : std::clamp(pos_, 0, view_.size() - 1);
 }
 
 void ClientDataSet::syncView() const
 {
     if (store_ && viewVersion_ != store_->version) {
-        const int keep = pos_ >= 0 && size_t(pos_) < view_.size() ? view_[size_t(pos_)] : -1;
+        const int keep = pos_ >= 0 && pos_ < view_.size() ? view_[pos_] : -1;
         rebuildView(keep);
         calcValid_ = false;
     }
@@ -80,9 +91,10 @@ int ClientDataSet::currentRow() const
     if (!store_)
         return -1;
     syncView();
-    if (pos_ < 0 || size_t(pos_) >= view_.size())
+    if (pos_ < 0 || pos_ >= view_.size())
         return -1;
-    return view_[size_t(pos_)] == kNewRow ? -1 : view_[size_t(pos_)];
+    const int row = view_[pos_];
+    return row == kNewRow ? -1 : row;
 }
 
 void ClientDataSet::resetView(int keepRow)
@@ -102,20 +114,19 @@ void ClientDataSet::resetView(int keepRow)
 
 int ClientDataSet::sortedPosition(int row) const
 {
-    const auto& values = store_->values(row);
-    const auto less = [&](int other) {
+    // After the rows that sort before it or equal to it: the place of an upper bound.
+    const auto values = std::as_const(*store_).values(row);
+    return view_.partitionPoint([&](int other) {
         if (other == kNewRow)
-            return false;
-        const auto& y = store_->values(other);
+            return true;
+        const auto y = std::as_const(*store_).values(other);
         for (int slot : indexSlots_) {
             const int c = compareValues(values[size_t(slot)], y[size_t(slot)]);
             if (c != 0)
-                return c < 0;
+                return c > 0;
         }
-        return false;
-    };
-    const auto it = std::find_if(view_.begin(), view_.end(), less);
-    return int(it - view_.begin());
+        return true;
+    });
 }
 
 // Puts the row that was just posted where the view shows it, or takes it out when the filter
@@ -128,25 +139,26 @@ void ClientDataSet::placePostedRow(int row)
         return;
     }
     viewVersion_ = store_->version;
+    ++viewSerial_;
     const int at = pos_;
     if (!rowVisible(row)) {
         if (signalsWanted())
             emit rowsAboutToBeRemoved(at);
-        view_.erase(view_.begin() + at);
+        view_.erase(at);
         if (signalsWanted())
             emit rowsRemoved(at);
-        pos_ = view_.empty() ? -1 : std::min(at, int(view_.size()) - 1);
+        pos_ = view_.empty() ? -1 : std::min(at, view_.size() - 1);
         if (pos_ < 0)
             bof_ = eof_ = true;
         if (signalsWanted())
             emit currentChanged();
         return;
     }
-    view_[size_t(at)] = row;
+    view_.set(at, row);
     if (!indexSlots_.empty()) {
-        view_.erase(view_.begin() + at);
+        view_.erase(at);
         const int target = sortedPosition(row);
-        view_.insert(view_.begin() + target, row);
+        view_.insert(target, row);
         pos_ = target;
         if (target != at) {
             if (signalsWanted()) {
@@ -168,7 +180,7 @@ void ClientDataSet::compileFilter()
 {
     filterExpression_ = FilterExpression::parse(filter_, [this](const QString& name) {
         const Field* f = storedField(name);
-        return f ? f->slot_ : -1;
+        return f ? FilterExpression::Column{f->slot_, f->type_, f->name_} : FilterExpression::Column{};
     });
 }
 
@@ -230,7 +242,7 @@ int ClientDataSet::ViewCount() const
     if (!Active())
         return 0;
     syncView();
-    return int(view_.size());
+    return view_.size();
 }
 
 int ClientDataSet::CurrentViewRow() const

@@ -25,6 +25,17 @@ inline QStringList splitFields(const QString& fields)
     return list;
 }
 
+// Runs an event handler from a copy of its slot: a handler may detach or replace itself (or
+// another handler may replace it) while it runs, and the one running stays alive to its end.
+template <class Handler, class... Args>
+void runHandler(const Handler& slot, Args&&... args)
+{
+    if (!slot)
+        return;
+    const Handler running = slot;
+    running(std::forward<Args>(args)...);
+}
+
 // Restores a value at the end of a scope, also when it is left by an exception.
 template <class T>
 class Restore {

@@ -2,11 +2,12 @@
 
 #include "platform/db/FieldTypes.h"
 
+#include <QHash>
 #include <QSet>
-#include <span>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct RowStore {
     struct Row {
         UpdateStatus status = UpdateStatus::Unmodified;
         bool discarded = false;  // inserted, then deleted or cancelled before it was applied
+        bool logged = false;     // in the change log
     };
     static constexpr size_t kRowsPerBlock = 1024;
 
@@ -49,35 +51,59 @@ struct RowStore {
     std::vector<int> order;  // the live rows in their natural order
     // Values as last read from or written to the database, for rows changed or deleted since.
     std::unordered_map<int, std::vector<QVariant>> originals;
-    std::vector<int> changeLog;  // changed rows in the order of their first change
     QSet<QString> fetchedKeys;   // master keys whose detail rows were fetched
     quint64 version = 0;         // bumped by every change of rows or values
     quint64 generation = 0;      // bumped when all rows are replaced (open, refresh, close)
     std::vector<ClientDataSet*> cursors;
+    int heldByBatches = 0;       // changes written but held until their transaction ends
 
-    void clear()
-    {
-        rows.clear();
-        blocks.clear();
-        order.clear();
-        originals.clear();
-        changeLog.clear();
-        fetchedKeys.clear();
-        ++version;
-        ++generation;
-    }
+    void clear();
 
+    // --- The change log: changed rows in the order of their first change ---------------------
+    int changeCount() const { return int(changeLog_.size()) - staleEntries_; }
+    const std::vector<int>& changes();
     // Called when a row leaves the unmodified state (or is inserted).
-    void logChange(int row) { changeLog.push_back(row); }
-
-    void unlogChange(int row)
+    void logChange(int row);
+    void unlogChange(int row);
+    // Every row leaves the log.
+    void clearChanges();
+    // The rows for which keep(row) is false leave the log.
+    template <class Keep>
+    void keepChanges(Keep keep)
     {
-        for (auto it = changeLog.begin(); it != changeLog.end(); ++it)
-            if (*it == row) {
-                changeLog.erase(it);
-                return;
-            }
+        std::vector<int> kept;
+        for (int row : changes()) {
+            if (keep(row))
+                kept.push_back(row);
+            else
+                rows[size_t(row)].logged = false;
+        }
+        changeLog_ = std::move(kept);
     }
+
+    // --- Rows by the values of some fields (the detail fields of a master link) --------------
+    // The rows whose fields at these slots hold the key (see rowKeyText), in natural order;
+    // rows deleted or discarded included. Null when none.
+    const std::vector<int>* rowsWithKey(const std::vector<int>& keySlots, const QString& key);
+    // The row went into the natural order at its end (before -1), or before another row.
+    void rowPlaced(int row, int before);
+    // The row is about to take these values.
+    void rowChanging(int row, std::span<const QVariant> newValues);
+    // Values of key fields may have changed in ways the indexes do not follow: they are built
+    // again when next used.
+    void keysChanged();
+
+private:
+    struct KeyIndex {
+        std::vector<int> keySlots;
+        QHash<QString, std::vector<int>> rows;
+        bool valid = false;
+    };
+    void build(KeyIndex& index) const;
+
+    std::vector<int> changeLog_;  // may hold entries of rows that left it since; see changes()
+    int staleEntries_ = 0;
+    std::vector<KeyIndex> keyIndexes_;
 };
 
 } // namespace platform::db

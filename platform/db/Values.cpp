@@ -180,10 +180,12 @@ QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fiel
     case FieldType::Time: {
         if (value.typeId() == QMetaType::QTime)
             return value;
-        const QDateTime dt = value.typeId() == QMetaType::QString
-                                 ? QDateTime(QDate(1899, 12, 30),
-                                             QTime::fromString(value.toString().trimmed(), Qt::ISODate))
-                                 : asDateTime(value);
+        if (value.typeId() == QMetaType::QString) {
+            // hh:mm, hh:mm:ss or hh:mm:ss.zzz
+            const QTime t = QTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
+            return t.isValid() ? QVariant(t) : refuse("time");
+        }
+        const QDateTime dt = asDateTime(value);
         return dt.isValid() ? QVariant(dt.time()) : refuse("time");
     }
     case FieldType::DateTime: {
@@ -204,19 +206,35 @@ QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fiel
     return value;
 }
 
+namespace {
+
+void appendKey(QString& text, const QVariant& v)
+{
+    if (v.isNull())
+        text += QStringLiteral("\x1F~");
+    else if (isIntegral(v))
+        text += QStringLiteral("\x1Fi") + QString::number(v.toLongLong());
+    else if (isNumber(v))
+        text += QStringLiteral("\x1Fi") + QString::number(v.toDouble(), 'g', 17);
+    else
+        text += QStringLiteral("\x1Fs") + v.toString();
+}
+
+} // namespace
+
 QString keyText(const std::vector<QVariant>& values)
 {
     QString text;
-    for (const QVariant& v : values) {
-        if (v.isNull())
-            text += QStringLiteral("\x1F~");
-        else if (isIntegral(v))
-            text += QStringLiteral("\x1Fi") + QString::number(v.toLongLong());
-        else if (isNumber(v))
-            text += QStringLiteral("\x1Fi") + QString::number(v.toDouble(), 'g', 17);
-        else
-            text += QStringLiteral("\x1Fs") + v.toString();
-    }
+    for (const QVariant& v : values)
+        appendKey(text, v);
+    return text;
+}
+
+QString rowKeyText(std::span<const QVariant> row, const std::vector<int>& keySlots)
+{
+    QString text;
+    for (int slot : keySlots)
+        appendKey(text, row[size_t(slot)]);
     return text;
 }
 
