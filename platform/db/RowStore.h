@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::db {
@@ -18,31 +19,37 @@ class ClientDataSet;
 // The rows of a client dataset and their change log, shared by the dataset and its cloned
 // cursors. Rows are only appended while the data lives, so a row's number identifies it. The
 // values lie in blocks of many rows, a row's stored fields side by side: holding many rows then
-// costs no allocation per row, and a growing dataset never moves the rows it already holds.
+// costs no allocation per row, and a growing dataset never moves the rows it already holds. The
+// first blocks are small, so that a dataset of a few rows costs little to open and close.
 struct RowStore {
     struct Row {
         UpdateStatus status = UpdateStatus::Unmodified;
         bool discarded = false;  // inserted, then deleted or cancelled before it was applied
         bool logged = false;     // in the change log
     };
+    // Blocks of 16, 64 and 256 rows, then of 1024.
     static constexpr size_t kRowsPerBlock = 1024;
+    static constexpr size_t kSmallRows = 16 + 64 + 256;
 
     explicit RowStore(int width) : width(size_t(width)) {}
 
     std::span<QVariant> values(int row)
     {
-        return {blocks[size_t(row) / kRowsPerBlock].get() + (size_t(row) % kRowsPerBlock) * width, width};
+        const auto [block, offset] = place(size_t(row));
+        return {blocks[block].get() + offset * width, width};
     }
     std::span<const QVariant> values(int row) const
     {
-        return {blocks[size_t(row) / kRowsPerBlock].get() + (size_t(row) % kRowsPerBlock) * width, width};
+        const auto [block, offset] = place(size_t(row));
+        return {blocks[block].get() + offset * width, width};
     }
     int appendRow()
     {
-        if (rows.size() % kRowsPerBlock == 0)
-            blocks.push_back(std::make_unique<QVariant[]>(kRowsPerBlock * width));
+        const size_t row = rows.size();
+        if (place(row).second == 0)
+            blocks.push_back(std::make_unique<QVariant[]>(blockRows(blocks.size()) * width));
         rows.push_back({});
-        return int(rows.size()) - 1;
+        return int(row);
     }
 
     size_t width;
@@ -94,6 +101,19 @@ struct RowStore {
     void keysChanged();
 
 private:
+    static size_t blockRows(size_t block) { return block < 3 ? size_t(16) << (2 * block) : kRowsPerBlock; }
+    // The block of a row and its place in it.
+    static std::pair<size_t, size_t> place(size_t row)
+    {
+        if (row >= kSmallRows)
+            return {3 + (row - kSmallRows) / kRowsPerBlock, (row - kSmallRows) % kRowsPerBlock};
+        if (row >= 80)
+            return {2, row - 80};
+        if (row >= 16)
+            return {1, row - 16};
+        return {0, row};
+    }
+
     struct KeyIndex {
         std::vector<int> keySlots;
         QHash<QString, std::vector<int>> rows;

@@ -98,11 +98,38 @@ int threeWay(const T& a, const T& b)
 
 } // namespace
 
+namespace {
+
+template <class T>
+const T& held(const QVariant& v)
+{
+    return *static_cast<const T*>(v.constData());
+}
+
+} // namespace
+
 int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
 {
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);
+    // Values of one type, as fields hold them, compare without conversions.
+    if (a.typeId() == b.typeId()) {
+        switch (a.typeId()) {
+        case QMetaType::QString: {
+            const int c = QString::compare(held<QString>(a), held<QString>(b),
+                                           caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        case QMetaType::Int: return threeWay(held<int>(a), held<int>(b));
+        case QMetaType::LongLong: return threeWay(held<qlonglong>(a), held<qlonglong>(b));
+        case QMetaType::Double: return threeWay(held<double>(a), held<double>(b));
+        case QMetaType::Bool: return threeWay(held<bool>(a), held<bool>(b));
+        case QMetaType::QDate: return threeWay(held<QDate>(a), held<QDate>(b));
+        case QMetaType::QTime: return threeWay(held<QTime>(a), held<QTime>(b));
+        default: break;
+        }
+    }
     if (isNumber(a) || isNumber(b)) {
         bool okA = true, okB = true;
         if (isIntegral(a) && isIntegral(b))
