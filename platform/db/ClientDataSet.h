@@ -163,8 +163,8 @@ public:
     // then updates, then inserts. Runs under a savepoint of the connection's open transaction,
     // or in a transaction of its own when none is open. Each refused row is reported to
     // OnReconcileError with the database's text and the row as the database holds it now; the
-    // handler may skip it (it stays in the change log), cancel its change, correct it or merge
-    // it (both write it again) or abort. When more rows are refused than maxErrors allows (-1:
+    // handler may skip it (it stays in the change log), cancel its change, refresh it from the
+    // database, correct it or merge it (both write it again) or abort. When more rows are refused than maxErrors allows (-1:
     // no limit), or a handler answers Abort, the apply stops and leaves nothing behind: no row
     // it wrote stays in the transaction, and the change log and the rows are as before.
     // Otherwise the written rows leave the log; values that generators and triggers put into

@@ -217,6 +217,7 @@ int ClientDataSet::applyUpdates(int maxErrors, UpdateBatch* batch)
     };
     std::vector<Written> written;
     std::vector<int> cancelled;
+    std::vector<std::pair<int, std::optional<std::vector<QVariant>>>> refreshed;
     bool stopped = false;
     int errors = 0;
     ApplyScope scope(connection_);
@@ -259,10 +260,21 @@ int ClientDataSet::applyUpdates(int maxErrors, UpdateBatch* batch)
             runHandler(OnReconcileError, *this, error, kind, action);
             if (attempt < kMaxAttemptsPerRow && action == ReconcileAction::Correct && kind != UpdateKind::Delete &&
                 !error.Corrections().empty()) {
-                keepBefore(row);
-                for (const auto& [slot, value] : error.Corrections())
-                    values[size_t(slot)] = toFieldValue(storedField(names[slot])->type_, value, names[slot]);
-                continue;
+                std::vector<std::pair<int, QVariant>> corrected;
+                try {
+                    for (const auto& [slot, value] : error.Corrections())
+                        corrected.emplace_back(slot, toFieldValue(storedField(names[slot])->type_, value, names[slot]));
+                } catch (const DataSetError& refused) {
+                    // A correction the field cannot take leaves the row refused, for that reason.
+                    error = ReconcileError(UpdateRecord(error), refused.message(), current);
+                    action = ReconcileAction::Skip;
+                }
+                if (action == ReconcileAction::Correct) {
+                    keepBefore(row);
+                    for (const auto& [slot, value] : corrected)
+                        values[size_t(slot)] = value;
+                    continue;
+                }
             }
             if (attempt < kMaxAttemptsPerRow && action == ReconcileAction::Merge && kind != UpdateKind::Insert &&
                 current) {
@@ -283,6 +295,8 @@ int ClientDataSet::applyUpdates(int maxErrors, UpdateBatch* batch)
             lastErrors_.push_back(std::move(error));
             if (action == ReconcileAction::Cancel)
                 cancelled.push_back(row);
+            if (action == ReconcileAction::Refresh)
+                refreshed.emplace_back(row, std::move(current));
             if (action == ReconcileAction::Abort || (maxErrors >= 0 && errors > maxErrors))
                 stopped = true;
             break;
@@ -329,6 +343,18 @@ int ClientDataSet::applyUpdates(int maxErrors, UpdateBatch* batch)
             r.discarded = true;
         else if (const auto it = store.originals.find(row); it != store.originals.end())
             std::copy(it->second.begin(), it->second.end(), store.values(row).begin());
+        r.status = UpdateStatus::Unmodified;
+        store.originals.erase(row);
+    }
+    for (const auto& [row, current] : refreshed) {
+        RowStore::Row& r = store.rows[size_t(row)];
+        if (r.status == UpdateStatus::Inserted || !current) {
+            r.discarded = true;  // never written, or no longer in the database
+        } else {
+            const auto values = store.values(row);
+            for (const UpdateWriter::Column& c : columns)
+                values[size_t(c.slot)] = (*current)[size_t(c.slot)];
+        }
         r.status = UpdateStatus::Unmodified;
         store.originals.erase(row);
     }

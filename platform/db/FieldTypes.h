@@ -43,6 +43,7 @@ enum class ReconcileAction {
     Cancel,   // drop the row's pending change in memory and go on
     Correct,  // write the row again with the values the handler set (ReconcileError::SetNewValue)
     Merge,    // write the fields the user changed over the row as it is now in the database
+    Refresh,  // drop the row's pending change and take the row as it is now in the database
 };
 
 bool isNumeric(FieldType type);

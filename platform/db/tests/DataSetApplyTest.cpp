@@ -181,6 +181,22 @@ TEST_F(DataSetApplyTest, AllColumnsInTheWhereClauseDetectAChangeByAnotherUser)
     EXPECT_EQ(cds.ChangeCount(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT CREDIT FROM CUSTOMER WHERE ID = 1")).toDouble(), 2.0);
     EXPECT_EQ(value(QStringLiteral("SELECT CITY FROM CUSTOMER WHERE ID = 1")).toString(), QStringLiteral("Khor Fakkan"));
+    EXPECT_EQ(cds.FieldByName("CITY").AsString(), QStringLiteral("Khor Fakkan"));
+
+    // Refreshing drops the user's change and shows the row as the database holds it.
+    execute(db, QStringLiteral("UPDATE CUSTOMER SET CITY = 'Ajman', CREDIT = 5 WHERE ID = 1"));
+    cds.OnReconcileError = [](ClientDataSet&, const ReconcileError& e, UpdateKind, ReconcileAction& action) {
+        EXPECT_EQ(e.CurrentValue(QStringLiteral("CITY")).toString(), QStringLiteral("Ajman"));
+        action = ReconcileAction::Refresh;
+    };
+    cds.Edit();
+    cds.FieldByName("CREDIT").SetValue(3.0);
+    cds.Post();
+    EXPECT_EQ(cds.ApplyUpdates(-1), 1);
+    EXPECT_EQ(cds.ChangeCount(), 0);
+    EXPECT_EQ(cds.FieldByName("CITY").AsString(), QStringLiteral("Ajman"));
+    EXPECT_EQ(cds.FieldByName("CREDIT").AsFloat(), 5.0);
+    EXPECT_EQ(value(QStringLiteral("SELECT CREDIT FROM CUSTOMER WHERE ID = 1")).toDouble(), 5.0);
 }
 
 TEST_F(DataSetApplyTest, ACorrectedRowIsWrittenWithTheCorrectionAndAnInsertShowsTheRowInTheWay)
