@@ -220,94 +220,8 @@ int ClientDataSet::applyUpdates(int maxErrors, UpdateBatch* batch)
     std::vector<std::pair<int, std::optional<std::vector<QVariant>>>> refreshed;
     bool stopped = false;
     int errors = 0;
-    ApplyScope scope(connection_);
-    for (int row : order) {
-        RowStore::Row& r = store.rows[size_t(row)];
-        const UpdateKind kind = r.status == UpdateStatus::Inserted ? UpdateKind::Insert
-                                : r.status == UpdateStatus::Deleted ? UpdateKind::Delete
-                                                                    : UpdateKind::Modify;
-        for (int attempt = 1;; ++attempt) {
-            const auto values = store.values(row);
-            const auto originalIt = store.originals.find(row);
-            const std::vector<QVariant> noValues;
-            const std::vector<QVariant>& original = originalIt != store.originals.end() ? originalIt->second : noValues;
-            UpdateRecord record(kind, names,
-                                kind == UpdateKind::Delete ? std::vector<QVariant>{}
-                                                           : std::vector<QVariant>(values.begin(), values.end()),
-                                kind == UpdateKind::Insert ? std::vector<QVariant>{} : original);
-            UpdateWriter::Result result;
-            try {
-                runHandler(BeforeUpdateRecord, *this, record);
-                result = kind == UpdateKind::Insert   ? writer.insert(values)
-                         : kind == UpdateKind::Delete ? writer.remove(original)
-                                                      : writer.update(values, original);
-            } catch (const std::exception& e) {
-                result = {false, QString::fromUtf8(e.what()), {}};
-            }
-            if (result.ok) {
-                written.push_back({{row, r.status, original}, std::move(result.returned)});
-                break;
-            }
-            std::optional<std::vector<QVariant>> current =
-                writer.current(kind == UpdateKind::Insert ? std::span<const QVariant>(values)
-                                                          : std::span<const QVariant>(original),
-                               size_t(storedCount_));
-            if (current)
-                for (size_t slot = 0; slot < current->size(); ++slot)
-                    (*current)[slot] = storedForm(int(slot), (*current)[slot]);
-            ReconcileError error(std::move(record), result.message, current);
-            ReconcileAction action = ReconcileAction::Skip;
-            runHandler(OnReconcileError, *this, error, kind, action);
-            if (attempt < kMaxAttemptsPerRow && action == ReconcileAction::Correct && kind != UpdateKind::Delete &&
-                !error.Corrections().empty()) {
-                std::vector<std::pair<int, QVariant>> corrected;
-                try {
-                    for (const auto& [slot, value] : error.Corrections())
-                        corrected.emplace_back(slot, toFieldValue(storedField(names[slot])->type_, value, names[slot]));
-                } catch (const DataSetError& refused) {
-                    // A correction the field cannot take leaves the row refused, for that reason.
-                    error = ReconcileError(UpdateRecord(error), refused.message(), current);
-                    action = ReconcileAction::Skip;
-                }
-                if (action == ReconcileAction::Correct) {
-                    keepBefore(row);
-                    for (const auto& [slot, value] : corrected)
-                        values[size_t(slot)] = value;
-                    continue;
-                }
-            }
-            if (attempt < kMaxAttemptsPerRow && action == ReconcileAction::Merge && kind != UpdateKind::Insert &&
-                current) {
-                // The fields the user changed keep the user's values; the others take the
-                // database's, and the row is written against what the database holds now.
-                keepBefore(row);
-                std::vector<QVariant> now = original;
-                for (const UpdateWriter::Column& c : columns) {
-                    const size_t slot = size_t(c.slot);
-                    if (kind == UpdateKind::Modify && valuesEqual(values[slot], original[slot]))
-                        values[slot] = (*current)[slot];
-                    now[slot] = (*current)[slot];
-                }
-                store.originals[row] = std::move(now);
-                continue;
-            }
-            ++errors;
-            lastErrors_.push_back(std::move(error));
-            if (action == ReconcileAction::Cancel)
-                cancelled.push_back(row);
-            if (action == ReconcileAction::Refresh)
-                refreshed.emplace_back(row, std::move(current));
-            if (action == ReconcileAction::Abort || (maxErrors >= 0 && errors > maxErrors))
-                stopped = true;
-            break;
-        }
-        if (stopped)
-            break;
-    }
-
-    if (stopped) {
-        // Nothing of this apply stays: not in the database, the change log or the rows.
-        scope.undo();
+    // Nothing of a failed apply stays: not in the database, the change log or the rows.
+    const auto undoInMemory = [&] {
         for (const Before& b : before) {
             std::copy(b.values.begin(), b.values.end(), store.values(b.row).begin());
             if (b.original)
@@ -320,9 +234,106 @@ int ClientDataSet::applyUpdates(int maxErrors, UpdateBatch* batch)
         ++store.version;
         for (ClientDataSet* cursor : store.cursors)
             cursor->storeChangedElsewhere();
-        return errors;
+    };
+    ApplyScope scope(connection_);
+    try {
+        for (int row : order) {
+            RowStore::Row& r = store.rows[size_t(row)];
+            const UpdateKind kind = r.status == UpdateStatus::Inserted ? UpdateKind::Insert
+                                    : r.status == UpdateStatus::Deleted ? UpdateKind::Delete
+                                                                        : UpdateKind::Modify;
+            for (int attempt = 1;; ++attempt) {
+                const auto values = store.values(row);
+                const auto originalIt = store.originals.find(row);
+                const std::vector<QVariant> noValues;
+                const std::vector<QVariant>& original =
+                    originalIt != store.originals.end() ? originalIt->second : noValues;
+                UpdateRecord record(kind, names,
+                                    kind == UpdateKind::Delete ? std::vector<QVariant>{}
+                                                               : std::vector<QVariant>(values.begin(), values.end()),
+                                    kind == UpdateKind::Insert ? std::vector<QVariant>{} : original);
+                UpdateWriter::Result result;
+                try {
+                    runHandler(BeforeUpdateRecord, *this, record);
+                    result = kind == UpdateKind::Insert   ? writer.insert(values)
+                             : kind == UpdateKind::Delete ? writer.remove(original)
+                                                          : writer.update(values, original);
+                } catch (const std::exception& e) {
+                    result = {false, QString::fromUtf8(e.what()), {}};
+                }
+                if (result.ok) {
+                    written.push_back({{row, r.status, original}, std::move(result.returned)});
+                    break;
+                }
+                std::optional<std::vector<QVariant>> current =
+                    writer.current(kind == UpdateKind::Insert ? std::span<const QVariant>(values)
+                                                              : std::span<const QVariant>(original),
+                                   size_t(storedCount_));
+                if (current)
+                    for (size_t slot = 0; slot < current->size(); ++slot)
+                        (*current)[slot] = storedForm(int(slot), (*current)[slot]);
+                ReconcileError error(std::move(record), result.message, current);
+                ReconcileAction action = ReconcileAction::Skip;
+                runHandler(OnReconcileError, *this, error, kind, action);
+                if (attempt < kMaxAttemptsPerRow && action == ReconcileAction::Correct && kind != UpdateKind::Delete &&
+                    !error.Corrections().empty()) {
+                    std::vector<std::pair<int, QVariant>> corrected;
+                    try {
+                        for (const auto& [slot, value] : error.Corrections()) {
+                            const Field& f = *storedField(names[slot]);
+                            corrected.emplace_back(slot, toFieldValue(f.type_, value, f.name_));
+                        }
+                    } catch (const DataSetError& refused) {
+                        // A correction the field cannot take leaves the row refused, for that reason.
+                        error = ReconcileError(UpdateRecord(error), refused.message(), current);
+                        action = ReconcileAction::Skip;
+                    }
+                    if (action == ReconcileAction::Correct) {
+                        keepBefore(row);
+                        for (const auto& [slot, value] : corrected)
+                            values[size_t(slot)] = value;
+                        continue;
+                    }
+                }
+                if (attempt < kMaxAttemptsPerRow && action == ReconcileAction::Merge && kind != UpdateKind::Insert &&
+                    current) {
+                    // The fields the user changed keep the user's values; the others take the
+                    // database's, and the row is written against what the database holds now.
+                    keepBefore(row);
+                    std::vector<QVariant> now = original;
+                    for (const UpdateWriter::Column& c : columns) {
+                        const size_t slot = size_t(c.slot);
+                        if (kind == UpdateKind::Modify && valuesEqual(values[slot], original[slot]))
+                            values[slot] = (*current)[slot];
+                        now[slot] = (*current)[slot];
+                    }
+                    store.originals[row] = std::move(now);
+                    continue;
+                }
+                ++errors;
+                lastErrors_.push_back(std::move(error));
+                if (action == ReconcileAction::Cancel)
+                    cancelled.push_back(row);
+                if (action == ReconcileAction::Refresh)
+                    refreshed.emplace_back(row, std::move(current));
+                if (action == ReconcileAction::Abort || (maxErrors >= 0 && errors > maxErrors))
+                    stopped = true;
+                break;
+            }
+            if (stopped)
+                break;
+        }
+        if (stopped) {
+            scope.undo();
+            undoInMemory();
+            return errors;
+        }
+        scope.keep();
+    } catch (...) {
+        // A handler or the commit threw: the scope has undone the database side.
+        undoInMemory();
+        throw;
     }
-    scope.keep();
 
     AppliedChanges applied{store.generation, {}};
     for (Written& w : written) {
