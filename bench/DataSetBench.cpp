@@ -2,7 +2,9 @@
 // bound:
 //   - opening 100,000 rows of a 20-column table and scrolling through them, against a bare
 //     forward-only QSqlQuery loop over the same rows;
-//   - Close, SetParam and Open of a query of 3 rows, against a bare prepared query run again;
+//   - Close, SetParam and Open of a query of 3 rows, against a bare prepared query run again, and
+//     against a bare query prepared each time (the reopened dataset reads fresh rows, which a
+//     prepared select of the Qt driver does not: it stays in the snapshot of its first run);
 //   - appending 100,000 rows to a memory table in the order of an index on two fields, against
 //     the same appends without the index;
 //   - 2,000 moves of a master over details of 100,000 loaded lines, against the same moves over
@@ -165,6 +167,35 @@ void BarePreparedQuery(benchmark::State& state)
     }
 }
 
+// The same query prepared and run in a statement of its own each time, as a dataset must to read
+// fresh rows: with the Qt driver a prepared select stays in the transaction of its first run.
+void BarePreparedEachTime(benchmark::State& state)
+{
+    const QSqlDatabase db = database().connection();
+    int first = 0;
+    int columns = 0;
+    for (auto _ : state) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(kThreeRows);
+        q.bindValue(QStringLiteral(":FIRST"), first);
+        first = (first + 3) % (kRows - 3);
+        q.exec();
+        if (columns == 0)
+            columns = q.record().count();
+        size_t weight = 0;
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                weight += weigh(q.value(c));
+            ++rows;
+        }
+        benchmark::DoNotOptimize(weight);
+        if (rows != 3)
+            state.SkipWithError("wrong row count");
+    }
+}
+
 void ClientDataSetReopen(benchmark::State& state)
 {
     ClientDataSet cds;
@@ -294,6 +325,7 @@ void ReadWithLookupColumn(benchmark::State& state)
 BENCHMARK(BareQueryLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ClientDataSetOpenAndScroll)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BarePreparedQuery)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BarePreparedEachTime)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(ClientDataSetReopen)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(MemoryTableAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(IndexedMemoryTableAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -323,6 +355,8 @@ int main(int argc, char** argv)
         {"ClientDataSetOpenAndScroll", "BareQueryLoop",
          "open and scroll of 100,000 rows of 20 columns / bare QSqlQuery loop", 1.5},
         {"ClientDataSetReopen", "BarePreparedQuery", "Close, SetParam, Open of 3 rows / bare prepared query", 3.0},
+        {"ClientDataSetReopen", "BarePreparedEachTime",
+         "Close, SetParam, Open of 3 rows / bare query prepared each time", 1.5},
         {"IndexedMemoryTableAppend", "MemoryTableAppend", "indexed append of 100,000 rows / unindexed append", 3.0},
         {"MasterMovesOverManyLines", "MasterMovesOverFewLines",
          "2,000 master moves over 100,000 lines / over 1,000 lines", 2.0},

@@ -115,17 +115,9 @@ void ClientDataSet::resetView(int keepRow)
 int ClientDataSet::sortedPosition(int row) const
 {
     // After the rows that sort before it or equal to it: the place of an upper bound.
-    const auto values = std::as_const(*store_).values(row);
+    const KeyValues key(std::as_const(*store_).values(row), indexSlots_);
     return view_.partitionPoint([&](int other) {
-        if (other == kNewRow)
-            return true;
-        const auto y = std::as_const(*store_).values(other);
-        for (int slot : indexSlots_) {
-            const int c = compareValues(values[size_t(slot)], y[size_t(slot)]);
-            if (c != 0)
-                return c > 0;
-        }
-        return true;
+        return other == kNewRow || key.compareTo(std::as_const(*store_).values(other)) >= 0;
     });
 }
 

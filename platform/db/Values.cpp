@@ -150,6 +150,36 @@ int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+KeyValues::KeyValues(std::span<const QVariant> row, const std::vector<int>& keySlots)
+{
+    for (int slot : keySlots) {
+        const QVariant& v = row[size_t(slot)];
+        parts_.push_back({&v, slot, v.isNull(), v.typeId() == QMetaType::QString});
+    }
+}
+
+int KeyValues::compareTo(std::span<const QVariant> other) const
+{
+    for (const Part& part : parts_) {
+        const QVariant& y = other[size_t(part.slot)];
+        int c;
+        if (part.null || part.text) {
+            const bool yNull = y.isNull();
+            if (part.null || yNull)
+                c = part.null == yNull ? 0 : (part.null ? -1 : 1);
+            else if (y.typeId() == QMetaType::QString)
+                c = QString::compare(held<QString>(*part.value), held<QString>(y));
+            else
+                c = compareValues(*part.value, y);
+        } else {
+            c = compareValues(*part.value, y);
+        }
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
 bool valuesEqual(const QVariant& a, const QVariant& b)
 {
     return compareValues(a, b) == 0;

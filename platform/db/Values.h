@@ -14,6 +14,25 @@ namespace platform::db {
 int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive = false);
 bool valuesEqual(const QVariant& a, const QVariant& b);
 
+// Key values compared with the same fields of many rows, as a binary search does: what can be
+// known of them is worked out once.
+class KeyValues {
+public:
+    // The values at these slots of a row, or the values themselves (slots 0, 1, ...).
+    KeyValues(std::span<const QVariant> row, const std::vector<int>& keySlots);
+    // compareValues of the key with the same slots of another row, field by field.
+    int compareTo(std::span<const QVariant> other) const;
+
+private:
+    struct Part {
+        const QVariant* value;
+        int slot;
+        bool null;
+        bool text;
+    };
+    std::vector<Part> parts_;
+};
+
 // The value as a field of the type stores it; throws DataSetError when it cannot be converted.
 QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fieldName);
 
