@@ -164,9 +164,10 @@ public:
     // or in a transaction of its own when none is open. Each refused row is reported to
     // OnReconcileError with the database's text and the row as the database holds it now; the
     // handler may skip it (it stays in the change log), cancel its change, refresh it from the
-    // database, correct it or merge it (both write it again) or abort. When more rows are refused than maxErrors allows (-1:
-    // no limit), or a handler answers Abort, the apply stops and leaves nothing behind: no row
-    // it wrote stays in the transaction, and the change log and the rows are as before.
+    // database, correct it or merge it (both write it again) or abort. When more rows are
+    // refused than maxErrors allows (-1: no limit), or a handler answers Abort, the apply stops
+    // and leaves nothing behind: no row it wrote stays in the transaction, and the change log
+    // and the rows are as before.
     // Otherwise the written rows leave the log; values that generators and triggers put into
     // inserted rows come back into them. Returns the number of refused rows. Inside a
     // Transaction, or through an UpdateBatch, the written changes are held until the
@@ -345,7 +346,7 @@ private:
     bool readOnly_ = false;
     bool memoryTable_ = false;
     mutable ViewRows view_;
-    mutable quint64 viewSerial_ = 0;  // bumped whenever the view is built anew
+    mutable quint64 viewSerial_ = 0;  // bumped whenever the view changes; never goes back
     mutable quint64 viewVersion_ = 0;
     mutable int pos_ = -1;
     bool bof_ = true;

@@ -1,15 +1,11 @@
 // Moving the cursor and bookmarks.
 #include "platform/db/ClientDataSet.h"
 
-#include "platform/db/DataSetInternals.h"
 #include "platform/db/RowStore.h"
-#include "platform/db/Values.h"
 
 #include <algorithm>
 
 namespace platform::db {
-
-using namespace internal;
 
 // ---------------------------------------------------------------------------------------------
 // Navigation

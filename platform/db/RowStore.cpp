@@ -66,7 +66,8 @@ void RowStore::clearChanges()
 
 const std::vector<int>* RowStore::rowsWithKey(const std::vector<int>& keySlots, const QString& key)
 {
-    auto index = std::find_if(keyIndexes_.begin(), keyIndexes_.end(), [&](const KeyIndex& i) { return i.keySlots == keySlots; });
+    auto index = std::find_if(keyIndexes_.begin(), keyIndexes_.end(),
+                              [&](const KeyIndex& i) { return i.keySlots == keySlots; });
     if (index == keyIndexes_.end()) {
         keyIndexes_.push_back({keySlots, {}, false});
         index = keyIndexes_.end() - 1;
