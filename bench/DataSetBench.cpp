@@ -327,8 +327,8 @@ BENCHMARK(ClientDataSetOpenAndScroll)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BarePreparedQuery)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BarePreparedEachTime)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(ClientDataSetReopen)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(MemoryTableAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(IndexedMemoryTableAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MemoryTableAppend)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(IndexedMemoryTableAppend)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(MasterMovesOverFewLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(MasterMovesOverManyLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ReadWithoutLookup)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -346,6 +346,9 @@ private:
     bool readOnly_ = false;
     bool memoryTable_ = false;
     mutable ViewRows view_;
+    // By row, the order prefix of the first index field of the rows in an index-ordered view, so
+    // that placing a posted row mostly compares prefixes, not values.
+    mutable std::vector<quint64> sortPrefixes_;
     mutable quint64 viewSerial_ = 0;  // bumped whenever the view changes; never goes back
     mutable quint64 viewVersion_ = 0;
     mutable int pos_ = -1;

@@ -63,6 +63,11 @@ void ClientDataSet::rebuildView(int keepRow) const
         });
     view_.assign(rows);
     ++viewSerial_;
+    if (!indexSlots_.empty()) {
+        sortPrefixes_.resize(store_->rows.size());
+        for (int row : rows)
+            sortPrefixes_[size_t(row)] = orderPrefix(store_->values(row)[size_t(indexSlots_.front())]);
+    }
     viewVersion_ = store_->version;
     if (inserting) {
         newPos = std::clamp(newPos < 0 ? view_.size() : newPos, 0, view_.size());
@@ -115,9 +120,17 @@ void ClientDataSet::resetView(int keepRow)
 int ClientDataSet::sortedPosition(int row) const
 {
     // After the rows that sort before it or equal to it: the place of an upper bound.
-    const KeyValues key(std::as_const(*store_).values(row), indexSlots_);
+    const auto values = std::as_const(*store_).values(row);
+    const KeyValues key(values, indexSlots_);
+    if (sortPrefixes_.size() < store_->rows.size())
+        sortPrefixes_.resize(store_->rows.size());
+    const quint64 prefix = sortPrefixes_[size_t(row)] = orderPrefix(values[size_t(indexSlots_.front())]);
     return view_.partitionPoint([&](int other) {
-        return other == kNewRow || key.compareTo(std::as_const(*store_).values(other)) >= 0;
+        if (other == kNewRow)
+            return true;
+        if (const int c = comparePrefixes(prefix, sortPrefixes_[size_t(other)]); c != 0)
+            return c > 0;
+        return key.compareTo(std::as_const(*store_).values(other)) >= 0;
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <cstring>
 
 namespace platform::db {
 
@@ -148,6 +149,55 @@ int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
     const int c = QString::compare(a.toString(), b.toString(),
                                    caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+namespace {
+
+// The two low bits of a prefix: what kind of value it is of.
+enum PrefixKind : quint64 { NoPrefix = 0, NullPrefix = 1, TextPrefix = 2, NumberPrefix = 3 };
+
+} // namespace
+
+quint64 orderPrefix(const QVariant& v)
+{
+    if (v.isNull())
+        return NullPrefix;
+    if (v.typeId() == QMetaType::QString) {
+        const QString& text = held<QString>(v);
+        quint64 bits = 0;
+        for (qsizetype i = 0; i < 7; ++i) {
+            const char16_t c = i < text.size() ? text[i].unicode() : 0;
+            if (c > 0xFF)
+                return NoPrefix;
+            bits = (bits << 8) | c;
+        }
+        return (bits << 2) | TextPrefix;
+    }
+    if (isNumber(v)) {
+        double d = v.toDouble();
+        if (std::isnan(d))
+            return NoPrefix;
+        if (d == 0)
+            d = 0;  // -0 and 0 are equal
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        bits = (bits & 0x8000000000000000ULL) ? ~bits : (bits | 0x8000000000000000ULL);
+        return ((bits >> 2) << 2) | NumberPrefix;
+    }
+    return NoPrefix;
+}
+
+int comparePrefixes(quint64 a, quint64 b)
+{
+    const quint64 kindA = a & 3, kindB = b & 3;
+    if (kindA == NoPrefix || kindB == NoPrefix)
+        return 0;
+    if (kindA != kindB) {
+        if (kindA == NullPrefix)
+            return -1;
+        return kindB == NullPrefix ? 1 : 0;
+    }
+    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 KeyValues::KeyValues(std::span<const QVariant> row, const std::vector<int>& keySlots)

@@ -2,6 +2,7 @@
 
 #include "platform/db/FieldTypes.h"
 
+#include <QVarLengthArray>
 #include <QVariant>
 #include <span>
 #include <vector>
@@ -13,6 +14,14 @@ namespace platform::db {
 // Nulls sort first; numbers compare as numbers, dates as dates, other values as text.
 int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive = false);
 bool valuesEqual(const QVariant& a, const QVariant& b);
+
+// The place of a value in the order of compareValues, in 64 bits, as far as they tell it: texts
+// of characters up to U+00FF by their first seven characters, numbers by their top bits, nulls
+// first. Prefixes that differ order their values; equal prefixes, or prefixes of values of
+// different kinds, tell nothing.
+quint64 orderPrefix(const QVariant& v);
+// -1 or 1 when the prefixes order their values, 0 when they do not tell.
+int comparePrefixes(quint64 a, quint64 b);
 
 // Key values compared with the same fields of many rows, as a binary search does: what can be
 // known of them is worked out once.
@@ -30,7 +39,7 @@ private:
         bool null;
         bool text;
     };
-    std::vector<Part> parts_;
+    QVarLengthArray<Part, 4> parts_;
 };
 
 // The value as a field of the type stores it; throws DataSetError when it cannot be converted.
