@@ -6,11 +6,13 @@
 #include "platform/db/FieldTypes.h"
 #include "platform/db/FilterExpression.h"
 #include "platform/db/UpdateRecord.h"
+#include "platform/db/ViewRows.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -19,7 +21,6 @@
 #include <vector>
 
 class QSqlQuery;
-class QSqlRecord;
 
 namespace platform::db {
 
@@ -104,6 +105,9 @@ public:
     bool Active() const { return state_ != DataSetState::Inactive; }
     void SetActive(bool active) { active ? Open() : Close(); }
     // Reads the rows again, keeping the cursor on the same key; refused while changes are pending.
+    // While changes this dataset wrote are held by an open batch or Transaction, the refresh
+    // waits for the commit (and is dropped when the save is rolled back and the changes are
+    // pending again).
     void Refresh();
     // A memory table: opens empty with the fields added so far (closing it first when open).
     void CreateDataSet();
@@ -156,14 +160,18 @@ public:
     void CancelUpdates();
     void MergeChangeLog();
     // Writes every pending change to the update table by key fields with bound values: deletes,
-    // then updates, then inserts. Runs in the connection's open transaction, or in one of its
-    // own when none is open. Each refused row is reported to OnReconcileError with the
-    // database's text and kept in the change log. When more rows are refused than maxErrors
-    // allows (-1: no limit), or a handler answers Abort, the apply stops and no change leaves
-    // the log: the caller rolls back and the user's entry stays. Otherwise the written rows
-    // leave the log; values that generators and triggers put into inserted rows come back into
-    // them. Returns the number of refused rows. To keep written changes pending until the
-    // caller's transaction commits, apply through an UpdateBatch.
+    // then updates, then inserts. Runs under a savepoint of the connection's open transaction,
+    // or in a transaction of its own when none is open. Each refused row is reported to
+    // OnReconcileError with the database's text and the row as the database holds it now; the
+    // handler may skip it (it stays in the change log), cancel its change, refresh it from the
+    // database, correct it or merge it (both write it again) or abort. When more rows are
+    // refused than maxErrors allows (-1: no limit), or a handler answers Abort, the apply stops
+    // and leaves nothing behind: no row it wrote stays in the transaction, and the change log
+    // and the rows are as before.
+    // Otherwise the written rows leave the log; values that generators and triggers put into
+    // inserted rows come back into them. Returns the number of refused rows. Inside a
+    // Transaction, or through an UpdateBatch, the written changes are held until the
+    // transaction ends and go back into the log when it is rolled back.
     int ApplyUpdates(int maxErrors);
     const std::vector<ReconcileError>& LastApplyErrors() const { return lastErrors_; }
 
@@ -187,7 +195,7 @@ public:
 
     // --- Cloned cursors -----------------------------------------------------------------------
     // Makes this dataset a second cursor over the source's rows and change log, with the same
-    // fields, its own position, filter and order, and no handlers.
+    // fields and master link, its own position, filter and order, and no handlers.
     void CloneCursor(ClientDataSet& source);
 
     // --- Controls -----------------------------------------------------------------------------
@@ -257,9 +265,19 @@ private:
     void computeCalculated(std::vector<QVariant>& target) const;
     void ensureCalculated() const;
     void invalidateCalculated() const;
+    // Changes whenever a lookup field of this dataset could find another value.
+    quint64 lookupStamp() const;
+    // Changes whenever Lookup() could find another record.
+    quint64 lookupState() const;
+    // Lookup() through a hash of the visible records by their key fields.
+    QVariant indexedLookup(const QStringList& keyFields, const std::vector<QVariant>& values,
+                           const Field& result) const;
 
     // cursor and view
     int currentRow() const;
+    // The first visible record with these key values by binary search, when the view is in the
+    // order of these fields; -1 when there is none, -2 when the view is not in that order.
+    int findInIndexOrder(const std::vector<Field*>& keys, const QVariantList& values) const;
     void syncView() const;
     void rebuildView(int keepRow) const;
     bool rowVisible(int row) const;
@@ -274,7 +292,9 @@ private:
     void resetView(int keepRow);
 
     // opening and fetching
+    const QStringList& statementParameters() const;
     QSqlQuery runQuery(const std::vector<QVariant>* masterKey) const;
+    const QSqlRecord& columnsOf(QSqlQuery& query) const;
     void defineFields(const QSqlRecord& record);
     void readRows(QSqlQuery& query, RowStore& store) const;
     void attachStore(std::shared_ptr<RowStore> store);
@@ -283,14 +303,20 @@ private:
 
     // master-detail
     std::vector<QVariant> masterKey() const;
+    void showMasterKey(std::vector<QVariant> key);
     void syncToMaster(bool force);
     void notifyDetails();
     void postDetails();
     void setMasterLinkValues();
 
     // applying
-    int applyUpdates(int maxErrors, AppliedChanges* applied);
-    void restoreApplied(const AppliedChanges& applied);
+    int applyUpdates(int maxErrors, UpdateBatch* batch);
+    QVariant storedForm(int slot, const QVariant& value) const;
+    // A batch or transaction ended: the changes it held go back into the log (restore, which
+    // also drops the refreshes that waited) or stay written.
+    static void releaseHeld(RowStore& store, const AppliedChanges* restore);
+    // After a commit: the refreshes that waited for it, once nothing of the store is held.
+    static void runDeferredRefreshes(RowStore& store);
     void storeChangedElsewhere();
 
     bool signalsWanted() const { return disableCount_ == 0; }
@@ -298,6 +324,12 @@ private:
     QSqlDatabase connection_;
     QString commandText_;
     QHash<QString, QVariant> params_;  // by upper-case name
+    // What the statement is known to need and give while its text and the schema stay the same.
+    mutable QString planText_;
+    mutable QStringList planParameters_;
+    mutable QSqlRecord planColumns_;
+    mutable quint64 planGeneration_ = 0;
+    mutable bool planColumnsKnown_ = false;
     QString updateTable_;
     QStringList keyFields_;
     UpdateMode updateMode_ = UpdateMode::WhereKeyOnly;
@@ -307,12 +339,17 @@ private:
     QHash<QString, Field*> fieldsByName_;  // by upper-case name
     int storedCount_ = 0;
     int calculatedCount_ = 0;
+    std::vector<const Field*> lookupFields_;
 
     std::shared_ptr<RowStore> store_;
     DataSetState state_ = DataSetState::Inactive;
     bool readOnly_ = false;
     bool memoryTable_ = false;
-    mutable std::vector<int> view_;
+    mutable ViewRows view_;
+    // By row, the order prefix of the first index field of the rows in an index-ordered view, so
+    // that placing a posted row mostly compares prefixes, not values.
+    mutable std::vector<quint64> sortPrefixes_;
+    mutable quint64 viewSerial_ = 0;  // bumped whenever the view changes; never goes back
     mutable quint64 viewVersion_ = 0;
     mutable int pos_ = -1;
     bool bof_ = true;
@@ -335,8 +372,23 @@ private:
     mutable std::vector<QVariant>* calcTarget_ = nullptr;  // set while OnCalcFields runs
     mutable int contextRow_ = -1;      // a row other than the current one being calculated
     mutable int contextViewRow_ = -1;
+    mutable quint64 calcLookupStamp_ = 0;
     mutable std::unordered_map<int, std::vector<QVariant>> rowCalcCache_;
     mutable quint64 rowCalcCacheVersion_ = 0;
+    mutable quint64 rowCalcCacheLookupStamp_ = 0;
+    // The first visible record of each key, for one list of key fields: the hashes that other
+    // datasets' lookup fields read this dataset through, built again when it changes.
+    struct LookupIndex {
+        QStringList keyFields;  // as the caller named them
+        std::vector<const Field*> keys;
+        std::vector<int> keySlots;
+        QHash<QString, int> firstViewRow;
+        quint64 state = 0;
+        bool built = false;
+        bool usable = false;  // the keys are stored fields
+    };
+    mutable std::vector<std::unique_ptr<LookupIndex>> lookupIndexes_;
+    bool refreshDeferred_ = false;
 
     QString filter_;
     bool filtered_ = false;
@@ -351,6 +403,7 @@ private:
     std::vector<ClientDataSet*> details_;
     std::vector<QVariant> masterKeyValues_;
     QString shownMasterKey_;
+    QString masterBucketKey_;  // the master key in the detail fields' types, as rowKeyText gives it
     bool fetchMode_ = false;
 
     int disableCount_ = 0;

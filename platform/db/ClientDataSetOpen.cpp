@@ -1,4 +1,4 @@
-// Opening, reading rows, memory tables, master-detail links and cloned cursors.
+// Opening, reading rows, memory tables, closing and refreshing.
 #include "platform/db/ClientDataSet.h"
 
 #include "platform/db/DbError.h"
@@ -91,6 +91,7 @@ void ClientDataSet::attachStore(std::shared_ptr<RowStore> store)
     store_ = std::move(store);
     store_->cursors.push_back(this);
     viewVersion_ = store_->version - 1;  // forces the first rebuild
+    ++viewSerial_;
 }
 
 void ClientDataSet::detachStore()
@@ -101,11 +102,35 @@ void ClientDataSet::detachStore()
     cursors.erase(std::remove(cursors.begin(), cursors.end(), this), cursors.end());
     store_.reset();
     view_.clear();
+    ++viewSerial_;
     pos_ = -1;
+    refreshDeferred_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading
+
+const QStringList& ClientDataSet::statementParameters() const
+{
+    if (planText_ != commandText_ || planGeneration_ != tableDefinitionsGeneration()) {
+        planText_ = commandText_;
+        planGeneration_ = tableDefinitionsGeneration();
+        planParameters_ = parameterNames(commandText_);
+        planColumns_ = QSqlRecord();
+        planColumnsKnown_ = false;
+    }
+    return planParameters_;
+}
+
+const QSqlRecord& ClientDataSet::columnsOf(QSqlQuery& query) const
+{
+    statementParameters();  // forgets the columns of another text or an older schema
+    if (!planColumnsKnown_) {
+        planColumns_ = query.record();
+        planColumnsKnown_ = true;
+    }
+    return planColumns_;
+}
 
 QSqlQuery ClientDataSet::runQuery(const std::vector<QVariant>* masterKey) const
 {
@@ -115,7 +140,7 @@ QSqlQuery ClientDataSet::runQuery(const std::vector<QVariant>* masterKey) const
     q.setForwardOnly(true);
     if (!q.prepare(commandText_))
         throw DbError::fromSqlError(q.lastError(), commandText_);
-    for (const QString& name : parameterNames(commandText_)) {
+    for (const QString& name : statementParameters()) {
         QVariant value = params_.value(name);
         if (masterKey) {
             for (int i = 0; i < masterFields_.size(); ++i)
@@ -172,7 +197,7 @@ void ClientDataSet::defineFields(const QSqlRecord& record)
 
 void ClientDataSet::readRows(QSqlQuery& query, RowStore& store) const
 {
-    const QSqlRecord record = query.record();
+    const QSqlRecord& record = columnsOf(query);
     std::vector<ColumnRead> columns;
     for (int i = 0; i < record.count(); ++i) {
         const Field& f = FieldByName(record.fieldName(i));
@@ -201,6 +226,7 @@ void ClientDataSet::readRows(QSqlQuery& query, RowStore& store) const
             }
             values[size_t(columns[i].slot)] = std::move(v);
         }
+        store.rowPlaced(row, -1);
         store.order.push_back(row);
     }
     ++store.version;
@@ -215,7 +241,7 @@ void ClientDataSet::Open()
     fire(BeforeOpen);
     fetchMode_ = false;
     if (master_) {
-        const QStringList names = parameterNames(commandText_);
+        const QStringList& names = statementParameters();
         fetchMode_ = !masterFields_.isEmpty();
         for (int i = 0; i < masterFields_.size(); ++i)
             fetchMode_ = fetchMode_ && (names.contains(masterFields_[i].toUpper()) ||
@@ -223,7 +249,7 @@ void ClientDataSet::Open()
     }
     const std::vector<QVariant> key = master_ ? masterKey() : std::vector<QVariant>{};
     QSqlQuery query = runQuery(fetchMode_ ? &key : nullptr);
-    defineFields(query.record());
+    defineFields(columnsOf(query));
     auto store = std::make_shared<RowStore>(storedCount_);
     if (!fetchMode_ || !key.empty())
         readRows(query, *store);
@@ -241,8 +267,7 @@ void ClientDataSet::Open()
     if (filtered_)
         compileFilter();
     state_ = DataSetState::Browse;
-    masterKeyValues_ = key;
-    shownMasterKey_ = master_ ? (key.empty() ? QStringLiteral("-") : keyText(key)) : QString();
+    showMasterKey(key);
     pos_ = 0;
     resetView(-1);
     bof_ = true;
@@ -275,8 +300,7 @@ void ClientDataSet::CreateDataSet()
     if (filtered_)
         compileFilter();
     state_ = DataSetState::Browse;
-    masterKeyValues_ = master_ ? masterKey() : std::vector<QVariant>{};
-    shownMasterKey_ = master_ ? (masterKeyValues_.empty() ? QStringLiteral("-") : keyText(masterKeyValues_)) : QString();
+    showMasterKey(master_ ? masterKey() : std::vector<QVariant>{});
     pos_ = -1;
     resetView(-1);
     bof_ = eof_ = true;
@@ -326,10 +350,10 @@ void ClientDataSet::Close()
         }
     fields_ = std::move(kept);
     assignSlots();
-    masterKeyValues_.clear();
-    shownMasterKey_.clear();
+    showMasterKey({});
     calcValid_ = false;
     rowCalcCache_.clear();
+    lookupIndexes_.clear();
     bof_ = eof_ = true;
     if (signalsWanted()) {
         emit reset();
@@ -349,6 +373,10 @@ void ClientDataSet::Refresh()
         throw DataSetError(QStringLiteral("Must apply updates before refreshing data"));
     if (memoryTable_)
         return;
+    if (store_->heldByBatches > 0) {
+        refreshDeferred_ = true;  // the rows in the database may still be rolled back
+        return;
+    }
     fire(BeforeRefresh);
     // The cursor returns to the record with the same key, or to the same position.
     QStringList keys = keyFields_;
@@ -388,142 +416,6 @@ void ClientDataSet::Refresh()
     eof_ = view_.empty();
     fire(AfterRefresh);
     notifyDetails();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Master-detail
-
-void ClientDataSet::SetMasterSource(ClientDataSet* master, const QString& masterFields, const QString& detailFields)
-{
-    if (master == this)
-        throw DataSetError(QStringLiteral("A dataset cannot be its own master"));
-    if (master_) {
-        auto& list = master_->details_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
-    master_ = master;
-    masterFields_ = master ? masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts) : QStringList{};
-    detailFields_ = master ? (detailFields.isEmpty() ? masterFields_ : detailFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                           : QStringList{};
-    for (QString& f : masterFields_)
-        f = f.trimmed();
-    for (QString& f : detailFields_)
-        f = f.trimmed();
-    if (masterFields_.size() != detailFields_.size())
-        throw DataSetError(QStringLiteral("Master and detail fields do not match"));
-    if (master_)
-        master_->details_.push_back(this);
-    if (Active()) {
-        detailSlots_.clear();
-        for (const QString& name : detailFields_)
-            detailSlots_.push_back(FieldByName(name).slot_);
-        syncToMaster(true);
-    }
-}
-
-std::vector<QVariant> ClientDataSet::masterKey() const
-{
-    if (!master_ || !master_->Active() || master_->CurrentViewRow() < 0)
-        return {};
-    std::vector<QVariant> key;
-    for (const QString& name : masterFields_)
-        key.push_back(master_->FieldByName(name).Value());
-    return key;
-}
-
-void ClientDataSet::notifyDetails()
-{
-    if (!signalsWanted())
-        return;
-    for (ClientDataSet* detail : details_)
-        detail->syncToMaster(false);
-}
-
-void ClientDataSet::syncToMaster(bool force)
-{
-    if (!Active() || !master_)
-        return;
-    const std::vector<QVariant> key = masterKey();
-    const QString text = key.empty() ? QStringLiteral("-") : keyText(key);
-    if (!force && text == shownMasterKey_)
-        return;
-    CheckBrowseMode();
-    shownMasterKey_ = text;
-    masterKeyValues_ = key;
-    if (fetchMode_ && !key.empty() && !store_->fetchedKeys.contains(text))
-        fetchDetailRows(key);
-    pos_ = 0;
-    resetView(-1);
-    bof_ = true;
-    eof_ = view_.empty();
-    notifyDetails();
-}
-
-void ClientDataSet::fetchDetailRows(const std::vector<QVariant>& key)
-{
-    QSqlQuery query = runQuery(&key);
-    readRows(query, *store_);
-    store_->fetchedKeys.insert(keyText(key));
-    for (ClientDataSet* cursor : store_->cursors)
-        if (cursor != this)
-            cursor->storeChangedElsewhere();
-}
-
-void ClientDataSet::setMasterLinkValues()
-{
-    if (!master_ || masterKeyValues_.empty())
-        return;
-    for (int i = 0; i < detailFields_.size(); ++i)
-        FieldByName(detailFields_[i]).SetValue(masterKeyValues_[size_t(i)]);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Cloned cursors
-
-void ClientDataSet::CloneCursor(ClientDataSet& source)
-{
-    if (!source.Active())
-        throw DataSetError(QStringLiteral("Cannot clone a closed dataset"));
-    Close();
-    fields_.clear();
-    fieldsByName_.clear();
-    for (const auto& from : source.fields_) {
-        fields_.push_back(std::make_unique<Field>(*this, from->name_, from->kind_, from->type_, from->size_));
-        Field& f = *fields_.back();
-        f.requiredOverride_ = from->requiredOverride_;
-        f.requiredByColumn_ = from->requiredByColumn_;
-        f.readOnly_ = from->readOnly_;
-        f.visible_ = from->visible_;
-        f.inUpdate_ = from->inUpdate_;
-        f.displayLabel_ = from->displayLabel_;
-        f.displayFormat_ = from->displayFormat_;
-        f.editFormat_ = from->editFormat_;
-        f.originTable_ = from->originTable_;
-        f.fixedChar_ = from->fixedChar_;
-        f.lookup_ = from->lookup_;
-        f.declared_ = false;
-        fieldsByName_.insert(f.name_.toUpper(), &f);
-    }
-    assignSlots();
-    connection_ = source.connection_;
-    commandText_ = source.commandText_;
-    params_ = source.params_;
-    updateTable_ = source.updateTable_;
-    keyFields_ = source.keyFields_;
-    updateMode_ = source.updateMode_;
-    memoryTable_ = source.memoryTable_;
-    filtered_ = false;
-    filter_.clear();
-    indexFields_.clear();
-    indexSlots_.clear();
-    attachStore(source.store_);
-    state_ = DataSetState::Browse;
-    pos_ = 0;
-    resetView(-1);
-    bof_ = true;
-    eof_ = view_.empty();
-    if (signalsWanted())
-        emit stateChanged();
 }
 
 } // namespace platform::db

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/FirebirdRoot.h"
+#include "platform/db/TableMetadata.h"
 
 #include <QSqlError>
 
@@ -48,6 +49,7 @@ void closeConnection(const QString& connectionName)
 {
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        invalidateTableDefinitions(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);

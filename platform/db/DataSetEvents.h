@@ -14,8 +14,10 @@ class UpdateRecord;
 
 using DataSetEvent = std::function<void(ClientDataSet&)>;
 using FieldEvent = std::function<void(Field&)>;
+// The handler decides what happens to a refused row; for ReconcileAction::Correct it sets the
+// corrected values on the error.
 using ReconcileErrorEvent =
-    std::function<void(ClientDataSet&, const ReconcileError&, UpdateKind, ReconcileAction&)>;
+    std::function<void(ClientDataSet&, ReconcileError&, UpdateKind, ReconcileAction&)>;
 using UpdateRecordEvent = std::function<void(ClientDataSet&, const UpdateRecord&)>;
 
 // Detaches an event handler for the life of the guard and attaches it again at the end, also when

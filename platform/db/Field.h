@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace platform::db {
 
@@ -112,6 +113,7 @@ private:
     int fixedChar_ = 0;    // length of a CHAR column, whose values the driver over-pads
     bool declared_ = true; // added in code, kept across Close; false for columns found at Open
     LookupDefinition lookup_;
+    std::vector<const Field*> lookupKeys_;  // the fields of lookup_.keyFields, found once per open
     const QVariant* validating_ = nullptr;  // the new value while OnValidate runs
 };
 

@@ -38,9 +38,12 @@ enum class UpdateMode { WhereKeyOnly, WhereAll, WhereChanged };
 
 // What a reconcile-error handler decides for a refused row.
 enum class ReconcileAction {
-    Skip,    // keep the change pending and go on with the next row
-    Abort,   // stop the apply; nothing leaves the change log
-    Cancel,  // drop the row's pending change in memory and go on
+    Skip,     // keep the change pending and go on with the next row
+    Abort,    // stop the apply; nothing leaves the change log
+    Cancel,   // drop the row's pending change in memory and go on
+    Correct,  // write the row again with the values the handler set (ReconcileError::SetNewValue)
+    Merge,    // write the fields the user changed over the row as it is now in the database
+    Refresh,  // drop the row's pending change and take the row as it is now in the database
 };
 
 bool isNumeric(FieldType type);

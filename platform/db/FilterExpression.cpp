@@ -3,15 +3,34 @@
 #include "platform/db/DataSetErrors.h"
 #include "platform/db/Values.h"
 
+#include <optional>
+
 namespace platform::db {
 
+namespace {
+
+enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+
+// A LIKE pattern, with the common shapes recognised once.
+struct LikePattern {
+    enum class Shape { Exact, Prefix, General } shape = Shape::General;
+    QString text;  // the pattern; for Exact and Prefix the text without wildcards
+};
+
+} // namespace
+
 struct FilterExpression::Node {
-    enum class Kind { Or, And, Not, Compare, IsNull, In, Column, Literal, Null };
+    enum class Kind { Or, And, Not, Compare, IsNull, In, Like, Column, Literal, Null };
     Kind kind;
-    QString op;             // Compare: = <> < <= > >=
-    bool negated = false;   // IsNull, In
-    int column = -1;        // Column
-    QVariant literal;       // Literal
+    Op op = Op::Equal;       // Compare
+    bool negated = false;    // IsNull, In, Like
+    int column = -1;         // Column
+    FieldType type = FieldType::Unknown;  // Column
+    QString name;            // Column
+    QVariant literal;        // Literal
+    QString sourceText;      // Literal: the value as written
+    bool quoted = false;     // Literal: written as a 'string'
+    LikePattern pattern;     // Like
     std::vector<std::unique_ptr<Node>> children;
 };
 
@@ -19,6 +38,14 @@ namespace {
 
 using Node = FilterExpression::Node;
 using NodePtr = std::unique_ptr<Node>;
+
+[[noreturn]] void fault(const QString& what, int position, const QString& text)
+{
+    // Long filters are shown by their start: the message names the place anyway.
+    const QString shown = text.size() > 200 ? text.left(200) + QStringLiteral("...") : text;
+    throw DataSetError(QStringLiteral("Filter expression: %1 at position %2 in \"%3\"")
+                           .arg(what).arg(position + 1).arg(shown));
+}
 
 struct Token {
     enum class Kind { Name, Number, String, Symbol, End } kind;
@@ -28,13 +55,10 @@ struct Token {
 
 std::vector<Token> tokenize(const QString& s)
 {
+    const int n = int(s.size());
     std::vector<Token> tokens;
+    tokens.reserve(size_t(n) / 4 + 1);
     int i = 0;
-    const int n = s.size();
-    const auto fail = [&](const QString& what, int at) {
-        throw DataSetError(QStringLiteral("Filter expression: %1 at position %2 in \"%3\"")
-                               .arg(what).arg(at + 1).arg(s));
-    };
     while (i < n) {
         const QChar c = s[i];
         if (c.isSpace()) {
@@ -44,7 +68,7 @@ std::vector<Token> tokenize(const QString& s)
             QString text;
             for (;;) {
                 if (i >= n)
-                    fail(QStringLiteral("unterminated string"), start);
+                    fault(QStringLiteral("unterminated string"), start, s);
                 if (s[i] == QLatin1Char('\'')) {
                     if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) {
                         text += QLatin1Char('\'');
@@ -71,7 +95,7 @@ std::vector<Token> tokenize(const QString& s)
             const int start = i;
             const int close = s.indexOf(QLatin1Char(']'), i);
             if (close < 0)
-                fail(QStringLiteral("unterminated field name"), start);
+                fault(QStringLiteral("unterminated field name"), start, s);
             tokens.push_back({Token::Kind::Name, s.mid(i + 1, close - i - 1), start});
             i = close + 1;
         } else {
@@ -84,12 +108,59 @@ std::vector<Token> tokenize(const QString& s)
                 tokens.push_back({Token::Kind::Symbol, QString(c), i});
                 ++i;
             } else {
-                fail(QStringLiteral("unexpected character '%1'").arg(c), i);
+                fault(QStringLiteral("unexpected character '%1'").arg(c), i, s);
             }
         }
     }
     tokens.push_back({Token::Kind::End, QString(), int(n)});
     return tokens;
+}
+
+std::optional<Op> comparison(const QString& symbol)
+{
+    static const std::pair<const char*, Op> ops[] = {
+        {"=", Op::Equal},  {"<>", Op::NotEqual}, {"<", Op::Less},
+        {"<=", Op::LessOrEqual}, {">", Op::Greater}, {">=", Op::GreaterOrEqual},
+    };
+    for (const auto& [text, op] : ops)
+        if (symbol == QLatin1String(text))
+            return op;
+    return std::nullopt;
+}
+
+LikePattern compileLike(const QString& text)
+{
+    const int percent = int(text.indexOf(QLatin1Char('%')));
+    const bool underscore = text.contains(QLatin1Char('_'));
+    if (percent < 0 && !underscore)
+        return {LikePattern::Shape::Exact, text};
+    if (!underscore && percent == text.size() - 1)
+        return {LikePattern::Shape::Prefix, text.left(percent)};
+    return {LikePattern::Shape::General, text};
+}
+
+// '%' matches any run of characters, '_' any one; without recursion, going back only to the
+// last '%' seen.
+bool likeMatches(QStringView value, QStringView pattern)
+{
+    qsizetype v = 0, p = 0, star = -1, resume = 0;
+    while (v < value.size()) {
+        if (p < pattern.size() && (pattern[p] == QLatin1Char('_') || pattern[p] == value[v])) {
+            ++v;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == QLatin1Char('%')) {
+            star = p++;
+            resume = v;
+        } else if (star >= 0) {
+            p = star + 1;
+            v = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('%'))
+        ++p;
+    return p == pattern.size();
 }
 
 class Parser {
@@ -108,6 +179,23 @@ public:
     }
 
 private:
+    // Counts a level of nesting for the life of the object.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : parser_(parser)
+        {
+            if (++parser_.depth_ > FilterExpression::kMaxNesting)
+                parser_.fail(QStringLiteral("conditions nested more than %1 levels deep")
+                                 .arg(FilterExpression::kMaxNesting));
+        }
+        ~Nesting() { --parser_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
     const Token& peek() const { return tokens_[pos_]; }
     const Token& take() { return tokens_[pos_++]; }
     bool isWord(const char* word) const
@@ -118,11 +206,8 @@ private:
     {
         return peek().kind == Token::Kind::Symbol && peek().text == QLatin1String(symbol);
     }
-    [[noreturn]] void fail(const QString& what) const
-    {
-        throw DataSetError(QStringLiteral("Filter expression: %1 at position %2 in \"%3\"")
-                               .arg(what).arg(peek().position + 1).arg(text_));
-    }
+    [[noreturn]] void fail(const QString& what) const { fault(what, peek().position, text_); }
+    [[noreturn]] void failAt(const QString& what, int position) const { fault(what, position, text_); }
     void expectSymbol(const char* symbol)
     {
         if (!isSymbol(symbol))
@@ -136,51 +221,47 @@ private:
         return n;
     }
 
-    NodePtr parseOr()
+    // A chain "a OR b OR c" (or AND) becomes one node with all its terms, so that a chain of any
+    // length is parsed, evaluated and freed without recursion.
+    template <class Next>
+    NodePtr parseChain(const char* word, Node::Kind kind, Next next)
     {
-        NodePtr left = parseAnd();
-        while (isWord("OR")) {
+        NodePtr first = (this->*next)();
+        if (!isWord(word))
+            return first;
+        NodePtr chain = node(kind);
+        chain->children.push_back(std::move(first));
+        while (isWord(word)) {
             ++pos_;
-            NodePtr n = node(Node::Kind::Or);
-            n->children.push_back(std::move(left));
-            n->children.push_back(parseAnd());
-            left = std::move(n);
+            chain->children.push_back((this->*next)());
         }
-        return left;
+        return chain;
     }
 
-    NodePtr parseAnd()
-    {
-        NodePtr left = parseNot();
-        while (isWord("AND")) {
-            ++pos_;
-            NodePtr n = node(Node::Kind::And);
-            n->children.push_back(std::move(left));
-            n->children.push_back(parseNot());
-            left = std::move(n);
-        }
-        return left;
-    }
+    NodePtr parseOr() { return parseChain("OR", Node::Kind::Or, &Parser::parseAnd); }
+    NodePtr parseAnd() { return parseChain("AND", Node::Kind::And, &Parser::parseNot); }
 
     NodePtr parseNot()
     {
-        if (isWord("NOT")) {
-            ++pos_;
-            NodePtr n = node(Node::Kind::Not);
-            n->children.push_back(parseNot());
-            return n;
-        }
-        return parseCondition();
+        if (!isWord("NOT"))
+            return parseCondition();
+        Nesting level(*this);
+        ++pos_;
+        NodePtr n = node(Node::Kind::Not);
+        n->children.push_back(parseNot());
+        return n;
     }
 
     NodePtr parseCondition()
     {
         if (isSymbol("(")) {
+            Nesting level(*this);
             ++pos_;
             NodePtr inner = parseOr();
             expectSymbol(")");
             return inner;
         }
+        const int start = peek().position;
         NodePtr left = parseOperand();
         if (isWord("IS")) {
             ++pos_;
@@ -199,8 +280,8 @@ private:
         if (isWord("NOT")) {
             ++pos_;
             negated = true;
-            if (!isWord("IN"))
-                fail(QStringLiteral("IN expected"));
+            if (!isWord("IN") && !isWord("LIKE"))
+                fail(QStringLiteral("IN or LIKE expected"));
         }
         if (isWord("IN")) {
             ++pos_;
@@ -214,19 +295,75 @@ private:
                 n->children.push_back(parseOperand());
             }
             expectSymbol(")");
+            return typed(std::move(n), start);
+        }
+        if (isWord("LIKE")) {
+            ++pos_;
+            if (left->kind != Node::Kind::Column || !isTextual(left->type))
+                failAt(QStringLiteral("LIKE needs a text field"), start);
+            if (peek().kind != Token::Kind::String)
+                fail(QStringLiteral("a 'pattern' expected"));
+            NodePtr n = node(Node::Kind::Like);
+            n->negated = negated;
+            n->pattern = compileLike(take().text);
+            n->children.push_back(std::move(left));
             return n;
         }
-        if (peek().kind == Token::Kind::Symbol &&
-            QStringList{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral("<="),
-                        QStringLiteral(">"), QStringLiteral(">=")}
-                .contains(peek().text)) {
-            NodePtr n = node(Node::Kind::Compare);
-            n->op = take().text;
-            n->children.push_back(std::move(left));
-            n->children.push_back(parseOperand());
-            return n;
+        if (peek().kind == Token::Kind::Symbol) {
+            if (const std::optional<Op> op = comparison(peek().text)) {
+                ++pos_;
+                NodePtr n = node(Node::Kind::Compare);
+                n->op = *op;
+                n->children.push_back(std::move(left));
+                n->children.push_back(parseOperand());
+                return typed(std::move(n), start);
+            }
         }
         fail(QStringLiteral("comparison expected"));
+    }
+
+    // The values of a comparison with a field become values of the field's type.
+    NodePtr typed(NodePtr n, int position) const
+    {
+        const Node* field = nullptr;
+        for (const NodePtr& child : n->children)
+            if (child->kind == Node::Kind::Column) {
+                field = child.get();
+                break;
+            }
+        if (!field)
+            return n;
+        for (NodePtr& child : n->children)
+            if (child->kind == Node::Kind::Literal)
+                child->literal = literalFor(*field, *child, position);
+        return n;
+    }
+
+    QVariant literalFor(const Node& field, const Node& literal, int position) const
+    {
+        if (isTextual(field.type))
+            return literal.sourceText;  // text fields compare as text, whatever was written
+        try {
+            if (isNumeric(field.type)) {
+                if (!literal.quoted)
+                    return literal.literal;
+                // A quoted number keeps its decimals even for an integer field.
+                return toFieldValue(literal.sourceText.contains(QLatin1Char('.')) ? FieldType::Float : field.type,
+                                    literal.sourceText, field.name);
+            }
+            switch (field.type) {
+            case FieldType::Date:
+            case FieldType::Time:
+            case FieldType::DateTime:
+            case FieldType::Boolean:
+                return toFieldValue(field.type, literal.quoted ? QVariant(literal.sourceText) : literal.literal,
+                                    field.name);
+            default:
+                return literal.literal;
+            }
+        } catch (const DataSetError& e) {
+            failAt(e.message(), position);
+        }
     }
 
     NodePtr parseOperand()
@@ -239,13 +376,16 @@ private:
             NodePtr n = parseNumber(take().text);
             n->literal = n->literal.typeId() == QMetaType::LongLong ? QVariant(-n->literal.toLongLong())
                                                                    : QVariant(-n->literal.toDouble());
+            n->sourceText.prepend(QLatin1Char('-'));
             return n;
         }
         if (t.kind == Token::Kind::Number)
             return parseNumber(take().text);
         if (t.kind == Token::Kind::String) {
             NodePtr n = node(Node::Kind::Literal);
-            n->literal = take().text;
+            n->sourceText = take().text;
+            n->literal = n->sourceText;
+            n->quoted = true;
             return n;
         }
         if (t.kind == Token::Kind::Name) {
@@ -253,12 +393,14 @@ private:
                 ++pos_;
                 return node(Node::Kind::Null);
             }
-            const int column = resolve_(t.text);
-            if (column < 0)
+            const FilterExpression::Column column = resolve_(t.text);
+            if (column.column < 0)
                 fail(QStringLiteral("unknown field \"%1\"").arg(t.text));
             ++pos_;
             NodePtr n = node(Node::Kind::Column);
-            n->column = column;
+            n->column = column.column;
+            n->type = column.type;
+            n->name = column.name.isEmpty() ? t.text : column.name;
             return n;
         }
         fail(t.kind == Token::Kind::End ? QStringLiteral("unexpected end") : QStringLiteral("value expected"));
@@ -267,6 +409,7 @@ private:
     NodePtr parseNumber(const QString& text)
     {
         NodePtr n = node(Node::Kind::Literal);
+        n->sourceText = text;
         bool ok = false;
         const qlonglong i = text.toLongLong(&ok);
         if (ok) {
@@ -284,6 +427,7 @@ private:
     std::vector<Token> tokens_;
     const FilterExpression::ResolveColumn& resolve_;
     size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 const QVariant& operandValue(const Node& n, std::span<const QVariant> row)
@@ -299,13 +443,32 @@ const QVariant& operandValue(const Node& n, std::span<const QVariant> row)
     }
 }
 
+bool compared(Op op, int c)
+{
+    switch (op) {
+    case Op::Equal: return c == 0;
+    case Op::NotEqual: return c != 0;
+    case Op::Less: return c < 0;
+    case Op::LessOrEqual: return c <= 0;
+    case Op::Greater: return c > 0;
+    case Op::GreaterOrEqual: return c >= 0;
+    }
+    return false;
+}
+
 bool evaluate(const Node& n, std::span<const QVariant> row)
 {
     switch (n.kind) {
     case Node::Kind::Or:
-        return evaluate(*n.children[0], row) || evaluate(*n.children[1], row);
+        for (const NodePtr& child : n.children)
+            if (evaluate(*child, row))
+                return true;
+        return false;
     case Node::Kind::And:
-        return evaluate(*n.children[0], row) && evaluate(*n.children[1], row);
+        for (const NodePtr& child : n.children)
+            if (!evaluate(*child, row))
+                return false;
+        return true;
     case Node::Kind::Not:
         return !evaluate(*n.children[0], row);
     case Node::Kind::IsNull:
@@ -321,6 +484,19 @@ bool evaluate(const Node& n, std::span<const QVariant> row)
         }
         return found != n.negated;
     }
+    case Node::Kind::Like: {
+        const QVariant& v = operandValue(*n.children[0], row);
+        if (v.isNull())
+            return false;  // as in SQL, neither LIKE nor NOT LIKE holds for a null
+        const QString text = v.toString();
+        bool match = false;
+        switch (n.pattern.shape) {
+        case LikePattern::Shape::Exact: match = text == n.pattern.text; break;
+        case LikePattern::Shape::Prefix: match = text.startsWith(n.pattern.text); break;
+        case LikePattern::Shape::General: match = likeMatches(text, n.pattern.text); break;
+        }
+        return match != n.negated;
+    }
     case Node::Kind::Compare: {
         const Node& l = *n.children[0];
         const Node& r = *n.children[1];
@@ -328,26 +504,15 @@ bool evaluate(const Node& n, std::span<const QVariant> row)
         const QVariant& b = operandValue(r, row);
         if (l.kind == Node::Kind::Null || r.kind == Node::Kind::Null) {
             const bool bothNull = a.isNull() && b.isNull();
-            if (n.op == QLatin1String("="))
+            if (n.op == Op::Equal)
                 return bothNull;
-            if (n.op == QLatin1String("<>"))
+            if (n.op == Op::NotEqual)
                 return !bothNull;
             return false;
         }
         if (a.isNull() || b.isNull())
             return false;
-        const int c = compareValues(a, b);
-        if (n.op == QLatin1String("="))
-            return c == 0;
-        if (n.op == QLatin1String("<>"))
-            return c != 0;
-        if (n.op == QLatin1String("<"))
-            return c < 0;
-        if (n.op == QLatin1String("<="))
-            return c <= 0;
-        if (n.op == QLatin1String(">"))
-            return c > 0;
-        return c >= 0;
+        return compared(n.op, compareValues(a, b));
     }
     default:
         return false;  // operands never stand alone as conditions

@@ -2,6 +2,7 @@
 
 #include "platform/db/FirebirdRoot.h"
 #include "platform/db/ScriptSplitter.h"
+#include "platform/db/TableMetadata.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +118,7 @@ ScriptResult runIsqlScript(const QString& scriptFile, const IsqlOptions& options
         return result;
     }
     const bool finished = process.waitForFinished(options.timeoutMs);
+    invalidateTableDefinitions();  // the script may have changed any table
     if (!finished) {
         process.kill();
         process.waitForFinished();

@@ -1,6 +1,8 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/ScriptSplitter.h"
+#include "platform/db/TableMetadata.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -18,6 +20,8 @@ QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const QVariantList
         query.addBindValue(value);
     if (!query.exec())
         throw DbError::fromSqlError(query.lastError(), sql);
+    if (isDefinitionStatement(sql))
+        invalidateTableDefinitions();
     return query;
 }
 

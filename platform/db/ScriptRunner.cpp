@@ -2,8 +2,8 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/ScriptSplitter.h"
+#include "platform/db/TableMetadata.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -12,14 +12,6 @@
 namespace platform::db {
 
 namespace {
-
-bool isDefinition(const QString& statement)
-{
-    static const QRegularExpression definition(
-        QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|DECLARE|COMMENT|GRANT|REVOKE|SET\\s+GENERATOR|SET\\s+STATISTICS)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return definition.match(statement).hasMatch();
-}
 
 class Runner
 {
@@ -45,7 +37,7 @@ private:
     {
         switch (statement.kind) {
         case Kind::Sql:
-            if (isDefinition(statement.text)) {
+            if (isDefinitionStatement(statement.text)) {
                 // Data statements before a definition are committed first, as a COMMIT would.
                 endTransaction(true, statement.firstLine, QStringLiteral("COMMIT"));
                 execute(statement);
@@ -114,6 +106,11 @@ private:
 
 ScriptResult runScript(const QSqlDatabase& db, const QString& script)
 {
+    // Whatever the script changed, definitions read before may no longer hold; also when it
+    // stopped half-way.
+    struct Invalidate {
+        ~Invalidate() { invalidateTableDefinitions(); }
+    } invalidate;
     return Runner(db).run(script);
 }
 

@@ -231,4 +231,12 @@ SplitScript splitScript(const QString& script)
     return Splitter(script).run();
 }
 
+bool isDefinitionStatement(const QString& statement)
+{
+    static const QRegularExpression definition(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|DECLARE|COMMENT|GRANT|REVOKE|SET\\s+GENERATOR|SET\\s+STATISTICS)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return definition.match(statement).hasMatch();
+}
+
 } // namespace platform::db

@@ -35,4 +35,8 @@ struct SplitScript
 
 SplitScript splitScript(const QString& script);
 
+// Whether the statement defines or changes the schema (CREATE, ALTER, DROP, RECREATE, DECLARE,
+// COMMENT, GRANT, REVOKE, SET GENERATOR, SET STATISTICS).
+bool isDefinitionStatement(const QString& statement);
+
 } // namespace platform::db

@@ -2,8 +2,13 @@
 
 #include "platform/db/DbError.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <atomic>
 
 namespace platform::db {
 
@@ -42,6 +47,30 @@ QSqlQuery runCatalogue(const QSqlDatabase& connection, const QString& sql, const
     return q;
 }
 
+// The definitions read so far, by connection and table. A connection is known by its name, its
+// database and its driver object, so that a connection opened again under the same name is a
+// different one.
+struct DefinitionCache {
+    QMutex mutex;
+    QHash<QString, QHash<QString, TableInfo>> byConnection;
+};
+
+std::atomic<quint64> definitionsGeneration{0};
+
+DefinitionCache& cache()
+{
+    static DefinitionCache instance;
+    return instance;
+}
+
+QString connectionKey(const QSqlDatabase& connection)
+{
+    return connection.connectionName() + QLatin1Char('\x1F') + connection.databaseName() + QLatin1Char('\x1F') +
+           QString::number(quintptr(connection.driver()), 16);
+}
+
+TableInfo readCatalogue(const QSqlDatabase& connection, const QString& table);
+
 } // namespace
 
 const ColumnInfo* TableInfo::column(const QString& columnName) const
@@ -53,6 +82,52 @@ const ColumnInfo* TableInfo::column(const QString& columnName) const
 }
 
 TableInfo readTableInfo(const QSqlDatabase& connection, const QString& table)
+{
+    if (!connection.isValid())
+        return readCatalogue(connection, table);
+    const QString key = connectionKey(connection);
+    DefinitionCache& definitions = cache();
+    {
+        QMutexLocker lock(&definitions.mutex);
+        const auto tables = definitions.byConnection.constFind(key);
+        if (tables != definitions.byConnection.constEnd())
+            if (const auto found = tables->constFind(table); found != tables->constEnd())
+                return *found;
+    }
+    TableInfo info = readCatalogue(connection, table);
+    if (info.exists()) {
+        QMutexLocker lock(&definitions.mutex);
+        definitions.byConnection[key].insert(table, info);
+    }
+    return info;
+}
+
+void invalidateTableDefinitions(const QSqlDatabase& connection)
+{
+    DefinitionCache& definitions = cache();
+    QMutexLocker lock(&definitions.mutex);
+    const QString prefix = connection.connectionName() + QLatin1Char('\x1F');
+    for (auto it = definitions.byConnection.begin(); it != definitions.byConnection.end();)
+        it = it.key().startsWith(prefix) ? definitions.byConnection.erase(it) : std::next(it);
+    definitionsGeneration.fetch_add(1);
+}
+
+void invalidateTableDefinitions()
+{
+    DefinitionCache& definitions = cache();
+    QMutexLocker lock(&definitions.mutex);
+    definitions.byConnection.clear();
+    definitionsGeneration.fetch_add(1);
+}
+
+quint64 tableDefinitionsGeneration()
+{
+    return definitionsGeneration.load();
+}
+
+namespace {
+
+TableInfo readCatalogue(const QSqlDatabase& connection, const QString& table)
 {
     TableInfo info;
     info.name = table;
@@ -87,5 +162,7 @@ TableInfo readTableInfo(const QSqlDatabase& connection, const QString& table)
     info.hasBeforeTrigger = triggers.next() && triggers.value(0).toInt() > 0;
     return info;
 }
+
+} // namespace
 
 } // namespace platform::db

@@ -29,7 +29,20 @@ struct TableInfo {
     const ColumnInfo* column(const QString& name) const;
 };
 
-// Reads the catalogue; an unknown table gives an empty TableInfo. Database errors throw DbError.
+// The definition of a table or view as the catalogue gives it; an unknown table gives an empty
+// TableInfo. The catalogue is read once per connection and table: later calls give what was read
+// then, until the definitions are invalidated (an unknown table is asked again each time).
+// Database errors throw DbError.
 TableInfo readTableInfo(const QSqlDatabase& connection, const QString& table);
+
+// Forget the definitions read before, so that the next read asks the catalogue again. The script
+// runners, execute() of a CREATE, ALTER, DROP or RECREATE statement and opening a connection call
+// these; code that changes the schema any other way (an upgrade through its own tool) must call
+// them too.
+void invalidateTableDefinitions(const QSqlDatabase& connection);
+void invalidateTableDefinitions();  // of every connection
+
+// Counts the invalidations, so that what was derived from definitions can tell when it is stale.
+quint64 tableDefinitionsGeneration();
 
 } // namespace platform::db

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QPointer>
+#include "platform/db/ClientDataSet.h"
+
+#include <memory>
 #include <vector>
 
 namespace platform::db {
 
-class ClientDataSet;
+struct RowStore;
 
 // Keeps the changes that several ApplyUpdates calls write in one transaction pending until that
 // transaction commits: when the batch ends without Commit() (the save failed and was rolled
@@ -27,11 +29,17 @@ public:
 
     // ApplyUpdates of the dataset; returns the number of refused rows.
     int Apply(ClientDataSet& dataSet, int maxErrors);
-    // The transaction committed: the written changes leave the change logs for good.
+    // The transaction committed: the written changes leave the change logs for good, and
+    // refreshes that waited for the commit run (a refresh that fails throws from here, with the
+    // changes saved).
     void Commit();
 
 private:
+    friend class ClientDataSet;
     struct Entry;
+    // Holds changes a dataset wrote (an apply inside a Transaction gives them to its batch).
+    void hold(const std::shared_ptr<RowStore>& store, ClientDataSet::AppliedChanges applied);
+
     std::vector<Entry> entries_;
 };
 

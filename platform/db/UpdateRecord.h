@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::db {
@@ -17,10 +19,12 @@ public:
                  std::vector<QVariant> oldValues);
 
     UpdateKind Kind() const { return kind_; }
+    // The stored fields of the row, in the order of their values.
+    const QStringList& FieldNames() const { return fieldNames_; }
     QVariant NewValue(const QString& fieldName) const;
     QVariant OldValue(const QString& fieldName) const;
 
-private:
+protected:
     int slotOf(const QString& fieldName) const;
 
     UpdateKind kind_;
@@ -29,17 +33,25 @@ private:
     std::vector<QVariant> oldValues_;
 };
 
-// A row the database refused, with the database's own text.
+// A row the database refused, with the database's own text and the row as the database holds it
+// now (read by the row's key; none when no row has that key).
 class ReconcileError : public UpdateRecord {
 public:
-    ReconcileError(UpdateRecord record, QString message)
-        : UpdateRecord(std::move(record)), message_(std::move(message))
-    {
-    }
+    ReconcileError(UpdateRecord record, QString message, std::optional<std::vector<QVariant>> current = {});
+
     const QString& Message() const { return message_; }
+    bool HasCurrentValues() const { return current_.has_value(); }
+    QVariant CurrentValue(const QString& fieldName) const;
+
+    // A correction for ReconcileAction::Correct: the row is written again with this value.
+    void SetNewValue(const QString& fieldName, const QVariant& value);
+    // The corrections, by position in FieldNames().
+    const std::vector<std::pair<int, QVariant>>& Corrections() const { return corrections_; }
 
 private:
     QString message_;
+    std::optional<std::vector<QVariant>> current_;
+    std::vector<std::pair<int, QVariant>> corrections_;
 };
 
 } // namespace platform::db

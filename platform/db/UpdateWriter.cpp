@@ -92,6 +92,36 @@ UpdateWriter::Result UpdateWriter::remove(std::span<const QVariant> original)
     return run(sql, binds, true, false);
 }
 
+std::optional<std::vector<QVariant>> UpdateWriter::current(std::span<const QVariant> keyValues, size_t width)
+{
+    QStringList names, conditions;
+    QVariantList binds;
+    for (const Column& c : columns_) {
+        names << quoted(c.name);
+        if (!c.key)
+            continue;
+        if (keyValues[size_t(c.slot)].isNull())
+            return std::nullopt;
+        conditions << quoted(c.name) + QLatin1String(" = ?");
+        binds << keyValues[size_t(c.slot)];
+    }
+    if (conditions.isEmpty())
+        return std::nullopt;
+    QSqlQuery q(connection_);
+    q.setForwardOnly(true);
+    if (!q.prepare(QLatin1String("SELECT ") + names.join(QLatin1String(", ")) + QLatin1String(" FROM ") +
+                   quoted(table_) + QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "))))
+        return std::nullopt;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    std::vector<QVariant> values(width);
+    for (size_t i = 0; i < columns_.size(); ++i)
+        values[size_t(columns_[i].slot)] = q.value(int(i));
+    return values;
+}
+
 UpdateWriter::Result UpdateWriter::run(const QString& sql, const QVariantList& binds, bool expectOneRow, bool readBack)
 {
     auto it = statements_.find(sql);

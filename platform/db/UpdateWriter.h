@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
     Result insert(std::span<const QVariant> values);
     Result update(std::span<const QVariant> values, std::span<const QVariant> original);
     Result remove(std::span<const QVariant> original);
+    // The row with the key that these values hold as the database has it now, by slot (width
+    // values; columns not written are null); none when no row has that key, the key is
+    // incomplete or the table has no key columns.
+    std::optional<std::vector<QVariant>> current(std::span<const QVariant> keyValues, size_t width);
 
 private:
     QString quoted(const QString& name) const;

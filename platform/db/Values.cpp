@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <cstring>
 
 namespace platform::db {
 
@@ -98,11 +99,38 @@ int threeWay(const T& a, const T& b)
 
 } // namespace
 
+namespace {
+
+template <class T>
+const T& held(const QVariant& v)
+{
+    return *static_cast<const T*>(v.constData());
+}
+
+} // namespace
+
 int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
 {
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);
+    // Values of one type, as fields hold them, compare without conversions.
+    if (a.typeId() == b.typeId()) {
+        switch (a.typeId()) {
+        case QMetaType::QString: {
+            const int c = QString::compare(held<QString>(a), held<QString>(b),
+                                           caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        case QMetaType::Int: return threeWay(held<int>(a), held<int>(b));
+        case QMetaType::LongLong: return threeWay(held<qlonglong>(a), held<qlonglong>(b));
+        case QMetaType::Double: return threeWay(held<double>(a), held<double>(b));
+        case QMetaType::Bool: return threeWay(held<bool>(a), held<bool>(b));
+        case QMetaType::QDate: return threeWay(held<QDate>(a), held<QDate>(b));
+        case QMetaType::QTime: return threeWay(held<QTime>(a), held<QTime>(b));
+        default: break;
+        }
+    }
     if (isNumber(a) || isNumber(b)) {
         bool okA = true, okB = true;
         if (isIntegral(a) && isIntegral(b))
@@ -121,6 +149,85 @@ int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
     const int c = QString::compare(a.toString(), b.toString(),
                                    caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+namespace {
+
+// The two low bits of a prefix: what kind of value it is of.
+enum PrefixKind : quint64 { NoPrefix = 0, NullPrefix = 1, TextPrefix = 2, NumberPrefix = 3 };
+
+} // namespace
+
+quint64 orderPrefix(const QVariant& v)
+{
+    if (v.isNull())
+        return NullPrefix;
+    if (v.typeId() == QMetaType::QString) {
+        const QString& text = held<QString>(v);
+        quint64 bits = 0;
+        for (qsizetype i = 0; i < 7; ++i) {
+            const char16_t c = i < text.size() ? text[i].unicode() : 0;
+            if (c > 0xFF)
+                return NoPrefix;
+            bits = (bits << 8) | c;
+        }
+        return (bits << 2) | TextPrefix;
+    }
+    if (isNumber(v)) {
+        double d = v.toDouble();
+        if (std::isnan(d))
+            return NoPrefix;
+        if (d == 0)
+            d = 0;  // -0 and 0 are equal
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        bits = (bits & 0x8000000000000000ULL) ? ~bits : (bits | 0x8000000000000000ULL);
+        return ((bits >> 2) << 2) | NumberPrefix;
+    }
+    return NoPrefix;
+}
+
+int comparePrefixes(quint64 a, quint64 b)
+{
+    const quint64 kindA = a & 3, kindB = b & 3;
+    if (kindA == NoPrefix || kindB == NoPrefix)
+        return 0;
+    if (kindA != kindB) {
+        if (kindA == NullPrefix)
+            return -1;
+        return kindB == NullPrefix ? 1 : 0;
+    }
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+KeyValues::KeyValues(std::span<const QVariant> row, const std::vector<int>& keySlots)
+{
+    for (int slot : keySlots) {
+        const QVariant& v = row[size_t(slot)];
+        parts_.push_back({&v, slot, v.isNull(), v.typeId() == QMetaType::QString});
+    }
+}
+
+int KeyValues::compareTo(std::span<const QVariant> other) const
+{
+    for (const Part& part : parts_) {
+        const QVariant& y = other[size_t(part.slot)];
+        int c;
+        if (part.null || part.text) {
+            const bool yNull = y.isNull();
+            if (part.null || yNull)
+                c = part.null == yNull ? 0 : (part.null ? -1 : 1);
+            else if (y.typeId() == QMetaType::QString)
+                c = QString::compare(held<QString>(*part.value), held<QString>(y));
+            else
+                c = compareValues(*part.value, y);
+        } else {
+            c = compareValues(*part.value, y);
+        }
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+    }
+    return 0;
 }
 
 bool valuesEqual(const QVariant& a, const QVariant& b)
@@ -180,10 +287,12 @@ QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fiel
     case FieldType::Time: {
         if (value.typeId() == QMetaType::QTime)
             return value;
-        const QDateTime dt = value.typeId() == QMetaType::QString
-                                 ? QDateTime(QDate(1899, 12, 30),
-                                             QTime::fromString(value.toString().trimmed(), Qt::ISODate))
-                                 : asDateTime(value);
+        if (value.typeId() == QMetaType::QString) {
+            // hh:mm, hh:mm:ss or hh:mm:ss.zzz
+            const QTime t = QTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
+            return t.isValid() ? QVariant(t) : refuse("time");
+        }
+        const QDateTime dt = asDateTime(value);
         return dt.isValid() ? QVariant(dt.time()) : refuse("time");
     }
     case FieldType::DateTime: {
@@ -204,19 +313,35 @@ QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fiel
     return value;
 }
 
+namespace {
+
+void appendKey(QString& text, const QVariant& v)
+{
+    if (v.isNull())
+        text += QStringLiteral("\x1F~");
+    else if (isIntegral(v))
+        text += QStringLiteral("\x1Fi") + QString::number(v.toLongLong());
+    else if (isNumber(v))
+        text += QStringLiteral("\x1Fi") + QString::number(v.toDouble(), 'g', 17);
+    else
+        text += QStringLiteral("\x1Fs") + v.toString();
+}
+
+} // namespace
+
 QString keyText(const std::vector<QVariant>& values)
 {
     QString text;
-    for (const QVariant& v : values) {
-        if (v.isNull())
-            text += QStringLiteral("\x1F~");
-        else if (isIntegral(v))
-            text += QStringLiteral("\x1Fi") + QString::number(v.toLongLong());
-        else if (isNumber(v))
-            text += QStringLiteral("\x1Fi") + QString::number(v.toDouble(), 'g', 17);
-        else
-            text += QStringLiteral("\x1Fs") + v.toString();
-    }
+    for (const QVariant& v : values)
+        appendKey(text, v);
+    return text;
+}
+
+QString rowKeyText(std::span<const QVariant> row, const std::vector<int>& keySlots)
+{
+    QString text;
+    for (int slot : keySlots)
+        appendKey(text, row[size_t(slot)]);
     return text;
 }
 

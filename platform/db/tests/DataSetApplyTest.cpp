@@ -153,13 +153,138 @@ TEST_F(DataSetApplyTest, AllColumnsInTheWhereClauseDetectAChangeByAnotherUser)
     cds.Post();
     execute(db, QStringLiteral("UPDATE CUSTOMER SET CITY = 'Khor Fakkan' WHERE ID = 1"));
     ReconcileAction answer = ReconcileAction::Cancel;
+    double credit = 1.0;
+    int reported = 0;
     cds.OnReconcileError = [&](ClientDataSet&, const ReconcileError& e, UpdateKind, ReconcileAction& action) {
+        ++reported;
         EXPECT_EQ(e.Message(), QStringLiteral("Record not found or changed by another user"));
+        // the error shows the row as the user read it, as the user left it and as it is now
+        EXPECT_EQ(e.OldValue(QStringLiteral("CITY")).toString(), QStringLiteral("Dubai"));
+        EXPECT_EQ(e.NewValue(QStringLiteral("CREDIT")).toDouble(), credit);
+        EXPECT_TRUE(e.HasCurrentValues());
+        EXPECT_EQ(e.CurrentValue(QStringLiteral("CITY")).toString(), QStringLiteral("Khor Fakkan"));
+        EXPECT_EQ(e.CurrentValue(QStringLiteral("CREDIT")).toDouble(), 100.0);
         action = answer;
     };
     EXPECT_EQ(cds.ApplyUpdates(-1), 1);
     EXPECT_EQ(cds.ChangeCount(), 0);  // the handler cancelled the change
     EXPECT_EQ(cds.FieldByName("CREDIT").AsFloat(), 100.0);
+
+    // Merging writes the user's change over the row as it is now.
+    cds.Edit();
+    credit = 2.0;
+    cds.FieldByName("CREDIT").SetValue(credit);
+    cds.Post();
+    answer = ReconcileAction::Merge;
+    EXPECT_EQ(cds.ApplyUpdates(0), 0);
+    EXPECT_EQ(reported, 2);
+    EXPECT_EQ(cds.ChangeCount(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT CREDIT FROM CUSTOMER WHERE ID = 1")).toDouble(), 2.0);
+    EXPECT_EQ(value(QStringLiteral("SELECT CITY FROM CUSTOMER WHERE ID = 1")).toString(), QStringLiteral("Khor Fakkan"));
+    EXPECT_EQ(cds.FieldByName("CITY").AsString(), QStringLiteral("Khor Fakkan"));
+
+    // Refreshing drops the user's change and shows the row as the database holds it.
+    execute(db, QStringLiteral("UPDATE CUSTOMER SET CITY = 'Ajman', CREDIT = 5 WHERE ID = 1"));
+    cds.OnReconcileError = [](ClientDataSet&, const ReconcileError& e, UpdateKind, ReconcileAction& action) {
+        EXPECT_EQ(e.CurrentValue(QStringLiteral("CITY")).toString(), QStringLiteral("Ajman"));
+        action = ReconcileAction::Refresh;
+    };
+    cds.Edit();
+    cds.FieldByName("CREDIT").SetValue(3.0);
+    cds.Post();
+    EXPECT_EQ(cds.ApplyUpdates(-1), 1);
+    EXPECT_EQ(cds.ChangeCount(), 0);
+    EXPECT_EQ(cds.FieldByName("CITY").AsString(), QStringLiteral("Ajman"));
+    EXPECT_EQ(cds.FieldByName("CREDIT").AsFloat(), 5.0);
+    EXPECT_EQ(value(QStringLiteral("SELECT CREDIT FROM CUSTOMER WHERE ID = 1")).toDouble(), 5.0);
+}
+
+TEST_F(DataSetApplyTest, ACorrectedRowIsWrittenWithTheCorrectionAndAnInsertShowsTheRowInTheWay)
+{
+    ClientDataSet cds;
+    openCustomers(cds);
+    cds.Append();
+    cds.FieldByName("ID").SetValue(1);  // the key of Alpha
+    cds.FieldByName("NAME").SetValue(QStringLiteral("Twin"));
+    cds.Post();
+    cds.OnReconcileError = [](ClientDataSet&, ReconcileError& e, UpdateKind kind, ReconcileAction& action) {
+        EXPECT_EQ(kind, UpdateKind::Insert);
+        EXPECT_TRUE(e.HasCurrentValues());
+        EXPECT_EQ(e.CurrentValue(QStringLiteral("NAME")).toString(), QStringLiteral("Alpha"));
+        e.SetNewValue(QStringLiteral("ID"), 9);
+        action = ReconcileAction::Correct;
+    };
+    EXPECT_EQ(cds.ApplyUpdates(0), 0);
+    EXPECT_EQ(cds.ChangeCount(), 0);
+    EXPECT_EQ(cds.FieldByName("ID").AsInteger(), 9);
+    EXPECT_EQ(value(QStringLiteral("SELECT NAME FROM CUSTOMER WHERE ID = 9")).toString(), QStringLiteral("Twin"));
+    EXPECT_TRUE(cds.LastApplyErrors().empty());
+}
+
+TEST_F(DataSetApplyTest, AFailedApplyInsideTheCallersTransactionLeavesNoRowsBehind)
+{
+    ClientDataSet cds;
+    openCustomers(cds);
+    for (const char* name : {"Echo", "Foxtrot"}) {
+        cds.Append();  // the keys come from the generator trigger
+        cds.FieldByName("NAME").SetValue(QString::fromLatin1(name));
+        cds.Post();
+    }
+    cds.Append();
+    cds.FieldByName("ID").SetValue(1);  // refused: the key of Alpha
+    cds.FieldByName("NAME").SetValue(QStringLiteral("Twin"));
+    cds.Post();
+    Transaction transaction(db);
+    EXPECT_EQ(cds.ApplyUpdates(0), 1);
+    // Neither the rows written before the refused one stay in the transaction, nor does the
+    // change log or the entry change.
+    EXPECT_EQ(customers(), 4);
+    EXPECT_EQ(cds.ChangeCount(), 3);
+    ASSERT_TRUE(cds.Locate(QStringLiteral("NAME"), QStringLiteral("Echo")));
+    EXPECT_TRUE(cds.FieldByName("ID").IsNull());
+    // The caller corrects the entry and goes on in the same transaction.
+    ASSERT_TRUE(cds.Locate(QStringLiteral("NAME"), QStringLiteral("Twin")));
+    cds.Edit();
+    cds.FieldByName("ID").SetValue(9);
+    cds.Post();
+    EXPECT_EQ(cds.ApplyUpdates(0), 0);
+    transaction.commit();
+    EXPECT_EQ(customers(), 7);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER WHERE NAME = 'Echo'")).toInt(), 1);
+}
+
+TEST_F(DataSetApplyTest, ASaveRolledBackAfterARefreshKeepsTheEntryPending)
+{
+    // Through a batch and through a plain apply inside the save's transaction.
+    for (const bool throughBatch : {true, false}) {
+        SCOPED_TRACE(throughBatch ? "batch" : "plain apply");
+        ClientDataSet cds;
+        openCustomers(cds);
+        cds.Append();
+        cds.FieldByName("NAME").SetValue(QStringLiteral("Echo"));
+        cds.Post();
+        const auto save = [&](bool commit) {
+            Transaction transaction(db);
+            UpdateBatch batch;
+            ASSERT_EQ(throughBatch ? batch.Apply(cds, 0) : cds.ApplyUpdates(0), 0);
+            cds.Refresh();  // waits for the end of the save
+            EXPECT_EQ(cds.ChangeCount(), 0);
+            if (!commit)
+                return;  // rolled back
+            transaction.commit();
+            batch.Commit();
+        };
+        save(false);
+        EXPECT_EQ(customers(), 4);
+        EXPECT_EQ(cds.ChangeCount(), 1);
+        ASSERT_TRUE(cds.Locate(QStringLiteral("NAME"), QStringLiteral("Echo")));
+        EXPECT_EQ(cds.RecordStatus(), UpdateStatus::Inserted);
+        save(true);
+        EXPECT_EQ(customers(), 5);
+        EXPECT_EQ(cds.ChangeCount(), 0);
+        EXPECT_EQ(cds.RecordCount(), 5);
+        execute(db, QStringLiteral("DELETE FROM CUSTOMER WHERE NAME = 'Echo'"));
+    }
 }
 
 TEST_F(DataSetApplyTest, OutsideValuesAreBoundNeverPasted)

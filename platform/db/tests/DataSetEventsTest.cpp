@@ -236,6 +236,57 @@ TEST_F(DataSetEventsTest, ADetachedHandlerIsAttachedAgainAfterAFailure)
     EXPECT_EQ(posts, 1);
 }
 
+// Counts the live copies of a handler's captured state, so that a test can tell whether the
+// handler that is running still exists without touching it.
+int probesAlive = 0;
+struct Probe {
+    Probe() { ++probesAlive; }
+    Probe(const Probe&) { ++probesAlive; }
+    ~Probe() { --probesAlive; }
+};
+
+TEST_F(DataSetEventsTest, AHandlerThatReplacesOrDetachesItselfRunsToItsEnd)
+{
+    ClientDataSet cds;
+    Field& city = cds.AddField(QStringLiteral("CITY"));
+    openCustomers(cds);
+    bool aliveAfterReplacing = false;
+    // A handler with state of its own replaces itself, then reads that state.
+    cds.BeforeEdit = [probe = Probe(), &aliveAfterReplacing](ClientDataSet& ds) {
+        ds.BeforeEdit = nullptr;
+        aliveAfterReplacing = probesAlive > 0;
+    };
+    ASSERT_EQ(probesAlive, 1);
+    cds.Edit();
+    EXPECT_TRUE(aliveAfterReplacing);
+    EXPECT_EQ(probesAlive, 0);
+    cds.Cancel();
+    // Small handlers: the one running must keep its own captures after the slot changes.
+    int first = 0, second = 0;
+    cds.AfterEdit = [&first, &second](ClientDataSet& ds) {
+        ds.AfterEdit = [&second](ClientDataSet&) { ++second; };
+        ++first;
+    };
+    cds.Edit();
+    cds.Cancel();
+    cds.Edit();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    cds.Cancel();
+    std::vector<QString> cities;
+    city.OnChange = [&cities](Field& f) {
+        DetachHandler off(f.OnChange);  // the assignment below must not come back here
+        cities.push_back(f.AsString());
+        f.SetValue(f.AsString().toUpper());
+    };
+    cds.Edit();
+    city.SetValue(QStringLiteral("Ajman"));
+    EXPECT_EQ(cities, (std::vector<QString>{QStringLiteral("Ajman")}));
+    EXPECT_EQ(city.AsString(), QStringLiteral("AJMAN"));
+    city.SetValue(QStringLiteral("Ras al Khaimah"));  // attached again
+    EXPECT_EQ(cities.size(), 2u);
+}
+
 TEST_F(DataSetEventsTest, NavigationFollowsThePlatformsEofAndBof)
 {
     ClientDataSet cds;

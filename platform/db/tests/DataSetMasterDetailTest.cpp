@@ -72,6 +72,27 @@ TEST_F(DataSetMasterDetailTest, PendingLinesOfEveryMasterAreKeptAndAppliedTogeth
     EXPECT_EQ(descriptions(), (QStringList{QStringLiteral("Customs"), QStringLiteral("Storage")}));
 }
 
+TEST_F(DataSetMasterDetailTest, ACloneOfADetailShowsTheLinesOfTheSameMaster)
+{
+    header.Open();
+    lines.Open();
+    header.Next();  // the lines of both jobs are fetched now
+    ClientDataSet clone;
+    clone.CloneCursor(lines);
+    EXPECT_EQ(clone.RecordCount(), 1);
+    EXPECT_EQ(clone.FieldByName("DESCRIPTION").AsString(), QStringLiteral("Customs"));
+    header.First();
+    EXPECT_EQ(clone.RecordCount(), 2);
+    clone.Append();  // takes the master's key like the detail itself
+    clone.FieldByName("SLNO").SetValue(3);
+    clone.FieldByName("DESCRIPTION").SetValue(QStringLiteral("Storage"));
+    clone.Post();
+    EXPECT_EQ(lines.RecordCount(), 3);
+    EXPECT_EQ(clone.FieldByName("JOB_KEY").AsInteger(), 10);
+    header.Last();
+    EXPECT_TRUE(clone.IsEmpty());
+}
+
 TEST_F(DataSetMasterDetailTest, ADetailWithoutParametersFiltersTheRowsItLoaded)
 {
     lines.SetCommandText(QStringLiteral("SELECT * FROM JOBDET ORDER BY JOB_KEY, SLNO"));

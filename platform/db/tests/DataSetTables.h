@@ -16,7 +16,8 @@ protected:
         using platform::db::execute;
         execute(db, QStringLiteral(
             "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) NOT NULL, "
-            "CITY VARCHAR(20), CREDIT DOUBLE PRECISION, TRAN_TYPE_ID INTEGER, JOINED DATE, NOTES BLOB SUB_TYPE TEXT)"));
+            "CITY VARCHAR(20), CREDIT DOUBLE PRECISION, TRAN_TYPE_ID INTEGER, JOINED DATE, NOTES BLOB SUB_TYPE TEXT, "
+            "ACTIVE BOOLEAN, OPENS TIME)"));
         execute(db, QStringLiteral("CREATE GENERATOR GEN_CUSTOMER"));
         execute(db, QStringLiteral("SET GENERATOR GEN_CUSTOMER TO 100"));
         execute(db, QStringLiteral(
@@ -28,11 +29,15 @@ protected:
             "CREATE TABLE JOBDET (JOB_KEY INTEGER NOT NULL, SLNO INTEGER NOT NULL, "
             "DESCRIPTION VARCHAR(40) NOT NULL, AMOUNT DOUBLE PRECISION, PRIMARY KEY (JOB_KEY, SLNO))"));
         const QString customer = QStringLiteral(
-            "INSERT INTO CUSTOMER (ID, NAME, CITY, CREDIT, TRAN_TYPE_ID, JOINED) VALUES (?, ?, ?, ?, ?, ?)");
-        execute(db, customer, {1, QStringLiteral("Alpha"), QStringLiteral("Dubai"), 100.0, QVariant(), QDate(2023, 1, 5)});
-        execute(db, customer, {2, QStringLiteral("Beta"), QStringLiteral("Sharjah"), 250.5, 0, QDate(2023, 6, 1)});
-        execute(db, customer, {3, QStringLiteral("O'Hara"), QStringLiteral("Dubai"), 0.0, 99, QDate(2024, 2, 29)});
-        execute(db, customer, {4, QStringLiteral("Delta"), QVariant(), QVariant(), 5, QVariant()});
+            "INSERT INTO CUSTOMER (ID, NAME, CITY, CREDIT, TRAN_TYPE_ID, JOINED, ACTIVE, OPENS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        execute(db, customer, {1, QStringLiteral("Alpha"), QStringLiteral("Dubai"), 100.0, QVariant(), QDate(2023, 1, 5),
+                               true, QTime(10, 0)});
+        execute(db, customer, {2, QStringLiteral("Beta"), QStringLiteral("Sharjah"), 250.5, 0, QDate(2023, 6, 1),
+                               false, QTime(8, 30)});
+        execute(db, customer, {3, QStringLiteral("O'Hara"), QStringLiteral("Dubai"), 0.0, 99, QDate(2024, 2, 29),
+                               true, QVariant()});
+        execute(db, customer, {4, QStringLiteral("Delta"), QVariant(), QVariant(), 5, QVariant(), QVariant(),
+                               QTime(10, 0)});
         for (const auto& [key, no] : {std::pair{10, "SI/1"}, std::pair{20, "SI/2"}, std::pair{30, "SI/3"}})
             execute(db, QStringLiteral("INSERT INTO JOBHDR VALUES (?, ?)"), {key, QString::fromLatin1(no)});
         const QString line = QStringLiteral("INSERT INTO JOBDET VALUES (?, ?, ?, ?)");

@@ -1,6 +1,8 @@
 // Memory tables, the change log in memory, index order and cloned cursors.
 #include "DataSetTables.h"
 
+#include "platform/db/Values.h"
+
 using namespace platform::db;
 using datasettest::DataSetTest;
 
@@ -81,6 +83,45 @@ TEST(MemoryTableTest, IndexFieldNamesOrderTheRowsAndPlaceNewOnes)
     EXPECT_EQ(ids, (std::vector<int>{3, 12, 57}));
     store.Last();  // the next number follows the highest, however the rows were added
     EXPECT_EQ(store.FieldByName("ID").AsInteger() + 1, 58);
+}
+
+TEST(MemoryTableTest, PostedRowsTakeThePlaceThatTheOrderOfTheirValuesGives)
+{
+    // Values whose first characters or top bits are alike, or that are of no simple kind.
+    const std::vector<QVariant> texts = {
+        QVariant(), QStringLiteral(""), QStringLiteral("ACCOUNT1"), QStringLiteral("ACCOUNT10"),
+        QStringLiteral("ACCOUNT"), QStringLiteral("ACCOUN"), QStringLiteral("accOUNT"), QStringLiteral("Überfahrt"),
+        QStringLiteral("Ωmega"), QStringLiteral("ΩMEGA"), QStringLiteral("ACCOUNT1\u0100"), QStringLiteral("ACCOUNT1\u00FF"),
+    };
+    const std::vector<QVariant> numbers = {QVariant(), -1.5, -0.0, 0.0, 1e-300, 3.0, 3.0000000000000004, 1e300, -1e300};
+    for (const bool codeFirst : {true, false}) {
+        SCOPED_TRACE(codeFirst ? "CODE;AMOUNT" : "AMOUNT;CODE");
+        ClientDataSet rows;
+        rows.AddField(QStringLiteral("CODE"), FieldType::String, 20);
+        rows.AddField(QStringLiteral("AMOUNT"), FieldType::Float);
+        rows.SetIndexFieldNames(codeFirst ? QStringLiteral("CODE;AMOUNT") : QStringLiteral("AMOUNT;CODE"));
+        rows.CreateDataSet();
+        const size_t count = texts.size() * numbers.size();
+        for (size_t i = 0; i < count; ++i) {
+            const size_t pick = (i * 37) % count;  // a scattered order
+            rows.Append();
+            rows.FieldByName("CODE").SetValue(texts[pick % texts.size()]);
+            rows.FieldByName("AMOUNT").SetValue(numbers[pick / texts.size()]);
+            rows.Post();
+        }
+        std::vector<std::pair<QVariant, QVariant>> shown;  // first and second index field
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            const QVariant code = rows.FieldByName("CODE").Value(), amount = rows.FieldByName("AMOUNT").Value();
+            shown.emplace_back(codeFirst ? code : amount, codeFirst ? amount : code);
+        }
+        ASSERT_EQ(shown.size(), count);
+        for (size_t i = 1; i < shown.size(); ++i) {
+            const int first = compareValues(shown[i - 1].first, shown[i].first);
+            EXPECT_TRUE(first < 0 || (first == 0 && compareValues(shown[i - 1].second, shown[i].second) <= 0))
+                << i << ": " << shown[i - 1].first.toString().toStdString() << " / "
+                << shown[i].first.toString().toStdString();
+        }
+    }
 }
 
 class CloneCursorTest : public DataSetTest {};
