@@ -1,6 +1,7 @@
 // Large datasets stay linear: indexed memory tables, details of many masters and lookup fields.
 // The bounds are many times what the work takes, and many times less than a scan per row.
 #include "DataSetTables.h"
+#include "testkit/TimeBound.h"
 
 #include <QElapsedTimer>
 
@@ -39,7 +40,7 @@ TEST(DataSetScaleTest, AnIndexedMemoryTablePlacesAndFindsRowsWithoutScanning)
         totals.FieldByName("AMOUNT").SetValue(totals.FieldByName("AMOUNT").AsFloat() + 1);
         totals.Post();
     }
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), testkit::timeBoundMs(2000));
     EXPECT_EQ(totals.RecordCount(), kRows);
     QString previous;
     double sum = 0;
@@ -86,7 +87,7 @@ TEST(DataSetScaleTest, LookupFieldsReadTheLookupSetThroughAHashThatFollowsItsCha
         missing += lines.ValueAt(row, name).isNull() ? 1 : 0;
     for (lines.First(); !lines.Eof(); lines.Next())  // as code walks the rows
         missing += name.IsNull() ? 1 : 0;
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), testkit::timeBoundMs(2000));
     EXPECT_EQ(missing, 2 * withoutAccount);
 
     lines.First();
@@ -136,7 +137,7 @@ protected:
                          ? 0
                          : 1;
         header.First();
-        EXPECT_LT(timer.elapsed(), boundMs);
+        EXPECT_LT(timer.elapsed(), testkit::timeBoundMs(boundMs));
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(lines.RecordCount(), kLinesPerJob);
         EXPECT_EQ(lines.FieldByName("JOB_KEY").AsInteger(), 1);

@@ -7,6 +7,7 @@
 #include "platform/report/RichText.h"
 #include "platform/report/RtmFormat.h"
 #include "platform/report/TextComponents.h"
+#include "testkit/TimeBound.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -153,7 +154,7 @@ TEST(TemplateStrict, RandomMutationsLoadOrAreRefused)
     EXPECT_EQ(loaded + refused, 300);
     EXPECT_GT(refused, 150);
     EXPECT_GT(loaded, 0);    // some mutations are valid templates (a null colour, a removed default)
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), testkit::timeBoundMs(3000));
 }
 
 TEST(TemplateStrict, RichMemosLayOutInBoundedTimeAndOpenNoFiles)
@@ -183,7 +184,7 @@ TEST(TemplateStrict, RichMemosLayOutInBoundedTimeAndOpenNoFiles)
     const RenderedDocument doc = report.render();
     const QString pdf = tempPath("rich.pdf");
     writePdf(doc, pdf);
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), testkit::timeBoundMs(5000));
     EXPECT_TRUE(runTool("pdftotext", {pdf, "-"}).contains("deep text"));
 
     QStringList html;
@@ -208,5 +209,5 @@ TEST(TemplateStrict, RichMemosLayOutInBoundedTimeAndOpenNoFiles)
     EXPECT_EQ(safeRichText(shallow, {}), shallow);
     timer.restart();
     richTextDocument(shallow, QFont(), 2000)->size();
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), testkit::timeBoundMs(2000));
 }

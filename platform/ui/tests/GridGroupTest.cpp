@@ -5,6 +5,7 @@
 #include "platform/ui/GridGroupModel.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridReport.h"
+#include "testkit/TimeBound.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -393,7 +394,7 @@ TEST(GridGroupSize, FiftyThousandRowsGroupInAMoment)
     grid.groupBy({"NAME", "DUE"});
     grid.expandAll();
     const GridRows shown = grid.snapshot();
-    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_LT(timer.elapsed(), testkit::timeBoundMs(20000));
     EXPECT_EQ(grid.groupModel()->topGroups().size(), 97u);
     EXPECT_EQ(shown.dataRows().size(), 50000u);
     EXPECT_EQ(shown.footer()->cells[2].value.toDouble(), 225000.0);
