@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -270,8 +271,7 @@ private:
     // Changes whenever Lookup() could find another record.
     quint64 lookupState() const;
     // Lookup() through a hash of the visible records by their key fields.
-    QVariant indexedLookup(const QStringList& keyFields, const std::vector<QVariant>& values,
-                           const Field& result) const;
+    QVariant indexedLookup(const QStringList& keyFields, std::span<const QVariant> values, const Field& result) const;
 
     // cursor and view
     int currentRow() const;

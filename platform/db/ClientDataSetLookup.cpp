@@ -7,14 +7,18 @@
 #include "platform/db/RowStore.h"
 #include "platform/db/Values.h"
 
+#include <QVarLengthArray>
+
 namespace platform::db {
 
 using namespace internal;
 
 namespace {
 
+using KeyBuffer = QVarLengthArray<QVariant, 4>;
+
 // The values in the types of the key fields, for keys that must compare equal as texts.
-bool typedKey(const std::vector<const Field*>& keys, const std::vector<QVariant>& values, std::vector<QVariant>& typed)
+bool typedKey(const std::vector<const Field*>& keys, std::span<const QVariant> values, KeyBuffer& typed)
 {
     typed.clear();
     try {
@@ -42,10 +46,11 @@ QVariant ClientDataSet::Lookup(const QString& keyFields, const QVariantList& val
     const Field& result = FieldByName(resultField);
     for (const QString& name : splitFields(keyFields))
         FieldByName(name);  // an unknown field is an error, as for Locate
-    return indexedLookup(splitFields(keyFields), std::vector<QVariant>(values.begin(), values.end()), result);
+    const std::vector<QVariant> wanted(values.begin(), values.end());
+    return indexedLookup(splitFields(keyFields), wanted, result);
 }
 
-QVariant ClientDataSet::indexedLookup(const QStringList& keyFields, const std::vector<QVariant>& values,
+QVariant ClientDataSet::indexedLookup(const QStringList& keyFields, std::span<const QVariant> values,
                                       const Field& result) const
 {
     if (!Active() || values.size() != size_t(keyFields.size()))
@@ -80,7 +85,7 @@ QVariant ClientDataSet::indexedLookup(const QStringList& keyFields, const std::v
         index->state = viewSerial_;
         index->built = true;
     }
-    std::vector<QVariant> typed;
+    KeyBuffer typed;
     // The record being edited holds other values than its row: such a moment is read record by
     // record, as are keys that are not stored fields or values that do not fit their field.
     if (!index->usable || state_ == DataSetState::Edit || state_ == DataSetState::Insert ||
@@ -94,7 +99,7 @@ QVariant ClientDataSet::indexedLookup(const QStringList& keyFields, const std::v
         }
         return {};
     }
-    const auto found = index->firstViewRow.constFind(keyText(typed));
+    const auto found = index->firstViewRow.constFind(keyText({typed.data(), size_t(typed.size())}));
     return found == index->firstViewRow.constEnd() ? QVariant() : ValueAt(*found, result);
 }
 
@@ -105,8 +110,9 @@ int ClientDataSet::findInIndexOrder(const std::vector<Field*>& keys, const QVari
     for (size_t k = 0; k < keys.size(); ++k)
         if (!keys[k]->IsStored() || keys[k]->slot_ != indexSlots_[k])
             return -2;
-    std::vector<QVariant> typed;
-    if (!typedKey({keys.begin(), keys.end()}, {values.begin(), values.end()}, typed))
+    KeyBuffer typed;
+    const std::vector<QVariant> wanted(values.begin(), values.end());
+    if (!typedKey({keys.begin(), keys.end()}, wanted, typed))
         return -2;
     // The view is sorted by compareValues over the index fields, so the first record not less
     // than the key is the first with it, if any has it.

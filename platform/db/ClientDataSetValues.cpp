@@ -6,6 +6,8 @@
 #include "platform/db/RowStore.h"
 #include "platform/db/Values.h"
 
+#include <QVarLengthArray>
+
 namespace platform::db {
 
 using namespace internal;
@@ -35,7 +37,7 @@ void ClientDataSet::invalidateCalculated() const
 void ClientDataSet::computeCalculated(std::vector<QVariant>& target) const
 {
     target.assign(size_t(calculatedCount_), QVariant());
-    std::vector<QVariant> key;
+    QVarLengthArray<QVariant, 4> key;
     for (const Field* f : lookupFields_) {
         const ClientDataSet* lookupSet = f->lookup_.lookupDataSet;
         if (!lookupSet || !lookupSet->Active() || f->lookupKeys_.size() != size_t(f->lookup_.keyFields.size()))
@@ -48,8 +50,14 @@ void ClientDataSet::computeCalculated(std::vector<QVariant>& target) const
         }
         if (anyNull)
             continue;
-        if (const Field* result = lookupSet->FindField(f->lookup_.resultField))
-            target[size_t(f->slot_)] = lookupSet->indexedLookup(f->lookup_.lookupKeyFields, key, *result);
+        // The lookup dataset's fields change only when it opens or closes, which changes its state.
+        if (const quint64 state = lookupSet->lookupState(); !f->lookupResult_ || f->lookupResultState_ != state) {
+            f->lookupResult_ = lookupSet->FindField(f->lookup_.resultField);
+            f->lookupResultState_ = state;
+        }
+        if (f->lookupResult_)
+            target[size_t(f->slot_)] = lookupSet->indexedLookup(f->lookup_.lookupKeyFields,
+                                                                {key.data(), size_t(key.size())}, *f->lookupResult_);
     }
     if (OnCalcFields) {
         Restore<std::vector<QVariant>*> calculating(calcTarget_, &target);

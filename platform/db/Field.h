@@ -114,6 +114,8 @@ private:
     bool declared_ = true; // added in code, kept across Close; false for columns found at Open
     LookupDefinition lookup_;
     std::vector<const Field*> lookupKeys_;  // the fields of lookup_.keyFields, found once per open
+    mutable const Field* lookupResult_ = nullptr;  // lookup_.resultField of the lookup dataset
+    mutable quint64 lookupResultState_ = 0;        // the lookup dataset's state when it was found
     const QVariant* validating_ = nullptr;  // the new value while OnValidate runs
 };
 

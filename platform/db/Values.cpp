@@ -249,6 +249,8 @@ QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fiel
         return value;
     case FieldType::String:
     case FieldType::Memo:
+        if (value.typeId() == QMetaType::QString)
+            return value;
         if (value.typeId() == QMetaType::QByteArray)
             return QString::fromUtf8(value.toByteArray());
         return value.toString();
@@ -269,6 +271,8 @@ QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fiel
         return ok ? QVariant(i) : refuse("integer");
     }
     case FieldType::LargeInt: {
+        if (value.typeId() == QMetaType::LongLong)
+            return value;
         const qlonglong i = value.typeId() == QMetaType::QString
                                 ? value.toString().trimmed().toLongLong(&ok)
                                 : value.toLongLong(&ok);
@@ -276,6 +280,8 @@ QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fiel
     }
     case FieldType::Float:
     case FieldType::Currency: {
+        if (value.typeId() == QMetaType::Double && std::isfinite(held<double>(value)))
+            return value;
         const double d = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
                                                               : value.toDouble(&ok);
         return ok && std::isfinite(d) ? QVariant(d) : refuse("floating point");
@@ -324,12 +330,12 @@ void appendKey(QString& text, const QVariant& v)
     else if (isNumber(v))
         text += QStringLiteral("\x1Fi") + QString::number(v.toDouble(), 'g', 17);
     else
-        text += QStringLiteral("\x1Fs") + v.toString();
+        text += QStringLiteral("\x1Fs") + (v.typeId() == QMetaType::QString ? held<QString>(v) : v.toString());
 }
 
 } // namespace
 
-QString keyText(const std::vector<QVariant>& values)
+QString keyText(std::span<const QVariant> values)
 {
     QString text;
     for (const QVariant& v : values)

@@ -46,7 +46,7 @@ private:
 QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fieldName);
 
 // One text for a tuple of key values, so that equal keys of the same types give equal texts.
-QString keyText(const std::vector<QVariant>& values);
+QString keyText(std::span<const QVariant> values);
 // The key text of the values at these slots of a row.
 QString rowKeyText(std::span<const QVariant> row, const std::vector<int>& keySlots);
 
