@@ -2,9 +2,11 @@
 #include "platform/db/ClientDataSet.h"
 
 #include "platform/db/DataSetInternals.h"
+#include "platform/db/DirectSelect.h"
 #include "platform/db/RowStore.h"
 
 #include <QMetaMethod>
+#include <QSqlQuery>
 #include <algorithm>
 
 namespace platform::db {

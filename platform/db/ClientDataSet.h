@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,6 +28,7 @@ namespace platform::db {
 
 struct RowStore;
 class UpdateBatch;
+class DirectSelect;
 
 struct LocateOptions {
     bool caseInsensitive = false;
@@ -293,9 +295,14 @@ private:
 
     // opening and fetching
     const QStringList& statementParameters() const;
+    QVariant parameterValue(const QString& name, const std::vector<QVariant>* masterKey) const;
     QSqlQuery runQuery(const std::vector<QVariant>* masterKey) const;
     const QSqlRecord& columnsOf(QSqlQuery& query) const;
+    const QSqlRecord& statementColumns(const std::vector<QVariant>* masterKey);
+    DirectSelect* directSelect() const;
+    void readStatementRows(const std::vector<QVariant>* masterKey, RowStore& store, bool replace);
     void defineFields(const QSqlRecord& record);
+    std::function<void(std::vector<QVariant>&)> rowPlacer(const QSqlRecord& record, RowStore& store) const;
     void readRows(QSqlQuery& query, RowStore& store) const;
     void attachStore(std::shared_ptr<RowStore> store);
     void detachStore();
@@ -330,6 +337,10 @@ private:
     mutable QSqlRecord planColumns_;
     mutable quint64 planGeneration_ = 0;
     mutable bool planColumnsKnown_ = false;
+    // The statement prepared once and read again on later opens (none while it cannot be).
+    mutable std::unique_ptr<DirectSelect> directSelect_;
+    mutable bool directRefused_ = false;
+    std::unique_ptr<QSqlQuery> pendingQuery_;  // run for its columns; its rows are read next
     QString updateTable_;
     QStringList keyFields_;
     UpdateMode updateMode_ = UpdateMode::WhereKeyOnly;

@@ -97,8 +97,7 @@ void ClientDataSet::syncToMaster(bool force)
 
 void ClientDataSet::fetchDetailRows(const std::vector<QVariant>& key)
 {
-    QSqlQuery query = runQuery(&key);
-    readRows(query, *store_);
+    readStatementRows(&key, *store_, false);
     store_->fetchedKeys.insert(keyText(key));
     for (ClientDataSet* cursor : store_->cursors)
         if (cursor != this)

@@ -2,7 +2,9 @@
 #include "platform/db/ClientDataSet.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/DirectSelect.h"
 #include "platform/db/RowStore.h"
+#include "platform/db/StatementText.h"
 #include "platform/db/TableMetadata.h"
 #include "platform/db/Values.h"
 
@@ -15,35 +17,6 @@
 namespace platform::db {
 
 namespace {
-
-// The named parameters of a statement (":NAME"), upper-cased, in order, outside quotes and comments.
-QStringList parameterNames(const QString& sql)
-{
-    QStringList names;
-    const int n = sql.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int close = sql.indexOf(c, i + 1);
-            i = close < 0 ? n : close;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const int eol = sql.indexOf(QLatin1Char('\n'), i);
-            i = eol < 0 ? n : eol;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 1;
-        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
-            int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
-                ++j;
-            const QString name = sql.mid(i + 1, j - i - 1).toUpper();
-            if (!names.contains(name))
-                names << name;
-            i = j - 1;
-        }
-    }
-    return names;
-}
 
 FieldType typeOfColumn(const QSqlField& column, const ColumnInfo* info)
 {
@@ -118,6 +91,8 @@ const QStringList& ClientDataSet::statementParameters() const
         planParameters_ = parameterNames(commandText_);
         planColumns_ = QSqlRecord();
         planColumnsKnown_ = false;
+        directSelect_.reset();
+        directRefused_ = false;
     }
     return planParameters_;
 }
@@ -132,6 +107,17 @@ const QSqlRecord& ClientDataSet::columnsOf(QSqlQuery& query) const
     return planColumns_;
 }
 
+QVariant ClientDataSet::parameterValue(const QString& name, const std::vector<QVariant>* masterKey) const
+{
+    QVariant value = params_.value(name);
+    if (masterKey) {
+        for (int i = 0; i < masterFields_.size(); ++i)
+            if (masterFields_[i].toUpper() == name || detailFields_.value(i).toUpper() == name)
+                value = i < int(masterKey->size()) ? (*masterKey)[size_t(i)] : QVariant();
+    }
+    return value;
+}
+
 QSqlQuery ClientDataSet::runQuery(const std::vector<QVariant>* masterKey) const
 {
     if (!connection_.isValid() || !connection_.isOpen())
@@ -140,18 +126,57 @@ QSqlQuery ClientDataSet::runQuery(const std::vector<QVariant>* masterKey) const
     q.setForwardOnly(true);
     if (!q.prepare(commandText_))
         throw DbError::fromSqlError(q.lastError(), commandText_);
-    for (const QString& name : statementParameters()) {
-        QVariant value = params_.value(name);
-        if (masterKey) {
-            for (int i = 0; i < masterFields_.size(); ++i)
-                if (masterFields_[i].toUpper() == name || detailFields_.value(i).toUpper() == name)
-                    value = i < int(masterKey->size()) ? (*masterKey)[size_t(i)] : QVariant();
-        }
-        q.bindValue(QLatin1Char(':') + name, value);
-    }
+    for (const QString& name : statementParameters())
+        q.bindValue(QLatin1Char(':') + name, parameterValue(name, masterKey));
     if (!q.exec())
         throw DbError::fromSqlError(q.lastError(), commandText_);
     return q;
+}
+
+const QSqlRecord& ClientDataSet::statementColumns(const std::vector<QVariant>* masterKey)
+{
+    statementParameters();  // forgets the columns of another text or an older schema
+    if (planColumnsKnown_)
+        return planColumns_;
+    pendingQuery_ = std::make_unique<QSqlQuery>(runQuery(masterKey));
+    return columnsOf(*pendingQuery_);
+}
+
+DirectSelect* ClientDataSet::directSelect() const
+{
+    statementParameters();
+    // Inside a transaction the rows must be read in it, which only the driver can do.
+    if (!planColumnsKnown_ || directRefused_ || !connection_.isOpen() || driverHasTransaction(connection_))
+        return nullptr;
+    if (directSelect_ && !directSelect_->belongsTo(connection_))
+        directSelect_.reset();
+    if (!directSelect_) {
+        directSelect_ = DirectSelect::create(connection_, commandText_);
+        if (!directSelect_ || directSelect_->columnCount() != planColumns_.count()) {
+            directSelect_.reset();
+            directRefused_ = true;
+        }
+    }
+    return directSelect_.get();
+}
+
+void ClientDataSet::readStatementRows(const std::vector<QVariant>* masterKey, RowStore& store, bool replace)
+{
+    std::unique_ptr<QSqlQuery> query = std::move(pendingQuery_);
+    if (!query) {
+        if (DirectSelect* select = directSelect()) {
+            std::vector<QVariant> values;
+            for (const QString& name : select->parameterOrder())
+                values.push_back(parameterValue(name, masterKey));
+            select->run(values, [&] { if (replace) store.clear(); }, rowPlacer(planColumns_, store));
+            ++store.version;
+            return;
+        }
+        query = std::make_unique<QSqlQuery>(runQuery(masterKey));
+    }
+    if (replace)
+        store.clear();
+    readRows(*query, store);
 }
 
 void ClientDataSet::defineFields(const QSqlRecord& record)
@@ -195,9 +220,8 @@ void ClientDataSet::defineFields(const QSqlRecord& record)
     assignSlots();
 }
 
-void ClientDataSet::readRows(QSqlQuery& query, RowStore& store) const
+std::function<void(std::vector<QVariant>&)> ClientDataSet::rowPlacer(const QSqlRecord& record, RowStore& store) const
 {
-    const QSqlRecord& record = columnsOf(query);
     std::vector<ColumnRead> columns;
     for (int i = 0; i < record.count(); ++i) {
         const Field& f = FieldByName(record.fieldName(i));
@@ -206,11 +230,11 @@ void ClientDataSet::readRows(QSqlQuery& query, RowStore& store) const
                                  : (f.fixedChar_ > 0 ? Conversion::FixedChar : Conversion::None);
         columns.push_back({f.slot_, c, f.fixedChar_});
     }
-    while (query.next()) {
+    return [columns = std::move(columns), &store](std::vector<QVariant>& read) {
         const int row = store.appendRow();
         const auto values = store.values(row);
         for (size_t i = 0; i < columns.size(); ++i) {
-            QVariant v = query.value(int(i));
+            QVariant& v = read[i];
             switch (columns[i].conversion) {
             case Conversion::None:
                 break;
@@ -228,6 +252,18 @@ void ClientDataSet::readRows(QSqlQuery& query, RowStore& store) const
         }
         store.rowPlaced(row, -1);
         store.order.push_back(row);
+    };
+}
+
+void ClientDataSet::readRows(QSqlQuery& query, RowStore& store) const
+{
+    const QSqlRecord& record = columnsOf(query);
+    const auto place = rowPlacer(record, store);
+    std::vector<QVariant> values(size_t(record.count()));
+    while (query.next()) {
+        for (int i = 0; i < record.count(); ++i)
+            values[size_t(i)] = query.value(i);
+        place(values);
     }
     ++store.version;
 }
@@ -248,11 +284,15 @@ void ClientDataSet::Open()
                                         names.contains(detailFields_.value(i).toUpper()));
     }
     const std::vector<QVariant> key = master_ ? masterKey() : std::vector<QVariant>{};
-    QSqlQuery query = runQuery(fetchMode_ ? &key : nullptr);
-    defineFields(columnsOf(query));
+    const std::vector<QVariant>* keyParameter = fetchMode_ ? &key : nullptr;
+    struct DropPending {  // a run for the columns whose rows are not wanted, or a failed open
+        std::unique_ptr<QSqlQuery>& query;
+        ~DropPending() { query.reset(); }
+    } dropPending{pendingQuery_};
+    defineFields(statementColumns(keyParameter));
     auto store = std::make_shared<RowStore>(storedCount_);
     if (!fetchMode_ || !key.empty())
-        readRows(query, *store);
+        readStatementRows(keyParameter, *store, false);
     if (fetchMode_ && !key.empty())
         store->fetchedKeys.insert(keyText(key));
     memoryTable_ = false;
@@ -389,10 +429,10 @@ void ClientDataSet::Refresh()
             keyValues << f->Value();
     const int oldPos = pos_;
     const std::vector<QVariant> key = masterKeyValues_;
-    QSqlQuery query = runQuery(fetchMode_ ? &key : nullptr);
-    store_->clear();
     if (!fetchMode_ || !key.empty())
-        readRows(query, *store_);
+        readStatementRows(fetchMode_ ? &key : nullptr, *store_, true);
+    else
+        store_->clear();
     if (fetchMode_ && !key.empty())
         store_->fetchedKeys.insert(keyText(key));
     for (ClientDataSet* cursor : store_->cursors)

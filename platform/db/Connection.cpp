@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/DirectSelect.h"
 #include "platform/db/FirebirdRoot.h"
 #include "platform/db/TableMetadata.h"
 
@@ -50,6 +51,7 @@ void closeConnection(const QString& connectionName)
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         invalidateTableDefinitions(db);
+        releasePreparedSelects();
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);

@@ -2,29 +2,13 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/FirebirdRoot.h"
+#include "platform/db/FirebirdStatus.h"
 
 #include <QFileInfo>
-
-#include <ibase.h>
 
 namespace platform::db {
 
 namespace {
-
-bool failed(const ISC_STATUS* status)
-{
-    return status[0] == 1 && status[1] != 0;
-}
-
-QString statusText(const ISC_STATUS* status)
-{
-    QStringList lines;
-    const ISC_STATUS* vector = status;
-    char buffer[1024];
-    while (fb_interpret(buffer, sizeof buffer, &vector) > 0)
-        lines << QString::fromUtf8(buffer);
-    return lines.join(QLatin1Char('\n'));
-}
 
 // Attaches with the credentials (and any further parameter-block items); the caller detaches or drops.
 bool attach(const DatabaseName& name, const Credentials& credentials, isc_db_handle& handle, ISC_STATUS* status,

@@ -1,6 +1,7 @@
 #include "platform/db/IsqlRunner.h"
 
 #include "platform/db/FirebirdRoot.h"
+#include "platform/db/DirectSelect.h"
 #include "platform/db/ScriptSplitter.h"
 #include "platform/db/TableMetadata.h"
 
@@ -108,6 +109,7 @@ ScriptResult runIsqlScript(const QString& scriptFile, const IsqlOptions& options
     if (!options.credentials.password.isEmpty())
         environment.insert(QStringLiteral("ISC_PASSWORD"), options.credentials.password);
 
+    releasePreparedSelects();  // the script's own attachment would find the tables in use
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setProcessEnvironment(environment);

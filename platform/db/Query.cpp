@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/DirectSelect.h"
 #include "platform/db/ScriptSplitter.h"
 #include "platform/db/TableMetadata.h"
 
@@ -18,9 +19,12 @@ QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const QVariantList
         throw DbError::fromSqlError(query.lastError(), sql);
     for (const QVariant& value : params)
         query.addBindValue(value);
+    const bool definition = isDefinitionStatement(sql);
+    if (definition)
+        releasePreparedSelects();  // a prepared statement would hold the tables it changes
     if (!query.exec())
         throw DbError::fromSqlError(query.lastError(), sql);
-    if (isDefinitionStatement(sql))
+    if (definition)
         invalidateTableDefinitions();
     return query;
 }

@@ -1,6 +1,7 @@
 #include "platform/db/ScriptRunner.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/DirectSelect.h"
 #include "platform/db/ScriptSplitter.h"
 #include "platform/db/TableMetadata.h"
 
@@ -111,6 +112,7 @@ ScriptResult runScript(const QSqlDatabase& db, const QString& script)
     struct Invalidate {
         ~Invalidate() { invalidateTableDefinitions(); }
     } invalidate;
+    releasePreparedSelects();  // a prepared statement would hold the tables the script changes
     return Runner(db).run(script);
 }
 
