@@ -78,8 +78,8 @@ void TdmShipping::setUpAirExportRules()
         header.AddField(QLatin1String(transit)).OnChange = [this](Field&) { RouteDesc(); };
     const std::pair<const char*, const char*> flights[] = {
         {"FLIGHT_DATE", "ARRIVAL_DATE"}, {"FLIGHT_DATE2", "ARRIVAL_DATE2"}, {"FLIGHT_DATE3", "ARRIVAL_DATE3"}};
-    for (const auto& [flight, arrival] : flights)
-        header.AddField(QLatin1String(flight)).OnChange = [arrival](Field& f) {
+    for (const auto& flight : flights)
+        header.AddField(QLatin1String(flight.first)).OnChange = [arrival = flight.second](Field& f) {
             Field& arrives = field(f.DataSet(), arrival);
             if (arrives.IsNull())
                 arrives.SetValue(f.Value());

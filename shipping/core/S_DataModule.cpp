@@ -1,7 +1,6 @@
 #include "shipping/core/S_DataModule.h"
 
 #include "accounts/core/dmAccounts.h"
-#include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/DbNumbering.h"
 #include "app/shared/Session.h"
@@ -28,15 +27,6 @@ void readOnlyList(ClientDataSet& list, const QString& select)
 {
     UseAccountsConnection(list, select);
     list.SetReadOnly(true);
-}
-
-// A company carries the shipping side when its package list names it.
-bool shippingInstalled()
-{
-    return platform::db::selectValue(AccountsConnection(),
-                                     QStringLiteral("SELECT COUNT(*) FROM QUORIX WHERE PROGCODE = ?"),
-                                     {QStringLiteral("SP")})
-               .toInt() > 0;
 }
 
 void accountList(ClientDataSet& list, const TdmAccounts::AccountLookup& lookup)
@@ -198,7 +188,7 @@ void TdmShipping::SessionOpened(const SessionValues& values)
     // Sets of the company or year before are not shown again.
     for (const JobFamilySets& sets : families_)
         sets.header->Close();
-    if (shippingInstalled())
+    if (ShippingInstalled())
         LoadShippingSetup();
 }
 
@@ -221,26 +211,12 @@ void TdmShipping::OpenCreditorL()
     accountList(cdsCreditorL, dmAccounts().OpenCodeFilterAC(QStringLiteral("H"), 2));
 }
 
-JobFamily TdmShipping::FamilyOfJobType(const QString& jobType)
+bool TdmShipping::ShippingInstalled()
 {
-    static const QHash<QString, JobFamily> families = [] {
-        QHash<QString, JobFamily> map;
-        for (const char* t : {"SI", "SL", "S1", "S2", "S5", "S6"})
-            map.insert(QLatin1String(t), JobFamily::SeaImport);
-        for (const char* t : {"SE", "SF", "S3", "S4", "S7", "S8"})
-            map.insert(QLatin1String(t), JobFamily::SeaExport);
-        for (const char* t : {"AI", "A1", "A2", "A5", "A6"})
-            map.insert(QLatin1String(t), JobFamily::AirImport);
-        for (const char* t : {"AE", "A3", "A4", "A7", "A8"})
-            map.insert(QLatin1String(t), JobFamily::AirExport);
-        for (const char* t : {"MI", "LA", "M1", "M2", "M3", "M4", "LI", "LE"})
-            map.insert(QLatin1String(t), JobFamily::Misc);
-        return map;
-    }();
-    const auto found = families.constFind(jobType.trimmed().toUpper());
-    if (found == families.constEnd())
-        throw EZnException(QStringLiteral("Unknown job type '%1'").arg(jobType));
-    return *found;
+    return platform::db::selectValue(AccountsConnection(),
+                                     QStringLiteral("SELECT COUNT(*) FROM QUORIX WHERE PROGCODE = ?"),
+                                     {QStringLiteral("SP")})
+               .toInt() > 0;
 }
 
 QString TdmShipping::HeaderTable(JobFamily family)

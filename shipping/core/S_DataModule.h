@@ -53,10 +53,7 @@ public:
     platform::db::ClientDataSet cdsAirImpHdr, cdsAirImpDet, cdsAirImpCharges;
     platform::db::ClientDataSet cdsAirExpHdr, cdsAirExpDet, cdsAirExpCharges;
     platform::db::ClientDataSet cdsMiscHdr, cdsMiscDet, cdsMiscCharges;
-    const std::array<JobFamilySets, 5>& Families() const { return families_; }
     const JobFamilySets& SetsOf(JobFamily family) const { return families_[size_t(family)]; }
-    // The family whose job types include the code; throws EZnException for an unknown type.
-    static JobFamily FamilyOfJobType(const QString& jobType);
     // The header table of a family ("S_SEAHDR", "S_AIRHDR", "S_MISCHDR").
     static QString HeaderTable(JobFamily family);
 
@@ -90,6 +87,8 @@ public:
 
     // --- Session -------------------------------------------------------------------------------
     void SessionOpened(const SessionValues& values);
+    // The open company carries the shipping package (its QUORIX row).
+    static bool ShippingInstalled();
     // The company's shipping switches and its setup row, for a company with the shipping package.
     void LoadShippingSetup();
     // Ties the header lookups (department, airports) to the lookup module's lists.

@@ -4,6 +4,7 @@
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SessionEvents.h"
 #include "platform/db/Query.h"
+#include "shipping/core/S_DataModule.h"
 
 #include <QSqlRecord>
 
@@ -113,11 +114,7 @@ void TdmShippingLkp::SessionOpened(const SessionValues& values)
     finYrCode_ = values.period.finYrCode;
     for (ClientDataSet* set : {&cdsSeaJobs, &cdsAirJobs, &cdsMiscJobs})
         set->Close();
-    const bool shipping = platform::db::selectValue(AccountsConnection(),
-                                                    QStringLiteral("SELECT COUNT(*) FROM QUORIX WHERE PROGCODE = ?"),
-                                                    {QStringLiteral("SP")})
-                              .toInt() > 0;
-    if (shipping)
+    if (TdmShipping::ShippingInstalled())
         OpenLists();
     else
         for (ClientDataSet* set : sessionLists_)

@@ -4,6 +4,7 @@
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateBatch.h"
+#include "platform/ui/ReconcileErrorDialog.h"
 #include "testkit/LedgerCheck.h"
 
 using platform::db::ClientDataSet;
@@ -260,6 +261,60 @@ TEST_F(JobHeaderRules, AnAirTotalChargeOfZeroBecomesRateTimesChargeableWeight)
         header.Post();
         EXPECT_DOUBLE_EQ(header.FieldByName("TOTAL_CHARGE").AsFloat(), c.expected);
     }
+}
+
+TEST_F(JobHeaderRules, ARowTheDatabaseRefusesIsShownInTheReconcileDialogAndTheEntryStays)
+{
+    exec("UPDATE S_SETUP SET MANUAL_JOB_NO = 1");
+    openYear(1);
+    // A job without a department has no register row; only the header's own key knows its number.
+    exec("INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE) VALUES (90, 'OLD-1', 'SE')");
+    ClientDataSet& header = shipping->cdsSeaImpHdr;
+    openJob(header, 0);
+    header.Append();
+    header.FieldByName("JOB_NO").SetValue("OLD-1");
+    header.Post();
+    QString shown;
+    answers.handleModal([&shown](QDialog& dialog) {
+        if (auto* reconcile = dynamic_cast<ui::ReconcileErrorDialog*>(&dialog))
+            shown = reconcile->messageText();
+        dialog.reject();  // closing the dialog aborts the apply
+    });
+    {
+        platform::db::Transaction save(AccountsConnection());
+        platform::db::UpdateBatch batch;
+        EXPECT_GT(batch.Apply(header, 0), 0);
+    }
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(header.ChangeCount(), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_SEAHDR").toInt(), 1);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
+TEST_F(JobHeaderRules, ANewCurrencyReroundsTheBuyRatesOfTheHouseOnScreenOnly)
+{
+    openYear(1);
+    writeJob("S_SEAHDR", 21, "SI/000021", "SI");
+    for (int house : {1, 2}) {
+        exec("INSERT INTO S_SEADET (JOB_KEY, SLNO) VALUES (21, ?)", {house});
+        for (int line : {1, 2})
+            exec("INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, BUYRATE) VALUES (21, ?, ?, 1, 1.23456)",
+                 {house, line});
+    }
+    ClientDataSet& header = shipping->cdsSeaImpHdr;
+    openJob(header, 21);
+    shipping->cdsSeaImpDet.Open();
+    shipping->cdsSeaImpCharges.Open();
+    shipping->cdsSeaImpDet.First();
+    header.Edit();
+    header.FieldByName("CURR_CODE").SetValue("BHD");  // three decimals
+    header.Post();
+    ClientDataSet& charges = shipping->cdsSeaImpCharges;
+    for (charges.First(); !charges.Eof(); charges.Next())
+        EXPECT_DOUBLE_EQ(charges.FieldByName("BUYRATE").AsFloat(), 1.235);
+    shipping->cdsSeaImpDet.Last();
+    for (charges.First(); !charges.Eof(); charges.Next())
+        EXPECT_DOUBLE_EQ(charges.FieldByName("BUYRATE").AsFloat(), 1.23456);
 }
 
 } // namespace
