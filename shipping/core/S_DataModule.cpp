@@ -17,7 +17,6 @@ using platform::db::Field;
 using platform::db::FieldType;
 
 QString gvSP_SeaImpJobType, gvSP_SeaExpJobType, gvSP_AirImpJobType, gvSP_AirExpJobType, gvSP_MiscJobType;
-QString gvSP_SeaImpCaption, gvSP_SeaExpCaption, gvSP_AirImpCaption, gvSP_AirExpCaption, gvSP_MiscCaption;
 
 namespace {
 

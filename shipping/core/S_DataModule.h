@@ -7,6 +7,7 @@
 //
 // The module exists once per run. It opens nothing for a company until the session notification
 // tells it one was opened; job sets are opened by the job screens.
+#include "app/shared/SingleInstance.h"
 #include "platform/db/ClientDataSet.h"
 
 #include <QDateTime>
@@ -18,11 +19,9 @@
 class TdmShippingLkp;
 struct SessionValues;
 
-// The job type and caption of the open job screen of each family (empty caption: none open). The
-// header rules take the job type of a new job from its family's value; the shipping menu refuses a
-// second screen of a family while its caption is set.
+// The job type of the open job screen of each family: the header rules take the job type of a new
+// job from its family's value. (Their captions, which the shipping menu reads, are the shared ones.)
 extern QString gvSP_SeaImpJobType, gvSP_SeaExpJobType, gvSP_AirImpJobType, gvSP_AirExpJobType, gvSP_MiscJobType;
-extern QString gvSP_SeaImpCaption, gvSP_SeaExpCaption, gvSP_AirImpCaption, gvSP_AirExpCaption, gvSP_MiscCaption;
 
 // The five job families and what tells their tables apart.
 enum class JobFamily { SeaImport, SeaExport, AirImport, AirExport, Misc };

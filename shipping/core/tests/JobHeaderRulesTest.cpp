@@ -136,8 +136,8 @@ TEST_F(JobHeaderRules, TheDefaultDateLiesInTheWorkingRangeAndOutsideClosedPeriod
 
 TEST_F(JobHeaderRules, ATypedDateMustLieInAnOpenPeriodOfTheOpenYear)
 {
-    exec("UPDATE PERIODS SET CLOSED = 1 WHERE FIN_YR_CODE = 1 AND PERIOD = 2");
     openYear(1);
+    exec("UPDATE PERIODS SET CLOSED = 1 WHERE FIN_YR_CODE = 1 AND PERIOD = 2");
     ClientDataSet& header = shipping->cdsSeaImpHdr;
     openJob(header, 0);
     header.Append();
