@@ -100,6 +100,28 @@ TEST_F(ShippingLists, AHouseSetWithoutAJobShowsNoRows)
     EXPECT_EQ(shipping->cdsSeaImpDet.RecordCount(), 1);
 }
 
+TEST_F(ShippingLists, NewSeriesCategoriesAndMilestonesTakeTheirDefaultsAndKeys)
+{
+    openYear(2, QDate(2024, 5, 1));
+    for (ClientDataSet* series : {&shipping->cdsJobNoS, &shipping->cdsJobNoS1}) {
+        series->SetParam("FIN_YR_CODE", 2);
+        series->Open();
+        series->Append();
+        EXPECT_EQ(series->FieldByName("FIN_YR_CODE").AsInteger(), 2);
+        EXPECT_EQ(series->FieldByName("JOB_NO").AsInteger(), 0);
+        EXPECT_TRUE(series->FieldByName("PREFIX").IsNull());
+        series->Cancel();
+    }
+    const int category = value("SELECT GEN_ID(S_JOBCATKEY, 0) FROM RDB$DATABASE").toInt() + 1;
+    shipping->cdsJobCat.Open();
+    shipping->cdsJobCat.Append();
+    EXPECT_EQ(shipping->cdsJobCat.FieldByName("JOB_CATKEY").AsInteger(), category);
+    const int milestone = value("SELECT GEN_ID(GEN_MILESTONE_ID, 0) FROM RDB$DATABASE").toInt() + 1;
+    shipping->cdsMilestone.Open();
+    shipping->cdsMilestone.Append();
+    EXPECT_EQ(shipping->cdsMilestone.FieldByName("ID").AsInteger(), milestone);
+}
+
 TEST(ShippingModules, SignInOpensThemForTheCompany)
 {
     testkit::ProgramSession session;
