@@ -187,8 +187,15 @@ void TdmShipping::SessionOpened(const SessionValues& values)
     // Sets of the company or year before are not shown again.
     for (const JobFamilySets& sets : families_)
         sets.header->Close();
-    if (ShippingInstalled())
+    if (ShippingInstalled()) {
         LoadShippingSetup();
+        return;
+    }
+    // A company without the shipping package keeps nothing of one that had it.
+    cdsSetup.Close();
+    cdsUOML.Close();
+    gvSP_ManualJobNo = 0;
+    gvSP_AWBstock = 0;
 }
 
 void TdmShipping::LoadShippingSetup()

@@ -32,6 +32,18 @@ TEST_F(ShippingLists, TheSessionOpensTheListsAndSwitchesOfTheCompany)
     EXPECT_TRUE(lookups->cdsAcMasterL.Lookup("AC_CODE", {"12030003"}, "AC_NAME").isNull());
 }
 
+TEST_F(ShippingLists, ACompanyWithoutTheShippingPackageOpensNothingOfIt)
+{
+    openYear(1);
+    ASSERT_TRUE(lookups->cdsDeptL.Active());
+    exec("UPDATE S_SETUP SET MANUAL_JOB_NO = 1");
+    exec("DELETE FROM QUORIX WHERE PROGCODE = 'SP'");
+    openYear(2, QDate(2024, 5, 1));
+    EXPECT_FALSE(shipping->cdsSetup.Active());
+    EXPECT_FALSE(lookups->cdsDeptL.Active());
+    EXPECT_EQ(shipping->gvSP_ManualJobNo, 0);
+}
+
 TEST_F(ShippingLists, CustomersAndSuppliersComeFromTheAccountListsOfInvoicesAndPurchases)
 {
     openYear(1);
