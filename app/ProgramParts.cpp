@@ -8,6 +8,7 @@
 #include "app/shared/FormRegistry.h"
 #include "app/um/UMRegistration.h"
 #include "company/CompanyScreens.h"
+#include "shipping/core/ShippingCoreRegistration.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
 {
@@ -27,4 +28,5 @@ void RegisterProgramScreens(FormRegistry& forms)
 void RegisterProgramDataModules(DataModuleList& modules)
 {
     RegisterAccountsCoreDataModules(modules);
+    RegisterShippingCoreDataModules(modules);
 }

@@ -38,6 +38,7 @@ QString gvCompanyName;
 QString gvCompanyAddress;
 QString gvCompanyTelFax;
 int gvCurrencyDecimals = 2;
+int gvSP_TranCode = 0;
 
 bool gvPdfEmbedFonts = false;
 QString gvPdfFontEncoding = QStringLiteral("A");

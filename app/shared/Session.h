@@ -40,6 +40,9 @@ extern QString gvCompanyName;
 extern QString gvCompanyAddress;
 extern QString gvCompanyTelFax;
 extern int gvCurrencyDecimals;
+// The transaction code of the shipping voucher screen at work (1, 21, 10 or 11 from the invoice
+// screen, 1 from the air waybill invoice screen, 2 from cost allocation); 0 when none is.
+extern int gvSP_TranCode;
 
 // The company's options for PDF output (read at sign-in).
 extern bool gvPdfEmbedFonts;         // PDF_EMBED_FONTS = "Y"

@@ -94,7 +94,9 @@ const QVariant& ClientDataSet::calculatedValue(const Field& field) const
 {
     if (calcTarget_)
         return (*calcTarget_)[size_t(field.slot_)];
-    if (!Active() || calculatedCount_ == 0 || (contextRow_ < 0 && currentRow() == -1))
+    // A record being inserted has its calculated and lookup values too: they follow its buffer.
+    if (!Active() || calculatedCount_ == 0 ||
+        (contextRow_ < 0 && state_ != DataSetState::Insert && currentRow() == -1))
         return nullValue();
     ensureCalculated();
     return calcBuffer_[size_t(field.slot_)];

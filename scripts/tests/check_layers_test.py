@@ -44,12 +44,14 @@ class LayerCheck(unittest.TestCase):
         "app/shared/Session.h": '#include "platform/db/Query.h"\n',
         "app/base/BaseMaster.h": '#include "app/shared/Session.h"\n',
         "accounts/core/dmAccounts.h": '#include "app/base/BaseMaster.h"\n',
-        "app/MainForm.h": '#include "accounts/core/dmAccounts.h"\n',
+        "shipping/core/S_DataModule.h": '#include "accounts/core/dmAccounts.h"\n',
+        "app/MainForm.h": '#include "accounts/core/dmAccounts.h"\n#include "shipping/core/S_DataModule.h"\n',
         "app/tests/MainFormTest.cpp": '#include "app/MainForm.h"\n',
     }
-    libraries = ["platform_db", "app_shared", "app_base", "accounts_core", "app_shell", "testkit"]
+    libraries = ["platform_db", "app_shared", "app_base", "accounts_core", "shipping_core", "app_shell", "testkit"]
     edges = [("app_shared", "platform_db"), ("app_base", "app_shared"), ("accounts_core", "app_base"),
-             ("app_shell", "accounts_core"), ("testkit", "app_shell"), ("app_shell_test", "testkit")]
+             ("shipping_core", "accounts_core"), ("app_shell", "shipping_core"), ("app_shell", "accounts_core"),
+             ("testkit", "app_shell"), ("app_shell_test", "testkit")]
 
     def test_the_order_passes(self):
         code, errors = self.run_check(self.base_files, self.edges, self.libraries, ["app_shell_test"])
@@ -61,6 +63,9 @@ class LayerCheck(unittest.TestCase):
              {"app/base/PreviewRBForm.cpp": '#include "app/MainForm.h"\n'}, [],
              "app_base -> app_shell: includes app/MainForm.h (app/base/PreviewRBForm.cpp:1) a library above it"),
             ("an upward link", {}, [("company", "app_shell")], "company -> app_shell: links a library above it"),
+            ("a subsystem including the shell",
+             {"shipping/core/S_LkpDataModule.cpp": '#include "app/MainForm.h"\n'}, [],
+             "shipping_core -> app_shell: includes app/MainForm.h (shipping/core/S_LkpDataModule.cpp:1) a library above it"),
             ("a circle in one level", {}, [("company", "accounts_core"), ("accounts_core", "company")],
              "circle: accounts_core -> company -> accounts_core"),
             ("test support in the program", {}, [("app_base", "testkit")], "app_base -> testkit: links test support"),

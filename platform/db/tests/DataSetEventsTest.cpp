@@ -209,6 +209,14 @@ TEST_F(DataSetEventsTest, CalculatedAndLookupFieldsFollowTheRecordBeingRead)
     cds.FieldByName("CITY").SetValue(QStringLiteral("Nowhere"));
     EXPECT_TRUE(cds.FieldByName("COUNTRY").IsNull());
     cds.Cancel();
+    // A record being inserted, too.
+    cds.Append();
+    cds.FieldByName("CITY").SetValue(QStringLiteral("Sharjah"));
+    cds.FieldByName("CREDIT").SetValue(3);
+    EXPECT_EQ(cds.FieldByName("COUNTRY").AsString(), QStringLiteral("UAE"));
+    EXPECT_EQ(doubled.AsFloat(), 6.0);
+    cds.Cancel();
+    cds.First();
     cds.Next();
     EXPECT_EQ(doubled.AsFloat(), 501.0);
     EXPECT_EQ(cds.ValueAt(0, doubled).toDouble(), 200.0);  // another row, cursor unmoved

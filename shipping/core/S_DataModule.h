@@ -1,0 +1,148 @@
+#pragma once
+// TdmShipping: the shipping data module. It owns the client datasets of the jobs of every family
+// (header, houses, charges and, for sea jobs, containers, in master-detail), the job-number
+// series sets, the job categories and milestones and the account pickers, holds the job header
+// rules as their event handlers, and carries the fields through which screens hand a job, house
+// and document to each other.
+//
+// The module exists once per run. It opens nothing for a company until the session notification
+// tells it one was opened; job sets are opened by the job screens.
+#include "app/shared/SingleInstance.h"
+#include "platform/db/ClientDataSet.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class TdmShippingLkp;
+struct SessionValues;
+
+// The job type of the open job screen of each family: the header rules take the job type of a new
+// job from its family's value. (Their captions, which the shipping menu reads, are the shared ones.)
+extern QString gvSP_SeaImpJobType, gvSP_SeaExpJobType, gvSP_AirImpJobType, gvSP_AirExpJobType, gvSP_MiscJobType;
+
+// The five job families and what tells their tables apart.
+enum class JobFamily { SeaImport, SeaExport, AirImport, AirExport, Misc };
+
+struct JobFamilySets
+{
+    JobFamily family;
+    platform::db::ClientDataSet* header;
+    platform::db::ClientDataSet* houses;
+    platform::db::ClientDataSet* charges;
+    platform::db::ClientDataSet* containers;  // null for air and miscellaneous jobs
+};
+
+class TdmShipping : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TdmShipping(QObject* parent = nullptr);
+    ~TdmShipping() override;
+
+    // --- Jobs of the five families -------------------------------------------------------------
+    // A header set opens on the job whose key is its parameter JOB_KEY (none for 0); a screen may
+    // give it another select. Houses follow the current header, charges and containers the
+    // current house.
+    platform::db::ClientDataSet cdsSeaImpHdr, cdsSeaImpDet, cdsSeaImpCharges, cdsSeaImpContainer;
+    platform::db::ClientDataSet cdsSeaExpHdr, cdsSeaExpDet, cdsSeaExpCharges, cdsSeaExpContainer;
+    platform::db::ClientDataSet cdsAirImpHdr, cdsAirImpDet, cdsAirImpCharges;
+    platform::db::ClientDataSet cdsAirExpHdr, cdsAirExpDet, cdsAirExpCharges;
+    platform::db::ClientDataSet cdsMiscHdr, cdsMiscDet, cdsMiscCharges;
+    const JobFamilySets& SetsOf(JobFamily family) const { return families_[size_t(family)]; }
+    // The header table of a family ("S_SEAHDR", "S_AIRHDR", "S_MISCHDR").
+    static QString HeaderTable(JobFamily family);
+
+    // --- Job-number series of the setup screen and the job-type picker -------------------------
+    // S_JOBNO of the year in the parameter FIN_YR_CODE, by JOB_TYPE; written back with all columns
+    // in the where clause. A new row is of the active year, counter 0, no prefix or suffix.
+    platform::db::ClientDataSet cdsJobNoS, cdsJobNoS1;
+
+    // --- Other sets ----------------------------------------------------------------------------
+    platform::db::ClientDataSet cdsSetup;      // the S_SETUP row
+    platform::db::ClientDataSet cdsJobDept;    // JOB_DEPT by DEPTCODE, JOB_NO
+    platform::db::ClientDataSet cdsJobCat;     // S_JOBCATEGORY; a new row takes its key from S_JOBCATKEY
+    platform::db::ClientDataSet cdsJobCatL;    // the same, read-only
+    platform::db::ClientDataSet cdsMilestone;  // S_MILESTONE by ID; a new row takes GEN_MILESTONE_ID
+    platform::db::ClientDataSet cdsUOML;       // S_UOM, read-only
+    platform::db::ClientDataSet cdsCustomerL;  // receivable accounts (AC_CODE, AC_NAME), read-only
+    platform::db::ClientDataSet cdsCreditorL;  // payable accounts (AC_CODE, AC_NAME), read-only
+
+    // --- Hand-over fields (set and read by screens) --------------------------------------------
+    int LastJobKey = 0;      // the job handed over; also the header last applied
+    QString LastJobType;
+    QString LJobNo;
+    int AHouseKey = 0;       // SLNO of the house handed over
+    QString AInvoiceTo;      // its INVOICE_TO account
+    int AVoucher = 0;        // document to open: a voucher number, -1 new from the house, 0 read
+    short gvSP_ManualJobNo = 0;  // job numbers typed by hand (MANUAL_JOB_NO of S_SETUP)
+    short gvSP_AWBstock = 0;     // master waybill numbers from the stock (AIRWAYBILL_STOCK)
+    bool IsClonedJob = false;    // the next new header is numbered in the year of its job date
+    bool dhl_api_active = false;
+    double PrevInvTot = 0;
+
+    // --- Session -------------------------------------------------------------------------------
+    void SessionOpened(const SessionValues& values);
+    // The open company carries the shipping package (its QUORIX row).
+    static bool ShippingInstalled();
+    // The company's shipping switches and its setup row, for a company with the shipping package.
+    void LoadShippingSetup();
+    // Ties the header lookups (department, airports) to the lookup module's lists.
+    void UseLookups(TdmShippingLkp& lookups);
+
+    // --- Account pickers -----------------------------------------------------------------------
+    // Rebuilt from the account list the accounting side offers for the header of an invoice
+    // (customers) or a purchase (suppliers), ordered by name.
+    void OpenCustomerL();
+    void OpenCreditorL();
+
+    // --- Job numbering (JobNumbering.cpp) ------------------------------------------------------
+    // The next number of the type's series in the open year (or the year given): the counter with
+    // six digits between the series' prefix and suffix. With save false it is only previewed;
+    // with save true the series is advanced and stored at once, outside any save (a number that
+    // is reserved stays used). deptCode receives the series' department. Empty under manual
+    // numbering, and after the warning when the series is at 999999. A prefix and suffix that
+    // leave no room for the counter in 15 characters are refused with EZnException.
+    QString NewJobNo(const QString& jobType, bool save, QString& deptCode);
+    QString NewJobNo(const QString& jobType, bool save, QString& deptCode, int finYrCode);
+    // JOB_NO of the job with that key in S_AIRHDR, S_SEAHDR or S_MISCHDR; empty when there is
+    // none. Another table name is refused with std::invalid_argument.
+    QString GetJobNo(int jobKey, const QString& tableName);
+    // Refuses a job number that the job register already holds, for any department.
+    void CheckJobNoUnused(const QString& jobNo);
+
+    // --- Job header rules (JobHeaderRules.cpp) -------------------------------------------------
+    void HeaderNewRecord(JobFamily family, platform::db::ClientDataSet& header);
+    void HeaderBeforePost(JobFamily family, platform::db::ClientDataSet& header);
+    void HeaderBeforeEdit(platform::db::ClientDataSet& header);
+    void HeaderJOB_DATEValidate(platform::db::Field& field);
+    void HeaderCURR_CODEValidate(JobFamily family, platform::db::Field& field);
+    // Sea and miscellaneous headers: the buy rates of the current house follow the decimals of
+    // the new currency.
+    void HeaderCURR_CODEChange(JobFamily family, platform::db::Field& field);
+    void HeaderBeforeUpdateRecord(const platform::db::UpdateRecord& record);
+    // Rebuilds ROUTE of the current air export header from its airports.
+    void RouteDesc();
+
+private:
+    void setUpFamily(JobFamilySets sets, const QString& houseTable, const QString& chargeTable,
+                     const QString& chargeKey);
+    void setUpHeaderRules(const JobFamilySets& sets);
+    void setUpAirExportRules();
+    void setUpOtherSets();
+    const QString& familyJobType(JobFamily family) const;
+
+    std::array<JobFamilySets, 5> families_;
+    TdmShippingLkp* lookups_ = nullptr;
+    int sessionKey_ = 0;
+    int finYrCode_ = 0;
+    QDate trStDate_, trEnDate_, workDate_;
+    QString baseCurrency_;
+    QString userId_;
+};
+
+// The program's shipping data module. Throws std::logic_error when none was created.
+TdmShipping& dmShipping();
