@@ -70,7 +70,11 @@ void TdmAccounts::setUpVoucherHeader()
     h.AddInternalCalcField(QStringLiteral("JVCRTOTAL"), FieldType::Currency);
     h.AddLookupField(QStringLiteral("ACNAME"), FieldType::String, 100, QStringLiteral("AC_CODE"), cdsAcmasterL,
                      QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
-    h.BeforeOpen = [this](ClientDataSet& ds) { cdsTranHdrTransBeforeOpen(ds); };
+    // The connection is taken as it is when the set opens, then the set's own rule runs.
+    h.BeforeOpen = [this, connect = h.BeforeOpen](ClientDataSet& ds) {
+        connect(ds);
+        cdsTranHdrTransBeforeOpen(ds);
+    };
     h.BeforeInsert = [this](ClientDataSet& ds) { cdsTranHdrTransBeforeInsert(ds); };
     h.OnNewRecord = [this](ClientDataSet& ds) { cdsTranHdrTransNewRecord(ds); };
     h.BeforeEdit = [this](ClientDataSet& ds) { cdsTranHdrTransBeforeEdit(ds); };

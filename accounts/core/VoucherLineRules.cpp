@@ -59,7 +59,10 @@ void TdmAccounts::setUpVoucherLines()
                      QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
     l.AddLookupField(QStringLiteral("CCCODE"), FieldType::String, 10, QStringLiteral("CCKEY"), cdsCCentreL,
                      QStringLiteral("CCKEY"), QStringLiteral("CCCODE"));
-    l.BeforeOpen = [this](ClientDataSet& ds) { cdsTranDetTransBeforeOpen(ds); };
+    l.BeforeOpen = [this, connect = l.BeforeOpen](ClientDataSet& ds) {
+        connect(ds);
+        cdsTranDetTransBeforeOpen(ds);
+    };
     l.BeforeInsert = [this](ClientDataSet& ds) { cdsTranDetTransBeforeInsert(ds); };
     l.OnNewRecord = [this](ClientDataSet& ds) { cdsTranDetTransNewRecord(ds); };
     l.BeforeEdit = [this](ClientDataSet& ds) { cdsTranDetTransBeforeEdit(ds); };
