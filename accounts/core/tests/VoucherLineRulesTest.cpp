@@ -141,4 +141,32 @@ TEST_F(VoucherLineRulesTest, LineOfTheCurrentEditIsDeletedWithoutTheEditRight)
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
+TEST_F(VoucherLineRulesTest, DeletingALineKeepsWhatIsAllocatedOfTheHeader)
+{
+    writeVoucher({.code = 1, .no = 200, .voucherNo = 1, .account = Customer, .amount = 150,
+                  .lines = {{1, Sales, "C", 100}, {2, Sales, "C", 50}}});
+    writeVoucher({.code = 3, .no = 201, .voucherNo = 1, .account = Cash, .amount = 120,
+                  .lines = {{1, Customer, "C", 120}}});
+    allocate(3, 201, 1, 1, 200, 999, 120);
+    openVoucher(1, 200);
+    header().Edit();
+    lines().Last();
+    try {
+        lines().Delete();
+        ADD_FAILURE() << "the invoice fell below what was allocated of it";
+    } catch (const EZnException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot delete this record, More amount has already been allocated"));
+    }
+    EXPECT_EQ(lines().RecordCount(), 2);
+    header().Cancel();
+    exec("UPDATE BILLALLO SET APPL_AMOUNT = 40, APPL_FC_AMOUNT = 40");
+    openVoucher(1, 200);
+    header().Edit();
+    lines().Last();
+    lines().Delete();
+    EXPECT_EQ(headerField("FC_AMOUNT").AsFloat(), 100);
+    header().Cancel();
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
 } // namespace
