@@ -61,6 +61,29 @@ std::optional<CurrencyRow> TdmAccounts::FindCurrency(const QString& currencyCode
     return row;
 }
 
+void TdmAccounts::SetDecimal(const QString& currencyCode)
+{
+    if (const std::optional<CurrencyRow> row = FindCurrency(currencyCode, true))
+        platform::db::Field::SetCurrencyDecimals(row->decimals);
+}
+
+void TdmAccounts::SetTransDecimalFormat(const QString& currencyCode)
+{
+    const int decimals = GetDecimal(currencyCode);
+    const QString format = decimals >= 1 && decimals <= 4
+                               ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0'))
+                               : QString();
+    const std::pair<platform::db::ClientDataSet*, const char*> amounts[] = {
+        {&cdsTranHdrTrans, "FC_AMOUNT"},  {&cdsTranHdrTrans, "DISC_FC_AMOUNT"}, {&cdsTranHdrTrans, "TOTALFC"},
+        {&cdsTranDetTrans, "FC_AMOUNT"},  {&cdsTranDetTrans, "DISC_FC_AMOUNT"}, {&cdsTranDetTrans, "NET_AMOUNT"},
+        {&cdsTranDetDTrans, "AMOUNT"},    {&cdsTranDetDTrans, "TotAmount"}};
+    for (const auto& [set, name] : amounts) {
+        platform::db::Field& amount = set->FieldByName(QLatin1String(name));
+        amount.SetDisplayFormat(format);
+        amount.SetEditFormat(format);
+    }
+}
+
 int TdmAccounts::GetTransCurrDecimal(const QString& currencyCode)
 {
     const QVariant decimals =

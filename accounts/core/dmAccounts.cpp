@@ -46,6 +46,10 @@ TdmAccounts::TdmAccounts(QObject* parent) : QObject(parent)
     cdsTerms.AddField(QStringLiteral("TERMSTYPE")).OnChange = [this](Field& f) { cdsTermsTERMSTYPEChange(f); };
     cdsTerms.AddField(QStringLiteral("ENDOFMONTH")).OnChange = [this](Field& f) { cdsTermsENDOFMONTHChange(f); };
     setUpVoucherCounters();
+    setUpVoucherLookups();
+    setUpVoucherHeader();
+    setUpVoucherLines();
+    setUpTaxPosting();
     for (ClientDataSet* master : {&cdsCountry, &cdsTags, &cdsTerms})
         KeepReconcileErrors(*master);
 
@@ -62,6 +66,24 @@ TdmAccounts::TdmAccounts(QObject* parent) : QObject(parent)
     sessionKey_ = SubscribeSession([this](const SessionValues& values) { SessionOpened(values); });
 }
 
+void TdmAccounts::setUpVoucherLookups()
+{
+    lookupOf(cdsAcmasterL,
+             QStringLiteral("SELECT M.AC_CODE, M.AC_NAME, M.PARENT_CODE, M.BILL_ALLOCATION, M.MAX_LIMIT, M.PREFIX, "
+                            "M.ACTIVEACC, M.TAX_CODE, L3.L3_CODE, L3.L3_NAME, M.CURRENCY_CODE, L3.SUBGROUP_TYPE, "
+                            "L3.ALPHA_CODES, L2.L2_CODE, L1.L1_CODE, L1.PL_BS, L1.DR_CR FROM ACMASTER M "
+                            "LEFT JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE "
+                            "LEFT JOIN ACLEVEL2 L2 ON L2.L2_CODE = L3.PARENT_CODE "
+                            "LEFT JOIN ACLEVE1 L1 ON L1.L1_CODE = L2.PARENT_CODE ORDER BY M.AC_CODE"));
+    lookupOf(cdsTaxL, QStringLiteral("SELECT TAX_CODE, TAX_NAME, TAX_PERC, PAC_CODE, RAC_CODE, IS_DEFAULT FROM TAX "
+                                     "ORDER BY TAX_CODE"));
+    lookupOf(cdsDefAcMasL, QStringLiteral("SELECT * FROM DEFA_AC"));
+    lookupOf(cdsCCentreL, QStringLiteral("SELECT CCKEY, CCCODE, CCDESC, CTYPE FROM CCENTRE ORDER BY CCCODE"));
+    lookupOf(fdqJobDeptL, QStringLiteral("SELECT JOB_NO, DEPTCODE, JOB_DESCRIPTION, CONTCODE, JOB_DATE, STATUS, "
+                                         "PERCENT_COMPLETED FROM JOB_DEPT WHERE STATUS = :STATUS1 OR STATUS = :STATUS2 "
+                                         "ORDER BY DEPTCODE, JOB_NO"));
+}
+
 void TdmAccounts::SessionOpened(const SessionValues& values)
 {
     if (values.period.baseCurrency.isEmpty())
@@ -73,6 +95,8 @@ void TdmAccounts::SessionOpened(const SessionValues& values)
     // What was remembered belongs to the company or year that was open before.
     CurrenciesChanged();
     columns_.clear();
+    for (ClientDataSet* lookup : {&cdsAcmasterL, &cdsTaxL, &cdsDefAcMasL, &cdsCCentreL, &fdqJobDeptL})
+        lookup->Close();
     SetFormDisplayFormats(*this);
 }
 

@@ -8,8 +8,10 @@
 // opens with the screen that edits it, a lookup when it is first needed.
 #include "app/shared/CurrencyLookup.h"
 #include "app/shared/Session.h"
+#include "platform/money/Money.h"
 #include "platform/db/ClientDataSet.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QSqlRecord>
@@ -229,6 +231,123 @@ public:
     void cdsTranNoBeforeDelete(platform::db::ClientDataSet& dataSet);
     void cdsTranNoCalcFields(platform::db::ClientDataSet& dataSet);
 
+    // --- Voucher edit sets (VoucherHeaderRules.cpp, VoucherLineRules.cpp) -----------------------
+    // The voucher being edited: its header (TRANHEAD), lines (TRANDET, detail of the header; the
+    // generated tax lines hidden by the filter), a line's sub-lines (TRANDETD) and the extra
+    // narration (ADDLNARR). The rules are the sets' event handlers, so every screen over them
+    // gets them. Writing the sets back, drawing the voucher number and logging are the screens'.
+    platform::db::ClientDataSet cdsTranHdrTrans;
+    platform::db::ClientDataSet cdsTranDetTrans;
+    platform::db::ClientDataSet cdsTranDetDTrans;
+    platform::db::ClientDataSet cdsAddlNarrTrans;
+    // Opens the sets on one voucher; a voucher that does not exist (TRAN_NO 0) opens them empty
+    // for a new one.
+    void OpenVoucher(int tranCode, int tranNo);
+
+    // Header totals from the lines the line set shows, then the base amounts.
+    void UpdateTotals();
+    void CalcHdrBaseCurrAmount();
+    // Refuses (error box, then a silent abort) a reference another voucher already carries when
+    // the voucher type keeps its references unique.
+    void ValidateREF_DOC_NO(int trCode, int vchNo, const QString& aCode, const QString& refNo);
+    // The ceiling of a purchase voucher by its purchase order; 0 (no ceiling) in this program.
+    double AmountMoreThanLPO(int poNo);
+    // The serial for the next new line of the set: its last SERIAL_NO + 1, 1 when it is empty.
+    void SetTranDetSNo(platform::db::ClientDataSet& dataSet);
+    // The job's used cost (the given cost, the other lines of the set and the job's posted
+    // expenses) does not exceed its budgeted cost (its charges); both are returned.
+    bool ValidateBudgetedCost(platform::db::ClientDataSet& lines, int tranCode, int tranNo, const QString& acCode,
+                              const QString& jobNo, double& usedCost, double& budgetedCost);
+
+    // --- Tax (VoucherTax.cpp) -------------------------------------------------------------------
+    // TAX_PERC of the tax code; 0 for an unknown code.
+    double GetTaxPerc(const QString& taxCode);
+    // The tax in an amount, to four decimals: in it ("Y") or on top of it.
+    static Money GetTaxAmount(Money amount, double taxPerc, const QString& taxInclusive);
+    // Every change of a voucher's tax-inclusive choice is accepted.
+    bool RecalculateTax(const QString& taxInclusive);
+    // Rebuilds the generated lines (TRAN_TYPE_ID 99) of the voucher in the edit sets: one line
+    // per tax code, account and side, the reverse lines and the discount line of tax-inclusive
+    // vouchers. A refusal restores the generated lines as they were and raises. Returns false.
+    bool PostTaxEntry();
+    // Tax totals by tax code, account and side while PostTaxEntry runs.
+    platform::db::ClientDataSet cdsTaxPosting;
+
+    // Amount formats of the voucher sets by the currency's decimals; SetDecimal makes the
+    // currency's decimals those every currency field shows.
+    void SetDecimal(const QString& currencyCode);
+    void SetTransDecimalFormat(const QString& currencyCode);
+
+    // Lookups the voucher rules read.
+    platform::db::ClientDataSet cdsAcmasterL;  // accounts with their groups
+    platform::db::ClientDataSet cdsTaxL;       // TAX by code
+    platform::db::ClientDataSet cdsDefAcMasL;  // the DEFA_AC row
+    platform::db::ClientDataSet cdsCCentreL;   // cost centres
+    platform::db::ClientDataSet fdqJobDeptL;   // JOB_DEPT rows of status STATUS1 or STATUS2
+
+    // Working fields of the voucher rules.
+    QString BankAbbrev;
+    QString PrevHAcCode;
+    QString PrevDAcCode;
+    QString TrandetAcCode;
+    QString PrevAcCode;
+    QString PrevTranDetDrCr;
+    QString PrevJobNo;
+    QString PrevNarration;
+    QString PrevChequeNo;
+    QString PrevBank;
+    QDateTime PrevCheqDate;
+    int VarTranDetSNo = 0;
+    int TranDetDSlNo = 0;
+    bool TranDetInsFlag = false;
+    bool CurrencyChanged = false;
+    double Amount = 0;
+    double FcAmt = 0;  // FcAmount: the name is the FC amount type's
+    double DiscAmt = 0;
+    double DiscFcAmt = 0;
+
+    // Header rules.
+    void cdsTranHdrTransBeforeOpen(platform::db::ClientDataSet& dataSet);
+    void cdsTranHdrTransBeforeInsert(platform::db::ClientDataSet& dataSet);
+    void cdsTranHdrTransNewRecord(platform::db::ClientDataSet& dataSet);
+    void cdsTranHdrTransBeforeEdit(platform::db::ClientDataSet& dataSet);
+    void cdsTranHdrTransBeforePost(platform::db::ClientDataSet& dataSet);
+    void cdsTranHdrTransCalcFields(platform::db::ClientDataSet& dataSet);
+    void cdsTranHdrTransVOUCHER_DATEValidate(platform::db::Field& field);
+    void cdsTranHdrTransAC_CODEValidate(platform::db::Field& field);
+    void cdsTranHdrTransREF_DOC_NOValidate(platform::db::Field& field);
+    void cdsTranHdrTransCURRENCY_CODEChange(platform::db::Field& field);
+    void cdsTranHdrTransCURRENCY_CODEValidate(platform::db::Field& field);
+    void cdsTranHdrTransCONV_RATEValidate(platform::db::Field& field);
+    void cdsTranHdrTransFC_AMOUNTValidate(platform::db::Field& field);
+    void cdsTranHdrTransDISC_PERCValidate(platform::db::Field& field);
+    void cdsTranHdrTransDISC_AMOUNTValidate(platform::db::Field& field);
+    void cdsTranHdrTransTRAN_TYPE_IDValidate(platform::db::Field& field);
+    // Line rules.
+    void cdsTranDetTransBeforeOpen(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetTransBeforeInsert(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetTransNewRecord(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetTransBeforeEdit(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetTransAfterEdit(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetTransBeforePost(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetTransAfterPost(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetTransAfterCancel(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetTransBeforeDelete(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetTransCalcFields(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetTransAC_CODEValidate(platform::db::Field& field);
+    void cdsTranDetTransDR_CRValidate(platform::db::Field& field);
+    void cdsTranDetTransJOB_NOValidate(platform::db::Field& field);
+    void cdsTranDetTransDEPTCODEValidate(platform::db::Field& field);
+    void cdsTranDetTransFC_AMOUNTValidate(platform::db::Field& field);
+    void cdsTranDetTransFC_AMOUNTChange(platform::db::Field& field);
+    void cdsTranDetTransDISC_PERCValidate(platform::db::Field& field);
+    void cdsTranDetTransDISC_FC_AMOUNTValidate(platform::db::Field& field);
+    void cdsTranDetDTransBeforeInsert(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetDTransBeforeDelete(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetDTransNewRecord(platform::db::ClientDataSet& dataSet);
+    void cdsTranDetDTransCalcFields(platform::db::ClientDataSet& dataSet);
+    void cdsAddlNarrTransBeforeDelete(platform::db::ClientDataSet& dataSet);
+
     // --- Event handlers ------------------------------------------------------------------------
     void cdsTagsNewRecord(platform::db::ClientDataSet& dataSet);
     void cdsTermsNewRecord(platform::db::ClientDataSet& dataSet);
@@ -246,6 +365,17 @@ public:
 
 private:
     void setUpVoucherCounters();
+    void setUpVoucherHeader();
+    void setUpVoucherLines();
+    void setUpVoucherLookups();
+    void setUpTaxPosting();
+    // Voucher-rule checks shared by header and lines.
+    void checkBankNotReconciled(const QString& acCode, const QDate& date);
+    // The job-budget refusal of a payment line (its labels led by the blanks); empty when none.
+    QString jobBudgetExcess(platform::db::ClientDataSet& line, const QString& blanks);
+    bool headerIsForeign();
+    // A line's AMOUNT and DISC_AMOUNT: its FC amounts at the header's rate.
+    void setLineBaseAmounts(platform::db::ClientDataSet& line);
     void forgetDecimals();
     int neighbourVoucher(int tranCode, int vchNo, const QString& tblName, const QString& fldName, bool before);
     // The columns of a table, read from the catalogue once per company.
@@ -260,6 +390,12 @@ private:
     QHash<QString, int> decimals_;
     QHash<QString, QStringList> columns_;
 };
+
+// The header of the voucher when its edit began, for the screens' log lines.
+extern QString gvPrevHeaderAcCode;
+extern QDateTime gvPrevVoucherDate;
+extern double gvPrevAmount;
+extern double gvPrevFcAmount;
 
 // The program's accounting data module. Throws std::logic_error when none was created.
 TdmAccounts& dmAccounts();

@@ -1,0 +1,107 @@
+// Tax in an amount and the generated lines that carry a voucher's taxes and header discount.
+#include "VoucherFixture.h"
+
+#include "app/base/Exceptions.h"
+#include "app/shared/Session.h"
+#include "testkit/LedgerCheck.h"
+
+namespace {
+
+class VoucherTaxTest : public VoucherFixture
+{
+protected:
+    void SetUp() override
+    {
+        VoucherFixture::SetUp();
+        gvTaxEnabled = true;
+        writeTaxCode();
+    }
+};
+
+TEST_F(VoucherTaxTest, TaxInAnAmountKeepsFourDecimals)
+{
+    struct Case
+    {
+        double amount;
+        const char* inclusive;
+        double tax;
+    };
+    for (const Case& c : {Case{104.50, "N", 5.225}, Case{104.50, "Y", 4.9762}, Case{100, "Y", 4.7619}})
+        EXPECT_EQ(TdmAccounts::GetTaxAmount(Money::fromDouble(c.amount), 5, QLatin1String(c.inclusive)),
+                  Money::fromDouble(c.tax))
+            << c.amount << c.inclusive;
+    EXPECT_EQ(module->GetTaxPerc(QStringLiteral("VAT5")), 5);
+    EXPECT_EQ(module->GetTaxPerc(QStringLiteral("N/A")), 0);
+    EXPECT_EQ(module->GetTaxPerc(QStringLiteral("NONE")), 0);
+    EXPECT_TRUE(module->RecalculateTax(QStringLiteral("Y")));
+}
+
+TEST_F(VoucherTaxTest, LinesOfOneCodeAndSideShareOneTaxLine)
+{
+    beginVoucher(1);
+    headerField("AC_CODE").SetValue(Customer);
+    addLine(Sales, "C", 100, QStringLiteral("VAT5"));
+    addLine(Sales, "C", 200, QStringLiteral("VAT5"));
+    addLine(Sales, "C", 50);
+    module->PostTaxEntry();
+    EXPECT_EQ(generatedLines(), QStringList{OutputTax + " C 15"});
+    module->PostTaxEntry();
+    EXPECT_EQ(generatedLines(), QStringList{OutputTax + " C 15"});
+    EXPECT_EQ(lines().RecordCount(), 3);
+    EXPECT_EQ(headerField("FC_AMOUNT").AsFloat(), 365);
+    header().Cancel();
+
+    beginVoucher(2);
+    headerField("AC_CODE").SetValue(Bank);
+    addLine(QStringLiteral("52010001"), "D", 40, QStringLiteral("VAT5"));
+    module->PostTaxEntry();
+    EXPECT_EQ(generatedLines(), QStringList{InputTax + " D 2"});
+}
+
+TEST_F(VoucherTaxTest, TaxInclusiveVoucherTakesTheTaxOutOfItsAccounts)
+{
+    gvTaxInclusive = QStringLiteral("Y");
+    beginVoucher(1);
+    headerField("AC_CODE").SetValue(Customer);
+    addLine(Sales, "C", 104.5, QStringLiteral("VAT5"));
+    module->PostTaxEntry();
+    EXPECT_EQ(generatedLines(), (QStringList{OutputTax + " C 4.9762", Sales + " D 4.9762"}));
+    EXPECT_EQ(headerField("FC_AMOUNT").AsFloat(), 104.5);
+
+    headerField("DISC_PERC").SetValue(10.0);
+    module->UpdateTotals();
+    module->PostTaxEntry();
+    EXPECT_EQ(generatedLines(),
+              (QStringList{OutputTax + " C 4.4786", Sales + " D 4.4786", QStringLiteral("52040006 D 10.45")}));
+    EXPECT_TRUE(saveVoucher()) << answers.texts().join('|').toStdString();
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
+TEST_F(VoucherTaxTest, FailedRebuildLeavesTheGeneratedLinesAsTheyWereAndTheSaveKeepsTheEntry)
+{
+    writeTaxCode(QStringLiteral("NOACC"), 5, QVariant());
+    beginVoucher(1);
+    headerField("AC_CODE").SetValue(Customer);
+    addLine(Sales, "C", 100, QStringLiteral("VAT5"));
+    module->PostTaxEntry();
+    addLine(Sales, "C", 20, QStringLiteral("NOACC"));
+    try {
+        module->PostTaxEntry();
+        ADD_FAILURE() << "a tax code without its account was posted";
+    } catch (const EZnException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Account Code not Selected!"));
+    }
+    EXPECT_EQ(generatedLines(), QStringList{OutputTax + " C 5"});
+    EXPECT_EQ(lines().RecordCount(), 2);
+    EXPECT_EQ(lines().Filter(), QStringLiteral("((TRAN_TYPE_ID = NULL) OR (TRAN_TYPE_ID<>99))"));
+
+    answers.clear();
+    EXPECT_FALSE(saveVoucher());
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Account Code not Selected!")});
+    EXPECT_EQ(header().State(), platform::db::DataSetState::Insert);
+    EXPECT_EQ(lines().RecordCount(), 2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD").toInt(), 0);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
+} // namespace
