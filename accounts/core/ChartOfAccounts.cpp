@@ -342,10 +342,11 @@ void TChartOfAccountsForm::bindHandlers()
 void TChartOfAccountsForm::loadTree(Level level, const QString& code)
 {
     auto model = chart::LoadChartTree(AccountsConnection());
+    QItemSelectionModel* oldSelection = tvChart->selectionModel();
     following_ = true;
     tvChart->setModel(model.get());
     tree_ = std::move(model);
-    following_ = false;
+    delete oldSelection;
     tvChart->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(tvChart->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!following_)
@@ -354,6 +355,7 @@ void TChartOfAccountsForm::loadTree(Level level, const QString& code)
     expandedForFind_ = false;
     if (code.isEmpty() || !focusNode(level, code))
         tvChart->setCurrentIndex(tree_->index(0, 0));
+    following_ = false;
     followTree();
 }
 

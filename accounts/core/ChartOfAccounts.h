@@ -97,8 +97,8 @@ private:
     QString subGroupType() const;
     QString codeMode() const;
     bool subGroupHasAccounts() const;
-    // A key typed into the empty code of a new alphabetic account.
-    bool alphabeticKey(const QString& text);
+    // The initial typed into the empty code of a new alphabetic account gives its code.
+    void takeInitial(QChar letter);
     void writeSet(platform::db::ClientDataSet& set);
     void deleteFocused();
 

@@ -148,26 +148,22 @@ bool TChartOfAccountsForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched == pnlAccount->editor(QStringLiteral("AC_CODE"))) {
         const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (!typed.isEmpty() && typed.front().isPrint()) {
-            bool consumed = false;
-            ui::Guarded([&] { consumed = alphabeticKey(typed); });
-            if (consumed)
-                return true;
+        // While a new alphabetic account has no code, the key typed is its initial, never text.
+        if (!typed.isEmpty() && typed.front().isPrint() && fdqAcMaster.State() == DataSetState::Insert &&
+            codeMode() == QString(chart::AlphabeticCodes) && valueOf(fdqAcMaster, "AC_CODE").isEmpty()) {
+            ui::Guarded([&] { takeInitial(typed.front()); });
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-bool TChartOfAccountsForm::alphabeticKey(const QString& text)
+void TChartOfAccountsForm::takeInitial(QChar letter)
 {
-    if (fdqAcMaster.State() != DataSetState::Insert || codeMode() == QString(chart::ManualCodes) ||
-        !valueOf(fdqAcMaster, "AC_CODE").isEmpty())
-        return false;
-    const QString code = chart::NextAlphaAccountCode(valueOf(fdqAcLevel3, "L3_CODE"), text.front());
+    const QString code = chart::NextAlphaAccountCode(valueOf(fdqAcLevel3, "L3_CODE"), letter);
     fdqAcMaster.FieldByName(QStringLiteral("AC_CODE")).SetValue(code);
     setButtons();
     pnlAccount->editor(QStringLiteral("AC_NAME"))->setFocus();
-    return true;
 }
 
 void TChartOfAccountsForm::btnEditClick()

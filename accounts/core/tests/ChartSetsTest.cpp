@@ -41,8 +41,8 @@ TEST_F(ChartSetsTest, TheStandardTypesAreNeitherDeletedNorInsertedOver)
 {
     ClientDataSet& types = chart().cdsAcLevel1;
     ASSERT_TRUE(types.Locate("L1_CODE", "4"));
-    types.Delete();
-    types.Append();
+    EXPECT_THROW(types.Delete(), platform::db::SilentAbort);
+    EXPECT_THROW(types.Append(), platform::db::SilentAbort);
     EXPECT_EQ(types.State(), DataSetState::Browse);
     EXPECT_EQ(types.RecordCount(), 5);
     EXPECT_FALSE(value("SELECT 1 FROM ACLEVE1 WHERE L1_CODE = '4'").isNull());
@@ -52,16 +52,12 @@ TEST_F(ChartSetsTest, TheStandardTypesAreNeitherDeletedNorInsertedOver)
 TEST_F(ChartSetsTest, RightsAreAskedBeforeAnInsertOrAnEdit)
 {
     gvCanAdd = false;
-    EXPECT_THROW(
-        {
-            try {
-                chart().cdsAcLevel2.Append();
-            } catch (const UMAccessError& e) {
-                EXPECT_EQ(e.message(), "New access denied.");
-                throw;
-            }
-        },
-        UMAccessError);
+    try {
+        chart().cdsAcLevel2.Append();
+        ADD_FAILURE() << "an insert without the right";
+    } catch (const UMAccessError& e) {
+        EXPECT_EQ(e.message(), "New access denied.");
+    }
     gvCanEdit = false;
     try {
         chart().cdsAcLevel2.Edit();
@@ -102,7 +98,7 @@ TEST_F(ChartSetsTest, NewRowsTakeTheirCodesAndAreWrittenAtOnce)
     accounts.Append();
     accounts.FieldByName("AC_NAME").SetValue("SEA FREIGHT EXPORT");
     answers.clear();
-    accounts.Post();
+    EXPECT_THROW(accounts.Post(), platform::db::SilentAbort);
     EXPECT_EQ(answers.texts(), QStringList{"Account with same name already exists!"});
     EXPECT_EQ(accounts.State(), DataSetState::Insert);
     accounts.Cancel();
