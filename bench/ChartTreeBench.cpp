@@ -44,10 +44,10 @@ void BareLevelQueries(benchmark::State& state)
 {
     const QSqlDatabase db = company().connection();
     const char* const statements[] = {
-        "SELECT L1_CODE, L1_NAME, CAST(NULL AS VARCHAR(1)) FROM ACLEVE1 ORDER BY L1_CODE, L1_NAME",
-        "SELECT L2_CODE, L2_NAME, PARENT_CODE FROM ACLEVEL2 ORDER BY L2_CODE, L2_NAME",
-        "SELECT L3_CODE, L3_NAME, PARENT_CODE FROM ACLEVEL3 ORDER BY L3_CODE, L3_NAME",
-        "SELECT AC_CODE, AC_NAME, PARENT_CODE FROM ACMASTER ORDER BY AC_CODE, AC_NAME"};
+        "SELECT L1_CODE, L1_NAME, CAST(NULL AS VARCHAR(1)) FROM ACLEVE1 ORDER BY L1_CODE",
+        "SELECT L2_CODE, L2_NAME, PARENT_CODE FROM ACLEVEL2 ORDER BY L2_CODE",
+        "SELECT L3_CODE, L3_NAME, PARENT_CODE FROM ACLEVEL3 ORDER BY L3_CODE",
+        "SELECT AC_CODE, AC_NAME, PARENT_CODE FROM ACMASTER ORDER BY AC_CODE"};
     for (auto _ : state) {
         int rows = 0;
         for (const char* sql : statements) {

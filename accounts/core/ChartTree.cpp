@@ -9,19 +9,19 @@ namespace chart {
 
 namespace {
 
-enum Role { LevelRole = Qt::UserRole + 1, L1Role, L2Role, L3Role };
+constexpr int LevelRole = Qt::UserRole + 1;
 
 struct LevelQuery
 {
     Level level;
-    const char* sql;  // code, name, parent code, in code order
+    const char* sql;  // code, name, parent code, in code order (codes are unique: no name order needed)
 };
 
 const LevelQuery levelQueries[] = {
-    {Level::Type, "SELECT L1_CODE, L1_NAME, CAST(NULL AS VARCHAR(1)) FROM ACLEVE1 ORDER BY L1_CODE, L1_NAME"},
-    {Level::Group, "SELECT L2_CODE, L2_NAME, PARENT_CODE FROM ACLEVEL2 ORDER BY L2_CODE, L2_NAME"},
-    {Level::SubGroup, "SELECT L3_CODE, L3_NAME, PARENT_CODE FROM ACLEVEL3 ORDER BY L3_CODE, L3_NAME"},
-    {Level::Account, "SELECT AC_CODE, AC_NAME, PARENT_CODE FROM ACMASTER ORDER BY AC_CODE, AC_NAME"},
+    {Level::Type, "SELECT L1_CODE, L1_NAME, CAST(NULL AS VARCHAR(1)) FROM ACLEVE1 ORDER BY L1_CODE"},
+    {Level::Group, "SELECT L2_CODE, L2_NAME, PARENT_CODE FROM ACLEVEL2 ORDER BY L2_CODE"},
+    {Level::SubGroup, "SELECT L3_CODE, L3_NAME, PARENT_CODE FROM ACLEVEL3 ORDER BY L3_CODE"},
+    {Level::Account, "SELECT AC_CODE, AC_NAME, PARENT_CODE FROM ACMASTER ORDER BY AC_CODE"},
 };
 
 } // namespace
@@ -43,9 +43,6 @@ std::unique_ptr<QStandardItemModel> LoadChartTree(const QSqlDatabase& db)
             auto* item = new QStandardItem(code);
             item->setEditable(false);
             item->setData(int(query.level), LevelRole);
-            item->setData(query.level == Level::Type ? code : parent->data(L1Role), L1Role);
-            item->setData(query.level == Level::Group ? code : parent->data(L2Role), L2Role);
-            item->setData(query.level == Level::SubGroup ? code : parent->data(L3Role), L3Role);
             auto* name = new QStandardItem(rows.value(1).toString().trimmed());
             name->setEditable(false);
             parent->appendRow({item, name});
@@ -65,9 +62,17 @@ Node NodeAt(const QModelIndex& index)
     node.level = Level(first.data(LevelRole).toInt());
     node.code = first.data(Qt::DisplayRole).toString();
     node.name = index.siblingAtColumn(1).data(Qt::DisplayRole).toString();
-    node.l1Code = first.data(L1Role).toString();
-    node.l2Code = first.data(L2Role).toString();
-    node.l3Code = first.data(L3Role).toString();
+    // The codes above come from the node's ancestors: a manual account code need not begin with
+    // its sub-group's.
+    for (QModelIndex at = first; at.isValid(); at = at.parent()) {
+        const QString code = at.data(Qt::DisplayRole).toString();
+        switch (Level(at.data(LevelRole).toInt())) {
+        case Level::Type: node.l1Code = code; break;
+        case Level::Group: node.l2Code = code; break;
+        case Level::SubGroup: node.l3Code = code; break;
+        case Level::Account: break;
+        }
+    }
     return node;
 }
 
