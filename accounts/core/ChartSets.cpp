@@ -129,7 +129,7 @@ void TChartSets::bindRules()
         set(party, "CR_PERIOD", 0);
     };
     cdsAcMaster.BeforePost = [](ClientDataSet& accounts) {
-        if (accounts.State() == DataSetState::Insert && chart::AccountNameTaken(text(accounts, "AC_NAME"))) {
+        if (chart::AccountNameTaken(text(accounts, "AC_NAME"), text(accounts, "AC_CODE"))) {
             ui::ShowError(QStringLiteral("Account with same name already exists!"));
             platform::db::Abort();
         }

@@ -80,6 +80,16 @@ TEST_F(ChartOfAccountsTest, ATypeNodeAllowsOnlyANewGroupAndPartiesAreLeftToThePa
 
     focus(Level::SubGroup, "1203");
     EXPECT_EQ(click(screen->btnDelete), QStringList{"Cannot delete this group as there are subgroups or accounts exists!"});
+
+    // A sub-group with accounts keeps its code mode and group type; its name may change.
+    EXPECT_TRUE(click(screen->btnEdit).isEmpty());
+    ASSERT_TRUE(screen->editing());
+    const auto readOnly = [](QWidget* editor) { return dynamic_cast<ui::DataAware&>(*editor).editorReadOnly(); };
+    EXPECT_TRUE(readOnly(screen->pnlSubGroup->editor("ALPHA_CODES")));
+    EXPECT_TRUE(readOnly(screen->pnlGroupTypes[0]->editor("SUBGROUP_TYPE")));
+    EXPECT_FALSE(readOnly(screen->pnlSubGroup->editor("L3_NAME")));
+    EXPECT_TRUE(click(screen->btnUndo).isEmpty());
+    EXPECT_FALSE(screen->editing());
 }
 
 TEST_F(ChartOfAccountsTest, AGroupASubGroupAndAnAccountAreAddedRenamedAndDeleted)
@@ -96,6 +106,8 @@ TEST_F(ChartOfAccountsTest, AGroupASubGroupAndAnAccountAreAddedRenamedAndDeleted
 
     EXPECT_TRUE(click(screen->btnNewNext).isEmpty());
     EXPECT_EQ(screen->fdqAcLevel3.FieldByName("L3_CODE").AsString(), "5301");
+    EXPECT_FALSE(dynamic_cast<ui::DataAware&>(*screen->pnlSubGroup->editor("ALPHA_CODES")).editorReadOnly())
+        << "a new sub-group chooses its code mode";
     type(screen->pnlSubGroup, "L3_NAME", "PORT CHARGES");
     EXPECT_TRUE(click(screen->btnSave).isEmpty());
     EXPECT_EQ(value("SELECT SUBGROUP_TYPE || ALPHA_CODES FROM ACLEVEL3 WHERE L3_CODE = '5301'").toString(), "NN");

@@ -103,6 +103,15 @@ TEST_F(ChartSetsTest, NewRowsTakeTheirCodesAndAreWrittenAtOnce)
     EXPECT_EQ(accounts.State(), DataSetState::Insert);
     accounts.Cancel();
     EXPECT_EQ(value("SELECT COUNT(*) FROM ACMASTER WHERE AC_NAME = 'SEA FREIGHT EXPORT'").toInt(), 1);
+
+    // Renamed to another account's name: refused too; to its own: kept.
+    ASSERT_TRUE(accounts.Locate("AC_CODE", "43010001"));
+    accounts.Edit();
+    accounts.FieldByName("AC_NAME").SetValue("MOTOR VEHICLES");
+    EXPECT_THROW(accounts.Post(), platform::db::SilentAbort);
+    accounts.FieldByName("AC_NAME").SetValue("SEA FREIGHT EXPORT");
+    accounts.Post();
+    EXPECT_EQ(value("SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = '43010001'").toString(), "SEA FREIGHT EXPORT");
 }
 
 TEST_F(ChartSetsTest, ACustomersPartyRowFollowsItsAccount)
