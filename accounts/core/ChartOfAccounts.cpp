@@ -455,7 +455,7 @@ void TChartOfAccountsForm::setButtons()
     for (ui::FieldPanel* panel : pnlGroupTypes)
         setOwnReadOnly(panel->editor(QStringLiteral("SUBGROUP_TYPE")), locked);
     // An account's code is typed only while it is new and its sub-group does not number it.
-    const bool typedCode = fdqAcMaster.State() == DataSetState::Insert && codeMode() != QLatin1String("N");
+    const bool typedCode = accountIsNew() && codeMode() != QLatin1String("N");
     setOwnReadOnly(pnlAccount->editor(QStringLiteral("AC_CODE")), !typedCode);
     for (ui::FieldPanel* panel : {pnlType, pnlGroup, pnlSubGroup})
         for (const char* code : {"L1_CODE", "L2_CODE", "L3_CODE"})
@@ -502,4 +502,11 @@ QString TChartOfAccountsForm::subGroupType() const
 QString TChartOfAccountsForm::codeMode() const
 {
     return fdqAcLevel3.IsEmpty() ? QString() : fdqAcLevel3.FieldByName(QStringLiteral("ALPHA_CODES")).AsString().trimmed();
+}
+
+bool TChartOfAccountsForm::accountIsNew() const
+{
+    // A new account whose save was refused is edited again, still unwritten.
+    return fdqAcMaster.State() == DataSetState::Insert ||
+           (fdqAcMaster.State() == DataSetState::Edit && fdqAcMaster.RecordStatus() == platform::db::UpdateStatus::Inserted);
 }

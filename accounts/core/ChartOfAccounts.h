@@ -97,6 +97,8 @@ private:
     QString subGroupType() const;
     QString codeMode() const;
     bool subGroupHasAccounts() const;
+    // The account being edited is not written yet.
+    bool accountIsNew() const;
     // The initial typed into the empty code of a new alphabetic account gives its code.
     void takeInitial(QChar letter);
     void writeSet(platform::db::ClientDataSet& set);

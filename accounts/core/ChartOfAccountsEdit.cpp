@@ -63,6 +63,19 @@ QString refusalText(const ClientDataSet& set)
     return errors.empty() ? QStringLiteral("The changes could not be saved.") : errors.front().Message();
 }
 
+// A failure of a write is shown as "Error: " and its text; the screen goes on.
+template <typename Action>
+void showingErrors(Action&& action)
+{
+    try {
+        action();
+    } catch (const platform::db::SilentAbort&) {
+        throw;
+    } catch (const std::exception& error) {
+        ui::ShowError(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
+    }
+}
+
 } // namespace
 
 bool TChartOfAccountsForm::subGroupHasAccounts() const
@@ -149,7 +162,7 @@ bool TChartOfAccountsForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched == pnlAccount->editor(QStringLiteral("AC_CODE"))) {
         const QString typed = static_cast<QKeyEvent*>(event)->text();
         // While a new alphabetic account has no code, the key typed is its initial, never text.
-        if (!typed.isEmpty() && typed.front().isPrint() && fdqAcMaster.State() == DataSetState::Insert &&
+        if (!typed.isEmpty() && typed.front().isPrint() && accountIsNew() &&
             codeMode() == QString(chart::AlphabeticCodes) && valueOf(fdqAcMaster, "AC_CODE").isEmpty()) {
             ui::Guarded([&] { takeInitial(typed.front()); });
             return true;
@@ -217,9 +230,11 @@ void TChartOfAccountsForm::btnSaveClick()
         fdqAcMaster.FieldByName(QStringLiteral("PREFIX")).SetValue(StripSymbolsAndSpaces(valueOf(fdqAcMaster, "PREFIX")));
         fdqAcMaster.FieldByName(QStringLiteral("MODIFIEDON")).SetValue(QDateTime::currentDateTime());
     }
-    set->Post();
-    writeSet(*set);
-    loadTree(level, code);
+    showingErrors([&] {
+        set->Post();
+        writeSet(*set);
+        loadTree(level, code);
+    });
 }
 
 // The page's row, and an account's budget rows, in one transaction. A refusal rolls everything
@@ -262,15 +277,19 @@ void TChartOfAccountsForm::btnDeleteClick()
         }
         if (!ui::ConfirmYesNo(QStringLiteral("Are you sure you want to delete ") + node.name + QStringLiteral(" account?")))
             return;
-        DeleteUnusedAccount(node.code);
-    } else {
-        if (!ui::ConfirmYesNo(QStringLiteral("Are you sure you want to delete ") + node.name +
-                              QStringLiteral(" account group?")))
-            return;
-        chart::DeleteEmptyGroup(node.level, node.code);
+    } else if (!ui::ConfirmYesNo(QStringLiteral("Are you sure you want to delete ") + node.name +
+                                 QStringLiteral(" account group?"))) {
+        return;
     }
     const chart::Node previous = chart::NodeAt(tvChart->indexAbove(index));
-    loadTree(previous.level, previous.code);
+    showingErrors([&] {
+        if (node.level == Level::Account)
+            DeleteUnusedAccount(node.code);
+        else
+            chart::DeleteEmptyGroup(node.level, node.code);
+        loadTree(previous.level, previous.code);
+    });
+    tvChart->setFocus();
 }
 
 void TChartOfAccountsForm::btnUndoClick()

@@ -160,6 +160,31 @@ TEST_F(ChartOfAccountsTest, AnAlphabeticCodeComesFromTheFirstLetterTyped)
     EXPECT_EQ(value("SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = ?", {expected}).toString(), "MARIA");
 }
 
+TEST_F(ChartOfAccountsTest, ARefusedSaveWritesNothingAndKeepsTheEntry)
+{
+    platform::db::execute(session.database(), "UPDATE ACLEVEL3 SET ALPHA_CODES = 'M' WHERE L3_CODE = '5202'");
+    focus(Level::SubGroup, "5201");
+    focus(Level::SubGroup, "5202");
+    EXPECT_TRUE(click(screen->btnNewNext).isEmpty());
+    ASSERT_FALSE(dynamic_cast<ui::DataAware&>(*screen->pnlAccount->editor("AC_CODE")).editorReadOnly())
+        << "a manual code is typed";
+    const QString taken = value("SELECT FIRST 1 AC_CODE FROM ACMASTER WHERE PARENT_CODE = '5201'").toString();
+    type(screen->pnlAccount, "AC_CODE", taken);
+    type(screen->pnlAccount, "AC_NAME", "HARBOUR DUES");
+    const QStringList refused = click(screen->btnSave);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("Error: ")) << refused[0].toStdString();
+    EXPECT_TRUE(screen->editing()) << "the entry stays to be corrected";
+    EXPECT_EQ(screen->fdqAcMaster.FieldByName("AC_NAME").AsString(), "HARBOUR DUES");
+    EXPECT_TRUE(value("SELECT 1 FROM ACMASTER WHERE AC_NAME = 'HARBOUR DUES'").isNull());
+
+    type(screen->pnlAccount, "AC_CODE", "5202H001");
+    const QStringList saved = click(screen->btnSave);
+    EXPECT_TRUE(saved.isEmpty()) << saved.join('|').toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ACMASTER WHERE AC_NAME = 'HARBOUR DUES'").toInt(), 1);
+    EXPECT_EQ(value("SELECT PARENT_CODE FROM ACMASTER WHERE AC_CODE = '5202H001'").toString(), "5202");
+}
+
 TEST_F(ChartOfAccountsTest, AYearlyBudgetIsSpreadOverThePeriodsAndSavedWithTheAccount)
 {
     const QString account = value("SELECT FIRST 1 AC_CODE FROM ACMASTER WHERE PARENT_CODE = '5201' ORDER BY AC_CODE").toString();
