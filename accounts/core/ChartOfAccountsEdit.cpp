@@ -9,7 +9,6 @@
 #include "app/base/Exceptions.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/TextProcs.h"
-#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateBatch.h"
 #include "platform/ui/DbEdits.h"
@@ -82,10 +81,7 @@ bool TChartOfAccountsForm::subGroupHasAccounts() const
 {
     if (fdqAcLevel3.IsEmpty() || fdqAcLevel3.State() == DataSetState::Insert)
         return false;
-    return !platform::db::selectValue(AccountsConnection(),
-                                      QStringLiteral("SELECT FIRST 1 1 FROM ACMASTER WHERE PARENT_CODE = ?"),
-                                      {valueOf(fdqAcLevel3, "L3_CODE")})
-                .isNull();
+    return chart::SubGroupHasAccounts(valueOf(fdqAcLevel3, "L3_CODE"));
 }
 
 void TChartOfAccountsForm::btnNewCurrentClick()

@@ -15,6 +15,12 @@ bool AccountNameTaken(const QString& name, const QString& exceptCode)
         {name.trimmed(), exceptCode.trimmed()});
 }
 
+bool SubGroupHasAccounts(const QString& subGroupCode)
+{
+    return accounts_query::exists(QStringLiteral("SELECT FIRST 1 1 FROM ACMASTER WHERE PARENT_CODE = ?"),
+                                  {subGroupCode.trimmed()});
+}
+
 void DeleteEmptyGroup(Level level, const QString& code)
 {
     if (level != Level::Group && level != Level::SubGroup)

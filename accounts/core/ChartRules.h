@@ -9,6 +9,8 @@ namespace chart {
 
 // An account other than exceptCode carries this name (both trimmed, exact match).
 bool AccountNameTaken(const QString& name, const QString& exceptCode = {});
+// Some account has the sub-group as its parent.
+bool SubGroupHasAccounts(const QString& subGroupCode);
 // Deletes a group or sub-group with nothing under it, in one transaction; one that has rows
 // under it is refused with EZnException "Cannot delete this group as there are subgroups or
 // accounts exists!".

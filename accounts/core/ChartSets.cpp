@@ -128,6 +128,18 @@ void TChartSets::bindRules()
             set(party, line, QString());
         set(party, "CR_PERIOD", 0);
     };
+    // A sub-group's accounts all follow one code mode and type: neither changes once it has any.
+    cdsAcLevel3.BeforePost = [](ClientDataSet& subGroups) {
+        if (subGroups.State() != DataSetState::Edit)
+            return;
+        bool changed = false;
+        for (const char* field : {"SUBGROUP_TYPE", "ALPHA_CODES"}) {
+            const platform::db::Field& value = subGroups.FieldByName(QLatin1String(field));
+            changed = changed || value.AsString().trimmed() != value.OldValue().toString().trimmed();
+        }
+        if (changed && chart::SubGroupHasAccounts(text(subGroups, "L3_CODE")))
+            throw EZnException(QStringLiteral("The code mode and group type of a sub-group with accounts cannot be changed."));
+    };
     cdsAcMaster.BeforePost = [](ClientDataSet& accounts) {
         if (chart::AccountNameTaken(text(accounts, "AC_NAME"), text(accounts, "AC_CODE"))) {
             ui::ShowError(QStringLiteral("Account with same name already exists!"));

@@ -9,7 +9,8 @@
 // - The standard types (codes below "6") are neither deleted nor inserted over: silently.
 // - New rows take the next code of their parent and their defaults; an account of a customer or
 //   supplier sub-group is kept bill-wise and its party row follows every post of it.
-// - An account's name that another account carries is refused.
+// - An account's name that another account carries is refused; a sub-group with accounts keeps
+//   its code mode and type.
 // - Inserting without the add right, or editing a written row without the edit right, is
 //   refused with UMAccessError.
 #include "platform/db/ClientDataSet.h"

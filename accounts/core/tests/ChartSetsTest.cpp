@@ -114,6 +114,23 @@ TEST_F(ChartSetsTest, NewRowsTakeTheirCodesAndAreWrittenAtOnce)
     EXPECT_EQ(value("SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = '43010001'").toString(), "SEA FREIGHT EXPORT");
 }
 
+TEST_F(ChartSetsTest, ASubGroupWithAccountsKeepsItsCodeModeAndType)
+{
+    onSubGroup("1203");
+    ClientDataSet& subGroups = chart().cdsAcLevel3;
+    for (const auto& [field, value] : {std::pair{"ALPHA_CODES", "Y"}, std::pair{"SUBGROUP_TYPE", "O"}}) {
+        subGroups.Edit();
+        subGroups.FieldByName(field).SetValue(value);
+        EXPECT_THROW(subGroups.Post(), EZnException) << field;
+        subGroups.Cancel();
+    }
+    subGroups.Edit();
+    subGroups.FieldByName("L3_NAME").SetValue("BANKS");
+    subGroups.Post();
+    EXPECT_EQ(value("SELECT L3_NAME || SUBGROUP_TYPE || ALPHA_CODES FROM ACLEVEL3 WHERE L3_CODE = '1203'").toString(),
+              "BANKSBN");
+}
+
 TEST_F(ChartSetsTest, ACustomersPartyRowFollowsItsAccount)
 {
     onSubGroup("1201");  // TRADE DEBTORS: alphabetic codes
