@@ -73,11 +73,29 @@ std::optional<QSqlRecord> TdmAccounts::FindRow(const QString& table, const Condi
 
 bool TdmAccounts::ValidateAccount(const QString& acCode)
 {
-    return exists(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM TRANHEAD WHERE AC_CODE = ?) "
-                                "OR EXISTS (SELECT 1 FROM TRANDET WHERE AC_CODE = ?) "
-                                "OR EXISTS (SELECT 1 FROM UNALLOC WHERE AC_CODE = ?) "
-                                "OR EXISTS (SELECT 1 FROM BILLALLO WHERE AC_CODE = ?)"),
-                 {acCode, acCode, acCode, acCode});
+    // Every record that names the account: were it deleted, these would point at nothing.
+    static const char* const holders[][2] = {
+        {"TRANHEAD", "AC_CODE"},  {"TRANHEAD", "RECEIVED_AC_CODE"}, {"TRANDET", "AC_CODE"},
+        {"UNALLOC", "AC_CODE"},   {"BILLALLO", "AC_CODE"},          {"PDHEAD", "AC_CODE"},
+        {"PDHEAD", "PD_AC_CODE"}, {"PDDET", "AC_CODE"},             {"PJDET", "AC_CODE"},
+        {"BUDGET", "AC_CODE"},    {"JOB_BUDG", "ACCODE"},           {"JOB_DEPT", "AC_CODE"},
+        {"JOB_CCENTRE", "AC_CODE"}, {"E_EMPMAS", "AC_CODE"},
+        {"ASSET", "AC_CODE"},     {"ASSET", "RES_AC_CODE"},         {"BANKSTHDR", "AC_CODE"},
+        {"BANKRECON", "AC_CODE"}, {"TAX", "PAC_CODE"},              {"TAX", "RAC_CODE"},
+        {"PAYMENT_METHOD", "PM_AC_CODE"}, {"TRANCTRL", "DEF_HEADER_ACCODE"}, {"TRANCTRL", "DEF_DETAIL_ACCODE"},
+        {"DEFA_AC", "PL_ACCODE"}, {"DEFA_AC", "EXCH_DIFF_ACCODE"},  {"DEFA_AC", "SALES_DISC_ACCODE"},
+        {"DEFA_AC", "PURCH_DISC_ACCODE"}, {"DEFA_AC", "DEPR_ACCODE"}, {"DEFA_AC", "ROUNDING_DIFF_ACCODE"},
+        {"DEFA_AC", "PDC_ACCODE"}, {"E_SETTINGS", "SALARY_AC_CODE"}};
+    static const QString sql = [] {
+        QStringList tests;
+        for (const auto& holder : holders)
+            tests << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)").arg(QLatin1String(holder[0]), QLatin1String(holder[1]));
+        return QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE ") + tests.join(QStringLiteral(" OR "));
+    }();
+    QVariantList values;
+    for (size_t i = 0; i < std::size(holders); ++i)
+        values << acCode;
+    return exists(sql, values);
 }
 
 bool TdmAccounts::ValidateCurrency(const QString& currencyCode)

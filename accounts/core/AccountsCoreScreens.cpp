@@ -1,5 +1,6 @@
 #include "accounts/core/AccountsCoreScreens.h"
 
+#include "accounts/core/ChartOfAccounts.h"
 #include "accounts/core/Country.h"
 #include "accounts/core/Tags.h"
 #include "accounts/core/Terms.h"
@@ -9,6 +10,7 @@
 
 void RegisterAccountsCoreScreens(FormRegistry& forms)
 {
+    forms.RegisterScreen<TChartOfAccountsForm>(QStringLiteral("TChartOfAccountsForm"));
     forms.RegisterScreen<TCountryForm>(QStringLiteral("TCountryForm"));
     forms.RegisterScreen<TTagsForm>(QStringLiteral("TTagsForm"));
     forms.RegisterScreen<TTermsForm>(QStringLiteral("TTermsForm"));

@@ -1,5 +1,6 @@
 #include "accounts/core/dmAccounts.h"
 
+#include "accounts/core/ChartSets.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/DbNumbering.h"

@@ -17,11 +17,13 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 struct SessionValues;
+class TChartSets;
 
 class TdmAccounts : public QObject, public CurrencyLookup
 {
@@ -70,6 +72,9 @@ public:
     platform::db::ClientDataSet cdsCountry;  // COUNTRY by code
     platform::db::ClientDataSet cdsTags;     // TAGS by description; a new row takes TAG_ID from its generator
     platform::db::ClientDataSet cdsTerms;    // TERMS; a new row takes TERMSKEY from its generator, TERMSTYPE 0
+
+    // The chained sets of the chart of accounts, made when first asked for (ChartSets.h).
+    TChartSets& Chart();
 
     // --- Lookups (read-only) -------------------------------------------------------------------
     platform::db::ClientDataSet cdsCurrencyL;  // CURRENCY by code
@@ -389,6 +394,7 @@ private:
     QString errorMessage_;
     QHash<QString, int> decimals_;
     QHash<QString, QStringList> columns_;
+    std::unique_ptr<TChartSets> chart_;
 };
 
 // The header of the voucher when its edit began, for the screens' log lines.
