@@ -58,7 +58,8 @@ TReportCentralForm::TReportCentralForm(QWidget* parent) : QWidget(parent), templ
 
 TReportCentralForm::~TReportCentralForm()
 {
-    // The grid and editors go before the sets they show.
+    // The grid and editors go before the sets they show; the buttons no longer follow them.
+    disconnect(&templates.cdsRptTemplate, nullptr, this, nullptr);
     delete pages;
     templates.close();
 }

@@ -87,9 +87,13 @@ TSysQueryForm::TSysQueryForm(QWidget* parent)
 
 TSysQueryForm::~TSysQueryForm()
 {
-    // The grids go before the datasets they show.
+    // The grids go before the datasets they show; nothing on the page follows them any more.
+    disconnect(&cdsResult, nullptr, this, nullptr);
+    cdsResult.AfterPost = nullptr;
+    cdsResult.AfterDelete = nullptr;
     delete pages;
     cdsResult.Close();
+    cdsResult.SetConnection(QSqlDatabase());
     platform::db::closeConnection(connectionName_);
 }
 
@@ -322,6 +326,7 @@ void TSysQueryForm::SetDatabase()
     if (!isCompanyListDatabase(name, companyListDatabases(CompanyListFile(gvShareName), gvDBPath)))
         throw EZnException(QStringLiteral("\"%1\" is not the database of a company of the company list.").arg(name.trimmed()));
     closeResult();
+    cdsResult.SetConnection(QSqlDatabase());
     platform::db::closeConnection(connectionName_);
     database_ = platform::db::DatabaseName::parse(name.trimmed());
 }

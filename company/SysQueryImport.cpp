@@ -74,6 +74,53 @@ xlsx::Sheet readCsv(const QString& path)
     return sheet;
 }
 
+// The catalogue's type code of each field of the table.
+std::map<QString, int> fieldTypes(const QSqlDatabase& db, const QString& table)
+{
+    std::map<QString, int> types;
+    QSqlQuery query = execute(db,
+                              QStringLiteral("SELECT TRIM(F.RDB$FIELD_NAME), D.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS F "
+                                             "JOIN RDB$FIELDS D ON D.RDB$FIELD_NAME = F.RDB$FIELD_SOURCE "
+                                             "WHERE F.RDB$RELATION_NAME = ?"),
+                              {table});
+    while (query.next())
+        types[query.value(0).toString()] = query.value(1).toInt();
+    return types;
+}
+
+// The cell as a value of the field's type. The driver would turn a text that is no number into 0
+// and one that is no date into nothing, so such a cell refuses the row here.
+QVariant fieldValue(const QVariant& cell, int type, const QString& field)
+{
+    if (cell.isNull())
+        return cell;
+    const QString text = cell.toString().trimmed();
+    bool ok = true;
+    switch (type) {
+    case 7: case 8: case 16: case 10: case 27:  // the integer, fixed-point and floating types
+        if (cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::Bool)
+            return cell.toDouble();
+        {
+            const double number = text.toDouble(&ok);
+            if (ok)
+                return number;
+        }
+        break;
+    case 12: case 13: case 35:  // date, time, timestamp
+        if (cell.typeId() == QMetaType::QDate || cell.typeId() == QMetaType::QDateTime)
+            return cell;
+        if (const QDateTime stamp = QDateTime::fromString(text, Qt::ISODateWithMs); stamp.isValid())
+            return stamp;
+        if (const QDate date = QDate::fromString(text, Qt::ISODate); date.isValid())
+            return date;
+        ok = false;
+        break;
+    default:
+        return cell.typeId() == QMetaType::Double ? QVariant(cell.toString()) : cell;
+    }
+    throw std::invalid_argument(QStringLiteral("\"%1\" is not a value of the field %2.").arg(text, field).toStdString());
+}
+
 struct Statement
 {
     QString sql;
@@ -193,16 +240,24 @@ std::vector<RefusedRow> importRows(const QSqlDatabase& db, const xlsx::Sheet& sh
                                      .toLongLong()
                                + 1;
 
+    const std::map<QString, int> types = fieldTypes(db, request.table);
+    auto cell = [&](int row, const ImportField& field) {
+        return fieldValue(sheet.value(row - 1, columnOfLetter(field.column)), types.at(field.field), field.field);
+    };
     std::vector<RefusedRow> refused;
     for (int row = request.firstRow; row <= request.lastRow; ++row) {
         QVariantList values;
-        for (const ImportField* field : statement.fields) {
-            auto number = nextNumbers.find(field);
-            values << (number != nextNumbers.end() ? QVariant(number->second++)
-                                                   : sheet.value(row - 1, columnOfLetter(field->column)));
+        try {
+            for (const ImportField* field : statement.fields) {
+                auto number = nextNumbers.find(field);
+                values << (number != nextNumbers.end() ? QVariant(number->second++) : cell(row, *field));
+            }
+            if (statement.key)
+                values << cell(row, *statement.key);
+        } catch (const std::invalid_argument& error) {
+            refused.push_back({row, QString::fromStdString(error.what())});
+            continue;
         }
-        if (statement.key)
-            values << sheet.value(row - 1, columnOfLetter(statement.key->column));
         platform::db::Savepoint savepoint(db);
         try {
             QSqlQuery query = execute(db, statement.sql, values);

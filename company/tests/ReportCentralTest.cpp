@@ -1,6 +1,7 @@
 // The report template manager in the whole program, opened from the Tools menu: its template
 // rows with their log lines, and the template files of the package's reports folder.
 #include "app/MainForm.h"
+#include "app/shared/Globals.h"
 #include "app/shared/ReportFolders.h"
 #include "company/ReportCentral.h"
 #include "platform/db/Query.h"
@@ -51,6 +52,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(gvACReportsPath));
         writeFile(QDir(gvACReportsPath).filePath("Voucher.rtm"), "in the folder");
         TMainForm& main = program.main();
+        // The Tools menu makes the accounts package current as it opens.
+        gvPkgCode = "AC";
         const QStringList opening = program.runAsUserAction([&main] { main.toolsAction("Report Central")->trigger(); });
         ASSERT_TRUE(opening.isEmpty()) << opening.join('|').toStdString();
         const int index = main.cxPgMain->currentIndex();
@@ -58,6 +61,7 @@ protected:
         EXPECT_EQ(main.page(index)->Tag, 503);
         screen = qobject_cast<TReportCentralForm*>(main.page(index)->screen.data());
         ASSERT_NE(screen, nullptr);
+        program.answers().clear();
     }
     QSqlDatabase db() const { return program.database(); }
     int logLines(const QString& type, const QString& remarks) const
@@ -91,6 +95,7 @@ TEST_F(ReportCentralTest, ATemplateAlreadyInTheFolderIsNamedNotCopiedAndTheSaveI
     screen->btnSave->click();
     EXPECT_TRUE(program.messages().isEmpty()) << program.messages().join('|').toStdString();
     EXPECT_TRUE(screen->btnNew->isEnabled());
+    EXPECT_FALSE(screen->btnSave->isEnabled());
     EXPECT_EQ(contentsOf(QDir(gvACReportsPath).filePath("Voucher.rtm")), "in the folder");
     QSqlQuery row = execute(db(), "SELECT PKGCODE, VCHRTMNAME, VCHRPTDEFAULT, VCHRTMTYPE, RPTID FROM RPTTEMPLATES "
                                   "WHERE VCHRPTDESC = 'Receipt Plain'");

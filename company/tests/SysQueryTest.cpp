@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QComboBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
