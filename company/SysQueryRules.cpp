@@ -104,7 +104,7 @@ QString userFieldsQuery()
 
 QString generatorsQuery()
 {
-    return QStringLiteral("EXECUTE BLOCK RETURNS (GEN_NAME CHAR(31), GEN_VALUE BIGINT) AS\n"
+    return QStringLiteral("EXECUTE BLOCK RETURNS (GEN_NAME VARCHAR(31), GEN_VALUE BIGINT) AS\n"
                           "BEGIN\n"
                           "  FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS\n"
                           "      WHERE RDB$SYSTEM_FLAG IS DISTINCT FROM 1 INTO :GEN_NAME DO\n"

@@ -186,6 +186,24 @@ TEST_F(SysQueryTest, ApplyWritesTwoDeletesAndAnEditAndIsDisabledAgain)
     EXPECT_EQ(consoleLogLines(db(), "System Query Update"), 1);
 }
 
+TEST_F(SysQueryTest, TheCatalogueQueriesRunAsTheyAreWritten)
+{
+    const std::pair<QAction*, const char*> items[] = {{console->actTables, "TABLE_NAME"},
+                                                      {console->actViews, "VIEW_NAME"},
+                                                      {console->actFields, "FIELD_NAME"},
+                                                      {console->actGenerators, "GEN_VALUE"}};
+    for (const auto& [action, field] : items) {
+        SCOPED_TRACE(action->text().toStdString());
+        action->trigger();
+        console->ExecuteQuery();
+        ASSERT_TRUE(console->cdsResult.Active()) << program.messages().join('|').toStdString();
+        EXPECT_GT(console->cdsResult.RecordCount(), 0);
+        EXPECT_NE(console->cdsResult.FindField(field), nullptr);
+    }
+    EXPECT_TRUE(console->cdsResult.Locate("GEN_NAME", "TRANNO"));
+    EXPECT_TRUE(program.messages().isEmpty()) << program.messages().join('|').toStdString();
+}
+
 TEST_F(SysQueryTest, MismatchedTransactionsListOnlyDebitsAboveCreditsByMoreThanOne)
 {
     const QString currency = selectValue(db(), "SELECT BC_CODE FROM COMPANY").toString();
