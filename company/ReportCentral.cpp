@@ -265,9 +265,8 @@ void TReportCentralForm::ModifyFile()
 
 void TReportCentralForm::openDesigner(const QString& file)
 {
-    Q_UNUSED(file);
     // The designer comes with its own screen; until then the program says it is not there.
-    ui::ShowInformation(FormNotBuiltMessage(QStringLiteral("TReportDesignerForm"), QStringLiteral("Report Designer")));
+    ui::ShowInformation(FormNotBuiltMessage(QStringLiteral("TReportDesignerForm"), QStringLiteral("Report Designer: ") + file));
 }
 
 void TReportCentralForm::closeEvent(QCloseEvent* event)

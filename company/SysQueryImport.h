@@ -50,8 +50,9 @@ struct RefusedRow
     QString message;
 };
 
-// Inserts or updates the rows in one transaction. A row the database refuses, and in an update a
-// row whose key matches no row, is listed; when any is listed nothing is written. Throws
+// Inserts or updates the rows in one transaction. A row the database refuses, a row with a cell
+// that is no value of its field's type (a text in a number field), and in an update a row whose
+// key matches no row, is listed; when any is listed nothing is written. Throws
 // std::runtime_error without writing for a request that cannot run: an unknown table or field, an
 // update whose key field is not mapped, no field mapped to a column.
 std::vector<RefusedRow> importRows(const QSqlDatabase& db, const xlsx::Sheet& sheet, const ImportRequest& request);

@@ -308,6 +308,16 @@ TEST_F(SysQueryTest, AnImportWithARefusedRowListsItAndWritesNothing)
     console->btnImport->click();
     ASSERT_EQ(program.messages().size(), 1);
     EXPECT_EQ(program.messages()[0], "The key field is not mapped: map a field of the table to the key column.");
+
+    // Updating by a key that no row holds is listed too; the row that matches is left as it was.
+    program.answers().clear();
+    console->cmbKeyField->setCurrentText("A");
+    console->spnStartRow->setValue(2);
+    console->spnEndRow->setValue(4);
+    console->btnImport->click();
+    ASSERT_EQ(program.messages().size(), 1);
+    EXPECT_TRUE(program.messages()[0].endsWith("\nRow 4: No row of T_NOTES has this key.")) << program.messages()[0].toStdString();
+    EXPECT_EQ(rowsOf(db(), "SELECT ID, NOTE FROM T_NOTES"), (std::vector<QVariantList>{{1, "one"}}));
 }
 
 TEST_F(SysQueryTest, SetDatabaseTakesOnlyTheCompanyListsDatabases)
