@@ -3,6 +3,8 @@
 #include "app/shared/FormRegistry.h"
 #include "app/shared/SessionConnections.h"
 #include "company/AcbalUpdate.h"
+#include "company/ReportCentral.h"
+#include "company/SysQuery.h"
 
 void RegisterCompanyScreens(FormRegistry& forms)
 {
@@ -10,4 +12,6 @@ void RegisterCompanyScreens(FormRegistry& forms)
     forms.Register(QStringLiteral("TAcbalUpdateForm"), [](QWidget* parent) -> QWidget* {
         return new company::TAcbalUpdateForm(AccountsConnection(), parent);
     });
+    RegisterSysQueryScreen(forms);
+    RegisterReportCentralScreen(forms);
 }

@@ -32,13 +32,25 @@ std::optional<QString> AdministratorRefusal(const QString& userId, const QString
     const QString user = SignInUserId(userId);
     if (user.isEmpty() || !CheckUserPassword(AccountsConnection(), user, password.trimmed()))
         return QStringLiteral("The User ID or Password is incorrect.");
-    if (user == QLatin1String(DatabaseAdministratorUser))
+    if (IsAdministratorUser(user))
         return std::nullopt;
-    for (const AdministratorGroup& group : administratorGroups(gvEditionCode)) {
-        if (IsAdministrator(user, group.pkgCode))
-            return std::nullopt;
-    }
+    return AdministratorOnlyMessage();
+}
+
+QString AdministratorOnlyMessage()
+{
     return QStringLiteral("Only an administrator can open this tool.");
+}
+
+bool IsAdministratorUser(const QString& userId)
+{
+    if (userId == QLatin1String(DatabaseAdministratorUser))
+        return true;
+    for (const AdministratorGroup& group : administratorGroups(gvEditionCode)) {
+        if (IsAdministrator(userId, group.pkgCode))
+            return true;
+    }
+    return false;
 }
 
 TAdminGateForm::TAdminGateForm(const QString& userId, bool userEditable, QWidget* parent)

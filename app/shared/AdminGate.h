@@ -18,6 +18,12 @@ QString ServiceCodeOf(const QDate& date);
 // shows nothing.
 bool AskServiceCode();
 
+// Whether the user is "DBA" or a member of an "ADMINISTRATOR" group of a package of the edition
+// (accounts connection). Throws DbError when the tables cannot be read.
+bool IsAdministratorUser(const QString& userId);
+// The refusal shown to anyone else: "Only an administrator can open this tool."
+QString AdministratorOnlyMessage();
+
 // Why the user may not pass, checked against USERS and GROUPDET of the open company (accounts
 // connection); nothing when the password matches and the user is "DBA" or an administrator.
 // Throws DbError when the tables cannot be read.

@@ -1,0 +1,6 @@
+# The SQL console and the report template manager, opened in the whole program on a scratch company.
+zentu_test(company_console_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/SysQueryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReportCentralTest.cpp
+  DEPENDS company testkit testkit_program Qt6::Sql Qt6::Widgets)
