@@ -107,7 +107,7 @@ TEditCompanyForm::TEditCompanyForm(platform::db::ClientDataSet& company, const Q
     fields = new ui::FieldPanel(&company_, companyFields(cdsBranchL), pnlBody);
     for (const char* own : {"COMPANY_CODE", "BC_CODE"})
         if (auto* editor = fields->editorAs<ui::DbLineEditBase>(QLatin1String(own)))
-            editor->setReadOnly(true);
+            editor->setEditorReadOnly(true);
     lblBusinessNo = captionOf(fields, fields->editor(QStringLiteral("BUSINESS_NO")));
     lblVatRegNo = captionOf(fields, fields->editor(QStringLiteral("VAT_REGNO")));
     bodyLayout->addWidget(fields);
@@ -124,6 +124,8 @@ TEditCompanyForm::TEditCompanyForm(platform::db::ClientDataSet& company, const Q
 
     setEntrySource(&company_);
     bindShow([this] { FormShow(); });
+    // The screen opens in a tab that may not be on view yet; it is ready for the row at once.
+    FormShow();
     bindClick(btnSave, [this] { btnSaveClick(); });
     bindClick(btnUndo, [this] {
         btnUndoClick();

@@ -36,6 +36,7 @@ TEditCompanyForm* openCompanyScreen(ProgramSession& program)
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     const int index = main.cxPgMain->currentIndex();
     EXPECT_EQ(main.page(index)->Tag, 507);
+    EXPECT_EQ(main.cxPgMain->tabText(index), "Edit Company");
     return qobject_cast<TEditCompanyForm*>(main.page(index)->screen.data());
 }
 
@@ -78,7 +79,6 @@ TEST(CompanyDetails, TheScreenShowsTheLabelsOfItsCompany)
     ASSERT_TRUE(program.signedIn());
     TEditCompanyForm* screen = openCompanyScreen(program);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->windowTitle(), "Company ");
     EXPECT_EQ(screen->lblBusinessNo->text(), "CR No:");
     EXPECT_EQ(screen->lblVatRegNo->text(), "TRN");
     EXPECT_TRUE(screen->btnNew->isHidden());

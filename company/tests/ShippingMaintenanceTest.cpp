@@ -259,7 +259,7 @@ TEST_F(CostRecalculation, APeriodRecalculatesItsOpenVouchersInOneGoAndSkipsClose
     invoice(11, "2023-01-15", 11);  // a credit note
     TSPBalUpdateForm* screen = openScreen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->windowTitle(), "Data Verification");
+    EXPECT_EQ(screen->pages->tabText(0), "Data Verification");
 
     // The open periods of the year, the last selected, its dates in the range.
     EXPECT_EQ(screen->cmbPeriod->count(), 11);

@@ -56,13 +56,17 @@ TEST(TransactionLog, OneDaysEntriesAreListedNewestFirstWithTheirNamesAndPrinted)
                                          {"2023-05-04 10:30:00", 1, "99120001", "99999999"},
                                          {"2023-05-04 23:59:00", -9, nullptr, nullptr},
                                          {"2023-05-05 00:00:00", -2, nullptr, nullptr},
-                                         {"2023-05-03 23:59:59", -5, nullptr, nullptr}})
+                                         {"2023-05-03 23:59:59", -5, nullptr, nullptr}}) {
         execute(db,
                 "INSERT INTO TRANSLOG (SLKEY, PKGCODE, TRAN_CODE, TRAN_NO, TRAN_DATE, TRAN_TYPE, VOUCHER_NO, "
                 "VOUCHER_DATE, HAC_CODE, PREV_HAC_CODE, NET_AMOUNT, PREV_NET_AMOUNT, USERID, REMARKS) "
-                "VALUES (0, 'AC', ?, 1, ?, 'Edit', 1, '2023-05-01', ?, ?, 12.5, 10, 'ADMIN', 'PC: test')",
-                {r.tranCode, QDateTime::fromString(r.logged, "yyyy-MM-dd HH:mm:ss"),
+                "VALUES (0, 'AC', ?, 1, NULL, 'Edit', 1, '2023-05-01', ?, ?, 12.5, 10, 'ADMIN', 'PC: test')",
+                {r.tranCode,
                  r.account ? QVariant(r.account) : QVariant(), r.previous ? QVariant(r.previous) : QVariant()});
+        // The log stamps its rows with the database's time: these are dated afterwards.
+        execute(db, "UPDATE TRANSLOG SET TRAN_DATE = ? WHERE SLKEY = (SELECT MAX(SLKEY) FROM TRANSLOG)",
+                {QDateTime::fromString(r.logged, "yyyy-MM-dd HH:mm:ss")});
+    }
     const QString voucherType =
         platform::db::selectValue(db, "SELECT TRAN_NAME_AC FROM TRANCTRL WHERE TRAN_CODE = 1").toString();
 
