@@ -20,6 +20,11 @@ const QString voucherPeriodClosed = QStringLiteral(
     "COALESCE((SELECT FIRST 1 P.CLOSED FROM PERIODS P WHERE CAST(P.START_DATE AS DATE) <= CAST(T.VOUCHER_DATE AS DATE) "
     "AND CAST(P.END_DATE AS DATE) >= CAST(T.VOUCHER_DATE AS DATE) ORDER BY P.FIN_YR_CODE, P.PERIOD), 0) = 1");
 
+// The voucher's active shipping document, the one the procedure rebuilds the voucher from.
+const QString activeDocument = QStringLiteral(
+    "JOIN S_INVHDR I ON I.TRAN_CODE = T.TRAN_CODE AND I.VOUCHER_NO = T.VOUCHER_NO AND I.FIN_YR_CODE = T.FIN_YR_CODE "
+    "AND I.TRAN_STATUS = 'A'");
+
 void runRecalculation(const QSqlDatabase& db, int finYrCode, int tranCode, int voucherNo)
 {
     platform::db::executeProcedure(db, QStringLiteral("PROC_SP_INV_RECALC"), {finYrCode, tranCode, voucherNo});
@@ -89,12 +94,13 @@ std::vector<OpenPeriodEntry> openPeriods(const QSqlDatabase& db, int finYrCode)
 RecalculationOutcome recalculateVoucher(const QSqlDatabase& db, int finYrCode, const ShippingDocumentType& type,
                                         int voucherNo)
 {
-    // The procedure works on the session's year only: a voucher of that number in another year
-    // is not the one it would recalculate.
+    // The procedure works on the active shipping documents of the session's year only: another
+    // year's voucher of that number, or one without an active document, would be reported updated
+    // while nothing changed.
     QSqlQuery voucher = execute(db,
-                                QStringLiteral("SELECT FIRST 1 %1 FROM TRANHEAD T WHERE T.TRAN_CODE = ? AND "
+                                QStringLiteral("SELECT FIRST 1 %1 FROM TRANHEAD T %2 WHERE T.TRAN_CODE = ? AND "
                                                "T.VOUCHER_NO = ? AND T.FIN_YR_CODE = ?")
-                                    .arg(voucherPeriodClosed),
+                                    .arg(voucherPeriodClosed, activeDocument),
                                 {type.tranCode, voucherNo, finYrCode});
     if (!voucher.next())
         return {false, false, type.caption + QStringLiteral(" not found!")};
@@ -119,11 +125,10 @@ RecalculationOutcome recalculatePeriod(const QSqlDatabase& db, int finYrCode, in
         std::vector<int> vouchers;
         for (QSqlQuery q = execute(
                  db,
-                 QStringLiteral("SELECT DISTINCT I.VOUCHER_NO FROM S_INVHDR I JOIN TRANHEAD T ON T.TRAN_CODE = I.TRAN_CODE "
-                                "AND T.VOUCHER_NO = I.VOUCHER_NO AND T.FIN_YR_CODE = I.FIN_YR_CODE "
-                                "WHERE I.TRAN_CODE = ? AND I.FIN_YR_CODE = ? AND CAST(I.VOUCHER_DATE AS DATE) BETWEEN ? AND ? "
-                                "AND NOT (%1) ORDER BY I.VOUCHER_NO")
-                     .arg(voucherPeriodClosed),
+                 QStringLiteral("SELECT DISTINCT I.VOUCHER_NO FROM TRANHEAD T %1 WHERE I.TRAN_CODE = ? AND "
+                                "I.FIN_YR_CODE = ? AND CAST(I.VOUCHER_DATE AS DATE) BETWEEN ? AND ? AND NOT (%2) "
+                                "ORDER BY I.VOUCHER_NO")
+                     .arg(activeDocument, voucherPeriodClosed),
                  {tranCode, finYrCode, from, to});
              q.next();)
             vouchers.push_back(q.value(0).toInt());

@@ -36,13 +36,14 @@ struct RecalculationOutcome
     QString message;             // the text to show; empty: nothing to show
 };
 
-// One voucher of the year: "<caption> not found!", "Period of this invoice is already closed!",
+// One voucher of the year with its active shipping document: "<caption> not found!" (also for
+// a voucher without one), "Period of this invoice is already closed!",
 // or the procedure run in its own transaction and "Cost of sales for <caption> <no> updated". A
 // database error rolls it back and comes back as the message of a failed outcome.
 RecalculationOutcome recalculateVoucher(const QSqlDatabase& db, int finYrCode, const ShippingDocumentType& type,
                                         int voucherNo);
 
-// Every shipping document of the type and year dated from..to (inclusive), in voucher-number
+// Every active shipping document of the type and year dated from..to (inclusive), in voucher-number
 // order, whose voucher lies in no closed period, in one transaction: all or nothing. Succeeds
 // with no message; a database error rolls every voucher back and is the failed outcome's message.
 RecalculationOutcome recalculatePeriod(const QSqlDatabase& db, int finYrCode, int tranCode, const QDate& from,

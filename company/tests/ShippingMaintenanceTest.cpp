@@ -296,6 +296,13 @@ TEST_F(CostRecalculation, ASelectedVoucherIsCheckedThenRecalculated)
     invoice(8, "2023-02-10");
     invoice(9, "2023-03-10");
     invoice(12, "2023-03-12", 11);
+    invoice(13, "2023-03-13");
+    run("UPDATE S_INVHDR SET TRAN_STATUS = 'C' WHERE INV_KEY = 13");
+    // A voucher of that number without a shipping document.
+    run("INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, AC_CODE, CURRENCY_CODE, "
+        "CONV_RATE, FC_AMOUNT, AMOUNT, DR_CR, TRAN_STATUS, TRAN_TYPE) VALUES (10, 990, 1, 14, '2023-03-14', ?, ?, 1, 0, 0, "
+        "'D', 'A', 'N')",
+        {Customer, base});
     TSPBalUpdateForm* screen = openScreen();
     ASSERT_NE(screen, nullptr);
 
@@ -311,6 +318,8 @@ TEST_F(CostRecalculation, ASelectedVoucherIsCheckedThenRecalculated)
         {0, "99", {"Invoice not found!"}},
         {2, "9", {"Credit Note not found!"}},
         {1, "12", {"Cash Memo not found!"}},
+        {0, "13", {"Invoice not found!"}},      // its document is cancelled
+        {3, "14", {"Debit Note not found!"}},   // a voucher without a document
         {0, "8", {"Period of this invoice is already closed!"}},
         {0, "9", {"Cost of sales for Invoice 9 updated"}},
         {2, "12", {"Cost of sales for Credit Note 12 updated"}},
