@@ -154,7 +154,8 @@ std::vector<CustomerKeyColumn> customerKeyColumns(const QSqlDatabase& db)
                                QStringLiteral("SELECT TRIM(F.RDB$RELATION_NAME), TRIM(F.RDB$FIELD_NAME) "
                                               "FROM RDB$RELATION_FIELDS F JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = "
                                               "F.RDB$RELATION_NAME WHERE R.RDB$VIEW_BLR IS NULL AND "
-                                              "COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$RELATION_NAME <> 'S_SHIPCUSTOMER' "
+                                              "COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$RELATION_NAME STARTING WITH 'S_' "
+                                              "AND R.RDB$RELATION_NAME <> 'S_SHIPCUSTOMER' "
                                               "AND TRIM(F.RDB$FIELD_NAME) IN (%1) "
                                               "ORDER BY F.RDB$RELATION_NAME, F.RDB$FIELD_POSITION")
                                    .arg(names),

@@ -55,9 +55,10 @@ struct CustomerKeyColumn
     QString table;
     QString column;
 };
-// Every column of the company's tables that holds a shipping customer key, read from the schema:
-// the parties of job headers and houses (shipper, consignee, notify, also-notify, origin shipper
-// and consignee), deliveries, quotations, the "other" addressee of invoices, overseas suppliers.
+// Every column of the shipping layer's tables that holds a shipping customer key, read from the
+// schema: the parties of job headers and houses (shipper, consignee, notify, also-notify, origin
+// shipper and consignee), deliveries, quotations, the "other" addressee of invoices, overseas
+// suppliers.
 // Sea tables first, then air, then the rest, each in table and column order.
 std::vector<CustomerKeyColumn> customerKeyColumns(const QSqlDatabase& db);
 
