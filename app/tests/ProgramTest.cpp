@@ -224,11 +224,11 @@ TEST(ProgramTest, SystemMaintenanceOpensEachPackagesDataVerification)
     EXPECT_EQ(main.cxPgMain->tabText(index), "Accounts Data Verification");
     ASSERT_NE(main.page(index)->screen, nullptr);
 
-    // The shipping maintenance screen is not built yet: the program says so and goes on.
     main.cxPgMain->setCurrentWidget(launcher->parentWidget());
     const QStringList shipping = program.runAsUserAction([launcher] { launcher->btnShipping->click(); });
-    EXPECT_TRUE(notBuilt(shipping)) << shipping.join('|').toStdString();
-    EXPECT_EQ(main.visibleTabCount(), 3) << "Home, the launcher and the rebuild";
+    EXPECT_TRUE(shipping.isEmpty()) << shipping.join('|').toStdString();
+    EXPECT_EQ(main.page(main.cxPgMain->currentIndex())->Hint, "TSPBalUpdateForm");
+    EXPECT_EQ(main.visibleTabCount(), 4) << "Home, the launcher, the rebuild and the shipping maintenance";
 }
 
 TEST(ProgramTest, NewCompanyOfTheToolsMenuRunsTheWizard)
