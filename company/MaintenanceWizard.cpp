@@ -27,6 +27,8 @@ TMaintenanceWizard::TMaintenanceWizard(QWidget* parent) : QWidget(parent)
     grdLog = new QListWidget;
     grdLog->setSelectionMode(QAbstractItemView::NoSelection);
     grdLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line per row: a long log lays out in constant time per line.
+    grdLog->setUniformItemSizes(true);
     runLayout->addWidget(grdLog, 1);
     layout->addWidget(pages_, 1);
 
@@ -74,10 +76,14 @@ void TMaintenanceWizard::closeEvent(QCloseEvent* event)
 void TMaintenanceWizard::addLog(const QString& line)
 {
     grdLog->addItem(line.left(150));
-    grdLog->scrollToBottom();
-    // The run goes on in this thread: the line shows while it works.
-    grdLog->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The run goes on in this thread: the log is painted as it grows, a few times a second, since
+    // the engine's verbose output comes in thousands of lines.
+    if (!painted_.isValid() || painted_.elapsed() >= 100) {
+        grdLog->scrollToBottom();
+        grdLog->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        painted_.start();
+    }
 }
 
 void TMaintenanceWizard::setStatus(const QString& text)

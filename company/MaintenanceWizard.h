@@ -2,6 +2,7 @@
 // The frame of the backup and restore wizards: three pages without tabs (welcome, settings,
 // summary and run), "< Back", "Next >" (which reads "Start" on the last page) and "Cancel", a
 // progress log without header on the last page and a status line.
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QCloseEvent;
@@ -64,6 +65,7 @@ private:
     void showPage(int page);
 
     QStackedWidget* pages_;
+    QElapsedTimer painted_;
 };
 
 } // namespace company

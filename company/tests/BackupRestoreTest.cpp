@@ -7,6 +7,7 @@
 #include "company/CloudStorage.h"
 #include "company/RestoreForm.h"
 #include "company/RestoreRun.h"
+#include "platform/db/CreateDatabase.h"
 #include "platform/db/Query.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/ProgramSession.h"
@@ -159,6 +160,10 @@ TEST_F(BackupRestoreTest, ACompanyBackedUpAndRestoredThroughTheWizardsIsTheSameC
         writeFile(share + "/Reports/" + package + "/Ledger.rtm");
     writeFile(share + "/Reports/AC/Sub/Deeper.rtm");
     writeFile(share + "/System/Settings.xml");
+    // The company keeps its attachments in a database of their own.
+    ASSERT_EQ(selectValue(program.database(), "SELECT DOC_DATABASE FROM COMPANY").toString(), "Y");
+    platform::db::createDatabase(platform::db::DatabaseName::embedded(program.databaseFolder() + "/DOC_TST.FDB"),
+                                 testkit::testCredentials());
     const Snapshot before = snapshot(program.database());
     ASSERT_EQ(before.counts.at("TRANHEAD"), 3);
     ASSERT_FALSE(before.balances.isEmpty());
@@ -171,11 +176,12 @@ TEST_F(BackupRestoreTest, ACompanyBackedUpAndRestoredThroughTheWizardsIsTheSameC
     const QString zipped = saves.filePath("TST_" + today + ".zip");
     ASSERT_EQ(program.messages().value(0),
               "Database Backup Finished Succesfully\nFiles:- \n  " + QDir::toNativeSeparators(saves.filePath("TST_" + today + ".FBK")) +
+                  "\n  " + QDir::toNativeSeparators(saves.filePath("TST_DOC_" + today + ".FBK")) +
                   "\n  " + QDir::toNativeSeparators(saves.filePath("TST_Reports.zip")) + "\n  " +
                   QDir::toNativeSeparators(saves.filePath("TST_System.zip")))
         << backup->logLines().join('\n').toStdString();
     EXPECT_EQ(QDir(saves.path()).entryList(QDir::Files, QDir::Name),
-              QStringList({"TST_" + today + ".zip", "TST_Reports.zip", "TST_System.zip"}));
+              QStringList({"TST_" + today + ".zip", "TST_DOC_" + today + ".zip", "TST_Reports.zip", "TST_System.zip"}));
     EXPECT_EQ(company::ArchiveEntryNames(zipped), QStringList{"TST_" + today + ".FBK"});
     QStringList reports = company::ArchiveEntryNames(saves.filePath("TST_Reports.zip"));
     for (QString& name : reports)
@@ -203,7 +209,7 @@ TEST_F(BackupRestoreTest, ACompanyBackedUpAndRestoredThroughTheWizardsIsTheSameC
     company::TRestoreForm* restore = openRestore(unzipped.first());
     ASSERT_NE(restore, nullptr);
     program.answers().clear();
-    program.answers().answerInput("12").answerInput(QString::number(code)).answer(ui::MsgButton::Yes);
+    program.answers().answerInput("12").answer(ui::MsgButton::Ok).answerInput(QString::number(code)).answer(ui::MsgButton::Yes);
     restore->btnNext->click();  // Start
     const QStringList shown = program.messages();
     ASSERT_EQ(shown.value(0), QString("Enter Security Code: (%1)").arg(code));
