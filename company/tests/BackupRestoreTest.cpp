@@ -1,5 +1,6 @@
 // The backup and restore wizards in the program, on a scratch company with vouchers.
 #include "app/MainForm.h"
+#include "app/ServiceEntries.h"
 #include "app/shared/SessionConnections.h"
 #include "company/BackupArchives.h"
 #include "company/BackupForm.h"
@@ -10,6 +11,7 @@
 #include "platform/db/CreateDatabase.h"
 #include "platform/db/Query.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/ScratchDatabase.h"
 #include "testkit/ProgramSession.h"
 #include "testkit/TestCredentials.h"
 
@@ -17,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -248,6 +251,7 @@ TEST_F(BackupRestoreTest, ADestinationThatIsMissingStopsTheBackupBeforeAnythingI
     for (const auto& c : cases) {
         company::TBackupForm* backup = openBackup(c.box);
         ASSERT_NE(backup, nullptr);
+        EXPECT_FALSE(backup->chkCloud->isVisibleTo(backup));  // CLOUD_ENABLED is not 1
         backup->edtBackupFile->setText(c.box);
         program.answers().clear();
         backup->btnNext->click();
@@ -295,6 +299,15 @@ TEST_F(BackupRestoreTest, RestoresThatMustNotHappenLeaveTheLiveDatabaseAndItsCon
     EXPECT_EQ(restoreLogRows(), 0);
     EXPECT_TRUE(QDir(program.databaseFolder()).entryList({"*.restore-*"}).isEmpty());
     EXPECT_TRUE(testkit::ledgerIsConsistent(program.database()));
+
+    // From the upgrade tool the same wizard comes as a window of its own.
+    QString title;
+    program.answers().handleModal([&title](QDialog& dialog) {
+        title = dialog.windowTitle();
+        dialog.reject();
+    });
+    SessionUpgradeToolSettings().openRestore();
+    EXPECT_EQ(title, "Restore Database ");
 }
 
 TEST(BackupRunTest, ADatabaseThatCannotBeBackedUpFailsTheRunAndAnEmptyCloudKeyNeverConnects)
@@ -321,6 +334,15 @@ TEST(BackupRunTest, ADatabaseThatCannotBeBackedUpFailsTheRunAndAnEmptyCloudKeyNe
     EXPECT_FALSE(outcome.success);
     EXPECT_EQ(status.last(), "Database Backup Failed!");
     EXPECT_EQ(log.last(), endLine);
+    EXPECT_EQ(clouds, 0);
+
+    // A company whose backup works but whose cloud key is empty: each upload is refused.
+    testkit::ScratchDatabase scratch;
+    sources.database = platform::db::DatabaseName::embedded(scratch.path());
+    status.clear();
+    company::BackupRun second(sources, {{}, [&status](const QString& s) { status << s; }, {}, {}});
+    EXPECT_TRUE(second.run(choices).success);
+    EXPECT_EQ(status, QStringList({"Unable to connect to Dropbox!", "Database Backup Finished Succesfully"}));
     EXPECT_EQ(clouds, 0);
     EXPECT_EQ(company::SiblingDatabase(platform::db::DatabaseName::parse("srv/3051:/data/DB_x/DB_TST.FDB"), "TS_").toString(),
               "srv/3051:/data/DB_x/TS_TST.FDB");
