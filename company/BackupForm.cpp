@@ -1,5 +1,6 @@
 #include "company/BackupForm.h"
 
+#include "app/shared/BrowserFiles.h"
 #include "app/shared/RegistrySettings.h"
 #include "platform/ui/Messages.h"
 
@@ -121,6 +122,8 @@ void TBackupForm::start()
             bar->setValue(ok ? 100 : 0);
         }
     };
+    if (settings_.browserAccess)
+        events.produced = [](const QString& file) { SendFileToBrowser(file); };
     BackupRun run(settings_.sources, events);
     BackupChoices choices;
     choices.backupFile = edtBackupFile->text();

@@ -64,8 +64,11 @@ void BackupRun::connectCloud()
     }
 }
 
+// Hands the finished file on: to the browser when asked, then to the cloud when asked.
 void BackupRun::upload(const QString& file)
 {
+    if (events_.produced)
+        events_.produced(file);
     if (!toCloud_)
         return;
     if (!cloudConnected_)

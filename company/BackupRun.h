@@ -51,6 +51,9 @@ struct BackupEvents
     std::function<void(const QString&)> status;
     std::function<void(const QString& file)> fileStarted;
     std::function<void(const QString& file, bool ok)> fileFinished;
+    // Each file the run leaves in the folder, once it is complete (under browser access it goes
+    // to the browser).
+    std::function<void(const QString& file)> produced;
 };
 
 // The destination is missing or empty: nothing was written.

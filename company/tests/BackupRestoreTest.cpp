@@ -325,7 +325,7 @@ TEST(BackupRunTest, ADatabaseThatCannotBeBackedUpFailsTheRunAndAnEmptyCloudKeyNe
     };
     QStringList log;
     QStringList status;
-    company::BackupRun run(sources, {[&log](const QString& l) { log << l; }, [&status](const QString& s) { status << s; }, {}, {}});
+    company::BackupRun run(sources, {[&log](const QString& l) { log << l; }, [&status](const QString& s) { status << s; }, {}, {}, {}});
     company::BackupChoices choices;
     choices.backupFile = folder.filePath("x.fbk");
     choices.includeReports = false;
@@ -340,12 +340,36 @@ TEST(BackupRunTest, ADatabaseThatCannotBeBackedUpFailsTheRunAndAnEmptyCloudKeyNe
     testkit::ScratchDatabase scratch;
     sources.database = platform::db::DatabaseName::embedded(scratch.path());
     status.clear();
-    company::BackupRun second(sources, {{}, [&status](const QString& s) { status << s; }, {}, {}});
-    EXPECT_TRUE(second.run(choices).success);
+    QStringList produced;
+    company::BackupRun second(sources, {{}, [&status](const QString& s) { status << s; }, {}, {},
+                                        [&produced](const QString& file) { produced << file; }});
+    const company::BackupOutcome outcome2 = second.run(choices);
+    EXPECT_TRUE(outcome2.success);
+    EXPECT_EQ(produced, outcome2.files);
+    EXPECT_EQ(produced, QStringList{folder.filePath("TST_" + QDate::currentDate().toString("yyyyMMdd") + ".zip")});
     EXPECT_EQ(status, QStringList({"Unable to connect to Dropbox!", "Database Backup Finished Succesfully"}));
     EXPECT_EQ(clouds, 0);
     EXPECT_EQ(company::SiblingDatabase(platform::db::DatabaseName::parse("srv/3051:/data/DB_x/DB_TST.FDB"), "TS_").toString(),
               "srv/3051:/data/DB_x/TS_TST.FDB");
+}
+
+TEST(BackupArchivesTest, ASecondRunOfTheDayReplacesEntriesOfTheSameNameAndKeepsTheOthers)
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath("a.rtm"), "first a");
+    writeFile(folder.filePath("b.rtm"), "b");
+    const QString archive = folder.filePath("TST_Reports.zip");
+    company::UpdateArchive(archive, company::FilesWithoutPath(folder.path()));
+    writeFile(folder.filePath("new/a.rtm"), "second a");
+    company::UpdateArchive(archive, {{folder.filePath("new/a.rtm"), "a.rtm"}});
+    QStringList names = company::ArchiveEntryNames(archive);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"a.rtm", "b.rtm"}));
+    const QStringList extracted = JlCompress::extractFiles(archive, {"a.rtm"}, folder.filePath("out"));
+    ASSERT_EQ(extracted.size(), 1);
+    QFile a(extracted.first());
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "second a");
 }
 
 } // namespace
