@@ -117,8 +117,9 @@ bool TRestoreForm::restore()
         RestoreCompanyDatabase(edtBackupFile->text().trimmed(), settings_.database, settings_.credentials,
                                [this](const QString& line) { addLog(line); });
         done = true;
-    } catch (const platform::db::DbError& error) {
-        addLog(error.message());
+    } catch (const std::exception& error) {
+        // The connections are opened again below, whatever went wrong.
+        addLog(QString::fromUtf8(error.what()));
     }
     // The live database is the restored one, or the old one untouched after a failure: the
     // session goes on with it either way.

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -240,6 +241,19 @@ TEST_F(BackupRestoreTest, ACompanyBackedUpAndRestoredThroughTheWizardsIsTheSameC
 
 TEST_F(BackupRestoreTest, ADestinationThatIsMissingStopsTheBackupBeforeAnythingIsWritten)
 {
+    // A user who never made a backup is offered the folder above the application-data folder;
+    // closing the wizard remembers the box for the next one.
+    auto* first = openTool<company::TBackupForm>(program, "Backup");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->edtBackupFile->text(),
+              QFileInfo(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).path() + "/TST_" + today + ".fbk");
+    first->edtBackupFile->setText(saves.filePath("old.fbk"));
+    first->btnCancel->click();
+    auto* second = openTool<company::TBackupForm>(program, "Backup");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->edtBackupFile->text(), saves.filePath("TST_" + today + ".fbk"));
+    second->btnCancel->click();
+
     const struct
     {
         QString box;
