@@ -80,10 +80,10 @@ QString ZipBackupFile(const QString& backupFile)
         QuaZipFile entry(&zip);
         QuaZipNewInfo info(backup.fileName(), backupFile);
         bool written = source.open(QIODevice::ReadOnly) && entry.open(QIODevice::WriteOnly, info);
-        // A backup may be large: copy it in pieces.
+        // A backup may be large: copy it a megabyte at a time.
         while (written && !source.atEnd()) {
-            const QByteArray piece = source.read(1 << 20);
-            written = !piece.isEmpty() && entry.write(piece) == piece.size();
+            const QByteArray chunk = source.read(1 << 20);
+            written = !chunk.isEmpty() && entry.write(chunk) == chunk.size();
         }
         if (entry.isOpen())
             entry.close();
