@@ -102,8 +102,6 @@ void TMaintenanceWizard::showPage(int page)
     pages_->setCurrentIndex(page);
     btnBack->setEnabled(page != WelcomePage);
     btnNext->setText(page == RunPage ? QStringLiteral("Start") : QStringLiteral("Next >"));
-    if (page == SettingsPage)
-        settingsShown();
     if (page == RunPage) {
         btnNext->setFocus();
         runPageShown();

@@ -48,8 +48,7 @@ protected:
 
     // Called by "Next >" on the settings page; false keeps the user there.
     virtual bool settingsDone() = 0;
-    // Called when the settings page is shown (from either side) and when the run page is shown.
-    virtual void settingsShown() {}
+    // Called when the run page is shown.
     virtual void runPageShown() = 0;
     // "Start" on the last page.
     virtual void start() = 0;
