@@ -2,6 +2,7 @@
 
 #include "accounts/core/AccountsCoreScreens.h"
 #include "app/AboutForm.h"
+#include "app/BackupScreens.h"
 #include "app/DataVerificationForm.h"
 #include "app/SystemSettingsForm.h"
 #include "app/base/BaseScreens.h"
@@ -22,6 +23,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterBaseScreens(forms);
     RegisterUserManagerScreens(forms);
     RegisterCompanyScreens(forms);
+    RegisterBackupScreens(forms);
     RegisterAccountsCoreScreens(forms);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/shared/AdminGate.h"
 #include "app/CompanySession.h"
+#include "app/BackupScreens.h"
 #include "app/shared/FormHost.h"
 #include "app/shared/Session.h"
 #include "app/shared/CompanyDbProcs.h"
@@ -35,5 +36,6 @@ company::UpgradeToolSettings SessionUpgradeToolSettings()
     settings.moveLogFile = QDir(GetDocumentsFolder()).filePath(QStringLiteral("DocMoveLog.txt"));
     settings.closeConnections = CloseDatabases;
     settings.createDocDatabase = [code = gvCompanyCode] { CreateDocDatabase(code); };
+    settings.openRestore = [] { company::ShowRestoreWizard(SessionRestoreSettings()); };
     return settings;
 }
