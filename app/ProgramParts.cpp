@@ -2,6 +2,7 @@
 
 #include "accounts/core/AccountsCoreScreens.h"
 #include "app/AboutForm.h"
+#include "app/ConsolidationScreen.h"
 #include "app/DataVerificationForm.h"
 #include "app/SystemSettingsForm.h"
 #include "app/base/BaseScreens.h"
@@ -21,6 +22,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterBaseScreens(forms);
     RegisterUserManagerScreens(forms);
     RegisterCompanyScreens(forms);
+    RegisterConsolidationScreen(forms);
     RegisterAccountsCoreScreens(forms);
 }
 

@@ -44,6 +44,21 @@ struct CompanyCreationResult
 
 using CreationLog = std::function<void(const QString& line)>;
 
+// One database made from carried scripts, the company's or another of the same kind.
+struct ScriptedDatabase
+{
+    platform::db::DatabaseName database;
+    platform::db::Credentials administrator;
+    QString scriptsFolder;
+    QStringList scripts;  // names of the carried scripts, joined in this order
+    ScriptTool tool = ScriptTool::Automatic;
+};
+
+// Creates the database and runs the joined scripts on it, with synchronous writes left off for
+// the caller to switch back once its own rows are in. Throws DbError when a script is missing or
+// any statement fails, each failure described in errors; the half-made database is removed then.
+void createDatabaseFromScripts(const ScriptedDatabase& request, QStringList& errors);
+
 CompanyCreationResult createCompanyDatabases(const CompanyCreationRequest& request, const CreationLog& log);
 
 } // namespace company
