@@ -43,28 +43,6 @@ void pointConnectionsAt(const platform::db::DatabaseName& database)
     platform::db::openConnection(QString::fromLatin1(platform::db::connection_names::Second), settings);
 }
 
-void switchToConsolidation(const platform::db::DatabaseName& consolidation)
-{
-    DispatchServices& services = dispatchServices();
-    // The user's rights are the company's: the consolidation database holds no users.
-    std::set<int> allowed;
-    for (int formNo : consolidatedForms)
-        if (services.canViewForm(formNo, QStringLiteral("AC")))
-            allowed.insert(formNo);
-    try {
-        pointConnectionsAt(consolidation);
-    } catch (...) {
-        SetDatabase();
-        throw;
-    }
-    if (!companyRights)
-        companyRights = services.canViewForm;
-    services.canViewForm = [allowed](int formNo, const QString& package) {
-        return package == QLatin1String("AC") && allowed.count(formNo) > 0;
-    };
-    rebuildMenus(true);
-}
-
 void switchBack()
 {
     SetDatabase();
@@ -73,6 +51,28 @@ void switchBack()
         companyRights = nullptr;
     }
     rebuildMenus(false);
+}
+
+void switchToConsolidation(const platform::db::DatabaseName& consolidation)
+{
+    DispatchServices& services = dispatchServices();
+    // The user's rights are the company's: the consolidation database holds no users.
+    std::set<int> allowed;
+    for (int formNo : consolidatedForms)
+        if (services.canViewForm(formNo, QStringLiteral("AC")))
+            allowed.insert(formNo);
+    if (!companyRights)
+        companyRights = services.canViewForm;
+    try {
+        pointConnectionsAt(consolidation);
+        services.canViewForm = [allowed](int formNo, const QString& package) {
+            return package == QLatin1String("AC") && allowed.count(formNo) > 0;
+        };
+        rebuildMenus(true);
+    } catch (...) {
+        switchBack();
+        throw;
+    }
 }
 
 } // namespace

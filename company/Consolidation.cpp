@@ -14,6 +14,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <cmath>
 
 namespace company {
 
@@ -159,7 +160,8 @@ private:
         struct Control { const char* code; const char* name; const char* parent; };
         for (const Control& control : {Control{ReceivablesControl, "ACCOUNTS RECEIVABLES", "1201"},
                                        Control{PayablesControl, "ACCOUNTS PAYABLES", "2101"}}) {
-            const QVariantList row{QLatin1String(control.code), QLatin1String(control.name), QLatin1String(control.parent)};
+            const QVariantList row{QString::fromLatin1(control.code), QString::fromLatin1(control.name),
+                                   QString::fromLatin1(control.parent)};
             execute(target_, QStringLiteral("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES (?, ?, ?)"), row);
             execute(target_, QStringLiteral(
                 "UPDATE OR INSERT INTO ACMASTER (AC_CODE, AC_NAME, PARENT_CODE, BILL_ALLOCATION, MAX_LIMIT, ACTIVEACC, "

@@ -22,6 +22,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace company {
 
 namespace {
@@ -256,7 +258,7 @@ void RunYearEndWizard(int tag)
         session.openYearCaption = LoginDataMod ? LoginDataMod->CurrentYearText() : QString();
         session.openYearEnd = gvOpenPeriod.trEnDate;
         session.isLastYear = IsLastFinancialYear(gvFinYrCode);
-        TYearEndForm form(session, QApplication::activeWindow());
+        TYearEndForm form(session);
         ui::ExecModal(form);
     });
 }
