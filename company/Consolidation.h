@@ -5,6 +5,7 @@
 // accounts) and its movements become one journal per month, tagged with the department, so that
 // department-wise reports split the consolidated figures by company.
 #include "company/CompanyDatabaseCreation.h"
+#include "company/CreationScripts.h"
 
 #include <QDate>
 #include <QList>

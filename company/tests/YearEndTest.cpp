@@ -35,7 +35,7 @@ TEST(YearEndRulesTest, PeriodsCountTheMonthsFromStartToEnd)
         {{2, 1, 2024, 6, 2025}, 18, {2024, 1, 1}, {2025, 6, 1}, {2025, 6, 30}, {}},
         {{2, 3, 2024, 2, 2024}, 0, {}, {}, {}, "Value must be greater than 0."},
         {{2, 3, 2024, 13, 2024}, 11, {}, {}, {}, "Value must be from 1 to 12."},
-        {{2, 3, 2024, 2, 2023}, -11, {}, {}, {}, "Start year cannot be greater than ending year."},
+        {{2, 3, 2024, 2, 2023}, -12, {}, {}, {}, "Start year cannot be greater than ending year."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(company::newYearCaption(c.year).toStdString());
