@@ -29,7 +29,7 @@ constexpr int kCustomers = 200;
 constexpr int kSalesAccounts = 50;
 
 QString customer(int i) { return QStringLiteral("1201%1").arg(i % kCustomers, 4, 10, QLatin1Char('0')); }
-QString salesAccount(int i) { return QStringLiteral("4101%1").arg(i % kSalesAccounts, 4, 10, QLatin1Char('0')); }
+QString salesAccount(int i) { return QStringLiteral("41019%1").arg(i % kSalesAccounts, 3, 10, QLatin1Char('0')); }
 
 void bind(QSqlQuery& query, const QVariantList& values)
 {

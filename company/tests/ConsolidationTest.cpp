@@ -9,6 +9,8 @@
 #include "company/ConsolidationForm.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Connection.h"
+#include "platform/db/CreateDatabase.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "testkit/CompanyDatabase.h"
 #include "testkit/LedgerCheck.h"
@@ -247,6 +249,32 @@ TEST_F(ConsolidationTest, TheProgramSwitchesOnlyWhileNoOtherScreenIsOpen)
     EXPECT_EQ(SecondConnection().databaseName(), company);
     EXPECT_TRUE(session_.main().toolsMenu->menuAction()->isVisible());
     EXPECT_TRUE(session_.main().toolsAction("Year End Process")->isVisible());
+}
+
+TEST(ConsolidationCreationTest, AFailedStatementOfTheScriptsFailsTheRunAndLeavesNoDatabase)
+{
+    QTemporaryDir scripts;
+    QTemporaryDir folder;
+    const auto write = [&scripts](const char* name, const char* text) {
+        QFile file(scripts.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("AC.sql", "CREATE TABLE T1 (A INTEGER);\nCREATE TABLE T1 (A INTEGER);\n");
+    write("AC_DEFAULTS.sql", "INSERT INTO T1 VALUES (1);\n");
+    company::ConsolidationRequest request;
+    request.target = company::consolidationDatabase(folder.path(), QDate(2024, 4, 1));
+    EXPECT_EQ(QFileInfo(request.target.path).fileName(), "CXD0424.FDB");
+    request.administrator = testkit::testCredentials();
+    request.scriptsFolder = scripts.path();
+    request.tool = company::ScriptTool::InProcess;
+    try {
+        company::consolidate(request);
+        ADD_FAILURE() << "the run reported success";
+    } catch (const platform::db::DbError& error) {
+        EXPECT_TRUE(error.message().contains("AC.sql line 2")) << error.message().toStdString();
+    }
+    EXPECT_FALSE(platform::db::databaseExists(request.target, request.administrator));
 }
 
 } // namespace
