@@ -29,20 +29,20 @@ bool useIsql(ScriptTool tool)
     return !findIsql().isEmpty();
 }
 
-ScriptResult runInProcess(const ScriptedDatabase& request, const ScriptAssembly& script)
+ScriptResult runInProcess(const ScriptedDatabase& request)
 {
     ScopedConnection connection({request.database, request.administrator}, QStringLiteral("creation"));
-    return runScript(connection.database(), script.text());
+    return runScript(connection.database(), request.script.text());
 }
 
 // The script goes to the tool as a file only its owner can read, removed when the run ends
 // whatever happens; the password reaches the tool through its environment, never the file.
-ScriptResult runWithIsql(const ScriptedDatabase& request, const ScriptAssembly& script)
+ScriptResult runWithIsql(const ScriptedDatabase& request)
 {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/zentu-create-XXXXXX.sql"));
     if (!file.open())
         throw DbError(QStringLiteral("Cannot write the creation script: ") + file.errorString());
-    const QByteArray text = script.text().toUtf8();
+    const QByteArray text = request.script.text().toUtf8();
     if (file.write(text) != text.size() || !file.flush())
         throw DbError(QStringLiteral("Cannot write the creation script: ") + file.errorString());
     file.close();
@@ -84,10 +84,11 @@ private:
                 throw DbError(QStringLiteral("The database %1 already exists").arg(name.toString()));
         }
 
+        ScriptAssembly script;
+        script.appendFiles(request_.scriptsFolder, creationScriptNames(request_.edition));
         log(QStringLiteral("Preparing..."));
         log(QStringLiteral("Creating database.."));
-        createDatabaseFromScripts({result_.companyDatabase, request_.administrator, request_.scriptsFolder,
-                                   creationScriptNames(request_.edition), request_.tool},
+        createDatabaseFromScripts({result_.companyDatabase, request_.administrator, script, request_.tool},
                                   result_.errors);
         companyCreated_ = true;
         writeCompany();
@@ -143,17 +144,15 @@ private:
 
 void createDatabaseFromScripts(const ScriptedDatabase& request, QStringList& errors)
 {
-    ScriptAssembly script;
-    script.appendFiles(request.scriptsFolder, request.scripts);
     createDatabase(request.database, request.administrator);
     try {
         // Synchronous writes make every definition of the long script wait for the disk; the
         // caller switches them back once its own rows are written.
         setForcedWrites(request.database, request.administrator, false);
-        const ScriptResult run = useIsql(request.tool) ? runWithIsql(request, script) : runInProcess(request, script);
+        const ScriptResult run = useIsql(request.tool) ? runWithIsql(request) : runInProcess(request);
         if (!run.succeeded()) {
             for (const ScriptError& error : run.errors)
-                errors << script.describe(error);
+                errors << request.script.describe(error);
             throw DbError(QStringLiteral("%1 statement(s) of the creation script failed").arg(run.errors.size()));
         }
     } catch (...) {

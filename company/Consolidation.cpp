@@ -268,11 +268,11 @@ QList<ConsolidatedCompany> listedCompanies(ClientDataSet& list, const QString& i
 void consolidate(const ConsolidationRequest& request)
 {
     if (!databaseExists(request.target, request.administrator)) {
+        ScriptAssembly script;
+        script.appendFiles(request.scriptsFolder, consolidationScriptNames(request.edition));
         QStringList errors;
         try {
-            createDatabaseFromScripts({request.target, request.administrator, request.scriptsFolder,
-                                       consolidationScriptNames(request.edition), request.tool},
-                                      errors);
+            createDatabaseFromScripts({request.target, request.administrator, script, request.tool}, errors);
         } catch (const DbError& error) {
             errors.prepend(error.message());
             throw DbError(errors.join(QLatin1Char('\n')));
