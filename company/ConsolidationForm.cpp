@@ -17,8 +17,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace company {
 
 namespace {
@@ -189,8 +187,6 @@ void TConsolidationForm::btnBackClick()
 
 void TConsolidationForm::btnFinishClick()
 {
-    if (switched_)
-        throw std::runtime_error("Switch back to the company before consolidating again.");
     btnFinish->setEnabled(false);
     ConsolidationRequest request;
     request.target = consolidationDatabase();
