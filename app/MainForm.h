@@ -61,6 +61,8 @@ public:
     void PopulatePackageMenus(const QSqlDatabase& db, const QString& package, const MenuSwitches& switches);
     void PopulateSideMenu(const QSqlDatabase& db);
     QMenu* packageMenu(const QString& package) const;
+    // Every menu and the side menu from the database's rows and the user's rights, as at sign-in.
+    void buildMenus(const QSqlDatabase& db);
     QTreeWidget* dxNavBar1 = nullptr;
     QDockWidget* sideMenuDock = nullptr;
 
@@ -134,7 +136,6 @@ private:
     void onSideMenuClicked(QTreeWidgetItem* item);
     void toolsMenuAboutToShow();
     void openTool(const QString& frmClass, const QString& caption, int tag);
-    void buildMenus(const QSqlDatabase& db);
     void readPackages(const QSqlDatabase& db);
     void fillSubMenu(QMenu* menu, const std::vector<MenuEntry>& items, const QString& package);
 

@@ -7,6 +7,7 @@
 #include "app/shared/Session.h"
 #include "app/AboutForm.h"
 #include "app/CompanyCreation.h"
+#include "company/YearEndForm.h"
 #include "app/shared/RegistrySettings.h"
 #include "platform/ui/Messages.h"
 
@@ -120,8 +121,8 @@ void TMainForm::openTool(const QString& frmClass, const QString& caption, int ta
     } else if (caption == QLatin1String("Year End Process")) {
         if (!services.isLastFinancialYear())
             ui::ShowInformation(QStringLiteral("Year-end can be done only in the last financial year"));
-        else if (services.canViewForm(505, QStringLiteral("AC")))
-            CreateForm(QStringLiteral("TYearEndWizard"), sender);
+        else
+            company::RunYearEndWizard(125);
     } else if (caption == QLatin1String("Quick View")) {
         gvPkgCode = gvModules.contains(QLatin1String("SP")) ? QStringLiteral("SP")
                   : gvModules.contains(QLatin1String("RE")) ? QStringLiteral("RE")

@@ -3,6 +3,7 @@
 #include "accounts/core/AccountsCoreScreens.h"
 #include "app/AboutForm.h"
 #include "app/BackupScreens.h"
+#include "app/ConsolidationScreen.h"
 #include "app/DataVerificationForm.h"
 #include "app/SystemSettingsForm.h"
 #include "app/base/BaseScreens.h"
@@ -24,6 +25,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterUserManagerScreens(forms);
     RegisterCompanyScreens(forms);
     RegisterBackupScreens(forms);
+    RegisterConsolidationScreen(forms);
     RegisterAccountsCoreScreens(forms);
 }
 

@@ -19,6 +19,39 @@ using namespace platform::db;
 
 namespace {
 
+bool useIsql(ScriptTool tool)
+{
+    switch (tool) {
+    case ScriptTool::Isql: return true;
+    case ScriptTool::InProcess: return false;
+    case ScriptTool::Automatic: break;
+    }
+    return !findIsql().isEmpty();
+}
+
+ScriptResult runInProcess(const ScriptedDatabase& request)
+{
+    ScopedConnection connection({request.database, request.administrator}, QStringLiteral("creation"));
+    return runScript(connection.database(), request.script.text());
+}
+
+// The script goes to the tool as a file only its owner can read, removed when the run ends
+// whatever happens; the password reaches the tool through its environment, never the file.
+ScriptResult runWithIsql(const ScriptedDatabase& request)
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/zentu-create-XXXXXX.sql"));
+    if (!file.open())
+        throw DbError(QStringLiteral("Cannot write the creation script: ") + file.errorString());
+    const QByteArray text = request.script.text().toUtf8();
+    if (file.write(text) != text.size() || !file.flush())
+        throw DbError(QStringLiteral("Cannot write the creation script: ") + file.errorString());
+    file.close();
+    IsqlOptions options;
+    options.database = request.database;
+    options.credentials = request.administrator;
+    return runIsqlScript(file.fileName(), options);
+}
+
 class Creation
 {
 public:
@@ -54,20 +87,10 @@ private:
         ScriptAssembly script;
         script.appendFiles(request_.scriptsFolder, creationScriptNames(request_.edition));
         log(QStringLiteral("Preparing..."));
-
         log(QStringLiteral("Creating database.."));
-        createDatabase(result_.companyDatabase, request_.administrator);
+        createDatabaseFromScripts({result_.companyDatabase, request_.administrator, script, request_.tool},
+                                  result_.errors);
         companyCreated_ = true;
-        // Synchronous writes make every definition of the long script wait for the disk; the
-        // database is switched back before the company is handed over.
-        setForcedWrites(result_.companyDatabase, request_.administrator, false);
-        const ScriptResult run = useIsql() ? runWithIsql(script) : runInProcess(script);
-        if (!run.succeeded()) {
-            for (const ScriptError& error : run.errors)
-                result_.errors << script.describe(error);
-            throw DbError(QStringLiteral("%1 statement(s) of the creation script failed").arg(run.errors.size()));
-        }
-
         writeCompany();
         setForcedWrites(result_.companyDatabase, request_.administrator, true);
         log(QStringLiteral("Created Database for ") + request_.companyName);
@@ -76,39 +99,6 @@ private:
         createDocumentDatabase(result_.documentDatabase, request_.administrator);
         log(QStringLiteral("Created Document database.."));
         log(QStringLiteral("Close and Re-Login Zentu to access ") + request_.companyName);
-    }
-
-    bool useIsql() const
-    {
-        switch (request_.tool) {
-        case ScriptTool::Isql: return true;
-        case ScriptTool::InProcess: return false;
-        case ScriptTool::Automatic: break;
-        }
-        return !findIsql().isEmpty();
-    }
-
-    ScriptResult runInProcess(const ScriptAssembly& script)
-    {
-        ScopedConnection connection({result_.companyDatabase, request_.administrator}, QStringLiteral("creation"));
-        return runScript(connection.database(), script.text());
-    }
-
-    // The script goes to the tool as a file only its owner can read, removed when the run ends
-    // whatever happens; the password reaches the tool through its environment, never the file.
-    ScriptResult runWithIsql(const ScriptAssembly& script)
-    {
-        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/zentu-create-XXXXXX.sql"));
-        if (!file.open())
-            throw DbError(QStringLiteral("Cannot write the creation script: ") + file.errorString());
-        const QByteArray text = script.text().toUtf8();
-        if (file.write(text) != text.size() || !file.flush())
-            throw DbError(QStringLiteral("Cannot write the creation script: ") + file.errorString());
-        file.close();
-        IsqlOptions options;
-        options.database = result_.companyDatabase;
-        options.credentials = request_.administrator;
-        return runIsqlScript(file.fileName(), options);
     }
 
     void writeCompany()
@@ -151,6 +141,29 @@ private:
 };
 
 } // namespace
+
+void createDatabaseFromScripts(const ScriptedDatabase& request, QStringList& errors)
+{
+    createDatabase(request.database, request.administrator);
+    try {
+        // Synchronous writes make every definition of the long script wait for the disk; the
+        // caller switches them back once its own rows are written.
+        setForcedWrites(request.database, request.administrator, false);
+        const ScriptResult run = useIsql(request.tool) ? runWithIsql(request) : runInProcess(request);
+        if (!run.succeeded()) {
+            for (const ScriptError& error : run.errors)
+                errors << request.script.describe(error);
+            throw DbError(QStringLiteral("%1 statement(s) of the creation script failed").arg(run.errors.size()));
+        }
+    } catch (...) {
+        try {
+            dropDatabase(request.database, request.administrator);
+        } catch (const DbError& error) {
+            errors << QStringLiteral("The half-made database cannot be removed: ") + error.message();
+        }
+        throw;
+    }
+}
 
 CompanyCreationResult createCompanyDatabases(const CompanyCreationRequest& request, const CreationLog& log)
 {

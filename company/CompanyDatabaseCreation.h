@@ -6,6 +6,7 @@
 // The step blocks until it is done; a screen runs it off the user-interface thread and hands the log
 // lines, which are reported from the thread that runs it, back to its own thread.
 #include "platform/db/Connection.h"
+#include "platform/db/ScriptAssembly.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -43,6 +44,20 @@ struct CompanyCreationResult
 };
 
 using CreationLog = std::function<void(const QString& line)>;
+
+// One database made from carried scripts, the company's or another of the same kind.
+struct ScriptedDatabase
+{
+    platform::db::DatabaseName database;
+    platform::db::Credentials administrator;
+    platform::db::ScriptAssembly script;  // the carried scripts, joined
+    ScriptTool tool = ScriptTool::Automatic;
+};
+
+// Creates the database and runs the script on it, with synchronous writes left off for the caller
+// to switch back once its own rows are in. Throws DbError when any statement fails, each failure
+// described in errors; the half-made database is removed then.
+void createDatabaseFromScripts(const ScriptedDatabase& request, QStringList& errors);
 
 CompanyCreationResult createCompanyDatabases(const CompanyCreationRequest& request, const CreationLog& log);
 

@@ -31,4 +31,11 @@ QStringList creationScriptNames(const QString& edition)
     return names;
 }
 
+QStringList consolidationScriptNames(const QString& edition)
+{
+    // Sibling editions keep their accounts defaults in a script this program does not carry.
+    const bool ownDefaults = edition == QLatin1String("ZENTUIS") || edition == QLatin1String("ZENTUIP");
+    return {QStringLiteral("AC"), ownDefaults ? QStringLiteral("ACIS_DEFAULTS") : QStringLiteral("AC_DEFAULTS")};
+}
+
 } // namespace company

@@ -13,4 +13,7 @@ inline constexpr const char* ProgramEdition = "ZENTUS";
 // carry; creating a company for them fails on the missing file.
 QStringList creationScriptNames(const QString& edition);
 
+// The scripts of a consolidation database: the accounts layer and its default data only.
+QStringList consolidationScriptNames(const QString& edition);
+
 } // namespace company
