@@ -60,6 +60,9 @@ TdmShipping::TdmShipping(QObject* parent) : QObject(parent)
                 QStringLiteral("S_MISCCHARGES"), QStringLiteral("MISCCHARGE_KEY"));
     setUpAirExportRules();
     setUpOtherSets();
+    setUpInvoiceHeader();
+    setUpInvoiceLines();
+    setUpVoucherWorkingSet();
 
     if (!instance)
         instance = this;
