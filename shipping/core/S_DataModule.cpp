@@ -190,6 +190,8 @@ void TdmShipping::SessionOpened(const SessionValues& values)
     // Sets of the company or year before are not shown again.
     for (const JobFamilySets& sets : families_)
         sets.header->Close();
+    for (ClientDataSet* set : {&cdsInvDet, &cdsInvHdr, &cdsSPTranDetTrans, &cdsSPTranHdrTrans})
+        set->Close();
     if (ShippingInstalled()) {
         LoadShippingSetup();
         return;
