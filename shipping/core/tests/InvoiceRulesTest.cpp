@@ -88,6 +88,27 @@ TEST_F(InvoiceRulesTest, DiscountAndTotalRefuseNegatives)
     EXPECT_EQ(refusal([&] { hdr("DISCOUNT").SetValue(100.01); }), QStringLiteral("Negative Value not Allowed"));
 }
 
+TEST_F(InvoiceRulesTest, PartyGivesCurrencyDueDateAndRefusals)
+{
+    exec("UPDATE PARTYMAS SET CR_PERIOD = 30 WHERE AC_CODE = ?", {Customer});
+    newDocument(1);
+    hdr("VOUCHER_DATE").SetValue(QDateTime(QDate(2023, 3, 10), QTime()));
+    hdr("AC_CODE").SetValue(Customer);
+    EXPECT_EQ(hdr("CURR_CODE").AsString(), QStringLiteral("AED"));
+    EXPECT_DOUBLE_EQ(hdr("EXCH_RATE").AsFloat(), 1);
+    EXPECT_EQ(hdr("DUE_DATE").AsDate(), QDate(2023, 4, 9));
+    hdr("VOUCHER_DATE").SetValue(QDateTime(QDate(2023, 3, 12), QTime()));
+    EXPECT_EQ(hdr("DUE_DATE").AsDate(), QDate(2023, 3, 12));
+    EXPECT_EQ(refusal([&] { hdr("VOUCHER_DATE").SetValue(QDateTime(QDate(2025, 3, 12), QTime())); }),
+              QStringLiteral("Date is outside the active financial year"));
+
+    EXPECT_EQ(refusal([&] { hdr("AC_CODE").SetValue(QStringLiteral("99999999")); }), QStringLiteral("A/c Code not found."));
+    // The accounting core's party checks come first and name a restricted party their way.
+    exec("UPDATE PARTYMAS SET CRESTRICT = 'Y' WHERE AC_CODE = ?", {Customer});
+    EXPECT_EQ(refusal([&] { hdr("AC_CODE").SetValue(Customer); }),
+              QStringLiteral("Cannot make transactions for this customer/supplier."));
+}
+
 // A duty line applies its percentage once, in its amount; that amount is its tax, and the
 // document total is the total of the voucher posted for it.
 TEST_F(InvoiceRulesTest, DutyLineIsTaxedOnceAndTheDocumentTotalIsItsVoucherTotal)
