@@ -13,6 +13,7 @@
 #include "app/shared/Session.h"
 #include "platform/money/Money.h"
 #include "platform/money/Rounding.h"
+#include "platform/ui/ReconcileErrorDialog.h"
 #include "shipping/core/S_LkpDataModule.h"
 
 using platform::db::ClientDataSet;
@@ -82,6 +83,7 @@ void TdmShipping::setUpInvoiceLines()
     l.SetMasterSource(&cdsInvHdr, QStringLiteral("INV_KEY"));
     l.SetIndexFieldNames(QStringLiteral("SL_KEY"));
     l.AddField(QStringLiteral("SL_KEY")).SetRequired(true);
+    l.OnReconcileError = ui::ReconcileErrorDialogHandler();
 
     const auto decimals = [this] { return dmAccounts().GetDecimal(field(cdsInvHdr, "CURR_CODE").AsString()); };
     const auto store = [decimals](Field& target, Money amount) { target.SetValue(RoundN(decimals(), amount.toDouble())); };
