@@ -42,19 +42,29 @@ bool TdmAccounts::IsInvoiceType(int tranCode)
     }
 }
 
-bool TdmAccounts::IsAllocated(const QString& acCode, int tranCode, int tranNo)
+QString TdmAccounts::AllocatingVouchers(const QString& acCode, int tranCode, int tranNo, std::optional<int> serialNo)
 {
+    QVariantList params{acCode, tranCode, tranNo};
+    if (serialNo)
+        params.push_back(*serialNo);
     QSqlQuery query = platform::db::execute(
         AccountsConnection(),
         QStringLiteral("SELECT T.TRAN_ABBREV, H.VOUCHER_NO FROM BILLALLO B "
                        "JOIN TRANHEAD H ON H.TRAN_CODE = B.TRAN_CODE AND H.TRAN_NO = B.TRAN_NO "
                        "LEFT JOIN TRANCTRL T ON T.TRAN_CODE = B.TRAN_CODE "
-                       "WHERE B.AC_CODE = ? AND B.ALLOC_TRAN_CODE = ? AND B.ALLOC_TRAN_NO = ? "
-                       "ORDER BY B.TRAN_CODE, H.VOUCHER_NO"),
-        {acCode, tranCode, tranNo});
+                       "WHERE B.AC_CODE = ? AND B.ALLOC_TRAN_CODE = ? AND B.ALLOC_TRAN_NO = ? ") +
+            (serialNo ? QStringLiteral("AND B.ALLOC_SERIAL_NO = ? ") : QString()) +
+            QStringLiteral("ORDER BY B.TRAN_CODE, H.VOUCHER_NO"),
+        params);
     QString vouchers;
     while (query.next())
         vouchers += query.value(0).toString() + QStringLiteral("  ") + query.value(1).toString() + QStringLiteral("\r\n");
+    return vouchers;
+}
+
+bool TdmAccounts::IsAllocated(const QString& acCode, int tranCode, int tranNo)
+{
+    const QString vouchers = AllocatingVouchers(acCode, tranCode, tranNo);
     if (!vouchers.isEmpty())
         throw EZnException(QStringLiteral("Cannot Edit !\rRemove Allocation and proceed.\r") + vouchers);
     return false;

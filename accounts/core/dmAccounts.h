@@ -183,6 +183,9 @@ public:
     // Raises EZnException listing the vouchers that allocated against this voucher for the
     // account; false when none did.
     bool IsAllocated(const QString& acCode, int tranCode, int tranNo);
+    // The vouchers that allocated against the voucher (against its line serialNo when given) for
+    // the account, one "ABBREV  NUMBER" line each, ordered by type and number; empty when none did.
+    QString AllocatingVouchers(const QString& acCode, int tranCode, int tranNo, std::optional<int> serialNo = {});
     // No allocation names the item on either side.
     bool ValidToEditTrans(int tranCode, int tranNo, int serialNo);
     bool ValidToEditTrans(int tranCode, int tranNo);

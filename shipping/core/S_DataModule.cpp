@@ -60,6 +60,9 @@ TdmShipping::TdmShipping(QObject* parent) : QObject(parent)
                 QStringLiteral("S_MISCCHARGES"), QStringLiteral("MISCCHARGE_KEY"));
     setUpAirExportRules();
     setUpOtherSets();
+    setUpInvoiceHeader();
+    setUpInvoiceLines();
+    setUpVoucherWorkingSet();
 
     if (!instance)
         instance = this;
@@ -187,6 +190,8 @@ void TdmShipping::SessionOpened(const SessionValues& values)
     // Sets of the company or year before are not shown again.
     for (const JobFamilySets& sets : families_)
         sets.header->Close();
+    for (ClientDataSet* set : {&cdsInvDet, &cdsInvHdr, &cdsSPTranDetTrans, &cdsSPTranHdrTrans})
+        set->Close();
     if (ShippingInstalled()) {
         LoadShippingSetup();
         return;

@@ -127,12 +127,58 @@ public:
     // Rebuilds ROUTE of the current air export header from its airports.
     void RouteDesc();
 
+    // --- Shipping documents (InvoiceSets.cpp, InvoiceLineRules.cpp, InvoiceQueries.cpp) -------
+    // The document being edited: its S_INVHDR row (by TRAN_CODE, VOUCHER_NO, FIN_YR_CODE) and its
+    // S_INVDET lines. An open cdsInvHdr means a document screen is in use.
+    platform::db::ClientDataSet cdsInvHdr, cdsInvDet;
+    int SlNo = 0;  // SL_KEY of the next line
+    // Header amount, tax and total from the lines.
+    void UpdateTotal();
+    // Which documents bill a house: the close-job command asks for invoices and cash memos, the
+    // charge guard for any sales document (a debit or credit note included).
+    enum class BillingDocuments { InvoicesAndCashMemos, AnySalesDocument };
+    // The job (of any family) has live houses and each of them has an active document.
+    bool IsInvoiced(const QString& jobNo, BillingDocuments documents);
+    // Raise EZnException listing the vouchers that allocated against the document's voucher
+    // (its line); false when none did.
+    bool IsAllocated(const QString& acCode, int tranCode, int voucherNo);
+    bool IsDetAllocated(const QString& acCode, int tranCode, int serialNo, int tranNo);
+    // VOUCHER_NO of the house's document of that code; -1 when there is none.
+    int GetInvNo(const QString& jobType, int jobKey, int tranCode, int houseKey);
+    // The house's cash memo, else the job's first one; -1 when neither exists.
+    int GetCashMemoNo(const QString& jobType, int jobKey, int houseKey);
+    // The job number has an active document (the house takes no part).
+    bool IsPosted(const QString& jobNo, int slNo);
+    QString GetTaxCodeFromChargeKey(int chargeKey);
+    // The party's default currency; the base currency when it has none.
+    QString GetDefCurrency(const QString& acCode);
+
+    // --- Voucher working set (VoucherWorkingSet.cpp) ------------------------------------------
+    // Every shipping posting is built here: a TRANHEAD set and its TRANDET lines.
+    platform::db::ClientDataSet cdsSPTranHdrTrans, cdsSPTranDetTrans;
+    short SlKey = 0;  // SERIAL_NO of the next line
+    // The voucher of that number of gvSP_TranCode in the active year; -1 every voucher of the
+    // year; 0 none (a new voucher).
+    void OpenSPTrans(int vchNo);
+    // The current header's amounts and side from the lines the line set shows.
+    void UpdateAC_Totals();
+
 private:
     void setUpFamily(JobFamilySets sets, const QString& houseTable, const QString& chargeTable,
                      const QString& chargeKey);
     void setUpHeaderRules(const JobFamilySets& sets);
     void setUpAirExportRules();
     void setUpOtherSets();
+    void setUpInvoiceHeader();
+    void setUpInvoiceLines();
+    void setUpVoucherWorkingSet();
+    void invHdrNewRecord(platform::db::ClientDataSet& header);
+    void invHdrVoucherDateValidate(platform::db::Field& field);
+    void invHdrCurrencyValidate(platform::db::Field& field);
+    void invHdrAccountValidate(platform::db::Field& field);
+    void invHdrBeforeEdit(platform::db::ClientDataSet& header);
+    void invHdrBeforePost(platform::db::ClientDataSet& header);
+    bool refusesBackDatedCashMemo(const platform::db::ClientDataSet& header) const;
     const QString& familyJobType(JobFamily family) const;
 
     std::array<JobFamilySets, 5> families_;
