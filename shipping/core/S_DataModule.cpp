@@ -60,6 +60,7 @@ TdmShipping::TdmShipping(QObject* parent) : QObject(parent)
                 QStringLiteral("S_MISCCHARGES"), QStringLiteral("MISCCHARGE_KEY"));
     setUpAirExportRules();
     setUpOtherSets();
+    setUpMasterSets();
 
     if (!instance)
         instance = this;
@@ -194,6 +195,7 @@ void TdmShipping::SessionOpened(const SessionValues& values)
     // A company without the shipping package keeps nothing of one that had it.
     cdsSetup.Close();
     cdsUOML.Close();
+    cdsPackageL.Close();
     gvSP_ManualJobNo = 0;
     gvSP_AWBstock = 0;
 }
@@ -205,6 +207,7 @@ void TdmShipping::LoadShippingSetup()
     gvSP_ManualJobNo = short(cdsSetup.FieldByName(QStringLiteral("MANUAL_JOB_NO")).AsInteger());
     gvSP_AWBstock = short(cdsSetup.FieldByName(QStringLiteral("AIRWAYBILL_STOCK")).AsInteger());
     ReopenDataSet(cdsUOML);
+    ReopenDataSet(cdsPackageL);
 }
 
 void TdmShipping::OpenCustomerL()
