@@ -9,6 +9,7 @@
 #include "app/um/UMRegistration.h"
 #include "company/CompanyScreens.h"
 #include "shipping/core/ShippingCoreRegistration.h"
+#include "shipping/masters/ShippingMastersRegistration.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
 {
@@ -23,10 +24,12 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterUserManagerScreens(forms);
     RegisterCompanyScreens(forms);
     RegisterAccountsCoreScreens(forms);
+    RegisterShippingMasterScreens(forms);
 }
 
 void RegisterProgramDataModules(DataModuleList& modules)
 {
     RegisterAccountsCoreDataModules(modules);
     RegisterShippingCoreDataModules(modules);
+    RegisterShippingMasterDataModules(modules);
 }
