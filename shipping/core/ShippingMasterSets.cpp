@@ -14,6 +14,8 @@ namespace {
 void keyedMaster(ClientDataSet& set, const QString& select, const QString& keyField, const QString& generator)
 {
     UseAccountsConnection(set, select);
+    // Airports carry no primary key in the database; the key column identifies a row all the same.
+    set.SetKeyFields(keyField);
     set.OnNewRecord = [keyField, generator](ClientDataSet& ds) {
         ds.FieldByName(keyField).SetValue(GetGenId(generator));
     };

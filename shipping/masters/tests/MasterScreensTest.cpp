@@ -40,11 +40,12 @@ protected:
 
 TEST_F(MasterScreensTest, EachMasterOpensFromItsMenu)
 {
+    // The tab and the screen take the menu's caption.
     struct Case { int formNo; const char* screenClass; const char* title; };
     const Case cases[] = {
-        {102, "TS_AgentsForm", "Agents"},       {103, "TS_PortForm", "Port"},
-        {104, "TS_AirPortForm", "Air Port"},    {105, "TS_VesselForm", "Vessel"},
-        {106, "TS_AirlineForm", "Airline"},     {108, "TS_JobCategoryForm", "Job Category"},
+        {102, "TS_AgentsForm", "Agent"},        {103, "TS_PortForm", "Sea Port"},
+        {104, "TS_AirPortForm", "Airport"},     {105, "TS_VesselForm", "Vessel"},
+        {106, "TS_AirlineForm", "Airline"},     {108, "TS_JobCategoryForm", "Service Type"},
         {109, "TS_MilestoneForm", "Milestone"}, {110, "TS_UOMForm", "UOM"},
         {111, "TS_CommodityForm", "Commodity"}, {112, "TS_PackageForm", "Package"},
         {113, "TS_ShippingLineForm", "Shipping Line"}, {115, "TS_IncoTermsForm", "INCO Terms"},
@@ -94,6 +95,8 @@ TEST_F(MasterScreensTest, ANewRowIsSavedWithItsKeyAndShowsInTheLookupCopy)
         ASSERT_NE(screen, nullptr) << c.formNo;
         EXPECT_TRUE(click(screen->btnNew).isEmpty());
         screen->dsEntry()->FieldByName(QLatin1String(c.field)).SetValue(QLatin1String(c.text));
+        if (c.formNo == 103 || c.formNo == 104)  // the port lists show ports with a code
+            screen->dsEntry()->FieldByName("PORTCODE").SetValue(QStringLiteral("NPX"));
         const QStringList shown = click(screen->btnSave);
         EXPECT_TRUE(shown.isEmpty()) << c.formNo << ": " << shown.join('|').toStdString();
         EXPECT_FALSE(screen->btnSave->isEnabled()) << c.formNo;
