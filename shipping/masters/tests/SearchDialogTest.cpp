@@ -7,8 +7,10 @@
 #include "shipping/masters/nSearch.h"
 #include "testkit/ProgramSession.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -78,6 +80,36 @@ TEST_F(SearchDialogTest, APickLeavesTheCustomerListOnThatRowWithItsFilterOff)
     session.answers().handleModal([&](QDialog&) { dialog->btnCancel->click(); });
     EXPECT_FALSE(ExecuteSearch("Customer", key));
     EXPECT_TRUE(key.isNull()) << "a cancel leaves the key null";
+}
+
+TEST_F(SearchDialogTest, TheQuickAddButtonShowsOnlyWhileAskedForAndKeysWorkInTheFindBox)
+{
+    TnSearchForm* dialog = FindSearchDialog("Customer");
+    ASSERT_NE(dialog, nullptr);
+    int added = 0;
+    bool buttonShown = false;
+    session.answers().handleModal([&](QDialog&) {
+        buttonShown = dialog->btnNew->isVisibleTo(dialog);
+        EXPECT_EQ(dialog->btnNew->text(), "New Customer");
+        dialog->btnNew->click();
+        dmShippingLkp().qryConsigneeL.Locate("CUSTNAME", QStringLiteral("GAMMA FOODS"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(dialog->cxgrdSearch->findEdit(), &enter);
+    });
+    QVariant key;
+    EXPECT_TRUE(ExecuteSearchWithNew("Customer", key, [&] { ++added; }));
+    EXPECT_TRUE(buttonShown);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(key.toInt(), 903) << "Enter in the find box picks";
+    EXPECT_FALSE(dialog->btnNew->isVisibleTo(dialog)) << "hidden again after the call";
+
+    session.answers().handleModal([&](QDialog&) {
+        EXPECT_FALSE(dialog->btnNew->isVisibleTo(dialog));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(dialog->cxgrdSearch->findEdit(), &escape);
+    });
+    EXPECT_FALSE(ExecuteSearch("Customer", key)) << "Esc in the find box cancels";
+    EXPECT_TRUE(key.isNull());
 }
 
 TEST_F(SearchDialogTest, TitlesMatchOnTheirFirstTenCharactersExactly)
