@@ -11,6 +11,7 @@
 #include "app/um/UMRegistration.h"
 #include "company/CompanyScreens.h"
 #include "shipping/core/ShippingCoreRegistration.h"
+#include "shipping/masters/ShippingMastersRegistration.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
 {
@@ -27,10 +28,12 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterBackupScreens(forms);
     RegisterConsolidationScreen(forms);
     RegisterAccountsCoreScreens(forms);
+    RegisterShippingMasterScreens(forms);
 }
 
 void RegisterProgramDataModules(DataModuleList& modules)
 {
     RegisterAccountsCoreDataModules(modules);
     RegisterShippingCoreDataModules(modules);
+    RegisterShippingMasterDataModules(modules);
 }

@@ -34,6 +34,7 @@ TSmallMasterForm::TSmallMasterForm(const QString& caption, SmallMasterLayout lay
     bindClick(btnSave, [this] { btnSaveClick(); });
     bindClick(btnUndo, [this] { btnUndoClick(); });
     bindClick(btnFind, [this] { btnFindClick(); });
+    btnFind->setVisible(!layout_.searchSql.isEmpty());
     FormCreate();
 }
 

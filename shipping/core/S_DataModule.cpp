@@ -63,6 +63,7 @@ TdmShipping::TdmShipping(QObject* parent) : QObject(parent)
     setUpInvoiceHeader();
     setUpInvoiceLines();
     setUpVoucherWorkingSet();
+    setUpMasterSets();
 
     if (!instance)
         instance = this;
@@ -199,6 +200,7 @@ void TdmShipping::SessionOpened(const SessionValues& values)
     // A company without the shipping package keeps nothing of one that had it.
     cdsSetup.Close();
     cdsUOML.Close();
+    cdsPackageL.Close();
     gvSP_ManualJobNo = 0;
     gvSP_AWBstock = 0;
 }
@@ -210,6 +212,7 @@ void TdmShipping::LoadShippingSetup()
     gvSP_ManualJobNo = short(cdsSetup.FieldByName(QStringLiteral("MANUAL_JOB_NO")).AsInteger());
     gvSP_AWBstock = short(cdsSetup.FieldByName(QStringLiteral("AIRWAYBILL_STOCK")).AsInteger());
     ReopenDataSet(cdsUOML);
+    ReopenDataSet(cdsPackageL);
 }
 
 void TdmShipping::OpenCustomerL()

@@ -71,6 +71,12 @@ public:
     platform::db::ClientDataSet cdsCustomerL;  // receivable accounts (AC_CODE, AC_NAME), read-only
     platform::db::ClientDataSet cdsCreditorL;  // payable accounts (AC_CODE, AC_NAME), read-only
 
+    // --- The simple shipping masters (ShippingMasterSets.cpp) ----------------------------------
+    // Each in the order its screen lists it; a new row takes its key from the table's generator.
+    platform::db::ClientDataSet cdsAgent, cdsPort, cdsAirport, cdsVessel, cdsAirline, cdsCommodity;
+    platform::db::ClientDataSet cdsUOM, cdsPackage;  // typed codes
+    platform::db::ClientDataSet cdsPackageL;         // S_PACKAGE, read-only
+
     // --- Hand-over fields (set and read by screens) --------------------------------------------
     int LastJobKey = 0;      // the job handed over; also the header last applied
     QString LastJobType;
@@ -179,6 +185,7 @@ private:
     void invHdrBeforeEdit(platform::db::ClientDataSet& header);
     void invHdrBeforePost(platform::db::ClientDataSet& header);
     bool refusesBackDatedCashMemo(const platform::db::ClientDataSet& header) const;
+    void setUpMasterSets();
     const QString& familyJobType(JobFamily family) const;
 
     std::array<JobFamilySets, 5> families_;
