@@ -1,98 +1,28 @@
 #include "company/BackupArchives.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
+#include "platform/xlsx/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
-#include <optional>
 #include <stdexcept>
 
 namespace company {
-
-namespace {
-
-bool addEntry(QuaZip& zip, const QString& name, const QByteArray& content, const QDateTime& time)
-{
-    QuaZipFile entry(&zip);
-    QuaZipNewInfo info(name);
-    info.dateTime = time;
-    if (!entry.open(QIODevice::WriteOnly, info))
-        return false;
-    const bool written = entry.write(content) == content.size();
-    entry.close();
-    return written && entry.getZipError() == ZIP_OK;
-}
-
-std::optional<QByteArray> readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-// The entries of an existing archive by name, with their contents and times.
-struct KeptEntry
-{
-    QString name;
-    QByteArray content;
-    QDateTime time;
-};
-
-QList<KeptEntry> readArchive(const QString& archive)
-{
-    QList<KeptEntry> entries;
-    QuaZip zip(archive);
-    if (!zip.open(QuaZip::mdUnzip))
-        throw std::runtime_error(QStringLiteral("Cannot read %1").arg(archive).toStdString());
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFile entry(&zip);
-        if (!entry.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("Cannot read %1").arg(archive).toStdString());
-        KeptEntry kept{entry.getActualFileName(), entry.readAll(), {}};
-        QuaZipFileInfo64 info;
-        if (zip.getCurrentFileInfo(&info))
-            kept.time = info.dateTime;
-        entry.close();
-        entries << kept;
-    }
-    return entries;
-}
-
-} // namespace
 
 QString ZipBackupFile(const QString& backupFile)
 {
     const QFileInfo backup(backupFile);
     const QString archive = backup.dir().filePath(backup.completeBaseName() + QStringLiteral(".zip"));
     const QString partial = archive + QStringLiteral(".part");
-    {
-        QuaZip zip(partial);
-        if (!zip.open(QuaZip::mdCreate))
-            return {};
-        QFile source(backupFile);
-        QuaZipFile entry(&zip);
-        QuaZipNewInfo info(backup.fileName(), backupFile);
-        bool written = source.open(QIODevice::ReadOnly) && entry.open(QIODevice::WriteOnly, info);
-        // A backup may be large: copy it a megabyte at a time.
-        while (written && !source.atEnd()) {
-            const QByteArray chunk = source.read(1 << 20);
-            written = !chunk.isEmpty() && entry.write(chunk) == chunk.size();
-        }
-        if (entry.isOpen())
-            entry.close();
-        written = written && entry.getZipError() == ZIP_OK;
-        zip.close();
-        if (!written || zip.getZipError() != ZIP_OK) {
-            QFile::remove(partial);
-            return {};
-        }
+    try {
+        zip::Writer writer(partial);
+        writer.addFile(backup.fileName(), backupFile);
+        writer.close();
+    } catch (const std::runtime_error&) {
+        QFile::remove(partial);
+        return {};
     }
     QFile::remove(archive);
     if (!QFile::rename(partial, archive)) {
@@ -108,31 +38,25 @@ void UpdateArchive(const QString& archive, const QList<ArchiveEntry>& entries)
     QSet<QString> replaced;
     for (const ArchiveEntry& entry : entries)
         replaced.insert(entry.name);
-    const QList<KeptEntry> old = QFileInfo::exists(archive) ? readArchive(archive) : QList<KeptEntry>{};
+    const std::vector<zip::Entry> old = QFileInfo::exists(archive) ? zip::readEntries(archive) : std::vector<zip::Entry>{};
     const QString partial = archive + QStringLiteral(".part");
-    const auto fail = [&partial, &archive] {
+    try {
+        zip::Writer writer(partial);
+        for (const zip::Entry& kept : old)
+            if (!replaced.contains(kept.name))
+                writer.add(kept.name, kept.content, kept.time);
+        for (const ArchiveEntry& entry : entries)
+            writer.addFile(entry.name, entry.file);
+        writer.close();
+    } catch (const std::runtime_error&) {
         QFile::remove(partial);
-        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(archive).toStdString());
-    };
-    {
-        QuaZip zip(partial);
-        if (!zip.open(QuaZip::mdCreate))
-            fail();
-        for (const KeptEntry& kept : old)
-            if (!replaced.contains(kept.name) && !addEntry(zip, kept.name, kept.content, kept.time))
-                fail();
-        for (const ArchiveEntry& entry : entries) {
-            const std::optional<QByteArray> content = readFile(entry.file);
-            if (!content || !addEntry(zip, entry.name, *content, QFileInfo(entry.file).lastModified()))
-                fail();
-        }
-        zip.close();
-        if (zip.getZipError() != ZIP_OK)
-            fail();
+        throw;
     }
     QFile::remove(archive);
-    if (!QFile::rename(partial, archive))
-        fail();
+    if (!QFile::rename(partial, archive)) {
+        QFile::remove(partial);
+        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(archive).toStdString());
+    }
 }
 
 QList<ArchiveEntry> FilesKeepingPath(const QStringList& folders)
@@ -174,10 +98,7 @@ QStringList ReportPackagesOfEdition(const QString& editionCode)
 
 QStringList ArchiveEntryNames(const QString& archive)
 {
-    QuaZip zip(archive);
-    if (!zip.open(QuaZip::mdUnzip))
-        return {};
-    return zip.getFileNameList();
+    return zip::entryNames(archive);
 }
 
 } // namespace company

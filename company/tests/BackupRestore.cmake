@@ -1,5 +1,4 @@
 # The backup and restore wizards in the program, on real embedded databases.
-find_package(QuaZip-Qt6 REQUIRED)
 zentu_test(company_backup_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/BackupRestoreTest.cpp ${CMAKE_CURRENT_LIST_DIR}/CloudClientTest.cpp
-  DEPENDS company app_shell testkit testkit_program QuaZip::QuaZip Qt6::Network Qt6::Sql Qt6::Widgets)
+  DEPENDS company app_shell testkit testkit_program Qt6::Network Qt6::Sql Qt6::Widgets)

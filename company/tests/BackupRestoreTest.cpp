@@ -15,7 +15,7 @@
 #include "testkit/ProgramSession.h"
 #include "testkit/TestCredentials.h"
 
-#include <quazip/JlCompress.h>
+#include "platform/xlsx/ZipArchive.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,6 +36,22 @@
 #include <map>
 
 namespace {
+
+// Writes the archive's entries (those named, or all) into the folder; their paths.
+QStringList extract(const QString& archive, const QString& folder, const QStringList& names = {})
+{
+    QStringList written;
+    QDir().mkpath(folder);
+    for (const zip::Entry& entry : zip::readEntries(archive)) {
+        if (!names.isEmpty() && !names.contains(entry.name))
+            continue;
+        QFile out(QDir(folder).filePath(entry.name));
+        if (!out.open(QIODevice::WriteOnly) || out.write(entry.content) != entry.content.size())
+            return {};
+        written << out.fileName();
+    }
+    return written;
+}
 
 using platform::db::execute;
 using platform::db::selectValue;
@@ -206,7 +222,7 @@ TEST_F(BackupRestoreTest, ACompanyBackedUpAndRestoredThroughTheWizardsIsTheSameC
     execute(program.database(), "DELETE FROM TRANHEAD WHERE TRAN_CODE = 19 AND TRAN_NO = 2");
     ASSERT_NE(snapshot(program.database()), before);
 
-    const QStringList unzipped = JlCompress::extractDir(zipped, saves.filePath("restore"));
+    const QStringList unzipped = extract(zipped, saves.filePath("restore"));
     ASSERT_EQ(unzipped.size(), 1);
     // The test's own connection goes too: nobody may hold the live file while it is replaced.
     program.database().close();
@@ -379,7 +395,7 @@ TEST(BackupArchivesTest, ASecondRunOfTheDayReplacesEntriesOfTheSameNameAndKeepsT
     QStringList names = company::ArchiveEntryNames(archive);
     names.sort();
     EXPECT_EQ(names, QStringList({"a.rtm", "b.rtm"}));
-    const QStringList extracted = JlCompress::extractFiles(archive, {"a.rtm"}, folder.filePath("out"));
+    const QStringList extracted = extract(archive, folder.filePath("out"), {"a.rtm"});
     ASSERT_EQ(extracted.size(), 1);
     QFile a(extracted.first());
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
