@@ -246,6 +246,7 @@ void TJobDeptForm::btnFindClick()
 
 void TJobDeptForm::btnRecalculateClick()
 {
+    ui::flushEditors(this);
     jobs().Recalculate();
 }
 

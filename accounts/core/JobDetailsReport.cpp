@@ -114,7 +114,7 @@ TJobDetailsReport::~TJobDetailsReport() = default;
 
 Report& TJobDetailsReport::Prepare(const platform::db::ClientDataSet& job)
 {
-    const auto value = [&job](const char* name) { return job.FieldByName(QLatin1String(name)); };
+    const auto value = [&job](const char* name) -> platform::db::Field& { return job.FieldByName(QLatin1String(name)); };
     const QString jobNo = value("JOB_NO").AsString();
     fdqJobBudget.Close();
     fdqJobBudget.SetParam(QStringLiteral("JOB_NO"), jobNo);

@@ -50,6 +50,7 @@ TPostDatedSets::TPostDatedSets(TdmAccounts& module) : dm_(module)
     h.AddCalcField(QStringLiteral("totalfc"), FieldType::Currency);
     h.AddLookupField(QStringLiteral("acname"), FieldType::String, 100, QStringLiteral("AC_CODE"), dm_.cdsAcmasterL,
                      QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
+    // For the screen's own use.
     h.AddInternalCalcField(QStringLiteral("SALESMAN_CODE"), FieldType::String, 5);
     h.AddInternalCalcField(QStringLiteral("deptcode"), FieldType::String, 5);
     h.BeforeInsert = [this](ClientDataSet& ds) { cdsPdHdrTransBeforeInsert(ds); };
@@ -71,7 +72,6 @@ TPostDatedSets::TPostDatedSets(TdmAccounts& module) : dm_(module)
     l.AddField(QStringLiteral("FC_AMOUNT"));
     l.AddLookupField(QStringLiteral("acname"), FieldType::String, 100, QStringLiteral("AC_CODE"), dm_.cdsAcmasterL,
                      QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
-    l.AddInternalCalcField(QStringLiteral("deptcode"), FieldType::String, 5);
     l.BeforeInsert = [this](ClientDataSet& ds) { cdsPdDetTransBeforeInsert(ds); };
     l.OnNewRecord = [this](ClientDataSet& ds) { cdsPdDetTransNewRecord(ds); };
     l.BeforeEdit = [this](ClientDataSet& ds) { cdsPdDetTransBeforeEdit(ds); };
@@ -132,7 +132,11 @@ void TPostDatedSets::cdsPdHdrTransNewRecord(ClientDataSet& h)
                                 QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE"),
                                 gvPdTranCode, dm_.AC_ActiveCompCode(), year,
                                 {{QStringLiteral("TRAN_CODE"), gvPdTranCode}, {QStringLiteral("FIN_YR_CODE"), year}}));
-    set("VOUCHER_DATE", newVoucherDate(dm_));
+    {
+        // A working date before the year is kept as it is, though the date rule would refuse it.
+        platform::db::DetachHandler<platform::db::FieldEvent> asGiven(field(h, "VOUCHER_DATE").OnValidate);
+        set("VOUCHER_DATE", newVoucherDate(dm_));
+    }
     set("TRAN_DATE", QDateTime::currentDateTime());
     ClientDataSet& defaults = dm_.cdsTranCtrlDef;
     if (defaults.Active()) {

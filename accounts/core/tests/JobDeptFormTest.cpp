@@ -28,7 +28,7 @@ protected:
     {
         ASSERT_TRUE(session.signedIn()) << session.messages().join("\n").toStdString();
         exec("INSERT INTO DEPT (DEPTCODE, DEPTNAME, JOB_NO) VALUES ('PRJ', 'Projects', 0)");
-        const testkit::ProgramSession::Opened opened = session.openForm("AC", 105);
+        const testkit::ProgramSession::Opened opened = session.openForm("AC", 105, "Job");
         EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
         screen = qobject_cast<TJobDeptForm*>(opened.screen);
         ASSERT_NE(screen, nullptr);
@@ -105,15 +105,19 @@ TEST_F(JobDeptFormTest, ANewJobIsSavedWithItsBudgetRecalculatedFromItsPostings)
                      -400);
     EXPECT_EQ(value("SELECT COUNT(*) FROM JOB_BUDG WHERE JOB_NO = 'PRJ-7'").toInt(), 2);
     EXPECT_TRUE(screen->grdJobs->isEnabled());
-    EXPECT_EQ(screen->grdBudget->summaryText("Variance"), "-200.00");  // 1000 - 800 and -400 - 0
+    const int decimals = dmAccounts().AC_BaseCurrencyDecimals();
+    EXPECT_EQ(screen->grdBudget->summaryText("Variance"), QString::number(-200.0, 'f', decimals));  // 200 and -400
 
     // The job's report: its details and one line per budget row by account name, with totals.
     TJobDetailsReport details;
     const QStringList texts = details.Prepare(job()).render().pageTexts(0);
-    for (const char* expected : {"JOB DETAILS", "PRJ-7", "Warehouse fit-out", "Open", "COST OF SALES", "SALES", "Budgeted",
-                                 "Actuals", "Variance"})
-        EXPECT_TRUE(texts.contains(QLatin1String(expected))) << expected << " in " << texts.join('|').toStdString();
-    EXPECT_LT(texts.indexOf("COST OF SALES"), texts.indexOf("SALES")) << "ordered by account";
+    const QString sales = value("SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = '41010001'").toString();
+    const QString costs = value("SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = '51010001'").toString();
+    for (const QString& expected : {QStringLiteral("JOB DETAILS"), QStringLiteral("PRJ-7"),
+                                    QStringLiteral("Warehouse fit-out"), QStringLiteral("Open"), sales, costs,
+                                    QStringLiteral("Budgeted"), QStringLiteral("Actuals"), QStringLiteral("Variance")})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " in " << texts.join('|').toStdString();
+    EXPECT_EQ(texts.indexOf(costs) < texts.indexOf(sales), costs < sales) << "ordered by account name";
     EXPECT_TRUE(click(screen->btnPrint).isEmpty());
 
     // An edit keeps the job's number.

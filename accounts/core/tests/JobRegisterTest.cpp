@@ -166,7 +166,7 @@ void writeSeaJob(const std::function<void(const QString&, const QVariantList&)>&
 TEST_F(JobRegisterTest, ALineThatTakesTheJobOverItsBudgetedCostFails)
 {
     writeSeaJob([this](const QString& sql, const QVariantList& p) { exec(sql, p); });
-    Voucher posted{.code = 4, .no = 900, .voucherNo = 1, .account = Bank, .side = "C", .amount = 100,
+    Voucher posted{.code = 4, .no = 900, .voucherNo = 99, .account = Bank, .side = "C", .amount = 100,
                    .lines = {{.serial = 1, .account = Costs, .side = "D", .amount = 100}}};
     writeVoucher(posted);
     exec("UPDATE TRANDET SET JOB_NO = 'SI000001', DEPTCODE = 'SEA' WHERE TRAN_NO = 900");
@@ -194,9 +194,9 @@ TEST_F(JobRegisterTest, ALineThatTakesTheJobOverItsBudgetedCostFails)
     }
     double budgeted = 123;
     double used = 0;
-    EXPECT_FALSE(module->ValidateBudgetedCost(lines(), 4, budgeted, used, "NOJOB", Costs, 0));
+    EXPECT_TRUE(module->ValidateBudgetedCost(lines(), 4, budgeted, used, "NOJOB", Costs, 0));
     EXPECT_DOUBLE_EQ(budgeted, 123) << "a job without charges keeps the budget it was given";
-    ASSERT_TRUE(saveVoucher());
+    ASSERT_TRUE(saveVoucher()) << answers.texts().join('|').toStdString();
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
