@@ -146,6 +146,12 @@ TJobDeptForm::TJobDeptForm(QWidget* parent) : TBaseMasterForm(parent)
         bar->insertWidget(bar->count() - 1, btnPrint);
     report_ = std::make_unique<TJobDetailsReport>();
 
+    // A number typed with a series ("JB-") takes the series' next serial.
+    job.FieldByName(QStringLiteral("JOB_NO")).OnChange = [](platform::db::Field& f) {
+        const QString completed = jobs().CompleteJobNo(f.AsString());
+        if (completed != f.AsString())
+            f.SetValue(completed);
+    };
     setEntrySource(&job);
     watchStateOf(&sets.cdsJobBudget);
     bindClick(btnNew, [this] { btnNewClick(); });

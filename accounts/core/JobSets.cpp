@@ -224,6 +224,25 @@ void TJobSets::SaveJob()
     b.SetParam(QStringLiteral("JOB_NO"), field(j, "JOB_NO").Value());
 }
 
+QString TJobSets::CompleteJobNo(const QString& typed)
+{
+    if (!typed.endsWith(QLatin1Char('-')))
+        return typed;
+    const QVariant highest = platform::db::selectValue(
+        AccountsConnection(), QStringLiteral("SELECT MAX(JOB_NO) FROM JOB_DEPT WHERE JOB_NO LIKE ? ESCAPE '\\'"),
+        {QString(typed).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"))
+                 .replace(QLatin1Char('_'), QStringLiteral("\\_")) + QLatin1Char('%')});
+    const QString last = highest.isNull() ? QString() : highest.toString();
+    const qsizetype dash = last.indexOf(QLatin1Char('-'));
+    const QString serial = last.isEmpty() || dash < 0 ? QStringLiteral("0000") : last.mid(dash + 1);
+    bool digits = !serial.isEmpty();
+    for (const QChar c : serial)
+        digits = digits && c.isDigit();
+    if (!digits)
+        return typed;
+    return typed + QString::number(serial.toLongLong() + 1).rightJustified(serial.size(), QLatin1Char('0'));
+}
+
 void TJobSets::setJobNo(const QString& jobNo)
 {
     if (field(cdsJobDept, "JOB_NO").AsString() == jobNo)

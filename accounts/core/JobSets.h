@@ -35,6 +35,10 @@ public:
     // transaction (its budget rows follow it). Any refusal rolls everything back, keeps the entry
     // pending and raises.
     void SaveJob();
+    // A typed job number ending in "-" completed with the next serial of the numbers that begin
+    // with it (JB- with JB-0041 present gives JB-0042, with none JB-0001); any other text, or a
+    // last number whose serial is not all digits, is returned as typed.
+    QString CompleteJobNo(const QString& typed);
 
     // --- Contract-job sets ---------------------------------------------------------------------
     platform::db::ClientDataSet cdsJobDeptC;     // JOB_DEPT with revContAmt and revEstAmt

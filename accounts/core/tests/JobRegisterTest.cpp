@@ -282,6 +282,17 @@ TEST_F(JobRegisterTest, VariationsAndRetentionsKeepTheirJobsTotals)
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
+TEST_F(JobRegisterTest, ATypedSeriesTakesItsNextSerial)
+{
+    TJobSets& jobs = module->Jobs();
+    EXPECT_EQ(jobs.CompleteJobNo("JB-"), "JB-0001");
+    exec("INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS) VALUES ('PRJ', 'JB-0041', 'O')");
+    exec("INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS) VALUES ('PRJ', 'JBX-7', 'O')");
+    struct Case { const char* typed; const char* completed; };
+    for (const Case c : {Case{"JB-", "JB-0042"}, Case{"JB", "JB"}, Case{"J_-", "J_-0001"}, Case{"JBX-", "JBX-8"}})
+        EXPECT_EQ(jobs.CompleteJobNo(QLatin1String(c.typed)), QLatin1String(c.completed)) << c.typed;
+}
+
 TEST_F(JobRegisterTest, AUsedJobCannotBeDeleted)
 {
     exec("INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS) VALUES ('PRJ', 'U1', 'O')");
