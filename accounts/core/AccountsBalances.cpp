@@ -3,6 +3,7 @@
 #include "accounts/core/dmAccounts.h"
 
 #include "accounts/core/AccountsQuery.h"
+#include "accounts/core/VoucherRules.h"
 #include "platform/db/DataSetErrors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -69,10 +70,7 @@ void TdmAccounts::SetDecimal(const QString& currencyCode)
 
 void TdmAccounts::SetTransDecimalFormat(const QString& currencyCode)
 {
-    const int decimals = GetDecimal(currencyCode);
-    const QString format = decimals >= 1 && decimals <= 4
-                               ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0'))
-                               : QString();
+    const QString format = voucher_rules::AmountFormat(GetDecimal(currencyCode));
     const std::pair<platform::db::ClientDataSet*, const char*> amounts[] = {
         {&cdsTranHdrTrans, "FC_AMOUNT"},  {&cdsTranHdrTrans, "DISC_FC_AMOUNT"}, {&cdsTranHdrTrans, "TOTALFC"},
         {&cdsTranDetTrans, "FC_AMOUNT"},  {&cdsTranDetTrans, "DISC_FC_AMOUNT"}, {&cdsTranDetTrans, "NET_AMOUNT"},

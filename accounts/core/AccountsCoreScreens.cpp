@@ -2,6 +2,7 @@
 
 #include "accounts/core/ChartOfAccounts.h"
 #include "accounts/core/Country.h"
+#include "accounts/core/JobDept.h"
 #include "accounts/core/Tags.h"
 #include "accounts/core/Terms.h"
 #include "accounts/core/dmAccounts.h"
@@ -12,6 +13,7 @@ void RegisterAccountsCoreScreens(FormRegistry& forms)
 {
     forms.RegisterScreen<TChartOfAccountsForm>(QStringLiteral("TChartOfAccountsForm"));
     forms.RegisterScreen<TCountryForm>(QStringLiteral("TCountryForm"));
+    forms.RegisterScreen<TJobDeptForm>(QStringLiteral("TJobDeptForm"));
     forms.RegisterScreen<TTagsForm>(QStringLiteral("TTagsForm"));
     forms.RegisterScreen<TTermsForm>(QStringLiteral("TTermsForm"));
 }

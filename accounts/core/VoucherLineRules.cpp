@@ -436,8 +436,8 @@ QString TdmAccounts::jobBudgetExcess(ClientDataSet& l, const QString& blanks)
         return {};
     double used = cost.toDouble();
     double budgeted = 0;
-    if (ValidateBudgetedCost(l, field(l, "TRAN_CODE").AsInteger(), field(l, "TRAN_NO").AsInteger(),
-                             field(l, "AC_CODE").AsString(), job, used, budgeted))
+    if (ValidateBudgetedCost(l, field(l, "TRAN_CODE").AsInteger(), budgeted, used, job, field(l, "AC_CODE").AsString(),
+                             field(l, "TRAN_NO").AsInteger()))
         return {};
     const Money usedBefore = Money::fromDouble(used) - cost;
     const QString lineEnd = QStringLiteral("\n\r");
@@ -445,33 +445,6 @@ QString TdmAccounts::jobBudgetExcess(ClientDataSet& l, const QString& blanks)
          QStringLiteral("Total Budgeted: ") + Money::fromDouble(budgeted).toString() + lineEnd + blanks +
          QStringLiteral("Total Expenses: ") + usedBefore.toString() + lineEnd + blanks + QStringLiteral("Available: ") +
          (Money::fromDouble(budgeted) - usedBefore).toString() + lineEnd + QStringLiteral("Press <ESC> to cancel");
-}
-
-bool TdmAccounts::ValidateBudgetedCost(ClientDataSet& lines, int tranCode, int tranNo, const QString&,
-                                       const QString& jobNo, double& usedCost, double& budgetedCost)
-{
-    Money used = Money::fromDouble(usedCost);
-    // The other lines of the voucher on the job, read through a cursor of their own.
-    ClientDataSet others;
-    others.CloneCursor(lines);
-    const int serial = field(lines, "SERIAL_NO").AsInteger();
-    for (others.First(); !others.Eof(); others.Next()) {
-        if (field(others, "SERIAL_NO").AsInteger() != serial && field(others, "JOB_NO").AsString() == jobNo)
-            used += money(others, "AMOUNT");
-    }
-    const QVariant budget = accounts_query::value(
-        QStringLiteral("SELECT SUM(BUYAMOUNT) FROM VI_S_JOBSCHG WHERE JOB_NO = ?"), {jobNo});
-    if (!budget.isNull())
-        budgetedCost = budget.toDouble();
-    used += Money::fromDouble(
-        accounts_query::value(QStringLiteral("SELECT COALESCE(SUM(AMOUNT), 0) FROM VI_LEDGER WHERE JOB_NO = ? "
-                                             "AND DR_CR = 'D' AND TRAN_CODE <> 1 "
-                                             "AND (RECONCILED IS NULL OR RECONCILED <> 'A') "
-                                             "AND NOT (TRAN_CODE = ? AND TRAN_NO = ?)"),
-                              {jobNo, tranCode, tranNo})
-            .toDouble());
-    usedCost = used.toDouble();
-    return used <= Money::fromDouble(budgetedCost);
 }
 
 void TdmAccounts::cdsTranDetDTransBeforeInsert(ClientDataSet& d)

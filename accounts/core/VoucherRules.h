@@ -28,6 +28,13 @@ inline double rounded(int decimals, Money amount)
     return RoundN(decimals, amount.toDouble());
 }
 
+// The display and edit format of amounts of a currency with these decimals: "0.0" to "0.0000",
+// no format for any other count.
+inline QString AmountFormat(int decimals)
+{
+    return decimals >= 1 && decimals <= 4 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QString();
+}
+
 // Puts the set into edit unless it is already being edited or inserted.
 inline void editIfBrowsing(platform::db::ClientDataSet& set)
 {

@@ -1,6 +1,9 @@
 #include "accounts/core/dmAccounts.h"
 
 #include "accounts/core/ChartSets.h"
+#include "accounts/core/JobSets.h"
+#include "accounts/core/PeriodicJournalSets.h"
+#include "accounts/core/PostDatedSets.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/DbNumbering.h"

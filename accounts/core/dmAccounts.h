@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QStringList>
 
@@ -24,6 +25,9 @@
 
 struct SessionValues;
 class TChartSets;
+class TJobSets;
+class TPeriodicJournalSets;
+class TPostDatedSets;
 
 class TdmAccounts : public QObject, public CurrencyLookup
 {
@@ -262,10 +266,28 @@ public:
     double AmountMoreThanLPO(int poNo);
     // The serial for the next new line of the set: its last SERIAL_NO + 1, 1 when it is empty.
     void SetTranDetSNo(platform::db::ClientDataSet& dataSet);
-    // The job's used cost (the given cost, the other lines of the set and the job's posted
-    // expenses) does not exceed its budgeted cost (its charges); both are returned.
-    bool ValidateBudgetedCost(platform::db::ClientDataSet& lines, int tranCode, int tranNo, const QString& acCode,
-                              const QString& jobNo, double& usedCost, double& budgetedCost);
+
+    // --- Jobs (JobRegister.cpp) ----------------------------------------------------------------
+    // The next job number of the department into jobNo; with save it is drawn in the save's
+    // transaction open on the accounts connection (JobNumbers.h). A counter at 999999 warns
+    // "Max. Job No allowed is 999999, reset Job No" and gives no number.
+    void NewJobNo(const QString& deptCode, bool save, QString& jobNo);
+    // The highest value of the column in the table plus one; 1 for an empty table, and 1 after
+    // showing the database's text when the read fails. Table and column come from code.
+    int GetNextJobNo(const QSqlDatabase& connection, const QString& table, const QString& fieldName);
+    // The job's used cost (the given cost, the other lines of the set on the job and the job's
+    // posted expenses but this voucher's) does not exceed its budgeted cost (its charges; kept as
+    // given when it has none); both are returned. The cost-of-sales account is not consulted.
+    bool ValidateBudgetedCost(platform::db::ClientDataSet& lines, int tranCode, double& budgetedCost,
+                              double& usedCost, const QString& jobNo, const QString& cosAcCode, int tranNo);
+    // The job's payment applications, and its receipts (code 3, active) at their vouchers' rates.
+    double GetJobCC_PaymtAppAmount(const QString& jobNo);
+    double GetJobCC_ReceiptAmount(const QString& jobNo);
+    // The job register's sets, made when first asked for (JobSets.h).
+    TJobSets& Jobs();
+    // The post-dated cheque and periodic-journal sets, made when first asked for.
+    TPostDatedSets& PostDated();
+    TPeriodicJournalSets& PeriodicJournals();
 
     // --- Tax (VoucherTax.cpp) -------------------------------------------------------------------
     // TAX_PERC of the tax code; 0 for an unknown code.
@@ -398,6 +420,9 @@ private:
     QHash<QString, int> decimals_;
     QHash<QString, QStringList> columns_;
     std::unique_ptr<TChartSets> chart_;
+    std::unique_ptr<TJobSets> jobs_;
+    std::unique_ptr<TPostDatedSets> postDated_;
+    std::unique_ptr<TPeriodicJournalSets> periodicJournals_;
 };
 
 // The header of the voucher when its edit began, for the screens' log lines.

@@ -1,0 +1,48 @@
+#pragma once
+// The edit sets of periodic journals (PJHEAD, PJDET, PJADNARR) held by the accounting data module:
+// templates the posting screen turns into a journal every month until their remaining count runs
+// out. Their rules follow the voucher rules in a reduced form; the header has no account.
+#include "platform/db/ClientDataSet.h"
+
+#include <QDate>
+
+class TdmAccounts;
+
+// The date the next posting of a journal dated voucherDate falls on, seen on today: the journal's
+// day in today's month (the day minus 1, 2 or 3 when the month is shorter) plus one month, the
+// month's last day when that month is shorter still.
+QDate NextPostingDate(const QDate& voucherDate, const QDate& today);
+
+class TPeriodicJournalSets
+{
+public:
+    explicit TPeriodicJournalSets(TdmAccounts& module);
+
+    platform::db::ClientDataSet cdsPJHdrTrans;       // PJHEAD of the years up to parameter fin_yr_code
+    platform::db::ClientDataSet cdsPJDetTrans;       // PJDET of the current header
+    platform::db::ClientDataSet cdsPJAddlNarrTrans;  // PJADNARR of the current header
+
+    // Opens the sets on the journals of the years up to the active one.
+    void Open();
+
+    void UpdatePJTotals();
+    void CalcPJHdrBaseCurrAmount();
+
+    void cdsPJHdrTransBeforeInsert(platform::db::ClientDataSet& dataSet);
+    void cdsPJHdrTransBeforeEdit(platform::db::ClientDataSet& dataSet);
+    void cdsPJHdrTransBeforeDelete(platform::db::ClientDataSet& dataSet);
+    void cdsPJHdrTransCalcFields(platform::db::ClientDataSet& dataSet);
+    void cdsPJHdrTransNewRecord(platform::db::ClientDataSet& dataSet);
+    void cdsPJHdrTransVOUCHER_DATEValidate(platform::db::Field& field);
+    void cdsPJDetTransBeforeInsert(platform::db::ClientDataSet& dataSet);
+    void cdsPJDetTransBeforeEdit(platform::db::ClientDataSet& dataSet);
+    void cdsPJDetTransAfterDelete(platform::db::ClientDataSet& dataSet);
+    void cdsPJDetTransBeforeDelete(platform::db::ClientDataSet& dataSet);
+    void cdsPJDetTransCalcFields(platform::db::ClientDataSet& dataSet);
+    void cdsPJDetTransNewRecord(platform::db::ClientDataSet& dataSet);
+    void cdsPJDetTransFC_AMOUNTValidate(platform::db::Field& field);
+    void cdsPJAddlNarrTransBeforeDelete(platform::db::ClientDataSet& dataSet);
+
+private:
+    TdmAccounts& dm_;
+};
