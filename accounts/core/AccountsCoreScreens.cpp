@@ -1,8 +1,15 @@
 #include "accounts/core/AccountsCoreScreens.h"
 
+#include "accounts/core/Area.h"
+#include "accounts/core/Branch.h"
 #include "accounts/core/ChartOfAccounts.h"
 #include "accounts/core/Country.h"
+#include "accounts/core/Currency.h"
+#include "accounts/core/Department.h"
+#include "accounts/core/PartyMaster.h"
+#include "accounts/core/Salesman.h"
 #include "accounts/core/Tags.h"
+#include "accounts/core/Tax.h"
 #include "accounts/core/Terms.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/shared/DataModules.h"
@@ -14,6 +21,14 @@ void RegisterAccountsCoreScreens(FormRegistry& forms)
     forms.RegisterScreen<TCountryForm>(QStringLiteral("TCountryForm"));
     forms.RegisterScreen<TTagsForm>(QStringLiteral("TTagsForm"));
     forms.RegisterScreen<TTermsForm>(QStringLiteral("TTermsForm"));
+    forms.RegisterScreen<TDepartmentForm>(QStringLiteral("TDepartmentForm"));
+    forms.RegisterScreen<TAreaForm>(QStringLiteral("TAreaForm"));
+    forms.RegisterScreen<TSalesmanForm>(QStringLiteral("TSalesmanForm"));
+    forms.RegisterScreen<TTaxForm>(QStringLiteral("TTaxForm"));
+    forms.RegisterScreen<TBranchForm>(QStringLiteral("TBranchForm"));
+    forms.RegisterScreen<TCurrencyForm>(QStringLiteral("TCurrencyForm"));
+    forms.RegisterScreen<TCustomerForm>(QStringLiteral("TCustomerForm"));
+    forms.RegisterScreen<TSupplierForm>(QStringLiteral("TSupplierForm"));
 }
 
 void RegisterAccountsCoreDataModules(DataModuleList& modules)
