@@ -157,3 +157,22 @@ TEST_F(PartyMasterTest, DeletingAnUnusedPartyClearsItsAccountPartyAndBalanceRows
 }
 
 } // namespace
+
+namespace {
+
+TEST(SupplierScreen, OpensOnTheCreditorGroupOfTheDefaults)
+{
+    testkit::ProgramSession session;
+    ASSERT_TRUE(session.signedIn()) << session.messages().join("\n").toStdString();
+    const testkit::ProgramSession::Opened opened = session.openForm("AC", 111);
+    EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
+    auto* screen = qobject_cast<TSupplierForm*>(opened.screen);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->cmbGroup->currentData().toString(), "2101");
+    EXPECT_EQ(screen->Sets().cdsParty.RecordCount(),
+              platform::db::selectValue(session.database(), "select count(*) from PARTYMAS where PARENT_CODE = '2101'")
+                  .toInt());
+    EXPECT_EQ(screen->pnlParty->editor("SALESMAN_CODE"), nullptr) << "a supplier has no salesman";
+}
+
+} // namespace
