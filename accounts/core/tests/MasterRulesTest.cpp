@@ -1,10 +1,15 @@
 // The rules of the small masters' sets, on a company of the test's own: a used department keeps
 // its code and row, the salesmen's customer lists rebuilt from each customer's last invoice, a
-// voucher type's switch reaching only its own package's menus, and the type of a new template.
+// voucher type's switch reaching only its own package's menus, the type of a new template and
+// the sub-group picked for employee accounts.
 #include "AccountsFixture.h"
 #include "accounts/core/MasterSets.h"
+#include "accounts/core/ParentGroup.h"
 #include "app/shared/Globals.h"
 #include "testkit/LedgerCheck.h"
+
+#include <QComboBox>
+#include <QPushButton>
 
 namespace {
 
@@ -115,6 +120,25 @@ TEST_F(MasterRulesTest, ANewTemplateRowIsNumberedAndTypedByThePackage)
         templates.Cancel();
     }
     gvPkgCode = saved;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MasterRulesTest, TheGroupDialogKeepsTheChosenSubGroupAndItsCodeMode)
+{
+    TParentGroupForm dialog;
+    dialog.cmbGroup->addItems({"FIXED ASSETS", "EMPLOYEES"});
+    dialog.cmbGroup->setCurrentIndex(1);
+    dialog.show();
+    EXPECT_EQ(dialog.cmbGroup->currentText(), "FIXED ASSETS") << "showing selects the first entry";
+    dialog.cmbGroup->setCurrentIndex(1);
+    dialog.btnOk->click();
+    EXPECT_EQ(gvParentGroupCode, value("select L3_CODE from ACLEVEL3 where L3_NAME = 'EMPLOYEES'").toString().trimmed());
+    EXPECT_EQ(gvParentGroupAlpha,
+              value("select left(ALPHA_CODES, 1) from ACLEVEL3 where L3_NAME = 'EMPLOYEES'").toString().trimmed());
+    EXPECT_FALSE(gvParentGroupCode.isEmpty());
 }
 
 } // namespace
