@@ -1,9 +1,16 @@
 #include "accounts/core/AccountsCoreScreens.h"
 
+#include "accounts/core/Area.h"
+#include "accounts/core/Branch.h"
 #include "accounts/core/ChartOfAccounts.h"
 #include "accounts/core/Country.h"
+#include "accounts/core/Currency.h"
+#include "accounts/core/Department.h"
 #include "accounts/core/JobDept.h"
+#include "accounts/core/PartyMaster.h"
+#include "accounts/core/Salesman.h"
 #include "accounts/core/Tags.h"
+#include "accounts/core/Tax.h"
 #include "accounts/core/Terms.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/shared/DataModules.h"
@@ -16,6 +23,14 @@ void RegisterAccountsCoreScreens(FormRegistry& forms)
     forms.RegisterScreen<TJobDeptForm>(QStringLiteral("TJobDeptForm"));
     forms.RegisterScreen<TTagsForm>(QStringLiteral("TTagsForm"));
     forms.RegisterScreen<TTermsForm>(QStringLiteral("TTermsForm"));
+    forms.RegisterScreen<TDepartmentForm>(QStringLiteral("TDepartmentForm"));
+    forms.RegisterScreen<TAreaForm>(QStringLiteral("TAreaForm"));
+    forms.RegisterScreen<TSalesmanForm>(QStringLiteral("TSalesmanForm"));
+    forms.RegisterScreen<TTaxForm>(QStringLiteral("TTaxForm"));
+    forms.RegisterScreen<TBranchForm>(QStringLiteral("TBranchForm"));
+    forms.RegisterScreen<TCurrencyForm>(QStringLiteral("TCurrencyForm"));
+    forms.RegisterScreen<TCustomerForm>(QStringLiteral("TCustomerForm"));
+    forms.RegisterScreen<TSupplierForm>(QStringLiteral("TSupplierForm"));
 }
 
 void RegisterAccountsCoreDataModules(DataModuleList& modules)

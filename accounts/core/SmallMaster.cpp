@@ -55,7 +55,9 @@ void TSmallMasterForm::btnSaveClick()
     TBaseMasterForm::btnSaveClick();
     ClientDataSet& set = *layout_.set;
     try {
-        dmAccounts().SaveMasterSet(set, layout_.lookups);
+        std::vector<ClientDataSet*> sets = layout_.details;
+        sets.push_back(&set);
+        dmAccounts().SaveMasterSets(sets, layout_.lookups);
     } catch (const std::exception&) {
         // The refused entry stays on screen in its editing state, to be corrected and saved
         // again or undone.
@@ -68,6 +70,9 @@ void TSmallMasterForm::btnSaveClick()
 void TSmallMasterForm::btnUndoClick()
 {
     TBaseMasterForm::btnUndoClick();
+    for (ClientDataSet* detail : layout_.details)
+        if (detail->ChangeCount() > 0)
+            detail->CancelUpdates();
     if (layout_.set->ChangeCount() > 0)
         layout_.set->CancelUpdates();
 }

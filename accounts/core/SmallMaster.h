@@ -19,6 +19,7 @@ class DataGrid;
 struct SmallMasterLayout
 {
     platform::db::ClientDataSet* set = nullptr;
+    std::vector<platform::db::ClientDataSet*> details{};  // written first with the same save
     std::vector<platform::db::ClientDataSet*> lookups{};  // reopened after every save
     std::vector<ui::FieldEditor> fields{};
     std::vector<ui::GridColumn> columns{};                // the list below the editors

@@ -135,15 +135,22 @@ TdmAccounts::~TdmAccounts()
 
 void TdmAccounts::SaveMasterSet(ClientDataSet& set, const std::vector<ClientDataSet*>& lookups)
 {
+    SaveMasterSets({&set}, lookups);
+}
+
+void TdmAccounts::SaveMasterSets(const std::vector<ClientDataSet*>& sets, const std::vector<ClientDataSet*>& lookups)
+{
     {
-        platform::db::Transaction transaction(set.Connection());
+        platform::db::Transaction transaction(sets.front()->Connection());
         platform::db::UpdateBatch batch;
-        if (batch.Apply(set, 0) > 0)
-            throw EZnException(refusalText(set));
+        for (ClientDataSet* set : sets)
+            if (batch.Apply(*set, 0) > 0)
+                throw EZnException(refusalText(*set));
         transaction.commit();
         batch.Commit();
     }
-    set.Refresh();
+    for (ClientDataSet* set : sets)
+        set->Refresh();
     for (ClientDataSet* lookup : lookups) {
         lookup->Close();
         lookup->Open();

@@ -90,6 +90,9 @@ public:
     // text is raised. Once committed the set is read again (keeping its current row) and each
     // lookup of other screens over the same table is reopened.
     void SaveMasterSet(platform::db::ClientDataSet& set, const std::vector<platform::db::ClientDataSet*>& lookups);
+    // The same for a set and its details, written in the order given (details first).
+    void SaveMasterSets(const std::vector<platform::db::ClientDataSet*>& sets,
+                        const std::vector<platform::db::ClientDataSet*>& lookups);
     // Opens a lookup that is not open yet; an open one stays as it is.
     static void OpenWhenClosed(platform::db::ClientDataSet& lookup);
 

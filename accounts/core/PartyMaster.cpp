@@ -1,0 +1,249 @@
+#include "accounts/core/PartyMaster.h"
+
+#include "accounts/core/ChartCodes.h"
+#include "accounts/core/MasterSets.h"
+#include "accounts/core/PartySets.h"
+#include "accounts/core/dmAccounts.h"
+#include "app/base/Exceptions.h"
+#include "app/base/SearchEx.h"
+#include "app/shared/UserRights.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldPanel.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TagRule.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::db::ClientDataSet;
+using platform::db::DataSetState;
+
+namespace {
+
+std::vector<ui::FieldEditor> partyFields(bool customer)
+{
+    TdmAccounts& dm = dmAccounts();
+    TdmAccounts::OpenWhenClosed(dm.cdsTermsL);
+    std::vector<ui::FieldEditor> fields = {
+        {.field = "AC_CODE", .caption = "Code", .charCase = ui::CharCase::Upper},
+        {.field = "AC_NAME", .caption = "Name", .charCase = ui::CharCase::Upper},
+        {.field = "PREFIX", .caption = "Title", .charCase = ui::CharCase::Upper},
+        {.field = "CONTACT_PERSON", .caption = "Contact Person"},
+        {.field = "CRESTRICT", .caption = "Inactive", .kind = ui::EditorKind::Check,
+         .hint = "Making inactive will restrict this account from new transactions."},
+        {.field = "MOBILE", .caption = "Mobile"},
+        {.field = "LOCAL_OVERSEAS", .caption = "Local", .kind = ui::EditorKind::Radio,
+         .choices = {{.caption = "Local", .value = "L"}, {.caption = "Overseas", .value = "O"}}, .columns = 2},
+        {.field = "TERMSKEY", .caption = "Terms", .kind = ui::EditorKind::Lookup, .lookup = &dm.cdsTermsL,
+         .lookupKeyField = "TERMSKEY", .lookupListFields = "TERMSDESC"},
+        {.field = "CR_PERIOD", .caption = "Credit Period", .kind = ui::EditorKind::Number},
+        {.field = "CLIMIT", .caption = "Credit Limit", .kind = ui::EditorKind::Number},
+        {.field = "ADDRESS1", .caption = "Address"},
+        {.field = "ADDRESS2", .caption = ""},
+        {.field = "ADDRESS3", .caption = ""},
+        {.field = "CITY", .caption = "City"},
+        {.field = "STATE", .caption = "State"},
+        {.field = "COUNTRY", .caption = "Country"},
+        {.field = "POSTAL_CODE", .caption = "Postal Code"},
+        {.field = "TELEPHONE1", .caption = "Telephone (1)"},
+        {.field = "TELEPHONE2", .caption = "(2)"},
+        {.field = "EMAIL", .caption = "E-mail"},
+    };
+    if (customer) {
+        ClientDataSet& salesmen = Masters().cdsSalesmanL;
+        TdmAccounts::OpenWhenClosed(salesmen);
+        fields.push_back({.field = "SALESMAN_CODE", .caption = "Salesman", .kind = ui::EditorKind::Lookup,
+                          .lookup = &salesmen, .lookupKeyField = "SALESMAN_CODE",
+                          .lookupListFields = "SALESMAN_NAME"});
+    }
+    return fields;
+}
+
+} // namespace
+
+TPartyMasterForm::TPartyMasterForm(const QString& caption, const QString& partyKind, QWidget* parent)
+    : TBaseMasterForm(parent), sets_(std::make_unique<TPartySets>(partyKind))
+{
+    setWindowTitle(caption);
+    cmbGroup = new QComboBox(pnlBody);
+    cmbGroup->setObjectName(QStringLiteral("cmbGroup"));
+    ClientDataSet& groups = sets_->cdsSubGroups;
+    for (groups.First(); !groups.Eof(); groups.Next())
+        cmbGroup->addItem(groups.FieldByName(QStringLiteral("L3_NAME")).AsString(),
+                          groups.FieldByName(QStringLiteral("L3_CODE")).AsString());
+    bodyLayout->addWidget(cmbGroup);
+    pnlParty = new ui::FieldPanel(&sets_->cdsParty, partyFields(partyKind != QLatin1String("C")), pnlBody);
+    bodyLayout->addWidget(pnlParty);
+    pnlRemarks = new ui::FieldPanel(&sets_->cdsRemarks,
+                                    {{.field = "AC_NAME11", .caption = "Name"},
+                                     {.field = "ADDRESS11", .caption = "Address"},
+                                     {.field = "TELEPHONE11", .caption = "Telephone (1)"},
+                                     {.field = "EMAIL11", .caption = "E-mail"},
+                                     {.field = "REMARKS", .caption = "Remarks", .kind = ui::EditorKind::Memo}},
+                                    pnlBody);
+    bodyLayout->addWidget(pnlRemarks);
+    grdParty = new ui::DataGrid(pnlBody);
+    grdParty->setDataSet(&sets_->cdsParty);
+    std::vector<ui::GridColumn> columns = {
+        {.field = "AC_CODE", .caption = "Code"},         {.field = "AC_NAME", .caption = "Name"},
+        {.field = "CONTACT_PERSON", .caption = "Contact"}, {.field = "ADDRESS1", .caption = "Address Line 1"},
+        {.field = "ADDRESS2", .caption = "Address Line 2"}, {.field = "COUNTRY", .caption = "Country"},
+        {.field = "TELEPHONE1", .caption = "Telephone 1"}, {.field = "MOBILE", .caption = "Mobile"},
+        {.field = "EMAIL", .caption = "Email"}};
+    for (ui::GridColumn& column : columns)
+        column.readOnly = true;
+    grdParty->setColumns(std::move(columns));
+    bodyLayout->addWidget(grdParty, 1);
+
+    setEntrySource(&sets_->cdsParty);
+    watchStateOf(&sets_->cdsRemarks);
+    codeEditor()->installEventFilter(this);
+    bindClick(btnNew, [this] { btnNewClick(); });
+    bindClick(btnSave, [this] { btnSaveClick(); });
+    bindClick(btnDelete, [this] { btnDeleteClick(); });
+    bindClick(btnUndo, [this] { btnUndoClick(); });
+    bindClick(btnFind, [this] { btnFindClick(); });
+    bindStateChange([this] { stateChanged(); });
+    connect(cmbGroup, &QComboBox::currentIndexChanged, this,
+            [this] { ui::Guarded([this] { ChooseGroup(cmbGroup->currentData().toString()); }); });
+    FormCreate();
+
+    const int preferred = cmbGroup->findData(sets_->DefaultSubGroup());
+    if (cmbGroup->count() > 0)
+        cmbGroup->setCurrentIndex(preferred >= 0 ? preferred : 0);
+    ChooseGroup(cmbGroup->currentData().toString());
+}
+
+TPartyMasterForm::~TPartyMasterForm() = default;
+
+QWidget* TPartyMasterForm::codeEditor() const
+{
+    return pnlParty->editor(QStringLiteral("AC_CODE"));
+}
+
+void TPartyMasterForm::ChooseGroup(const QString& subGroupCode)
+{
+    if (subGroupCode != sets_->SubGroup() || !sets_->cdsParty.Active())
+        sets_->OpenSubGroup(subGroupCode);
+}
+
+void TPartyMasterForm::stateChanged()
+{
+    dsEntryStateChange();
+    const bool browsing = !entryEditing();
+    cmbGroup->setEnabled(browsing);
+    grdParty->setEnabled(browsing);
+}
+
+void TPartyMasterForm::btnNewClick()
+{
+    TBaseMasterForm::btnNewClick();
+    const QString mode = sets_->CodeMode();
+    if (mode != QString(chart::AlphabeticCodes) && mode != QString(chart::ManualCodes))
+        sets_->cdsParty.FieldByName(QStringLiteral("AC_CODE")).SetValue(chart::NextNumericAccountCode(sets_->SubGroup()));
+    const bool typed = mode == QString(chart::AlphabeticCodes) || mode == QString(chart::ManualCodes);
+    codeEditor()->setEnabled(typed);
+    (typed ? codeEditor() : pnlParty->editor(QStringLiteral("AC_NAME")))->setFocus();
+}
+
+bool TPartyMasterForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == codeEditor() &&
+        sets_->CodeMode() == QString(chart::AlphabeticCodes)) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.isEmpty() || !typed.front().isPrint())
+            return TBaseMasterForm::eventFilter(watched, event);
+        // An alphabetic code is made from the first letter of the name, never typed.
+        if (sets_->cdsParty.State() != DataSetState::Insert)
+            return true;
+        const QChar letter = typed.front().toUpper();
+        if (!(letter >= u'A' && letter <= u'Z')) {
+            ui::ShowError(QStringLiteral("The first letter should be an alphabet !!"));
+            return true;
+        }
+        ui::Guarded([&] {
+            ClientDataSet& party = sets_->cdsParty;
+            party.FieldByName(QStringLiteral("AC_CODE")).SetValue(chart::NextAlphaAccountCode(sets_->SubGroup(), letter));
+            party.FieldByName(QStringLiteral("AC_NAME")).SetValue(QString(letter));
+            auto* name = qobject_cast<QLineEdit*>(pnlParty->editor(QStringLiteral("AC_NAME")));
+            name->setFocus();
+            name->setCursorPosition(1);
+        });
+        return true;
+    }
+    return TBaseMasterForm::eventFilter(watched, event);
+}
+
+void TPartyMasterForm::btnSaveClick()
+{
+    ui::flushEditors(this);
+    ClientDataSet& party = sets_->cdsParty;
+    if (party.State() == DataSetState::Insert) {
+        const QString refusal =
+            TPartySets::NewPartyRefusal(party.FieldByName(QStringLiteral("AC_CODE")).AsString().trimmed(),
+                                        party.FieldByName(QStringLiteral("AC_NAME")).AsString().trimmed());
+        if (!refusal.isEmpty()) {
+            ui::ShowError(refusal);
+            return;
+        }
+    }
+    const bool wasInserting = party.State() == DataSetState::Insert;
+    try {
+        sets_->SaveParty();
+    } catch (const std::exception&) {
+        // The entry stays on screen, to be corrected and saved again or undone.
+        if (!party.IsEmpty() && party.State() == DataSetState::Browse)
+            party.Edit();
+        throw;
+    }
+    codeEditor()->setEnabled(!wasInserting);
+    btnNew->setFocus();
+}
+
+void TPartyMasterForm::btnDeleteClick()
+{
+    if (!gvCanDelete)
+        throw InitError(QStringLiteral("Delete/Cancel access denied."));
+    ClientDataSet& party = sets_->cdsParty;
+    if (party.IsEmpty())
+        return;
+    if (dmAccounts().ValidateAccount(party.FieldByName(QStringLiteral("AC_CODE")).AsString().trimmed()))
+        throw EZnException(QStringLiteral("Cannot Delete! \rAlready some transaction exists."));
+    if (ui::MessageDlg(QStringLiteral("Are you sure you want to delete this account?"), ui::MsgType::Confirmation,
+                       ui::MsgButton::Yes | ui::MsgButton::No) != ui::MsgButton::Yes)
+        return;
+    sets_->DeleteParty();
+}
+
+void TPartyMasterForm::btnUndoClick()
+{
+    TBaseMasterForm::btnUndoClick();
+    for (ClientDataSet* rows : {&sets_->cdsRemarks, &sets_->cdsParty})
+        if (rows->ChangeCount() > 0)
+            rows->CancelUpdates();
+}
+
+void TPartyMasterForm::btnFindClick()
+{
+    sets_->cdsParty.Refresh();
+    QVariant code;
+    if (TSearchExForm::GetCodeFromQuery(
+            QStringLiteral("select upper(P.AC_NAME) as ac_name, P.AC_CODE as ac_code, P.POSTAL_CODE as postal_code, "
+                           "P.TELEPHONE1 as \"Telephone\", upper(P.CONTACT_PERSON) as contact_person from PARTYMAS P "
+                           "join ACMASTER M on M.AC_CODE = P.AC_CODE where P.PARENT_CODE = :PARENT_CODE"),
+            QStringLiteral("ac_code"), sets_->cdsParty.Connection(), code, QStringLiteral("ac_name"),
+            QStringLiteral("Party"), sets_->PartyKind(), false, false, {},
+            {{QStringLiteral("PARENT_CODE"), sets_->SubGroup()}}))
+        sets_->cdsParty.Locate(QStringLiteral("AC_CODE"), code);
+}
+
+TCustomerForm::TCustomerForm(QWidget* parent) : TPartyMasterForm(QStringLiteral("Customer"), QStringLiteral("D"), parent)
+{
+}
+
+TSupplierForm::TSupplierForm(QWidget* parent) : TPartyMasterForm(QStringLiteral("Supplier"), QStringLiteral("C"), parent)
+{
+}

@@ -1,0 +1,59 @@
+#pragma once
+// TPartyMasterForm ("Party Master"): the customers or suppliers of one sub-group with their
+// alternate address and remarks. TCustomerForm ("Customer", kind "D") and TSupplierForm
+// ("Supplier", kind "C") fix its kind; the opener's hint may give the kind too.
+#include "app/base/BaseMaster.h"
+
+#include <memory>
+
+class QComboBox;
+class TPartySets;
+namespace ui {
+class DataGrid;
+class FieldPanel;
+}
+
+class TPartyMasterForm : public TBaseMasterForm
+{
+    Q_OBJECT
+public:
+    TPartyMasterForm(const QString& caption, const QString& partyKind, QWidget* parent = nullptr);
+    ~TPartyMasterForm() override;
+
+    TPartySets& Sets() const { return *sets_; }
+    QComboBox* cmbGroup;
+    ui::FieldPanel* pnlParty;
+    ui::FieldPanel* pnlRemarks;
+    ui::DataGrid* grdParty;
+
+    void btnNewClick();
+    void btnSaveClick();
+    void btnDeleteClick();
+    void btnUndoClick();
+    void btnFindClick();
+    // Chooses the sub-group and lists its parties.
+    void ChooseGroup(const QString& subGroupCode);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void stateChanged();
+    QWidget* codeEditor() const;
+
+    std::unique_ptr<TPartySets> sets_;
+};
+
+class TCustomerForm : public TPartyMasterForm
+{
+    Q_OBJECT
+public:
+    explicit TCustomerForm(QWidget* parent = nullptr);
+};
+
+class TSupplierForm : public TPartyMasterForm
+{
+    Q_OBJECT
+public:
+    explicit TSupplierForm(QWidget* parent = nullptr);
+};
