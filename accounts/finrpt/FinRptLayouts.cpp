@@ -80,6 +80,27 @@ void rightAligned(TextComponent& text)
     text.tag = DrCrTag;
 }
 
+// The voucher's totals below its lines: printed with the lines, while the voucher is the
+// current row of its pipeline.
+void voucherTotals(ReportBand& summary)
+{
+    summary.heightMm = 78;
+    label(summary, QStringLiteral("NetCaption"), QStringLiteral("Net Amount :"), 110, 9, 40).font.setBold(true);
+    rightAligned(field(summary, QStringLiteral("Amount1"), head, "netamount", 150, 9, 40));
+    label(summary, QStringLiteral("TaxCaption"), QStringLiteral("Tax Amount :"), 110, 15, 40);
+    rightAligned(field(summary, QStringLiteral("Amount2"), head, "TAX_AMOUNT", 150, 15, 40));
+    label(summary, QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 21, 35);
+    auto& words = summary.add<MemoComponent>(QStringLiteral("AmountInWords"), QRectF(36, 21, 154, 10));
+    words.data = {head, QStringLiteral("numtowords")};
+    label(summary, QStringLiteral("AgainstCaption"), QStringLiteral("Against :"), 0, 33, 35);
+    label(summary, QStringLiteral("AgainstVoucher"), QString(), 36, 33, 154);
+    summary.add<MemoComponent>(QStringLiteral("AddlNarr"), QRectF(0, 39, pageWidth, 5)).data = {
+        head, QStringLiteral("ADDL_NARRATION")};
+    auto& qr = summary.add<QRCodeComponent>(QStringLiteral("QRCode"), QRectF(0, 46, 28, 28));
+    qr.data = {head, QStringLiteral("qrcode_details")};
+    label(summary, QStringLiteral("PostedImage"), QStringLiteral("POSTED"), 150, 46, 40).visible = false;
+}
+
 std::unique_ptr<ReportLayout> voucherLinesLayout()
 {
     auto layout = std::make_unique<ReportLayout>();
@@ -107,6 +128,7 @@ std::unique_ptr<ReportLayout> voucherLinesLayout()
     label(layout->summary, QStringLiteral("LinesTotalCaption"), QStringLiteral("Total"), 93, 1, 30).font.setBold(true);
     total(layout->summary, QStringLiteral("LinesDebitTotal"), lines, "DEBITAMOUNT", {}, 130, 1, 28);
     total(layout->summary, QStringLiteral("LinesCreditTotal"), lines, "CREDITAMOUNT", {}, 160, 1, 30);
+    voucherTotals(layout->summary);
     return layout;
 }
 
@@ -143,23 +165,6 @@ std::unique_ptr<ReportLayout> VoucherLayoutTypeA()
     field(detail, QStringLiteral("NarrationH2"), head, "NARRATION2", 0, 30, pageWidth);
     auto& linesReport = detail.add<SubReportComponent>(QStringLiteral("LinesSubReport"), QRectF(0, 35, pageWidth, 5));
     linesReport.layout = voucherLinesLayout();
-
-    ReportBand& summary = layout->summary;
-    summary.heightMm = 62;
-    label(summary, QStringLiteral("NetCaption"), QStringLiteral("Net Amount :"), 110, 1, 40).font.setBold(true);
-    rightAligned(field(summary, QStringLiteral("Amount1"), head, "netamount", 150, 1, 40));
-    label(summary, QStringLiteral("TaxCaption"), QStringLiteral("Tax Amount :"), 110, 7, 40);
-    rightAligned(field(summary, QStringLiteral("Amount2"), head, "TAX_AMOUNT", 150, 7, 40));
-    label(summary, QStringLiteral("WordsCaption"), QStringLiteral("Amount in words :"), 0, 13, 35);
-    auto& words = summary.add<MemoComponent>(QStringLiteral("AmountInWords"), QRectF(36, 13, 154, 10));
-    words.data = {head, QStringLiteral("numtowords")};
-    label(summary, QStringLiteral("AgainstCaption"), QStringLiteral("Against :"), 0, 25, 35);
-    label(summary, QStringLiteral("AgainstVoucher"), QString(), 36, 25, 154);
-    summary.add<MemoComponent>(QStringLiteral("AddlNarr"), QRectF(0, 31, pageWidth, 5)).data = {
-        head, QStringLiteral("ADDL_NARRATION")};
-    auto& qr = summary.add<QRCodeComponent>(QStringLiteral("QRCode"), QRectF(0, 37, 24, 24));
-    qr.data = {head, QStringLiteral("qrcode_details")};
-    label(summary, QStringLiteral("PostedImage"), QStringLiteral("POSTED"), 150, 37, 40).visible = false;
 
     layout->pageFooter.heightMm = 8;
     printStamp(layout->pageFooter, pageWidth);

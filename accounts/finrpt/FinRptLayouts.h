@@ -5,6 +5,12 @@
 
 #include <memory>
 
+namespace report {
+class LabelComponent;
+class DBTextComponent;
+class VariableComponent;
+} // namespace report
+
 // The account voucher ("TypeA"): header, lines, totals, amount in words and the e-invoice code.
 std::unique_ptr<report::ReportLayout> VoucherLayoutTypeA();
 // The ledger with one group per account ("LedgerReport1").

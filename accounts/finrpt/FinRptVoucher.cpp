@@ -16,7 +16,6 @@
 #include "app/shared/SystemProcs.h"
 #include "app/shared/TextProcs.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 
 using platform::db::ClientDataSet;
@@ -91,7 +90,7 @@ void addCalc(ClientDataSet& set, const char* name, FieldType type)
 
 QString plain(double value)
 {
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return QString::number(value, 'g', 15);
 }
 
 } // namespace
@@ -293,7 +292,9 @@ void TdmFinRpt::PrintVoucher_TypeA(int tranCode, int vchNo)
     cdsTranHeadVchL.SetParam(QStringLiteral("VOUCHER_NO"), vchNo);
     cdsTranHeadVchL.SetParam(QStringLiteral("FIN_YR_CODE"), accounts_.AC_ActiveFinYrCode());
     // Values the calculated fields read must be there before the first row is read.
-    printed_ = PrintedVoucher{printed_.moment};
+    const QDateTime moment = printed_.moment;
+    printed_ = {};
+    printed_.moment = moment;
     cdsTranHeadVchL.Open();
     struct CloseSets {
         TdmFinRpt& module;

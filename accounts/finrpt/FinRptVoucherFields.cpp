@@ -28,8 +28,8 @@ QString VoucherQrText(const QString& companyName, const QString& vatRegNo, const
 {
     // The stamp says "Z", so the moment goes out in UTC: a local time marked as UTC would be
     // off by the zone's offset on every scanned invoice.
-    return BuildTlvField(companyName, vatRegNo, TlvTimeStamp(printMoment.toUTC()), QString::number(amount, 'f', -1),
-                         QString::number(taxAmount, 'f', -1));
+    return BuildTlvField(companyName, vatRegNo, TlvTimeStamp(printMoment.toUTC()), QString::number(amount, 'g', 15),
+                         QString::number(taxAmount, 'g', 15));
 }
 
 QString TaxPercDescription(double taxPerc)

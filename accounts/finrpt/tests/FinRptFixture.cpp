@@ -1,5 +1,6 @@
 #include "FinRptFixture.h"
 
+#include "app/shared/CurrencyLookup.h"
 #include "app/shared/Globals.h"
 #include "app/shared/ReportFolders.h"
 #include "app/shared/Session.h"
@@ -15,6 +16,7 @@ void FinRptFixture::SetUp()
     QDir(folders.path()).mkpath(QStringLiteral("Reports/AC"));
     gvUserFolder = folders.filePath(QStringLiteral("out")) + QLatin1Char('/');
     gvACReportsPath = folders.filePath(QStringLiteral("Reports/AC"));
+    SetCurrencyLookup(module.get());
     finRpt = std::make_unique<TdmFinRpt>(*module);
     finRpt->openWrittenFile = nullptr;
 }
@@ -23,6 +25,7 @@ void FinRptFixture::TearDown()
 {
     finRpt.reset();
     login.reset();
+    SetCurrencyLookup(nullptr);
     gvUserFolder.clear();
     gvACReportsPath.clear();
     AccountsFixture::TearDown();

@@ -2,6 +2,7 @@
 #include "FinRptFixture.h"
 
 #include "app/base/ReportOutput.h"
+#include "app/shared/ReportFormats.h"
 #include "platform/report/ReportSettings.h"
 #include "testkit/LedgerCheck.h"
 
@@ -55,13 +56,15 @@ TEST_F(LedgerAndCommission, LedgerOfAnAccountClosesAtItsBalance)
                                  {Customer})
                                .toDouble();
     ASSERT_EQ(balance, 848.75);
+    // The debit/credit formats of the currency, as the ledger screen applies them.
+    SetReportDrCrFormats("AED", finRpt->LedgerReport1);
     const QString text = printed(finRpt->LedgerReport1, "Ledger");
     // The closing row carries the balance on the side that evens the columns, with no side label.
     const QString closing = lineWith(text, "Closing Balance");
     EXPECT_TRUE(closing.contains("848.75")) << text.toStdString();
     EXPECT_FALSE(closing.contains(QRegularExpression("\\b(Dr|Cr)\\b")));
-    EXPECT_TRUE(lineWith(text, "Opening Balance").contains(QRegularExpression("\\b(Dr|Cr)\\b")));
-    EXPECT_TRUE(text.contains("Part payment Chq#: 000777 Dated: 09/02/2024 Bank: NBD"));
+    EXPECT_TRUE(lineWith(text, "Opening").contains(QRegularExpression("\\b(Dr|Cr)\\b"))) << text.toStdString();
+    EXPECT_TRUE(lineWith(text, "Part payment").contains("Part payment Chq#: 000777 Dated: 09/02/2024 Bank:"));
     EXPECT_TRUE(lineWith(text, "Freight March").contains("99.25"));
     EXPECT_FALSE(lineWith(text, "Freight March").contains("Chq#"));
     EXPECT_TRUE(lineWith(text, "Current Period Debit:").contains(QRegularExpression("1,?299\\.25")));

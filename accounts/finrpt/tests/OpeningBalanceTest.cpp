@@ -14,11 +14,11 @@ protected:
         openCompany(2);
         // Year 1: the bank takes 1,000.00 from sales. Year 2: 250.00 of sales to the bank, then a
         // payment of 1,500.00 out of the bank on 20 March in department D1.
-        writeVoucher({.code = 5, .no = 1, .voucherNo = 1, .year = 1, .date = QDate(2023, 6, 1), .account = Bank,
+        writeVoucher({.code = 3, .no = 1, .voucherNo = 1, .year = 1, .date = QDate(2023, 6, 1), .account = Bank,
                       .side = "D", .amount = 1000, .lines = {{1, Sales, "C", 1000}}});
-        writeVoucher({.code = 5, .no = 2, .voucherNo = 1, .year = 2, .date = QDate(2024, 2, 5), .account = Bank,
+        writeVoucher({.code = 3, .no = 2, .voucherNo = 1, .year = 2, .date = QDate(2024, 2, 5), .account = Bank,
                       .side = "D", .amount = 250, .lines = {{1, Sales, "C", 250}}});
-        writeVoucher({.code = 5, .no = 3, .voucherNo = 2, .year = 2, .date = QDate(2024, 3, 20), .account = Bank,
+        writeVoucher({.code = 4, .no = 3, .voucherNo = 1, .year = 2, .date = QDate(2024, 3, 20), .account = Bank,
                       .side = "C", .amount = 1500, .lines = {{1, Sales, "D", 1500}}});
         exec("UPDATE TRANHEAD SET DEPTCODE = 'D1' WHERE TRAN_NO = 3");
     }

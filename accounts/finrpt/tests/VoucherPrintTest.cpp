@@ -27,7 +27,7 @@ protected:
                       .lines = {{1, Customer, "C", 500}}});
         exec("UPDATE TRANHEAD SET PRINTCOUNT = 1 WHERE TRAN_NO = 102");
         writeVoucher({.code = 5, .no = 103, .voucherNo = 2, .account = Bank, .side = "D", .amount = 200,
-                      .lines = {{1, Sales, "C", 200}}});
+                      .lines = {{1, Bank, "D", 200}, {2, Sales, "C", 200}}});
         exec("UPDATE TRANHEAD SET TRAN_STATUS = 'C' WHERE TRAN_NO = 103");
         exec("UPDATE TRANDET SET NARRATION = 'Fee' WHERE TRAN_NO = 103");
     }
@@ -58,7 +58,8 @@ TEST_F(VoucherPrint, SalesInvoiceShowsItsHeaderLinesTotalsAndWords)
     EXPECT_TRUE(text.contains("SALES"));
     EXPECT_TRUE(hasAmount(text, "1,?050\\.00"));
     EXPECT_TRUE(hasAmount(text, "1,?000\\.00"));
-    EXPECT_TRUE(text.contains("Thousand"));
+    EXPECT_TRUE(text.contains("One Thousand, Fifty")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Net Amount :\\s+1,?050\\.00")));
     EXPECT_FALSE(text.contains("DUPLICATE"));
     EXPECT_FALSE(text.contains("CANCELLED"));
     // The document and the mail go by the voucher type's name and the party's address.
