@@ -1,6 +1,7 @@
 #include "app/ProgramParts.h"
 
 #include "accounts/core/AccountsCoreScreens.h"
+#include "accounts/finrpt/FinRptRegistration.h"
 #include "app/AboutForm.h"
 #include "app/DataVerificationForm.h"
 #include "app/SystemSettingsForm.h"
@@ -28,5 +29,6 @@ void RegisterProgramScreens(FormRegistry& forms)
 void RegisterProgramDataModules(DataModuleList& modules)
 {
     RegisterAccountsCoreDataModules(modules);
+    RegisterFinRptDataModules(modules);
     RegisterShippingCoreDataModules(modules);
 }

@@ -22,6 +22,18 @@ using platform::db::ClientDataSet;
 TdmFinRpt::TdmFinRpt(TdmAccounts& accounts, QObject* parent)
     : QObject(parent), openWrittenFile(ShellOpenDocument), accounts_(accounts)
 {
+    build();
+}
+
+TdmFinRpt::TdmFinRpt(QObject* parent)
+    : QObject(parent), openWrittenFile(ShellOpenDocument), ownAccounts_(std::make_unique<TdmAccounts>()),
+      accounts_(*ownAccounts_)
+{
+    build();
+}
+
+void TdmFinRpt::build()
+{
     buildVoucherSets();
     buildCommissionSet();
     buildLedgerSets();

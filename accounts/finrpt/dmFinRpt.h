@@ -32,6 +32,9 @@ class TdmFinRpt : public QObject
 
 public:
     explicit TdmFinRpt(TdmAccounts& accounts, QObject* parent = nullptr);
+    // The program's module: with an accounting module of its own, which follows the session as
+    // every data module does.
+    explicit TdmFinRpt(QObject* parent = nullptr);
     ~TdmFinRpt() override;
 
     // --- Settings of the next print (kept from one print to the next) ---------------------------
@@ -141,6 +144,9 @@ private:
     };
     PrintedVoucher printed_;
 
+    void build();
+
+    std::unique_ptr<TdmAccounts> ownAccounts_;
     TdmAccounts& accounts_;
     bool printCompDet_ = false;
     bool printFinYr_ = false;

@@ -136,3 +136,32 @@ TEST_F(VoucherPrint, TemplateFileReplacesTheBuiltInLayoutAndTypeNameMayBeEmpty)
     EXPECT_EQ(finRpt->VchTranName(), "");
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
+
+TEST_F(VoucherPrint, EachFileOutputWritesItsOwnKindOfFileAndOpensIt)
+{
+    QStringList opened;
+    finRpt->openWrittenFile = [&opened](const QString& file) {
+        opened << file;
+        return true;
+    };
+    const struct {
+        const char* kind;
+        const char* extension;
+        const char* start;  // the file's first bytes
+    } cases[] = {{"PDF", ".pdf", "%PDF"}, {"Excel", ".xlsx", "PK"}, {"MS Word", ".doc", "{\\rtf"}};
+    for (const auto& c : cases) {
+        finRpt->SetVchRtmName("TypeA.rtm");
+        finRpt->SetVchTranCode(1);
+        finRpt->SetSendOutput(c.kind, false);
+        finRpt->PrintVoucher_TypeA(1, 7);
+        const QString file = finRpt->LastOutputFile();
+        EXPECT_TRUE(file.endsWith(c.extension)) << c.kind << " " << file.toStdString();
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.kind;
+        EXPECT_TRUE(written.read(8).startsWith(c.start)) << c.kind;
+        ASSERT_FALSE(opened.isEmpty());
+        EXPECT_EQ(opened.last(), file);
+    }
+    EXPECT_EQ(opened.size(), 3);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
