@@ -276,3 +276,56 @@ std::unique_ptr<ReportLayout> LedgerLayout1()
     label(layout->pageFooter, QStringLiteral("FinYr"), QString(), 100, 1, 60);
     return layout;
 }
+
+std::unique_ptr<ReportLayout> VoucherLayoutTypeB()
+{
+    const QString pdcHead = QStringLiteral("PDCHeadPipeline");
+    const QString pdcLines = QStringLiteral("PDCDetPipeline");
+    auto cheques = std::make_unique<ReportLayout>();
+    cheques->name = QStringLiteral("TypeBCheques");
+    cheques->pipeline = pdcLines;
+    cheques->title.heightMm = 7;
+    const struct {
+        const char* caption;
+        double left, width;
+    } captions[] = {{"Cheque No", 0, 25}, {"Cheque Date", 26, 25}, {"Bank", 52, 35}, {"A/c Name", 88, 70},
+                    {"Amount", 160, 30}};
+    int i = 0;
+    for (const auto& c : captions)
+        label(cheques->title, QStringLiteral("ChequeCaption%1").arg(++i), QLatin1String(c.caption), c.left, 1, c.width)
+            .font.setBold(true);
+    cheques->detail.heightMm = 6;
+    field(cheques->detail, QStringLiteral("ChequeNo"), pdcLines, "CHEQUE_NO", 0, 0.5, 25);
+    field(cheques->detail, QStringLiteral("ChequeDate"), pdcLines, "CHEQUE_DATE", 26, 0.5, 25).displayFormat =
+        QStringLiteral("dd/mm/yyyy");
+    field(cheques->detail, QStringLiteral("ChequeBank"), pdcLines, "BANK", 52, 0.5, 35);
+    field(cheques->detail, QStringLiteral("ChequeAcName"), pdcLines, "AC_NAME", 88, 0.5, 70);
+    rightAligned(field(cheques->detail, QStringLiteral("ChequeAmount"), pdcLines, "FC_AMOUNT", 160, 0.5, 30));
+    cheques->summary.heightMm = 20;
+    label(cheques->summary, QStringLiteral("ChequesTotalCaption"), QStringLiteral("Total"), 88, 1, 30).font.setBold(true);
+    rightAligned(field(cheques->summary, QStringLiteral("Amount1"), pdcHead, "FC_AMOUNT", 160, 1, 30));
+    label(cheques->summary, QStringLiteral("ChequeWordsCaption"), QStringLiteral("Amount in words :"), 0, 8, 35);
+    cheques->summary.add<MemoComponent>(QStringLiteral("ChequeWords"), QRectF(36, 8, 154, 10)).data = {
+        pdcHead, QStringLiteral("numtowords")};
+
+    auto layout = std::make_unique<ReportLayout>();
+    layout->name = QStringLiteral("TypeB");
+    layout->pipeline = pdcHead;
+    layout->title.heightMm = 30;
+    companyHeader(layout->title, pageWidth);
+    ReportBand& detail = layout->detail;
+    detail.heightMm = 26;
+    label(detail, QStringLiteral("PdcNoCaption"), QStringLiteral("Voucher No :"), 0, 1, 25);
+    field(detail, QStringLiteral("PdcNo"), pdcHead, "VOUCHER_NO", 26, 1, 40);
+    label(detail, QStringLiteral("PdcDateCaption"), QStringLiteral("Date :"), 130, 1, 15);
+    field(detail, QStringLiteral("PdcDate"), pdcHead, "VOUCHER_DATE", 146, 1, 44).displayFormat =
+        QStringLiteral("dd/mm/yyyy");
+    label(detail, QStringLiteral("PdcAccountCaption"), QStringLiteral("Account :"), 0, 7, 25);
+    field(detail, QStringLiteral("PdcAccount"), pdcHead, "AC_NAME", 26, 7, 100);
+    field(detail, QStringLiteral("NarrationH1"), pdcHead, "NARRATION", 0, 13, pageWidth);
+    detail.add<SubReportComponent>(QStringLiteral("ChequesSubReport"), QRectF(0, 20, pageWidth, 5)).layout =
+        std::move(cheques);
+    layout->pageFooter.heightMm = 8;
+    printStamp(layout->pageFooter, pageWidth);
+    return layout;
+}

@@ -13,6 +13,8 @@ class VariableComponent;
 
 // The account voucher ("TypeA"): header, lines, totals, amount in words and the e-invoice code.
 std::unique_ptr<report::ReportLayout> VoucherLayoutTypeA();
+// The post-dated cheque voucher ("TypeB"): header, cheques, total and amount in words.
+std::unique_ptr<report::ReportLayout> VoucherLayoutTypeB();
 // The ledger with one group per account ("LedgerReport1").
 std::unique_ptr<report::ReportLayout> LedgerLayout1();
 // The salesman commission list, grouped by salesman ("SManCommReport").

@@ -35,6 +35,7 @@ TdmFinRpt::TdmFinRpt(QObject* parent)
 void TdmFinRpt::build()
 {
     buildVoucherSets();
+    buildPdcSets();
     buildCommissionSet();
     buildLedgerSets();
 }

@@ -73,6 +73,8 @@ public:
     // --- Voucher printing ---------------------------------------------------------------------
     // The account voucher VchNo of type Trancode in the active year, with the template VchRtmName.
     void PrintVoucher_TypeA(int tranCode, int vchNo);
+    // The post-dated cheque voucher VchNo of type Trancode in the active year.
+    void PrintVoucher_TypeB(int tranCode, int vchNo);
     // A layout of the caller with the template file VchRtmName.
     void PrintVoucher(report::Report& report);
     // One of the module's voucher layouts, addressed for e-mail to the recipient.
@@ -86,6 +88,9 @@ public:
     platform::db::ClientDataSet cdsTranHeadVchL;
     platform::db::ClientDataSet cdsTranDetVchL;
     report::Report AcVchReport;
+    platform::db::ClientDataSet cdsPDHead;
+    platform::db::ClientDataSet cdsPDDet;
+    report::Report PDCVchReport;
 
     // --- Opening balances (FinRptBalances.cpp) ------------------------------------------------
     // Absolute balance of the active year before the date, side "D" or "C" in balDrCr.
@@ -122,6 +127,7 @@ public:
 
 private:
     void buildVoucherSets();
+    void buildPdcSets();
     void buildCommissionSet();
     void buildLedgerSets();
     // The template VchRtmName, or the built-in layout of its name; EZnException otherwise.
@@ -165,6 +171,8 @@ private:
     QString lastOutputFile_;
     std::unique_ptr<report::ClientDataSetPipeline> headPipeline_;
     std::unique_ptr<report::ClientDataSetPipeline> detPipeline_;
+    std::unique_ptr<report::ClientDataSetPipeline> pdcHeadPipeline_;
+    std::unique_ptr<report::ClientDataSetPipeline> pdcDetPipeline_;
     std::unique_ptr<report::ClientDataSetPipeline> commPipeline_;
     std::unique_ptr<report::ClientDataSetPipeline> ledgPipeline_;
     std::unique_ptr<report::ClientDataSetPipeline> summPipeline_;

@@ -165,3 +165,29 @@ TEST_F(VoucherPrint, EachFileOutputWritesItsOwnKindOfFileAndOpensIt)
     EXPECT_EQ(opened.size(), 3);
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
+
+TEST_F(VoucherPrint, PostDatedChequeVoucherListsItsCheques)
+{
+    exec("INSERT INTO PDHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, AC_CODE, CURRENCY_CODE, "
+         "CONV_RATE, AMOUNT, FC_AMOUNT, DR_CR, TRAN_STATUS) VALUES (8, 201, 2, 3, '2024-03-12', ?, 'AED', 1, 300, 300, "
+         "'C', 'A')",
+         {Customer});
+    exec("INSERT INTO PDDET (TRAN_CODE, TRAN_NO, SERIAL_NO, CHEQUE_NO, CHEQUE_DATE, BANK, AC_CODE, AMOUNT, FC_AMOUNT, "
+         "DR_CR, POSTED) VALUES (8, 201, 1, '000555', '2024-04-30', 'NBD', ?, 300, 300, 'D', 'N')",
+         {Bank});
+    finRpt->SetVchRtmName("TypeB.rtm");
+    finRpt->SetSendOutput("PDF", false);
+    finRpt->PrintVoucher_TypeB(8, 3);
+    const QString text = pdfText(finRpt->LastOutputFile());
+    EXPECT_TRUE(text.contains("Gulf Traders")) << text.toStdString();
+    EXPECT_TRUE(text.contains("000555"));
+    EXPECT_TRUE(text.contains("30/04/2024"));
+    EXPECT_TRUE(text.contains("NBD"));
+    EXPECT_TRUE(text.contains("BANK ACCOUNT"));
+    EXPECT_TRUE(hasAmount(text, "300\\.00"));
+    EXPECT_TRUE(text.contains("Three Hundred"));
+
+    finRpt->PrintVoucher_TypeB(8, 4);
+    EXPECT_EQ(answers.texts(), QStringList({"Sorry !!! No Records Found."}));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
