@@ -1,6 +1,7 @@
 #include "app/ProgramParts.h"
 
 #include "accounts/core/AccountsCoreScreens.h"
+#include "accounts/finrpt/FinRptRegistration.h"
 #include "app/AboutForm.h"
 #include "app/BackupScreens.h"
 #include "app/ConsolidationScreen.h"
@@ -34,6 +35,7 @@ void RegisterProgramScreens(FormRegistry& forms)
 void RegisterProgramDataModules(DataModuleList& modules)
 {
     RegisterAccountsCoreDataModules(modules);
+    RegisterFinRptDataModules(modules);
     RegisterShippingCoreDataModules(modules);
     RegisterShippingMasterDataModules(modules);
 }

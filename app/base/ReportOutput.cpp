@@ -27,7 +27,15 @@ namespace devices = report::devices;
 
 QString extensionFor(const QString& device)
 {
-    return device == devices::Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".pdf");
+    // Each file gets the extension of what it holds, so that the program the desktop opens it
+    // with can read it.
+    if (device == devices::Xlsx)
+        return QStringLiteral(".xlsx");
+    if (device == devices::Xls)
+        return QStringLiteral(".xls");
+    if (device == devices::Rtf)
+        return QStringLiteral(".doc");
+    return QStringLiteral(".pdf");
 }
 
 void printOnDevice(report::Report& report)

@@ -2,13 +2,13 @@
 
 #include "app/shared/Globals.h"
 #include "platform/sys/ErrorLog.h"
+#include "platform/ui/Messages.h"
 #include "platform/sys/IdleTime.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Workstation.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QWidget>
 
 bool RunProgram(const QString& program, const QStringList& arguments)
@@ -117,8 +117,7 @@ void LogError(const QString& text)
 
 void ShowNoRecordsFound()
 {
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Information"),
-                             QStringLiteral("Sorry !!! No Records Found."), QMessageBox::Ok);
+    ui::ShowInformation(QStringLiteral("Sorry !!! No Records Found."));
 }
 
 QString GetReleaseNotesFile(const QString& editionCode)

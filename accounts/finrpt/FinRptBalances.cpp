@@ -1,0 +1,120 @@
+// Opening balances of an account at a date and the budget of a job, read from the balances
+// (ACBALANCE) and the ledger view (VI_LEDGER), each with one statement.
+#include "accounts/finrpt/dmFinRpt.h"
+
+#include "accounts/core/dmAccounts.h"
+#include "app/shared/FinYearProcs.h"
+#include "app/shared/Rounding.h"
+#include "app/shared/SessionConnections.h"
+#include "app/shared/SqlParams.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// The account's top group is a balance-sheet group.
+const QString balanceSheetAccount = QStringLiteral(
+    "EXISTS (SELECT 1 FROM ACMASTER M JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE "
+    "JOIN ACLEVEL2 L2 ON L2.L2_CODE = L3.PARENT_CODE JOIN ACLEVE1 L1 ON L1.L1_CODE = L2.PARENT_CODE "
+    "WHERE M.AC_CODE = :AC_CODE AND L1.PL_BS = 'B')");
+
+// The earlier years' closing amounts of a balance-sheet account (0 for a profit-and-loss one),
+// the year's opening amount and the ledger movements of the filter, as the columns of one row.
+QString balanceParts(const QString& movementFilter)
+{
+    return QStringLiteral(
+               "SELECT (SELECT COALESCE(SUM(COALESCE(B.OP_AMOUNT, 0) + COALESCE(B.CUR_AMOUNT, 0)), 0) FROM ACBALANCE B "
+               "WHERE B.AC_CODE = :AC_CODE AND B.FIN_YR_CODE < :FIN_YR_CODE AND %1), "
+               "(SELECT COALESCE(SUM(B.OP_AMOUNT), 0) FROM ACBALANCE B WHERE B.AC_CODE = :AC_CODE "
+               "AND B.FIN_YR_CODE = :OPEN_YR_CODE), "
+               "(SELECT COALESCE(SUM(COALESCE(V.NET_AMOUNT, 0)), 0) FROM VI_LEDGER V WHERE V.AC_CODE = :AC_CODE AND %2) "
+               "FROM RDB$DATABASE")
+        .arg(balanceSheetAccount, movementFilter);
+}
+
+double sumOfParts(const QString& movementFilter, const SqlParams& params, int baseDecimals)
+{
+    QSqlQuery query = ExecuteWithParams(AccountsConnection(), balanceParts(movementFilter), params);
+    if (!query.next())
+        return 0;
+    const double earlier = RoundN(baseDecimals, query.value(0).toDouble());
+    return RoundN(baseDecimals, earlier + query.value(1).toDouble() + query.value(2).toDouble());
+}
+
+double splitBySide(double balance, double& debitTotal, double& creditTotal)
+{
+    debitTotal = 0;
+    creditTotal = 0;
+    (balance >= 0 ? debitTotal : creditTotal) = std::abs(balance);
+    return balance;
+}
+
+// Opening vouchers (type 0) are in the opening amounts already, so the movements leave them out.
+// Dates before every year: all movements count.
+const QDate beforeAllYears(1899, 12, 30);
+
+} // namespace
+
+double TdmFinRpt::GetOpeningBalance(const QString& acCode, const QDate& asOnDate, QString& balDrCr)
+{
+    const int year = accounts_.AC_ActiveFinYrCode();
+    const double balance = sumOfParts(
+        QStringLiteral("V.TRAN_CODE <> 0 AND V.FIN_YR_CODE = :OPEN_YR_CODE AND V.VOUCHER_DATE >= :FROM_DATE AND V.VOUCHER_DATE < :AS_ON"),
+        {{QStringLiteral("AC_CODE"), acCode}, {QStringLiteral("FIN_YR_CODE"), year},
+         {QStringLiteral("OPEN_YR_CODE"), year}, {QStringLiteral("FROM_DATE"), accounts_.AC_TrStDate()},
+         {QStringLiteral("AS_ON"), asOnDate}},
+        accounts_.AC_BaseCurrencyDecimals());
+    balDrCr = balance >= 0 ? QStringLiteral("D") : QStringLiteral("C");
+    return std::abs(balance);
+}
+
+double TdmFinRpt::GetOpeningBalance(const QString& acCode, const QDate& asOnDate, double& debitTotal,
+                                    double& creditTotal)
+{
+    // The year that holds the date; none gives year 0: no earlier years, no opening amount,
+    // every movement before the date.
+    const int year = GetFinYearOfDate(asOnDate);
+    const QDate start = year == 0 ? beforeAllYears : GetFinYearStart(asOnDate);
+    const double balance = sumOfParts(
+        QStringLiteral("V.TRAN_CODE <> 0 AND V.VOUCHER_DATE >= :FROM_DATE AND V.VOUCHER_DATE < :AS_ON"),
+        {{QStringLiteral("AC_CODE"), acCode}, {QStringLiteral("FIN_YR_CODE"), year},
+         {QStringLiteral("OPEN_YR_CODE"), year}, {QStringLiteral("FROM_DATE"), start.isValid() ? start : beforeAllYears},
+         {QStringLiteral("AS_ON"), asOnDate}},
+        accounts_.AC_BaseCurrencyDecimals());
+    return splitBySide(balance, debitTotal, creditTotal);
+}
+
+double TdmFinRpt::GetOpeningBalance(const QString& acCode, const QString& deptCode, const QString& jobNo,
+                                    const QString& branchCode, const QDate& asOnDate, double& debitTotal,
+                                    double& creditTotal)
+{
+    // Profit-and-loss accounts count only the movements of the working range; an empty filter
+    // value does not restrict (the flags keep every value bound).
+    const QString filter = QStringLiteral(
+        "V.TRAN_CODE <> 0 AND V.VOUCHER_DATE < :AS_ON "
+        "AND (%1 OR V.VOUCHER_DATE >= :FROM_DATE) "
+        "AND (:NO_DEPT = 1 OR V.DEPTCODE = :DEPTCODE) "
+        "AND (:NO_JOB = 1 OR V.JOB_NO = :JOB_NO) "
+        "AND (:NO_BRANCH = 1 OR V.BRANCH_CODE = :BRANCH_CODE)")
+                               .arg(balanceSheetAccount);
+    auto flag = [](const QString& value) { return value.isEmpty() ? 1 : 0; };
+    // Year 1's opening amount only: FIN_YR_CODE < 0 leaves no earlier years.
+    const double balance = sumOfParts(
+        filter,
+        {{QStringLiteral("AC_CODE"), acCode}, {QStringLiteral("FIN_YR_CODE"), 0}, {QStringLiteral("OPEN_YR_CODE"), 1},
+         {QStringLiteral("AS_ON"), asOnDate}, {QStringLiteral("FROM_DATE"), accounts_.AC_TrStDate()},
+         {QStringLiteral("NO_DEPT"), flag(deptCode)}, {QStringLiteral("DEPTCODE"), deptCode},
+         {QStringLiteral("NO_JOB"), flag(jobNo)}, {QStringLiteral("JOB_NO"), jobNo},
+         {QStringLiteral("NO_BRANCH"), flag(branchCode)}, {QStringLiteral("BRANCH_CODE"), branchCode}},
+        accounts_.AC_BaseCurrencyDecimals());
+    return splitBySide(balance, debitTotal, creditTotal);
+}
+
+double TdmFinRpt::GetBudgetAmount(const QString& acCode, const QString& jobNo)
+{
+    QSqlQuery query = ExecuteWithParams(
+        AccountsConnection(),
+        QStringLiteral("SELECT FIRST 1 BUDGETAMT FROM JOB_BUDG WHERE JOB_NO = :JOB_NO AND ACCODE = :AC_CODE"),
+        {{QStringLiteral("JOB_NO"), jobNo}, {QStringLiteral("AC_CODE"), acCode}});
+    return query.next() ? query.value(0).toDouble() : 0;
+}

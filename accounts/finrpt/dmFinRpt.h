@@ -1,0 +1,179 @@
+#pragma once
+// TdmFinRpt: the financial-report data module. It holds the voucher print settings that the
+// voucher screens fill in before each print, the voucher datasets with their calculated fields,
+// the built-in voucher and ledger layouts, the routing of a print to screen, printer or file,
+// and the opening balances and report builders of the ledger screens.
+//
+// A template file in the accounts reports folder replaces a built-in layout of the same name
+// ("TypeA", "TypeB", "TypeC", "LedgerReport1"); a template name that is neither a file nor a
+// built-in layout stops the print with "Report template missing..".
+#include "platform/db/ClientDataSet.h"
+#include "platform/report/ClientDataSetPipeline.h"
+#include "platform/report/Report.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class TdmAccounts;
+
+// The transaction code of the ledger's balance rows.
+inline constexpr int LedgerBalanceRow = 99;
+// A ledger row's text: the narration, with the cheque's number, date and bank when it has one.
+QString LedgerRowDescription(const QString& narration, const QString& chequeNo, const QDate& chequeDate,
+                             const QString& bank);
+
+class TdmFinRpt : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TdmFinRpt(TdmAccounts& accounts, QObject* parent = nullptr);
+    // The program's module: with an accounting module of its own, which follows the session as
+    // every data module does.
+    explicit TdmFinRpt(QObject* parent = nullptr);
+    ~TdmFinRpt() override;
+
+    // --- Settings of the next print (kept from one print to the next) ---------------------------
+    bool PrintCompDet() const { return printCompDet_; }
+    bool PrintFinYr() const { return printFinYr_; }
+    bool PrintPageNo() const { return printPageNo_; }
+    bool PrintDateTime() const { return printDateTime_; }
+    bool PrintNarr() const { return printNarr_; }
+    bool PrintAddlNarr() const { return printAddlNarr_; }
+    int VchTranCode() const { return vchTranCode_; }
+    int VchNo() const { return vchNo_; }
+    QString VchType() const { return vchType_; }
+    QString VchRtmName() const { return vchRtmName_; }
+    QString SendOutput() const { return sendOutput_; }
+    // The voucher type's TRAN_NAME_AC, read when the code is set.
+    QString VchTranName() const { return vchTranName_; }
+    QString AgainstVch() const { return againstVch_; }
+    // The file the last print wrote (empty for screen and printer).
+    QString LastOutputFile() const { return lastOutputFile_; }
+
+    void SetPrintCompDet(bool value) { printCompDet_ = value; }
+    void SetPrintFinYr(bool value) { printFinYr_ = value; }
+    void SetPrintPageNo(bool value) { printPageNo_ = value; }
+    void SetPrintDateTime(bool value) { printDateTime_ = value; }
+    void SetPrintNarr(bool value) { printNarr_ = value; }
+    void SetPrintAddlNarr(bool value) { printAddlNarr_ = value; }
+    void SetVchNo(int value) { vchNo_ = value; }
+    void SetVchType(const QString& value) { vchType_ = value; }
+    void SetVchTranCode(int value);
+    // The accounts reports folder + "/" + the template name.
+    void SetVchRtmName(const QString& templateName);
+    // The output kind; the one-argument form also turns the print dialog on for the next print.
+    void SetSendOutput(const QString& value);
+    void SetSendOutput(const QString& value, bool showDialog);
+
+    // --- Voucher printing ---------------------------------------------------------------------
+    // The account voucher VchNo of type Trancode in the active year, with the template VchRtmName.
+    void PrintVoucher_TypeA(int tranCode, int vchNo);
+    // The post-dated cheque voucher VchNo of type Trancode in the active year.
+    void PrintVoucher_TypeB(int tranCode, int vchNo);
+    // A layout of the caller with the template file VchRtmName.
+    void PrintVoucher(report::Report& report);
+    // One of the module's voucher layouts, addressed for e-mail to the recipient.
+    void PrintVoucher(report::Report& report, const QString& currCode, const QString& toEmailAddr,
+                      const QString& toName);
+    void GetAgainstVch();
+
+    // Opens the file a print wrote; the desktop's program unless a test replaces it.
+    std::function<bool(const QString&)> openWrittenFile;
+
+    platform::db::ClientDataSet cdsTranHeadVchL;
+    platform::db::ClientDataSet cdsTranDetVchL;
+    report::Report AcVchReport;
+    platform::db::ClientDataSet cdsPDHead;
+    platform::db::ClientDataSet cdsPDDet;
+    report::Report PDCVchReport;
+
+    // --- Opening balances (FinRptBalances.cpp) ------------------------------------------------
+    // Absolute balance of the active year before the date, side "D" or "C" in balDrCr.
+    double GetOpeningBalance(const QString& acCode, const QDate& asOnDate, QString& balDrCr);
+    // Signed balance before the date from the start of the year holding it; |balance| in the
+    // total of its side, the other 0.
+    double GetOpeningBalance(const QString& acCode, const QDate& asOnDate, double& debitTotal, double& creditTotal);
+    // Signed balance before the date from the first year's opening, restricted to the
+    // department, job and branch given (an empty one does not restrict).
+    double GetOpeningBalance(const QString& acCode, const QString& deptCode, const QString& jobNo,
+                             const QString& branchCode, const QDate& asOnDate, double& debitTotal,
+                             double& creditTotal);
+    // BUDGETAMT of the job and account; 0 when there is none.
+    double GetBudgetAmount(const QString& acCode, const QString& jobNo);
+
+    // --- Salesman commission (FinRptCommission.cpp) -------------------------------------------
+    double SmanCommPerc = 0;
+    platform::db::ClientDataSet cdsSManComm;
+    report::Report SManCommReport;
+    void GenerateSManCommissionReport(const QDate& sDate, const QDate& eDate, const QString& smanCode,
+                                      double commPerc);
+
+    // --- Ledger (FinRptLedger.cpp) --------------------------------------------------------------
+    // In-memory rows the ledger screen fills, and the per-account current-period totals.
+    platform::db::ClientDataSet cdsLedgMas;
+    platform::db::ClientDataSet cdsLedgSumm;
+    report::Report LedgerReport1;
+    // Adds one account's ledger for the dates: its opening balance (type 0), its rows of the
+    // ledger view, and the "Closing Balance" row (type 99) with the balance on the side that
+    // balances the columns; and the account's current-period totals.
+    void AddLedgerAccount(const QString& acCode, const QDate& fromDate, const QDate& toDate);
+
+    TdmAccounts& accounts() const { return accounts_; }
+
+private:
+    void buildVoucherSets();
+    void buildPdcSets();
+    void buildCommissionSet();
+    void buildLedgerSets();
+    // The template VchRtmName, or the built-in layout of its name; EZnException otherwise.
+    void loadVoucherTemplate(report::Report& report, const std::function<std::unique_ptr<report::ReportLayout>()>& builtIn);
+    void showPrintComponents(report::Report& report) const;
+    // Device and file of SendOutput; PDF, spreadsheet and rich text go without dialog.
+    void routeOutput(report::Report& report, const QString& excelDevice) const;
+    void openFileOutput(const report::Report& report);
+    void calcVoucherHeader(platform::db::ClientDataSet& header);
+    void calcVoucherLine(platform::db::ClientDataSet& line);
+    void readAllocations(int tranCode, int tranNo);
+
+    // What the calculated fields of the voucher being printed read besides its rows.
+    struct PrintedVoucher {
+        QDateTime moment;
+        double currentBalance = 0;
+        double allocatedTotal = 0;
+        QString allocatedCurrency;
+        QHash<int, double> allocatedBySerial;
+    };
+    PrintedVoucher printed_;
+
+    void build();
+
+    std::unique_ptr<TdmAccounts> ownAccounts_;
+    TdmAccounts& accounts_;
+    bool printCompDet_ = false;
+    bool printFinYr_ = false;
+    bool printPageNo_ = false;
+    bool printDateTime_ = false;
+    bool printNarr_ = false;
+    bool printAddlNarr_ = false;
+    int vchTranCode_ = 0;
+    int vchNo_ = 0;
+    QString vchType_;
+    QString vchRtmName_;
+    QString sendOutput_;
+    bool showDialog_ = false;
+    QString vchTranName_;
+    QString againstVch_;
+    QString lastOutputFile_;
+    std::unique_ptr<report::ClientDataSetPipeline> headPipeline_;
+    std::unique_ptr<report::ClientDataSetPipeline> detPipeline_;
+    std::unique_ptr<report::ClientDataSetPipeline> pdcHeadPipeline_;
+    std::unique_ptr<report::ClientDataSetPipeline> pdcDetPipeline_;
+    std::unique_ptr<report::ClientDataSetPipeline> commPipeline_;
+    std::unique_ptr<report::ClientDataSetPipeline> ledgPipeline_;
+    std::unique_ptr<report::ClientDataSetPipeline> summPipeline_;
+};

@@ -1,0 +1,102 @@
+// The ledger layout and the salesman commission report of a scratch company, printed to PDF.
+#include "FinRptFixture.h"
+
+#include "app/base/ReportOutput.h"
+#include "app/shared/ReportFormats.h"
+#include "platform/report/ReportSettings.h"
+#include "testkit/LedgerCheck.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+class LedgerAndCommission : public FinRptFixture
+{
+protected:
+    void SetUp() override
+    {
+        FinRptFixture::SetUp();
+        openCompany(2);
+    }
+
+    QString printed(report::Report& report, const QString& title)
+    {
+        report.device = report::devices::Pdf;
+        QString file;
+        SaveReportPdf(report, title, file);
+        return pdfText(file);
+    }
+
+    QString lineWith(const QString& text, const QString& needle)
+    {
+        for (const QString& line : text.split('\n'))
+            if (line.contains(needle))
+                return line;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(LedgerAndCommission, LedgerOfAnAccountClosesAtItsBalance)
+{
+    writeVoucher({.code = 1, .no = 11, .voucherNo = 1, .date = QDate(2024, 2, 3), .account = Customer, .side = "D",
+                  .amount = 1200, .lines = {{1, Sales, "C", 1200}}});
+    writeVoucher({.code = 3, .no = 12, .voucherNo = 1, .date = QDate(2024, 2, 9), .account = Bank, .side = "D",
+                  .amount = 450.5, .lines = {{1, Customer, "C", 450.5}}});
+    exec("UPDATE TRANDET SET CHEQUE_NO = '000777', CHEQUE_DATE = '2024-02-09', BANK = 'NBD', NARRATION = 'Part payment' "
+         "WHERE TRAN_NO = 12");
+    writeVoucher({.code = 1, .no = 13, .voucherNo = 2, .date = QDate(2024, 3, 1), .account = Customer, .side = "D",
+                  .amount = 99.25, .lines = {{1, Sales, "C", 99.25}}});
+    exec("UPDATE TRANHEAD SET NARRATION = 'Freight March' WHERE TRAN_NO = 13");
+
+    finRpt->AddLedgerAccount(Customer, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const double balance = value("SELECT SUM(COALESCE(OP_AMOUNT, 0) + COALESCE(CUR_AMOUNT, 0)) FROM ACBALANCE "
+                                 "WHERE AC_CODE = ? AND FIN_YR_CODE = 2",
+                                 {Customer})
+                               .toDouble();
+    ASSERT_EQ(balance, 848.75);
+    // The debit/credit formats of the currency, as the ledger screen applies them.
+    SetReportDrCrFormats("AED", finRpt->LedgerReport1);
+    const QString text = printed(finRpt->LedgerReport1, "Ledger");
+    // The closing row carries the balance on the side that evens the columns, with no side label.
+    const QString closing = lineWith(text, "Closing Balance");
+    EXPECT_TRUE(closing.contains("848.75")) << text.toStdString();
+    EXPECT_FALSE(closing.contains(QRegularExpression("\\b(Dr|Cr)\\b")));
+    EXPECT_TRUE(lineWith(text, "Opening").contains(QRegularExpression("\\b(Dr|Cr)\\b"))) << text.toStdString();
+    EXPECT_TRUE(lineWith(text, "Part payment").contains("Part payment Chq#: 000777 Dated: 09/02/2024 Bank:"));
+    EXPECT_TRUE(lineWith(text, "Freight March").contains("99.25"));
+    EXPECT_FALSE(lineWith(text, "Freight March").contains("Chq#"));
+    EXPECT_TRUE(lineWith(text, "Current Period Debit:").contains(QRegularExpression("1,?299\\.25")));
+    EXPECT_TRUE(lineWith(text, "Current Period Credit:").contains("450.50"));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
+TEST_F(LedgerAndCommission, CommissionIsOnTheBillLessWhatCreditNotesTookBack)
+{
+    module->SetAC_BaseCurrencyDecimals(3);
+    exec("INSERT INTO SALESMAN (SALESMAN_CODE, SALESMAN_NAME) VALUES ('S1', 'Rami')");
+    writeVoucher({.code = 1, .no = 21, .voucherNo = 5, .date = QDate(2024, 4, 2), .account = Customer, .side = "D",
+                  .amount = 1000, .lines = {{1, Sales, "C", 1000}}});
+    writeVoucher({.code = 11, .no = 22, .voucherNo = 1, .date = QDate(2024, 4, 9), .account = Customer, .side = "C",
+                  .amount = 200, .lines = {{1, Sales, "D", 200}}});
+    exec("UPDATE TRANHEAD SET SALESMAN_CODE = 'S1' WHERE TRAN_NO IN (21, 22)");
+    allocate(11, 22, 989, 1, 21, 999, 200);
+
+    finRpt->SManCommReport.device = report::devices::Pdf;
+    finRpt->GenerateSManCommissionReport(QDate(2024, 4, 1), QDate(2024, 4, 30), "S1", 2.5);
+    ASSERT_TRUE(finRpt->cdsSManComm.Active());
+    ASSERT_EQ(finRpt->cdsSManComm.RecordCount(), 1);
+    EXPECT_EQ(finRpt->cdsSManComm.FieldByName("netamount").AsFloat(), 800);
+    EXPECT_EQ(finRpt->cdsSManComm.FieldByName("commamount").AsFloat(), 20);
+    const QString text = pdfText(finRpt->SManCommReport.fileName);
+    EXPECT_TRUE(text.contains("SALESMAN COMMISSION"));
+    EXPECT_TRUE(text.contains("Rami"));
+    EXPECT_TRUE(text.contains("2.5 %"));
+    EXPECT_TRUE(lineWith(text, "Gulf Traders").contains("20.000")) << text.toStdString();
+
+    // Nobody else sold in April.
+    finRpt->GenerateSManCommissionReport(QDate(2024, 4, 1), QDate(2024, 4, 30), "S9", 2.5);
+    EXPECT_EQ(answers.texts(), QStringList({"Sorry !!! No Records Found."}));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
