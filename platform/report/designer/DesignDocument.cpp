@@ -82,9 +82,10 @@ DesignDocument::DesignDocument(QObject* parent) : QObject(parent)
     newLayout();
 }
 
-void DesignDocument::newLayout()
+void DesignDocument::newLayout(const QString& name)
 {
     ReportLayout empty;
+    empty.name = name;
     empty.title.heightMm = 15;
     empty.detail.heightMm = 20;
     fileName_.clear();

@@ -26,8 +26,8 @@ class DesignDocument : public QObject {
 public:
     explicit DesignDocument(QObject* parent = nullptr);
 
-    // An empty A4 layout without a file.
-    void newLayout();
+    // An empty A4 layout of that name without a file.
+    void newLayout(const QString& name = QString());
     // Both throw std::runtime_error naming the file and what is wrong.
     void open(const QString& path);
     void save(const QString& path);

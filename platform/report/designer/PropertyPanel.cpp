@@ -190,6 +190,9 @@ void PropertyPanel::rebuild()
                 continue;
             if (QWidget* w = item->widget()) {
                 disconnect(w, nullptr, this, nullptr);
+                for (QObject* child : w->findChildren<QObject*>())
+                    disconnect(child, nullptr, this, nullptr);
+                w->setObjectName(QString());
                 w->hide();
                 w->deleteLater();
             }

@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QJsonArray>
 #include <QScrollArea>
 #include <QSplitter>
@@ -103,10 +102,8 @@ void ReportDesigner::buildActions(QToolBar* bar)
     addAction(bar, QStringLiteral("Align to Grid"), QKeySequence(), [this] { snapSelectionToGrid(); });
     bar->addSeparator();
     addAction(bar, QStringLiteral("Add Group"), QKeySequence(), [this] {
-        bool ok = false;
-        const QString field = QInputDialog::getText(this, QStringLiteral("Add Group"), QStringLiteral("Group field"),
-                                                    QLineEdit::Normal, QString(), &ok);
-        if (ok && !field.trimmed().isEmpty())
+        QString field;
+        if (ui::InputQuery(QStringLiteral("Add Group"), QStringLiteral("Group field"), field) && !field.trimmed().isEmpty())
             document_.addGroup(field.trimmed(), field.trimmed());
     });
     addAction(bar, QStringLiteral("Remove Group"), QKeySequence(), [this] {
@@ -150,8 +147,7 @@ void ReportDesigner::openFile(const QString& path)
     if (QFileInfo::exists(path)) {
         document_.open(path);
     } else {
-        document_.newLayout();
-        document_.change([&](QJsonObject& l) { l["name"] = QFileInfo(path).completeBaseName(); });
+        document_.newLayout(QFileInfo(path).completeBaseName());
         document_.save(path);
     }
     canvas_->resize(canvas_->sizeHint());

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
@@ -47,13 +48,15 @@ void drag(QWidget* widget, QPoint from, QPoint to)
 void typeProperty(ReportDesigner& designer, const QString& key, const QString& text)
 {
     QCoreApplication::processEvents();
-    auto* edit = designer.properties().findChild<QLineEdit*>(key);
-    if (!edit)
-        if (auto* combo = designer.properties().findChild<QComboBox*>(key))
-            edit = combo->lineEdit();
+    QWidget* edit = designer.properties().findChild<QWidget*>(key);
     ASSERT_NE(edit, nullptr) << key.toStdString();
+    if (auto* combo = qobject_cast<QComboBox*>(edit))
+        edit = combo->lineEdit();
     edit->setFocus();
-    edit->selectAll();
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        line->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
+        spin->selectAll();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -240,7 +243,8 @@ TEST_F(DesignerTest, PropertiesTheDesignerDoesNotKnowAreKeptOnSave)
     answers.clear();
     designer.action("Preview")->trigger();
     ASSERT_EQ(answers.texts().size(), 1);
-    EXPECT_TRUE(answers.texts().front().contains("legacyOption")) << answers.texts().front().toStdString();
+    EXPECT_TRUE(answers.texts().front().contains("layout.bands.detail.components[0].kerning"))
+        << answers.texts().front().toStdString();
 }
 
 } // namespace
