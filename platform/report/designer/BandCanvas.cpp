@@ -37,7 +37,6 @@ QString canvasText(const QJsonObject& c)
 BandCanvas::BandCanvas(DesignDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
     setAutoFillBackground(true);
     connect(&document_, &DesignDocument::changed, this, &BandCanvas::documentChanged);
     currentBand_ = QStringLiteral("detail");
