@@ -127,14 +127,16 @@ QStringList PropertyPanel::fieldsFor(const QJsonObject& c) const
     return found != pipelines_->end() && found->second ? found->second->fieldNames() : QStringList();
 }
 
-QWidget* PropertyPanel::editorFor(const PropertyRow& row, const QJsonValue& value, const QJsonObject& first)
+QWidget* PropertyPanel::editorFor(const PropertyRow& row, const QJsonValue& value, const QStringList& items,
+                                  const std::function<void(const QJsonValue&)>& commit)
 {
     const QString key = QString::fromLatin1(row.key);
+    const auto apply = [commit](const QString&, const QJsonValue& v) { commit(v); };
     QWidget* editor = nullptr;
     switch (row.editor) {
     case PropertyEditor::Text: {
         auto* edit = new QLineEdit(value.toString(), rows_);
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, key] { apply(key, edit->text()); });
+        connect(edit, &QLineEdit::editingFinished, this, [apply, edit, key] { apply(key, edit->text()); });
         editor = edit;
         break;
     }
@@ -142,7 +144,7 @@ QWidget* PropertyPanel::editorFor(const PropertyRow& row, const QJsonValue& valu
         auto* spin = new QSpinBox(rows_);
         spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         spin->setValue(value.toInt());
-        connect(spin, &QSpinBox::editingFinished, this, [this, spin, key] { apply(key, spin->value()); });
+        connect(spin, &QSpinBox::editingFinished, this, [apply, spin, key] { apply(key, spin->value()); });
         editor = spin;
         break;
     }
@@ -151,14 +153,14 @@ QWidget* PropertyPanel::editorFor(const PropertyRow& row, const QJsonValue& valu
         spin->setDecimals(2);
         spin->setRange(key == u"left" || key == u"top" ? -10000 : 0, 10000);
         spin->setValue(value.toDouble());
-        connect(spin, &QDoubleSpinBox::editingFinished, this, [this, spin, key] { apply(key, spin->value()); });
+        connect(spin, &QDoubleSpinBox::editingFinished, this, [apply, spin, key] { apply(key, spin->value()); });
         editor = spin;
         break;
     }
     case PropertyEditor::Flag: {
         auto* check = new QCheckBox(rows_);
         check->setChecked(value.toBool());
-        connect(check, &QCheckBox::toggled, this, [this, key](bool on) { apply(key, on); });
+        connect(check, &QCheckBox::toggled, this, [apply, key](bool on) { apply(key, on); });
         editor = check;
         break;
     }
@@ -167,11 +169,11 @@ QWidget* PropertyPanel::editorFor(const PropertyRow& row, const QJsonValue& valu
         auto* combo = new QComboBox(rows_);
         const bool field = row.editor == PropertyEditor::Field;
         combo->setEditable(field);
-        combo->addItems(field ? fieldsFor(first) : row.choices);
+        combo->addItems(items);
         combo->setCurrentText(value.toString());
         if (field)
-            connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, combo, key] { apply(key, combo->currentText()); });
-        connect(combo, &QComboBox::activated, this, [this, combo, key] { apply(key, combo->currentText()); });
+            connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [apply, combo, key] { apply(key, combo->currentText()); });
+        connect(combo, &QComboBox::activated, this, [apply, combo, key] { apply(key, combo->currentText()); });
         editor = combo;
         break;
     }
@@ -206,7 +208,23 @@ void PropertyPanel::rebuild()
         heading_->setText(DesignDocument::bandCaption(band));
         for (const PropertyRow& row : bandProperties())
             if (row.types.isEmpty() || row.types.contains(band))
-                form_->addRow(QString::fromLatin1(row.caption), editorFor(row, valueOf(values, row), values));
+                form_->addRow(QString::fromLatin1(row.caption),
+                              editorFor(row, valueOf(values, row), row.choices, [this, key = QString::fromLatin1(row.key)](
+                                                                                  const QJsonValue& v) { applyToBand(key, v); }));
+        QStringList pipelineNames;
+        if (pipelines_)
+            for (const auto& [name, pipeline] : *pipelines_)
+                pipelineNames << name;
+        const QJsonObject layout = document_.layout();
+        for (const auto& [key, caption] : {std::pair{"name", "Report Name"}, std::pair{"pipeline", "Report Pipeline"}}) {
+            const QString property = QString::fromLatin1(key);
+            const PropertyRow row{key, caption, property == u"pipeline" ? PropertyEditor::Field : PropertyEditor::Text, {}, {}};
+            QWidget* editor = editorFor(row, layout.value(property).toString(), pipelineNames, [this, property](const QJsonValue& v) {
+                document_.change([&](QJsonObject& l) { l[property] = v; });
+            });
+            editor->setObjectName(QStringLiteral("layout/") + property);
+            form_->addRow(QString::fromLatin1(caption), editor);
+        }
         return;
     }
     const QJsonObject first = document_.component(selection.front());
@@ -217,7 +235,9 @@ void PropertyPanel::rebuild()
             return row.types.isEmpty() || row.types.contains(document_.component(ref).value("type").toString());
         });
         if (shared)
-            form_->addRow(QString::fromLatin1(row.caption), editorFor(row, valueOf(first, row), first));
+            form_->addRow(QString::fromLatin1(row.caption),
+                          editorFor(row, valueOf(first, row), row.editor == PropertyEditor::Field ? fieldsFor(first) : row.choices,
+                                    [this, key = QString::fromLatin1(row.key)](const QJsonValue& v) { apply(key, v); }));
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The designer's property panel: the properties of the selected components (those that all of
-// them have), or of the current band when nothing is selected. An edit applies to every selected
+// them have), or of the current band and the layout (its name and pipeline) when nothing is
+// selected. An edit applies to every selected
 // component as one undo step. Each editor is named after its key in the template format
-// ("text", "field", "font/size", "align/h"; "/" for a nested key).
+// ("text", "field", "font/size", "align/h"; "/" for a nested key; "layout/name" and
+// "layout/pipeline" for the layout's).
 #include "platform/report/Paginator.h"
 #include "platform/report/designer/BandCanvas.h"
 
 #include <QWidget>
+#include <functional>
 
 class QFormLayout;
 class QLabel;
@@ -36,7 +39,9 @@ public:
 
 private:
     void rebuild();
-    QWidget* editorFor(const PropertyRow& row, const QJsonValue& value, const QJsonObject& first);
+    // `items`: what a field or choice editor offers; `commit` takes the edited value.
+    QWidget* editorFor(const PropertyRow& row, const QJsonValue& value, const QStringList& items,
+                       const std::function<void(const QJsonValue&)>& commit);
     void apply(const QString& key, const QJsonValue& value);
     void applyToBand(const QString& key, const QJsonValue& value);
     QStringList fieldsFor(const QJsonObject& component) const;

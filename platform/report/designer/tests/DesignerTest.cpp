@@ -206,6 +206,13 @@ TEST_F(DesignerTest, BandHeightFollowsADragOfItsLowerEdgeAndGroupsAddBands)
     EXPECT_EQ(layout->groups[0].field, "CUSTOMER");
     EXPECT_EQ(layout->groups[0].header.components.size(), 1u);
     EXPECT_EQ(layout->detail.heightMm, 30);
+
+    // With nothing selected the panel edits the band and the layout.
+    canvas().select({});
+    typeProperty(designer, "height", "12");
+    typeProperty(designer, "layout/pipeline", "Customers");
+    EXPECT_EQ(designer.document().band("group/0/header").value("height").toDouble(), 12);
+    EXPECT_EQ(designer.document().layout().value("pipeline").toString(), "Customers");
 }
 
 TEST_F(DesignerTest, PropertiesTheDesignerDoesNotKnowAreKeptOnSave)
