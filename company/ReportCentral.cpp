@@ -3,6 +3,8 @@
 #include "app/shared/FormRegistry.h"
 #include "app/shared/Globals.h"
 #include "app/shared/SessionConnections.h"
+#include "platform/report/RtmFormat.h"
+#include "platform/report/designer/ReportDesigner.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbChoiceEdits.h"
 #include "platform/ui/DbEdits.h"
@@ -10,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -265,8 +268,30 @@ void TReportCentralForm::ModifyFile()
 
 void TReportCentralForm::openDesigner(const QString& file)
 {
-    // The designer comes with its own screen; until then the program says it is not there.
-    ui::ShowInformation(FormNotBuiltMessage(QStringLiteral("TReportDesignerForm"), QStringLiteral("Report Designer: ") + file));
+    // Only the file's own name counts: a name in the table never leads out of the reports folder.
+    QString name = QFileInfo(file).fileName();
+    if (name.isEmpty())
+        return;
+    const QString folder = packageReportsFolder(templates.package());
+    QString path = report::findTemplate(folder, name);
+    if (path.isEmpty()) {
+        if (!name.endsWith(QLatin1String(".rtm"), Qt::CaseInsensitive))
+            name += QLatin1String(".rtm");
+        path = QDir(folder).filePath(name);
+    }
+    auto* window = new report::designer::ReportDesigner(this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        window->openFile(path);
+    } catch (...) {
+        delete window;
+        throw;
+    }
+    // A new file appears in the folder's list.
+    connect(window, &report::designer::ReportDesigner::saved, this, [this] { setUpPackage(); });
+    designer = window;
+    window->show();
 }
 
 void TReportCentralForm::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 // template in the report designer.
 #include "company/ReportTemplates.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -21,6 +22,10 @@ class DbTextEdit;
 }
 
 class FormRegistry;
+
+namespace report::designer {
+class ReportDesigner;
+}
 
 namespace company {
 
@@ -64,6 +69,8 @@ public:
     // Opens the current template's file, or the selected file of the second page, in the designer.
     void ModifyTemplate();
     void ModifyFile();
+    // The designer window the last "Modify" opened, while it is open.
+    QPointer<report::designer::ReportDesigner> designer;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

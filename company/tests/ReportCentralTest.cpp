@@ -3,16 +3,25 @@
 #include "app/MainForm.h"
 #include "app/shared/Globals.h"
 #include "app/shared/ReportFolders.h"
+#include "app/shared/ReportComponents.h"
 #include "company/ReportCentral.h"
+#include "platform/report/DataPipeline.h"
+#include "platform/report/Report.h"
+#include "platform/report/RtmFormat.h"
+#include "platform/report/TextComponents.h"
+#include "platform/report/designer/ReportDesigner.h"
 #include "platform/db/Query.h"
+#include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,12 +169,65 @@ TEST_F(ReportCentralTest, DeletingATemplateLeavesItsFileListed)
     EXPECT_EQ(logLines("Delete", "Report Template Voucher.rtm deleted"), 1);
     EXPECT_TRUE(listed(*screen->lstFiles).contains("Voucher.rtm"));
 
-    // The designer is not part of the program yet, and says so.
+    // A file that is no template is refused by the designer with its name, and nothing opens.
     program.answers().clear();
     screen->lstFiles->setCurrentRow(int(listed(*screen->lstFiles).indexOf("Voucher.rtm")));
     screen->btnModifyFile->click();
     ASSERT_EQ(program.messages().size(), 1);
-    EXPECT_TRUE(program.messages()[0].contains("Report Designer")) << program.messages()[0].toStdString();
+    EXPECT_TRUE(program.messages()[0].contains("Voucher.rtm: not a report template")) << program.messages()[0].toStdString();
+    EXPECT_TRUE(screen->designer.isNull());
+}
+
+TEST_F(ReportCentralTest, DesignChangesAVoucherLayoutAndTheNextPrintShowsTheChange)
+{
+    // The voucher's built-in layout, saved as the package's template.
+    report::ReportLayout voucher;
+    voucher.name = "Journal Voucher";
+    voucher.pipeline = "Voucher";
+    voucher.title.heightMm = 15;
+    voucher.title.add<report::LabelComponent>("Heading", QRectF(10, 2, 80, 8)).text = "Journal Voucher";
+    voucher.detail.heightMm = 8;
+    voucher.detail.add<report::DBTextComponent>("VoucherNo", QRectF(10, 1, 40, 6)).data.field = "VOUCHER_NO";
+    report::saveTemplate(voucher, QDir(gvACReportsPath).filePath("JV.rtm"));
+    newTemplate("Journal Voucher");
+    screen->ChooseTemplateFile(QDir(gvACReportsPath).filePath("JV.rtm"));
+    screen->btnSave->click();
+    ASSERT_TRUE(program.messages().isEmpty()) << program.messages().join('|').toStdString();
+
+    screen->btnModify->click();
+    ASSERT_TRUE(program.messages().isEmpty()) << program.messages().join('|').toStdString();
+    ASSERT_FALSE(screen->designer.isNull());
+    report::designer::ReportDesigner& designer = *screen->designer;
+    report::designer::BandCanvas& canvas = designer.canvas();
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, canvas.componentRect({"title", 0}).center());
+    ASSERT_EQ(canvas.selection().size(), 1u);
+    QCoreApplication::processEvents();
+    auto* text = designer.properties().findChild<QLineEdit*>("text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Journal Voucher");
+    text->setFocus();
+    text->selectAll();
+    QTest::keyClicks(text, "Journal Voucher - Customer Copy");
+    QTest::keyClick(text, Qt::Key_Return);
+    designer.action("Save")->trigger();
+    designer.close();
+    ASSERT_TRUE(program.messages().isEmpty()) << program.messages().join('|').toStdString();
+
+    // The next print of the voucher takes the template by the name its row gives.
+    report::TablePipeline rows({"VOUCHER_NO"}, {{"JV-2026-0007"}});
+    report::Report print;
+    print.layout() = voucher;
+    ASSERT_TRUE(print.loadTemplate(gvACReportsPath, GetVoucherTemplate(selectValue(db(),
+        "SELECT RPTID FROM RPTTEMPLATES WHERE VCHRPTDESC = 'Journal Voucher'"))));
+    print.setPipeline("Voucher", &rows);
+    print.device = report::devices::Pdf;
+    QTemporaryDir out;
+    print.fileName = out.filePath("JV.pdf");
+    print.print();
+    const testkit::ToolRun read = testkit::runTool("pdftotext", {print.fileName, "-"});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_TRUE(read.out.contains("Journal Voucher - Customer Copy")) << read.out.toStdString();
+    EXPECT_TRUE(read.out.contains("JV-2026-0007")) << read.out.toStdString();
 }
 
 } // namespace
