@@ -4,6 +4,9 @@
 
 #include "accounts/core/AccountsQuery.h"
 #include "accounts/core/VoucherRules.h"
+#include "app/base/Exceptions.h"
+#include "app/shared/DbNumbering.h"
+#include "app/shared/SessionConnections.h"
 #include "platform/db/DataSetErrors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -123,6 +126,23 @@ bool TdmAccounts::IsPeriodClosed(const QDate& vchDate)
                        "AND CAST(END_DATE AS DATE) >= ? ORDER BY FIN_YR_CODE, PERIOD"),
         {vchDate, vchDate});
     return !closed.isNull() && closed.toInt() == 1;
+}
+
+void TdmAccounts::CheckPeriodOpen(const QDate& vchDate)
+{
+    if (IsPeriodClosed(vchDate))
+        throw EZnException(QStringLiteral("Period is Closed, Can't create/alter transaction."));
+    if (!GetPeriod(vchDate))
+        throw EZnException(QStringLiteral("Cannot locate period."));
+}
+
+int TdmAccounts::PreviewVoucherNo(int tranCode)
+{
+    const int year = AC_ActiveFinYrCode();
+    return GetNextNo(AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),
+                     QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE"), tranCode,
+                     AC_ActiveCompCode(), year,
+                     {{QStringLiteral("TRAN_CODE"), tranCode}, {QStringLiteral("FIN_YR_CODE"), year}});
 }
 
 bool TdmAccounts::IsYearEndDone()

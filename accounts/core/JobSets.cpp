@@ -348,12 +348,7 @@ void TJobSets::setUpContractSets()
     a.OnNewRecord = [this](ClientDataSet& ds) {
         field(ds, "PAYMTKEY").SetValue(GetGenId(QStringLiteral("PAYMTKEY")));
         field(ds, "PAYMTDATE").SetValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
-        const int code = dm_.AC_ActiveTranCode;
-        const int year = dm_.AC_ActiveFinYrCode();
-        field(ds, "PAYMTNO").SetValue(GetNextNo(
-            AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),
-            QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE"), code,
-            dm_.AC_ActiveCompCode(), year, {{QStringLiteral("TRAN_CODE"), code}, {QStringLiteral("FIN_YR_CODE"), year}}));
+        field(ds, "PAYMTNO").SetValue(dm_.PreviewVoucherNo(dm_.AC_ActiveTranCode));
     };
     dm_.KeepReconcileErrors(a);
     detailOf(cdsPaymtAppDet, a,

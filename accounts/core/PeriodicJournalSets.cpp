@@ -104,11 +104,7 @@ void TPeriodicJournalSets::cdsPJHdrTransBeforeEdit(ClientDataSet& h)
 {
     if (!gvCanEdit)
         throw UMAccessError(QStringLiteral("Edit access denied."));
-    const QDate date = field(h, "VOUCHER_DATE").AsDate();
-    if (dm_.IsPeriodClosed(date))
-        throw EZnException(QStringLiteral("Period is Closed, Can't create/alter transaction."));
-    if (!dm_.GetPeriod(date))
-        throw EZnException(QStringLiteral("Cannot locate period."));
+    dm_.CheckPeriodOpen(field(h, "VOUCHER_DATE").AsDate());
 }
 
 void TPeriodicJournalSets::cdsPJHdrTransBeforeDelete(ClientDataSet&)
@@ -124,10 +120,7 @@ void TPeriodicJournalSets::cdsPJHdrTransNewRecord(ClientDataSet& h)
     set("TRAN_CODE", gvPjTranCode);
     set("TRAN_NO", GetGenId(QStringLiteral("TRANNO")));
     set("FIN_YR_CODE", year);
-    set("VOUCHER_NO", GetNextNo(AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),
-                                QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE"),
-                                gvPjTranCode, dm_.AC_ActiveCompCode(), year,
-                                {{QStringLiteral("TRAN_CODE"), gvPjTranCode}, {QStringLiteral("FIN_YR_CODE"), year}}));
+    set("VOUCHER_NO", dm_.PreviewVoucherNo(gvPjTranCode));
     const QDate date = gvWorkDate > dm_.AC_TrEnDate() ? dm_.AC_TrEnDate() : gvWorkDate;
     set("VOUCHER_DATE", QDateTime(date, QTime(0, 0)));
     set("TRAN_TYPE", QStringLiteral("N"));

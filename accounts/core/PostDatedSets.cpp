@@ -106,15 +106,6 @@ bool TPostDatedSets::isForeign() const
     return field(cdsPdHdrTrans, "CURRENCY_CODE").AsString() != dm_.AC_BaseCurrency();
 }
 
-void TPostDatedSets::checkPeriodOpen(const ClientDataSet& h)
-{
-    const QDate date = field(h, "VOUCHER_DATE").AsDate();
-    if (dm_.IsPeriodClosed(date))
-        throw EZnException(periodClosed);
-    if (!dm_.GetPeriod(date))
-        throw EZnException(QStringLiteral("Cannot locate period."));
-}
-
 void TPostDatedSets::cdsPdHdrTransBeforeInsert(ClientDataSet&)
 {
     if (!gvCanAdd)
@@ -128,10 +119,7 @@ void TPostDatedSets::cdsPdHdrTransNewRecord(ClientDataSet& h)
     set("TRAN_CODE", gvPdTranCode);
     set("TRAN_NO", GetGenId(QStringLiteral("TRANNO")));
     set("FIN_YR_CODE", year);
-    set("VOUCHER_NO", GetNextNo(AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),
-                                QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE"),
-                                gvPdTranCode, dm_.AC_ActiveCompCode(), year,
-                                {{QStringLiteral("TRAN_CODE"), gvPdTranCode}, {QStringLiteral("FIN_YR_CODE"), year}}));
+    set("VOUCHER_NO", dm_.PreviewVoucherNo(gvPdTranCode));
     {
         // A working date before the year is kept as it is, though the date rule would refuse it.
         platform::db::DetachHandler<platform::db::FieldEvent> asGiven(field(h, "VOUCHER_DATE").OnValidate);
@@ -159,14 +147,14 @@ void TPostDatedSets::cdsPdHdrTransBeforeEdit(ClientDataSet& h)
 {
     if (!gvCanEdit)
         throw UMAccessError(QStringLiteral("Edit access denied."));
-    checkPeriodOpen(h);
+    dm_.CheckPeriodOpen(field(h, "VOUCHER_DATE").AsDate());
 }
 
 void TPostDatedSets::cdsPdHdrTransBeforeDelete(ClientDataSet& h)
 {
     if (!gvCanDelete)
         throw UMAccessError(QStringLiteral("Delete access denied."));
-    checkPeriodOpen(h);
+    dm_.CheckPeriodOpen(field(h, "VOUCHER_DATE").AsDate());
 }
 
 void TPostDatedSets::cdsPdHdrTransBeforePost(ClientDataSet& h)

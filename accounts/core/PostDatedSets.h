@@ -49,7 +49,6 @@ public:
     void cdsPdAddlNarrTransBeforeDelete(platform::db::ClientDataSet& dataSet);
 
 private:
-    void checkPeriodOpen(const platform::db::ClientDataSet& header);
     bool isForeign() const;
 
     TdmAccounts& dm_;

@@ -127,10 +127,7 @@ void TdmAccounts::cdsTranHdrTransNewRecord(ClientDataSet& h)
     set("TRAN_CODE", gvTranCode);
     set("TRAN_NO", GetGenId(QStringLiteral("TRANNO")));
     set("FIN_YR_CODE", year);
-    set("VOUCHER_NO", GetNextNo(AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),
-                                QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE"),
-                                gvTranCode, AC_ActiveCompCode(), year,
-                                {{QStringLiteral("TRAN_CODE"), gvTranCode}, {QStringLiteral("FIN_YR_CODE"), year}}));
+    set("VOUCHER_NO", PreviewVoucherNo(gvTranCode));
     set("VOUCHER_DATE", QDateTime(date, QTime(0, 0)));
     set("DUE_DATE", QDateTime(date, QTime(0, 0)));
     set("CURRENCY_CODE", AC_BaseCurrency());
@@ -165,11 +162,7 @@ void TdmAccounts::cdsTranHdrTransNewRecord(ClientDataSet& h)
 
 void TdmAccounts::cdsTranHdrTransBeforeEdit(ClientDataSet& h)
 {
-    const QDate date = field(h, "VOUCHER_DATE").AsDate();
-    if (IsPeriodClosed(date))
-        throw EZnException(periodClosed);
-    if (!GetPeriod(date))
-        throw EZnException(QStringLiteral("Cannot locate period."));
+    CheckPeriodOpen(field(h, "VOUCHER_DATE").AsDate());
     if (field(h, "TRAN_STATUS").AsString() == QLatin1String("C"))
         throw EZnException(QStringLiteral("Cannot make changes in cancelled transaction."));
     const QString module = field(h, "MODULECODE").AsString();

@@ -120,6 +120,11 @@ public:
     bool IsPeriodClosed(const QDate& vchDate);
     // A year after the active one exists.
     bool IsYearEndDone();
+    // Refuses a voucher dated in a closed period or in no period of the active year (EZnException).
+    void CheckPeriodOpen(const QDate& vchDate);
+    // The VOUCHER_NO a voucher of the type would get in the active year; only a preview, the
+    // save draws the number inside its transaction.
+    int PreviewVoucherNo(int tranCode);
 
     // --- Accounts (AccountsBalances.cpp) -------------------------------------------------------
     // Balance of the account as the session sees it, debit positive, to four decimals: earlier

@@ -108,10 +108,7 @@ void TdmShipping::invHdrNewRecord(ClientDataSet& h)
     field(h, "TRAN_NO").SetValue(GetGenId(QStringLiteral("TRANNO")));
     // Only a preview: the save draws the number inside its transaction.
     field(h, "VOUCHER_NO")
-        .SetValue(GetNextNo(AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),
-                            QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE"), gvSP_TranCode,
-                            accounts.AC_ActiveCompCode(), finYr,
-                            {{QStringLiteral("TRAN_CODE"), gvSP_TranCode}, {QStringLiteral("FIN_YR_CODE"), finYr}}));
+        .SetValue(accounts.PreviewVoucherNo(gvSP_TranCode));
     {
         Field& voucherDate = field(h, "VOUCHER_DATE");
         DetachHandler off(voucherDate.OnValidate);
