@@ -121,6 +121,7 @@ TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
     bar->addStretch();
     layout->addLayout(bar);
     preview = new report::ReportPreview(this);
+    preview->setOutputActionsVisible(false);
     layout->addWidget(preview, 1);
 
     if (grid_) {

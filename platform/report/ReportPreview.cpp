@@ -141,11 +141,11 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent)
         zoomBox_->addItem(QStringLiteral("%1 %").arg(percent), percent);
     bar->addWidget(zoomBox_);
     bar->addSeparator();
-    bar->addAction(tr("Print"), this, &ReportPreview::print);
-    bar->addAction(tr("PDF"), this, &ReportPreview::exportPdf);
-    bar->addAction(tr("Excel"), this, &ReportPreview::exportXlsx);
+    outputActions_ << bar->addAction(tr("Print"), this, &ReportPreview::print)
+                   << bar->addAction(tr("PDF"), this, &ReportPreview::exportPdf)
+                   << bar->addAction(tr("Excel"), this, &ReportPreview::exportXlsx);
     emailAction_ = bar->addAction(tr("E-mail"), this, &ReportPreview::emailRequested);
-    bar->addAction(tr("Close"), this, &ReportPreview::closeRequested);
+    outputActions_ << emailAction_ << bar->addAction(tr("Close"), this, &ReportPreview::closeRequested);
 
     scroll_ = new QScrollArea(this);
     canvas_ = new PreviewCanvas(*this);
@@ -278,6 +278,12 @@ void ReportPreview::setSinglePageOnly(bool single)
 }
 
 void ReportPreview::setEmailEnabled(bool enabled) { emailAction_->setVisible(enabled); }
+
+void ReportPreview::setOutputActionsVisible(bool visible)
+{
+    for (QAction* action : outputActions_)
+        action->setVisible(visible);
+}
 
 void ReportPreview::relayout()
 {

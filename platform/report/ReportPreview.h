@@ -44,6 +44,8 @@ public:
     bool singlePageOnly() const { return singlePage_; }
 
     void setEmailEnabled(bool enabled);
+    // Hides Print, PDF, Excel, E-mail and Close for a screen that offers them itself.
+    void setOutputActionsVisible(bool visible);
     // The options of the PDF export.
     void setPdfOptions(PdfOptions options) { pdf_ = std::move(options); }
 
@@ -97,6 +99,7 @@ private:
     QLabel* pageCountLabel_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
     QAction* emailAction_ = nullptr;
+    QList<QAction*> outputActions_;
 };
 
 // The engine's own modal preview.

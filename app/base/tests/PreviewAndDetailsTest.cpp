@@ -8,6 +8,7 @@
 #include "platform/ui/DialogHook.h"
 #include "platform/ui/GridModel.h"
 
+#include <QAction>
 #include <QFile>
 #include <QPushButton>
 #include <QTableView>
@@ -46,6 +47,10 @@ TEST(GridPreview, ModalPreviewIsA4LandscapeWithTheCompanyAndExports)
         EXPECT_TRUE(document.pageTexts(0).contains("Acme Freight"));
         EXPECT_TRUE(document.pageTexts(0).contains("General Ledger"));
         EXPECT_TRUE(document.pageTexts(0).contains("Row one"));
+        int visiblePrints = 0;  // the form's own button row only, not the preview's as well
+        for (QAction* action : form->findChild<report::ReportPreview*>()->findChildren<QAction*>())
+            visiblePrints += action->text() == "Print" && action->isVisible();
+        EXPECT_EQ(visiblePrints, 0);
         form->exportPdf(dir.filePath("ledger.pdf"));
         form->exportExcel(dir.filePath("ledger.xlsx"));
         EXPECT_EQ(form->exportExcel(dir.filePath("ledger.xls")), dir.filePath("ledger.xls"));
