@@ -26,6 +26,14 @@ std::vector<double> columnWidthsMm(const GridRows& grid, double printableMm, boo
     return widths;
 }
 
+// Cells stand a little in from their column's edges, so that a right-aligned value never
+// runs into the left-aligned text of the next column.
+QRectF cellRect(double left, double top, double width, double height)
+{
+    constexpr double kPadMm = 0.8;
+    return width > 4 * kPadMm ? QRectF(left + kPadMm, top, width - 2 * kPadMm, height) : QRectF(left, top, width, height);
+}
+
 QString groupField(int level)
 {
     return QStringLiteral("G%1").arg(level);
@@ -80,14 +88,14 @@ std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const Gr
         caption.frame = true;
         caption.alignment = align;
         auto& cell = layout->detail.add<report::DBTextComponent>(QStringLiteral("Cell%1").arg(c),
-                                                                 QRectF(lefts[c], 0, widths[c], kRowMm));
+                                                                 cellRect(lefts[c], 0, widths[c], kRowMm));
         cell.data.field = QStringLiteral("C%1").arg(c);
         cell.font = fontOf(8, false);
         cell.alignment = align;
         if (footer && !footer->cells[c].text.isEmpty()) {
             layout->summary.heightMm = kRowMm + 1;
             auto& total = layout->summary.add<report::LabelComponent>(QStringLiteral("Summary%1").arg(c),
-                                                                      QRectF(lefts[c], 1, widths[c], kRowMm));
+                                                                      cellRect(lefts[c], 1, widths[c], kRowMm));
             total.text = footer->cells[c].text;
             total.font = fontOf(8, true);
             total.alignment = align;
@@ -113,7 +121,7 @@ std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const Gr
         group.footer.heightMm = kRowMm + 0.5;
         for (size_t c = 0; c < grid.columns.size(); ++c) {
             auto& total = group.footer.add<report::DBTextComponent>(QStringLiteral("GroupSummary%1_%2").arg(level).arg(c),
-                                                                    QRectF(lefts[c], 0.25, widths[c], kRowMm));
+                                                                    cellRect(lefts[c], 0.25, widths[c], kRowMm));
             total.data.field = groupSummaryField(level, c);
             total.font = fontOf(8, true);
             total.alignment = Qt::AlignRight | Qt::AlignVCenter;

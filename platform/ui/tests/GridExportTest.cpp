@@ -83,3 +83,23 @@ TEST(GridReport, PrintsTheCompanyOnEveryPageAndIsLandscapeUnlessAsked)
     writeGridPdf(grid.snapshot(), {.title = "Ledger"}, dir.filePath("grid.pdf"));
     EXPECT_TRUE(readAll(dir.filePath("grid.pdf")).startsWith("%PDF"));
 }
+
+TEST(GridReport, NeighbouringCellsDoNotTouch)
+{
+    platform::db::ClientDataSet ds;
+    uitest::fillSample(ds, {{"ADMIN", "Name", -1, {}}});
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    grid.setColumns({{.field = "AMOUNT"}, {.field = "CODE"}});  // right-aligned, then left-aligned
+    const report::RenderedDocument document = renderGridReport(grid.snapshot(), {.title = "Log"});
+    QRectF amount, code;
+    for (const report::RenderItem& item : document.pages[0].items) {
+        if (item.text == "-1.00")
+            amount = item.rect;
+        if (item.text == "ADMIN")
+            code = item.rect;
+    }
+    ASSERT_FALSE(amount.isNull());
+    ASSERT_FALSE(code.isNull());
+    EXPECT_LT(amount.right(), code.left());
+}
