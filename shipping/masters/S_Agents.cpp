@@ -1,8 +1,8 @@
 #include "shipping/masters/S_Agents.h"
 
-#include "accounts/core/dmAccounts.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/core/S_LkpDataModule.h"
+#include "shipping/masters/MasterFieldLists.h"
 
 #include <QPushButton>
 
@@ -12,8 +12,6 @@ SmallMasterLayout masterLayout()
 {
     TdmShipping& dm = dmShipping();
     TdmShippingLkp& lkp = dmShippingLkp();
-    TdmAccounts& accounts = dmAccounts();
-    TdmAccounts::OpenWhenClosed(accounts.cdsCountry);
     return {
         .set = &dm.cdsAgent,
         .lookups = {&lkp.cdsAgentL2},
@@ -24,7 +22,7 @@ SmallMasterLayout masterLayout()
                    {.field = "ADDRESS3"},
                    {.field = "CITY", .caption = "City"},
                    {.field = "STATE", .caption = "State"},
-                   {.field = "COUNTRY", .caption = "Country", .kind = ui::EditorKind::Lookup, .lookup = &accounts.cdsCountry, .lookupKeyField = "COUNTRY_NAME", .lookupListFields = "COUNTRY_NAME;COUNTRY_CODE"},
+                   countryEditor("COUNTRY", "COUNTRY_NAME", "COUNTRY_NAME;COUNTRY_CODE"),
                    {.field = "POSTAL_CODE", .caption = "Postal Code"},
                    {.field = "TELEPHONE1", .caption = "Telephone 1"},
                    {.field = "TELEPHONE2", .caption = "Telephone 2"},

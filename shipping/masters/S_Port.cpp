@@ -1,34 +1,12 @@
 #include "shipping/masters/S_Port.h"
 
-#include "accounts/core/dmAccounts.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/core/S_LkpDataModule.h"
+#include "shipping/masters/MasterFieldLists.h"
 
-namespace {
-
-SmallMasterLayout masterLayout()
-{
-    TdmShipping& dm = dmShipping();
-    TdmShippingLkp& lkp = dmShippingLkp();
-    TdmAccounts& accounts = dmAccounts();
-    TdmAccounts::OpenWhenClosed(accounts.cdsCountry);
-    return {
-        .set = &dm.cdsPort,
-        .lookups = {&lkp.cdsPortL2},
-        .fields = {{.field = "PORTNAME", .caption = "Port Name", .charCase = ui::CharCase::Upper},
-                   {.field = "PORTCODE", .caption = "Port Code", .charCase = ui::CharCase::Upper},
-                   {.field = "COUNTRY_CODE", .caption = "Country", .kind = ui::EditorKind::Lookup, .lookup = &accounts.cdsCountry, .lookupKeyField = "COUNTRY_CODE", .lookupListFields = "COUNTRY_CODE;COUNTRY_NAME"}},
-        .columns = {{.field = "PORTNAME", .caption = "Port Name"},
-                    {.field = "PORTCODE", .caption = "Port Code"},
-                    {.field = "COUNTRY_CODE", .caption = "Country"}},
-        .searchSql = "select * from s_Port ",
-        .keyField = "PORTKEY",
-        .searchField = "PORTNAME",
-    };
-}
-
-} // namespace
-
-TS_PortForm::TS_PortForm(QWidget* parent) : TSmallMasterForm(QStringLiteral("Port"), masterLayout(), parent)
+TS_PortForm::TS_PortForm(QWidget* parent)
+    : TSmallMasterForm(QStringLiteral("Port"),
+                       portLayout(dmShipping().cdsPort, dmShippingLkp().cdsPortL2, QStringLiteral("Port"), QStringLiteral("s_Port")),
+                       parent)
 {
 }

@@ -1,8 +1,8 @@
 #include "shipping/masters/S_Vessel.h"
 
-#include "accounts/core/dmAccounts.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/core/S_LkpDataModule.h"
+#include "shipping/masters/MasterFieldLists.h"
 
 #include <QPushButton>
 
@@ -12,8 +12,6 @@ SmallMasterLayout masterLayout()
 {
     TdmShipping& dm = dmShipping();
     TdmShippingLkp& lkp = dmShippingLkp();
-    TdmAccounts& accounts = dmAccounts();
-    TdmAccounts::OpenWhenClosed(accounts.cdsCountry);
     return {
         .set = &dm.cdsVessel,
         .lookups = {&lkp.cdsVesselL2},
@@ -21,7 +19,7 @@ SmallMasterLayout masterLayout()
                    {.field = "OWNER", .caption = "Owner"},
                    {.field = "AC_CODE", .caption = "A/C Code"},
                    {.field = "OPERATION", .caption = "Operation"},
-                   {.field = "COUNTRY_CODE", .caption = "Country", .kind = ui::EditorKind::Lookup, .lookup = &accounts.cdsCountry, .lookupKeyField = "COUNTRY_CODE", .lookupListFields = "COUNTRY_CODE;COUNTRY_NAME"}},
+                   countryCodeEditor()},
         .columns = {{.field = "VESSELNAME", .caption = "Vessel Name"},
                     {.field = "OWNER", .caption = "Owner"},
                     {.field = "COUNTRY_CODE", .caption = "Country"}},
