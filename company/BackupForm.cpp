@@ -23,20 +23,11 @@ TBackupForm::TBackupForm(BackupFormSettings settings, QWidget* parent)
     : TMaintenanceWizard(parent), settings_(std::move(settings))
 {
     setWindowTitle(QStringLiteral("Creating Database Backup Wizard "));
-    auto* heading = new QLabel(QStringLiteral("Backup Database"));
-    heading->setStyleSheet(QStringLiteral("font-weight: bold"));
-    welcomeLayout->addWidget(heading);
-    welcomeLayout->addStretch();
+    setWelcomeHeading(QStringLiteral("Backup Database"));
 
-    edtBackupFile = new QLineEdit;
-    edtBackupFile->setReadOnly(true);
-    btnBrowse = new QToolButton;
-    btnBrowse->setText(QStringLiteral("..."));
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(edtBackupFile, 1);
-    fileRow->addWidget(btnBrowse);
+    QHBoxLayout* fileLine = fileRow(edtBackupFile, btnBrowse);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Backup file"), fileRow);
+    form->addRow(QStringLiteral("Backup file"), fileLine);
     settingsLayout->addLayout(form);
     chkReports = new QCheckBox(QStringLiteral("Include Reports and System Files"));
     chkCloud = new QCheckBox(QStringLiteral("Backup to Dropbox"));

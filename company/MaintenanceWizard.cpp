@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace company {
@@ -71,6 +73,26 @@ void TMaintenanceWizard::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
     emit closed();
+}
+
+void TMaintenanceWizard::setWelcomeHeading(const QString& text)
+{
+    auto* heading = new QLabel(text);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold"));
+    welcomeLayout->addWidget(heading);
+    welcomeLayout->addStretch();
+}
+
+QHBoxLayout* TMaintenanceWizard::fileRow(QLineEdit*& edit, QToolButton*& browse)
+{
+    edit = new QLineEdit;
+    edit->setReadOnly(true);
+    browse = new QToolButton;
+    browse->setText(QStringLiteral("..."));
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(browse);
+    return row;
 }
 
 void TMaintenanceWizard::addLog(const QString& line)

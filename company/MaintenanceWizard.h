@@ -7,9 +7,12 @@
 
 class QCloseEvent;
 class QLabel;
+class QHBoxLayout;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 namespace company {
@@ -52,6 +55,11 @@ protected:
     virtual void runPageShown() = 0;
     // "Start" on the last page.
     virtual void start() = 0;
+
+    // The bold heading of the welcome page.
+    void setWelcomeHeading(const QString& text);
+    // A read-only file name with its "..." button beside it, for the settings page.
+    QHBoxLayout* fileRow(QLineEdit*& edit, QToolButton*& browse);
 
     // A line of the log (at most 150 characters), painted at once.
     void addLog(const QString& line);

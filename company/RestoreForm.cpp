@@ -30,23 +30,14 @@ TRestoreForm::TRestoreForm(RestoreFormSettings settings, QWidget* parent)
     : TMaintenanceWizard(parent), settings_(std::move(settings))
 {
     setWindowTitle(QStringLiteral("Restore Database "));
-    auto* heading = new QLabel(QStringLiteral("Restore Database"));
-    heading->setStyleSheet(QStringLiteral("font-weight: bold"));
-    welcomeLayout->addWidget(heading);
-    welcomeLayout->addStretch();
+    setWelcomeHeading(QStringLiteral("Restore Database"));
 
     lblBackupFile = new QLabel(QStringLiteral("Backup File Path"));
-    edtBackupFile = new QLineEdit;
-    edtBackupFile->setReadOnly(true);
-    btnBrowse = new QToolButton;
-    btnBrowse->setText(QStringLiteral("..."));
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(edtBackupFile, 1);
-    fileRow->addWidget(btnBrowse);
+    QHBoxLayout* fileLine = fileRow(edtBackupFile, btnBrowse);
     edtReason = new QLineEdit;
     edtReason->setPlaceholderText(QStringLiteral("Enter reason for database restore"));
     auto* form = new QFormLayout;
-    form->addRow(lblBackupFile, fileRow);
+    form->addRow(lblBackupFile, fileLine);
     form->addRow(QStringLiteral("Enter reason for database restore"), edtReason);
     settingsLayout->addLayout(form);
     settingsLayout->addStretch();
