@@ -1,11 +1,11 @@
 #include "shipping/core/JobClosing.h"
 
-#include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Messages.h"
+#include "shipping/core/ApplyChanges.h"
 
 #include <QHash>
 #include <QLocale>
@@ -36,12 +36,6 @@ QString monthYear(const ClientDataSet& year, const char* month, const char* year
            QLatin1Char(' ') + year.FieldByName(QLatin1String(yearField)).AsString();
 }
 
-void applyAll(ClientDataSet& set)
-{
-    if (set.ApplyUpdates(0) == 0)
-        return;
-    throw EZnException(set.LastApplyErrors().empty() ? QString() : set.LastApplyErrors().front().Message());
-}
 
 struct PeriodChange
 {
@@ -146,8 +140,8 @@ bool JobClosing::Apply()
     platform::db::Transaction transaction(db);
     for (const PeriodChange& change : changes)
         SetJobStatus(db, change.from, change.to, change.closed);
-    applyAll(cdsFinYr);
-    applyAll(cdsPeriods);
+    ApplyOrRefuse(cdsFinYr);
+    ApplyOrRefuse(cdsPeriods);
     transaction.commit();
     cdsFinYr.Refresh();
     cdsPeriods.Refresh();

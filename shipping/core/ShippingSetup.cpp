@@ -2,13 +2,13 @@
 // number series into a new year, the job screens' menu entries, and the closing of invoiced jobs.
 #include "shipping/core/S_DataModule.h"
 
-#include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReconcileErrorDialog.h"
+#include "shipping/core/ApplyChanges.h"
 #include "shipping/core/S_LkpDataModule.h"
 
 using platform::db::ClientDataSet;
@@ -16,15 +16,6 @@ using platform::db::ClientDataSet;
 namespace {
 
 const QString shippingPackage = QStringLiteral("SP");
-
-// Refused rows stop the save: the database's reason goes to the user, the changes stay pending.
-void applyAll(ClientDataSet& set)
-{
-    if (set.ApplyUpdates(0) == 0)
-        return;
-    const QString reason = set.LastApplyErrors().empty() ? QString() : set.LastApplyErrors().front().Message();
-    throw EZnException(reason);
-}
 
 QString storedCosPosting()
 {
@@ -78,7 +69,7 @@ int TdmShipping::CarryJobNoSeries()
         return 0;
     try {
         platform::db::Transaction transaction(AccountsConnection());
-        applyAll(cdsJobNoS);
+        ApplyOrRefuse(cdsJobNoS);
         transaction.commit();
     } catch (...) {
         // What the database refused is not shown as if it were stored.
@@ -96,7 +87,7 @@ void TdmShipping::DefaultJobCategoryCaption()
     cdsSetup.Edit();
     cdsSetup.FieldByName(QStringLiteral("JOB_CATEGORY_CAPTION")).SetValue(QStringLiteral("Job Category"));
     cdsSetup.Post();
-    applyAll(cdsSetup);
+    ApplyOrRefuse(cdsSetup);
 }
 
 bool TdmShipping::SaveSetup()
@@ -112,9 +103,9 @@ bool TdmShipping::SaveSetup()
 
     const QSqlDatabase db = AccountsConnection();
     platform::db::Transaction transaction(db);
-    applyAll(cdsSetup);
+    ApplyOrRefuse(cdsSetup);
     if (cdsJobNoS.Active())
-        applyAll(cdsJobNoS);
+        ApplyOrRefuse(cdsJobNoS);
     // Each job screen's menu entry is captioned after the series of its form number.
     const QString ofYear = QStringLiteral("FROM S_JOBNO J WHERE J.FIN_YR_CODE = ? AND J.FORMNO = M.FORMNO");
     platform::db::execute(db,
