@@ -168,12 +168,12 @@ QWidget* TS_SetupForm::closeJobsPage()
     auto* grids = new QHBoxLayout;
     grdFinYr = new ui::DataGrid(page);
     grdFinYr->setDataSet(&closing.cdsFinYr);
-    grdFinYr->setColumns({{.field = "FINYEAR_TEXT", .caption = "Financial Year", .readOnly = true},
+    grdFinYr->setColumns({{.field = "FINYEAR_TEXT", .caption = "Financial Year", .width = 170, .readOnly = true},
                           {.field = "JOB_CLOSED", .caption = "Close", .editor = ui::ColumnEditor::Check,
                            .immediatePost = true}});
     grdPeriods = new ui::DataGrid(page);
     grdPeriods->setDataSet(&closing.cdsPeriods);
-    grdPeriods->setColumns({{.field = "PERIOD_TEXT", .caption = "Period", .readOnly = true},
+    grdPeriods->setColumns({{.field = "PERIOD_TEXT", .caption = "Period", .width = 150, .readOnly = true},
                             {.field = "JOB_CLOSED", .caption = "Close", .editor = ui::ColumnEditor::Check,
                              .immediatePost = true}});
     grids->addWidget(grdFinYr);
