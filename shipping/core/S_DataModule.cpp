@@ -60,6 +60,7 @@ TdmShipping::TdmShipping(QObject* parent) : QObject(parent)
                 QStringLiteral("S_MISCCHARGES"), QStringLiteral("MISCCHARGE_KEY"));
     setUpAirExportRules();
     setUpOtherSets();
+    setUpSetupSets();
     setUpInvoiceHeader();
     setUpInvoiceLines();
     setUpVoucherWorkingSet();

@@ -61,6 +61,28 @@ public:
     // in the where clause. A new row is of the active year, counter 0, no prefix or suffix.
     platform::db::ClientDataSet cdsJobNoS, cdsJobNoS1;
 
+    // --- Shipping setup (ShippingSetup.cpp) ----------------------------------------------------
+    // cdsJobNoS on the open year, cdsJobNoS1 on the year before.
+    void OpenJobNoSeries();
+    // Gives the open year every job type of the year before that it lacks: counter 0, the old
+    // prefix, the suffix "/" and the two-digit year of the open year's first day, and the old
+    // description, department, form number and accounts; written at once. Types the open year
+    // has already are left as they are. Returns the number of series added.
+    int CarryJobNoSeries();
+    // An empty JOB_CATEGORY_CAPTION becomes "Job Category", stored at once.
+    void DefaultJobCategoryCaption();
+    // The setup screen's save, in one transaction: the setup row, the open year's series and the
+    // captions of the job screens' menu entries (each entry takes the description of the series
+    // of its form number). A changed cost-of-sales posting is confirmed first; false when the
+    // user declines (nothing is written). A refused row rolls everything back and leaves the
+    // changes pending. Afterwards both modules read the setup row and its switches again.
+    bool SaveSetup();
+    // Adds the job screen's menu entry of package "SP" for a form number that has none.
+    void AddJobMenuEntry(int formNo, const QString& caption);
+    // Closes every job (not a cancelled one) with an invoice or cash memo dated in the range, in
+    // the shipping tables and, unless shippingOnly, in the job register; one transaction.
+    void CloseInvoicedJobs(const QDate& from, const QDate& to, bool shippingOnly);
+
     // --- Other sets ----------------------------------------------------------------------------
     platform::db::ClientDataSet cdsSetup;      // the S_SETUP row
     platform::db::ClientDataSet cdsJobDept;    // JOB_DEPT by DEPTCODE, JOB_NO
@@ -175,6 +197,7 @@ private:
     void setUpHeaderRules(const JobFamilySets& sets);
     void setUpAirExportRules();
     void setUpOtherSets();
+    void setUpSetupSets();
     void setUpInvoiceHeader();
     void setUpInvoiceLines();
     void setUpVoucherWorkingSet();

@@ -12,6 +12,7 @@
 #include "shipping/masters/S_Milestone.h"
 #include "shipping/masters/S_Package.h"
 #include "shipping/masters/S_Port.h"
+#include "shipping/masters/S_Setup.h"
 #include "shipping/masters/S_ShippingLine.h"
 #include "shipping/masters/S_UOM.h"
 #include "shipping/masters/S_Vessel.h"
@@ -30,6 +31,7 @@ void RegisterShippingMasterScreens(FormRegistry& forms)
     forms.RegisterScreen<TS_PackageForm>(QStringLiteral("TS_PackageForm"));
     forms.RegisterScreen<TS_ShippingLineForm>(QStringLiteral("TS_ShippingLineForm"));
     forms.RegisterScreen<TS_IncoTermsForm>(QStringLiteral("TS_IncoTermsForm"));
+    forms.RegisterScreen<TS_SetupForm>(QStringLiteral("TS_SetupForm"));
 }
 
 void RegisterShippingMasterDataModules(DataModuleList& modules)
