@@ -3,7 +3,7 @@
 // screen's save with the synchronisation log, the current balance, the registration captions
 // with the business-register lookup, the map and the documents through their services, and the
 // export and import of the list through a workbook.
-#include "AccountsFixture.h"
+#include "CustomerScreenFixture.h"
 #include "accounts/core/PartyMaster.h"
 #include "accounts/core/PartyScreenExtras.h"
 #include "accounts/core/PartyServices.h"
@@ -51,48 +51,15 @@ testkit::ProgramOptions companyWith(const QString& reg1, const QString& reg2)
     return options;
 }
 
-class PartyScreenExtrasTest : public ::testing::Test
+class PartyScreenExtrasTest : public CustomerScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(session.signedIn()) << session.messages().join("\n").toStdString();
-        open();
-    }
+    PartyScreenExtrasTest() : CustomerScreenFixture(companyWith("ABN", "VAT No")) {}
     void TearDown() override { resetPartyOutsideServices(); }
-    void open()
-    {
-        const testkit::ProgramSession::Opened opened = session.openForm("AC", 110);
-        EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
-        screen = qobject_cast<TCustomerForm*>(opened.screen);
-        ASSERT_NE(screen, nullptr);
-    }
-    QStringList click(QAbstractButton* button)
-    {
-        return session.runAsUserAction([button] { button->click(); });
-    }
     QStringList trigger(QAction* action)
     {
         return session.runAsUserAction([action] { action->trigger(); });
     }
-    QLineEdit* editor(const char* field) { return qobject_cast<QLineEdit*>(screen->pnlParty->editor(field)); }
-    QVariant value(const QString& sql, const QVariantList& params = {})
-    {
-        return platform::db::selectValue(session.database(), sql, params);
-    }
-    ClientDataSet& parties() { return screen->Sets().cdsParty; }
-    QString newParty(const QString& name)
-    {
-        EXPECT_TRUE(click(screen->btnNew).isEmpty());
-        editor("AC_CODE")->setFocus();
-        typeInto(editor("AC_CODE"), name.left(1));
-        typeInto(editor("AC_NAME"), name.mid(1));
-        ui::flushEditors(screen);
-        return parties().FieldByName("AC_CODE").AsString();
-    }
-
-    testkit::ProgramSession session{companyWith("ABN", "VAT No")};
-    TCustomerForm* screen = nullptr;
 };
 
 TEST_F(PartyScreenExtrasTest, TheListsColumnLayoutIsKeptInItsFileAcrossOpenings)
@@ -107,15 +74,16 @@ TEST_F(PartyScreenExtrasTest, TheListsColumnLayoutIsKeptInItsFileAcrossOpenings)
     EXPECT_TRUE(QFile::exists(PartyLayoutFile())) << PartyLayoutFile().toStdString();
     EXPECT_TRUE(PartyLayoutFile().endsWith("/PA01.ini"));
 
-    open();
+    openScreen();
     EXPECT_EQ(screen->grdParty->shownFields(), shown);
     EXPECT_EQ(screen->grdParty->shownFields().front(), "EMAIL");
+    QFile::remove(PartyLayoutFile());  // the other tests start from the screen's own layout
 }
 
 TEST_F(PartyScreenExtrasTest, TagsPasswordAndSalesmanAreSavedWithTheSynchronisationLog)
 {
     ASSERT_EQ(screen->extras->TagNames(), QStringList({"CASH ONLY", "EXPORTER", "VIP"})) << "by description";
-    const QString code = newParty("orbit lines");
+    const QString code = typeNewParty("orbit lines");
     screen->extras->lstTags->toggle(0);
     screen->extras->lstTags->toggle(2);
     EXPECT_EQ(parties().FieldByName("TAGS").AsInteger(), 5);
@@ -148,7 +116,7 @@ TEST_F(PartyScreenExtrasTest, TagsPasswordAndSalesmanAreSavedWithTheSynchronisat
 
 TEST_F(PartyScreenExtrasTest, TheCurrentBalanceFollowsTheRowAndUpperCaseCanBeSwitchedOff)
 {
-    const QString code = newParty("able carriers");
+    const QString code = typeNewParty("able carriers");
     ASSERT_TRUE(click(screen->btnSave).isEmpty()) << session.messages().join('|').toStdString();
     {
         platform::db::Transaction save(session.database());
@@ -169,7 +137,7 @@ TEST_F(PartyScreenExtrasTest, TheCurrentBalanceFollowsTheRowAndUpperCaseCanBeSwi
     EXPECT_EQ(screen->extras->lblCurrentBalance->text(), QString("1,250.5").leftJustified(6 + decimals, '0'));
 
     screen->extras->chkUpperCase->setChecked(false);
-    newParty("mixed Case Ltd");
+    typeNewParty("mixed Case Ltd");
     EXPECT_EQ(editor("AC_NAME")->text(), "Mixed Case Ltd");
     EXPECT_EQ(screen->extras->lblCurrentBalance->text(), "0." + QString(decimals, '0')) << "a new party owes nothing";
     ASSERT_TRUE(click(screen->btnSave).isEmpty()) << session.messages().join('|').toStdString();
@@ -187,7 +155,7 @@ TEST_F(PartyScreenExtrasTest, RegistrationCaptionsAndTheBusinessRegisterLookup)
     EXPECT_TRUE(screen->extras->grpInventory->isHidden()) << "no inventory package here";
     EXPECT_TRUE(screen->extras->grpUser->isHidden()) << "no portal company configured";
 
-    newParty("pending name");
+    typeNewParty("pending name");
     ASSERT_TRUE(screen->extras->btnLookup->isEnabled());
     parties().FieldByName("REGNO1").SetValue("51 824 753 556");
     // No register service in this installation: said so, and nothing changes.
@@ -216,7 +184,7 @@ TEST_F(PartyScreenExtrasTest, RegistrationCaptionsAndTheBusinessRegisterLookup)
 
 TEST_F(PartyScreenExtrasTest, TheMapGetsTheAddressWithoutAPostBoxAndTheDocumentsTheCode)
 {
-    newParty("harbour agency");
+    typeNewParty("harbour agency");
     for (const auto& [field, text] : {std::pair{"ADDRESS1", "P.O. BOX 4410"}, {"ADDRESS2", "12 Quay Road"},
                                       {"ADDRESS3", ""}, {"CITY", "Dubai"}, {"COUNTRY", "UAE"}})
         parties().FieldByName(field).SetValue(QString(text));
@@ -241,7 +209,7 @@ TEST_F(PartyScreenExtrasTest, TheMapGetsTheAddressWithoutAPostBoxAndTheDocuments
 TEST_F(PartyScreenExtrasTest, ExportWritesTheShownColumnsAndImportChangesOnlyKnownPartiesAtTheSave)
 {
     for (const char* name : {"first forwarders", "second freight"}) {
-        newParty(name);
+        typeNewParty(name);
         ASSERT_TRUE(click(screen->btnSave).isEmpty()) << session.messages().join('|').toStdString();
     }
     QTemporaryDir folder;
@@ -306,6 +274,38 @@ TEST(PartyUserBox, IsShownOnlyForTheConfiguredPortalCompany)
         EXPECT_EQ(!screen->extras->grpUser->isHidden(), shown) << configured;
         EXPECT_TRUE(screen->extras->btnLookup->isHidden()) << "no ABN caption";
         EXPECT_TRUE(screen->pnlParty->captionOf("REGNO1")->isHidden()) << "no caption, no field";
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PartyMapAddress, LeavesOutAPostBoxAsWrittenAndJoinsTheRest)
+{
+    ClientDataSet party;
+    for (const char* field : {"ADDRESS1", "ADDRESS2", "ADDRESS3", "CITY", "STATE", "COUNTRY"})
+        party.AddField(field, platform::db::FieldType::String, 50);
+    party.CreateDataSet();
+    const struct {
+        const char* first;
+        const char* city;
+        const char* expected;
+    } cases[] = {
+        {"PO BOX 77", "Manama", "Road 12, Manama, Bahrain"},
+        {"POBOX 77", "Manama", "Road 12, Manama, Bahrain"},
+        {"P.O.BOX 77", "", "Road 12, Bahrain"},
+        {"p.o. box 77", "Manama", "p.o. box 77, Road 12, Manama, Bahrain"},  // only as written in capitals
+        {"Bldg 4", "  ", "Bldg 4, Road 12, Bahrain"},
+    };
+    for (const auto& c : cases) {
+        party.Append();
+        party.FieldByName("ADDRESS1").SetValue(QString(c.first));
+        party.FieldByName("ADDRESS2").SetValue("Road 12");
+        party.FieldByName("CITY").SetValue(QString(c.city));
+        party.FieldByName("COUNTRY").SetValue("Bahrain");
+        party.Post();
+        EXPECT_EQ(PartyMapAddress(party), c.expected) << c.first;
     }
 }
 
