@@ -2,6 +2,7 @@
 
 #include "accounts/core/ChartCodes.h"
 #include "accounts/core/MasterSets.h"
+#include "accounts/core/PartyScreenExtras.h"
 #include "accounts/core/PartySets.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/TagRule.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -51,6 +53,7 @@ std::vector<ui::FieldEditor> partyFields(bool customer)
         {.field = "TELEPHONE1", .caption = "Telephone (1)"},
         {.field = "TELEPHONE2", .caption = "(2)"},
         {.field = "EMAIL", .caption = "E-mail"},
+        {.field = "REGNO1", .caption = "Field 1"},
     };
     if (customer) {
         ClientDataSet& salesmen = Masters().cdsSalesmanL;
@@ -60,6 +63,29 @@ std::vector<ui::FieldEditor> partyFields(bool customer)
                           .lookupListFields = "SALESMAN_NAME"});
     }
     return fields;
+}
+
+// The list's columns: those shown first, then those the user may bring in from the chooser.
+std::vector<ui::GridColumn> partyColumns()
+{
+    std::vector<ui::GridColumn> columns = {
+        {.field = "AC_CODE", .caption = "Code"},         {.field = "AC_NAME", .caption = "Name"},
+        {.field = "CONTACT_PERSON", .caption = "Contact"}, {.field = "TAGS_TEXT", .caption = "Tags"},
+        {.field = "ADDRESS1", .caption = "Address Line 1"}, {.field = "ADDRESS2", .caption = "Address Line 2"},
+        {.field = "COUNTRY", .caption = "Country"},      {.field = "TELEPHONE1", .caption = "Telephone 1"},
+        {.field = "MOBILE", .caption = "Mobile"},        {.field = "EMAIL", .caption = "Email"}};
+    const std::pair<const char*, const char*> hidden[] = {
+        {"PARENT_CODE", "Group"},   {"PREFIX", "Prefix"},         {"ADDRESS3", "Address Line 3"},
+        {"CITY", "City"},           {"AREA_CODE", "Area"},        {"STATE", "State"},
+        {"POSTAL_CODE", "Postal Code"}, {"TELEPHONE2", "Telephone 2"}, {"FACSIMILE", "Fax"},
+        {"CR_PERIOD", "CR Period"}, {"CLIMIT", "CR Limit"},       {"DEFA_CURRENCY", "Currency"},
+        {"LOCAL_OVERSEAS", "Local/Overseas"}, {"CRESTRICT", "Restrict"}, {"PTYPE", "Type"},
+        {"CATEGORY", "Category"},   {"SDISCOUNT", "Discount"},    {"AC_NO", "Bank A/c"},
+        {"BANK", "Bank"},           {"FAX2", "Fax 2"},            {"WEB", "Web"},
+        {"REGNO1", "Reg#1"},        {"REGNO2", "Reg#2"},          {"SALESMAN_CODE", "Salesman"}};
+    for (const auto& [field, caption] : hidden)
+        columns.push_back({.field = field, .caption = caption, .visible = false});
+    return columns;
 }
 
 } // namespace
@@ -80,23 +106,23 @@ TPartyMasterForm::TPartyMasterForm(const QString& caption, const QString& partyK
     pnlRemarks = new ui::FieldPanel(&sets_->cdsRemarks,
                                     {{.field = "AC_NAME11", .caption = "Name"},
                                      {.field = "ADDRESS11", .caption = "Address"},
+                                     {.field = "ADDRESS12", .caption = ""},
+                                     {.field = "ADDRESS13", .caption = ""},
+                                     {.field = "REGNO11", .caption = "Field 1"},
                                      {.field = "TELEPHONE11", .caption = "Telephone (1)"},
+                                     {.field = "TELEPHONE12", .caption = "(2)"},
                                      {.field = "EMAIL11", .caption = "E-mail"},
                                      {.field = "REMARKS", .caption = "Remarks", .kind = ui::EditorKind::Memo}},
                                     pnlBody);
     bodyLayout->addWidget(pnlRemarks);
     grdParty = new ui::DataGrid(pnlBody);
     grdParty->setDataSet(&sets_->cdsParty);
-    std::vector<ui::GridColumn> columns = {
-        {.field = "AC_CODE", .caption = "Code"},         {.field = "AC_NAME", .caption = "Name"},
-        {.field = "CONTACT_PERSON", .caption = "Contact"}, {.field = "ADDRESS1", .caption = "Address Line 1"},
-        {.field = "ADDRESS2", .caption = "Address Line 2"}, {.field = "COUNTRY", .caption = "Country"},
-        {.field = "TELEPHONE1", .caption = "Telephone 1"}, {.field = "MOBILE", .caption = "Mobile"},
-        {.field = "EMAIL", .caption = "Email"}};
+    std::vector<ui::GridColumn> columns = partyColumns();
     for (ui::GridColumn& column : columns)
         column.readOnly = true;
     grdParty->setColumns(std::move(columns));
     bodyLayout->addWidget(grdParty, 1);
+    extras = new TPartyScreenExtras(*this);
 
     setEntrySource(&sets_->cdsParty);
     watchStateOf(&sets_->cdsRemarks);
@@ -115,6 +141,8 @@ TPartyMasterForm::TPartyMasterForm(const QString& caption, const QString& partyK
     if (cmbGroup->count() > 0)
         cmbGroup->setCurrentIndex(preferred >= 0 ? preferred : 0);
     ChooseGroup(cmbGroup->currentData().toString());
+    // Once the list has its fields, so that the layout names real columns.
+    extras->RestoreLayout();
 }
 
 TPartyMasterForm::~TPartyMasterForm() = default;
@@ -136,6 +164,14 @@ void TPartyMasterForm::stateChanged()
     const bool browsing = !entryEditing();
     cmbGroup->setEnabled(browsing);
     grdParty->setEnabled(browsing);
+    extras->StateChanged(browsing);
+}
+
+void TPartyMasterForm::closeEvent(QCloseEvent* event)
+{
+    TBaseMasterForm::closeEvent(event);
+    if (event->isAccepted())
+        ui::Guarded([this] { extras->SaveLayout(); });
 }
 
 void TPartyMasterForm::btnNewClick()
@@ -179,6 +215,7 @@ bool TPartyMasterForm::eventFilter(QObject* watched, QEvent* event)
 
 void TPartyMasterForm::btnSaveClick()
 {
+    extras->TakePassword();
     ui::flushEditors(this);
     ClientDataSet& party = sets_->cdsParty;
     if (party.State() == DataSetState::Insert) {

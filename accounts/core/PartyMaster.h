@@ -8,6 +8,7 @@
 
 class QComboBox;
 class TPartySets;
+class TPartyScreenExtras;
 namespace ui {
 class DataGrid;
 class FieldPanel;
@@ -25,6 +26,7 @@ public:
     ui::FieldPanel* pnlParty;
     ui::FieldPanel* pnlRemarks;
     ui::DataGrid* grdParty;
+    TPartyScreenExtras* extras;
 
     void btnNewClick();
     void btnSaveClick();
@@ -36,6 +38,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keeps the list's column layout for the next opening.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void stateChanged();

@@ -2,9 +2,11 @@
 
 #include "accounts/core/AccountDeletion.h"
 #include "accounts/core/ChartRules.h"
+#include "accounts/core/SyncLog.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
+#include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -155,6 +157,8 @@ void TPartySets::SaveParty()
                               QStringLiteral("update or insert into SALESMANCUSTOMER (SALESMAN_CODE, CUST_CODE) "
                                              "values (?, ?) matching (SALESMAN_CODE, CUST_CODE)"),
                               {salesman, code});
+    if (gvSyncEnabled)
+        InsertSyncLog(db, QStringLiteral("PARTYMAS"), {QStringLiteral("AC_CODE"), code});
     transaction.commit();
     batch.Commit();
     cdsParty.Refresh();

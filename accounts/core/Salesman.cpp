@@ -1,12 +1,16 @@
 #include "accounts/core/Salesman.h"
 
 #include "accounts/core/MasterSets.h"
+#include "accounts/core/SalesmanCustomerReport.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
+#include "app/base/ReportOutput.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -58,8 +62,15 @@ TSalesmanForm::TSalesmanForm(QWidget* parent) : TSmallMasterForm(QStringLiteral(
     btnRecreate = new QPushButton(QStringLiteral("Recreate Customer List"), pnlBody);
     btnRecreate->setToolTip(
         QStringLiteral("Recreate Salesman wise Customer List from the Last Invoice raised under an account"));
-    for (QPushButton* button : {btnAddCustomer, btnDeleteCustomer, btnRecreate})
+    btnPrint = new QPushButton(QStringLiteral("Print"), pnlBody);
+    auto* printMenu = new QMenu(btnPrint);
+    actPrintAll = printMenu->addAction(QStringLiteral("All"));
+    actPrintSelected = printMenu->addAction(QStringLiteral("Selected"));
+    btnPrint->setMenu(printMenu);
+    for (QPushButton* button : {btnAddCustomer, btnDeleteCustomer, btnRecreate, btnPrint})
         bodyLayout->addWidget(button);
+    connect(actPrintAll, &QAction::triggered, this, [this] { ui::Guarded([this] { PrintCustomers(false); }); });
+    connect(actPrintSelected, &QAction::triggered, this, [this] { ui::Guarded([this] { PrintCustomers(true); }); });
 
     bindClick(btnSave, [this] { btnSaveClick(); });
     bindClick(btnAddCustomer, [&sets] { sets.cdsSalesmanCustomer.Append(); });
@@ -68,6 +79,18 @@ TSalesmanForm::TSalesmanForm(QWidget* parent) : TSmallMasterForm(QStringLiteral(
             sets.cdsSalesmanCustomer.Delete();
     });
     bindClick(btnRecreate, [this] { btnRecreateClick(); });
+}
+
+TSalesmanForm::~TSalesmanForm() = default;
+
+void TSalesmanForm::PrintCustomers(bool selectedOnly)
+{
+    const QString code = selectedOnly ? trimmedValue(QStringLiteral("SALESMAN_CODE")) : QString();
+    if (selectedOnly && code.isEmpty())
+        return;
+    if (!report_)
+        report_ = std::make_unique<TSalesmanCustomerReport>();
+    PrintReport(report_->Prepare(code), QStringLiteral("SALESMAN - CUSTOMER"), false);
 }
 
 void TSalesmanForm::btnSaveClick()

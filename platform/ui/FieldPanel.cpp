@@ -101,4 +101,16 @@ FieldPanel::FieldPanel(platform::db::ClientDataSet* dataSet, const std::vector<F
     }
 }
 
+QLabel* FieldPanel::captionOf(const QString& field) const
+{
+    QWidget* shown = editor(field);
+    return shown ? qobject_cast<QLabel*>(static_cast<QFormLayout*>(layout())->labelForField(shown)) : nullptr;
+}
+
+void FieldPanel::setRowVisible(const QString& field, bool visible)
+{
+    if (QWidget* shown = editor(field))
+        static_cast<QFormLayout*>(layout())->setRowVisible(shown, visible);
+}
+
 } // namespace ui

@@ -13,6 +13,8 @@ namespace platform::db {
 class ClientDataSet;
 }
 
+class QLabel;
+
 namespace ui {
 
 // Radio: a radio group over choices; Combo: a drop-down of fixed values (items); ImageCombo: a
@@ -50,6 +52,10 @@ public:
     QWidget* editor(const QString& field) const { return editors_.value(field.toUpper()); }
     template <typename T>
     T* editorAs(const QString& field) const { return qobject_cast<T*>(editor(field)); }
+    // The caption beside a field's editor; null when the panel has no such field.
+    QLabel* captionOf(const QString& field) const;
+    // Shows or hides a field's caption together with its editor.
+    void setRowVisible(const QString& field, bool visible);
 
 private:
     QHash<QString, QWidget*> editors_;

@@ -2,7 +2,7 @@
 // sub-group of the defaults, an alphabetic code comes from the letter typed, a name already used
 // is refused, a save never joins another open save, and a deleted party leaves no account,
 // party or balance rows.
-#include "AccountsFixture.h"
+#include "CustomerScreenFixture.h"
 #include "accounts/core/PartyMaster.h"
 #include "accounts/core/PartySets.h"
 #include "app/base/SearchEx.h"
@@ -37,38 +37,10 @@ testkit::ProgramOptions withOverseasDebtors()
     return options;
 }
 
-class PartyMasterTest : public ::testing::Test
+class PartyMasterTest : public CustomerScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(session.signedIn()) << session.messages().join("\n").toStdString();
-        const testkit::ProgramSession::Opened opened = session.openForm("AC", 110);
-        EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
-        screen = qobject_cast<TCustomerForm*>(opened.screen);
-        ASSERT_NE(screen, nullptr);
-    }
-    QStringList click(QPushButton* button)
-    {
-        return session.runAsUserAction([button] { button->click(); });
-    }
-    QLineEdit* editor(const char* field) { return qobject_cast<QLineEdit*>(screen->pnlParty->editor(field)); }
-    QVariant value(const QString& sql, const QVariantList& params = {})
-    {
-        return platform::db::selectValue(session.database(), sql, params);
-    }
-    ClientDataSet& parties() { return screen->Sets().cdsParty; }
-    // A new party of the alphabetic sub-group named by its letters as typed.
-    void typeNewParty(const QString& name)
-    {
-        EXPECT_TRUE(click(screen->btnNew).isEmpty());
-        editor("AC_CODE")->setFocus();
-        typeInto(editor("AC_CODE"), name.left(1));
-        typeInto(editor("AC_NAME"), name.mid(1));
-    }
-
-    testkit::ProgramSession session{withOverseasDebtors()};
-    TCustomerForm* screen = nullptr;
+    PartyMasterTest() : CustomerScreenFixture(withOverseasDebtors()) {}
 };
 
 TEST_F(PartyMasterTest, OpensOnTheDebtorGroupOfTheDefaultsAndListsOnlyItsParties)
