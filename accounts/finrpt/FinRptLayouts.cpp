@@ -1,5 +1,6 @@
 #include "accounts/finrpt/FinRptLayouts.h"
 
+#include "accounts/finrpt/FinRptVoucherLayouts.h"
 #include "platform/report/CodeComponents.h"
 #include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
@@ -99,6 +100,7 @@ void voucherTotals(ReportBand& summary)
     auto& qr = summary.add<QRCodeComponent>(QStringLiteral("QRCode"), QRectF(0, 46, 28, 28));
     qr.data = {head, QStringLiteral("qrcode_details")};
     label(summary, QStringLiteral("PostedImage"), QStringLiteral("POSTED"), 150, 46, 40).visible = false;
+    discountRegion(summary, 60);
 }
 
 std::unique_ptr<ReportLayout> voucherLinesLayout()
@@ -124,6 +126,7 @@ std::unique_ptr<ReportLayout> voucherLinesLayout()
     field(layout->detail, QStringLiteral("NarrationD1"), lines, "NARRATION", 93, 0.5, 36);
     rightAligned(field(layout->detail, QStringLiteral("LineDebit"), lines, "DEBITAMOUNT", 130, 0.5, 28));
     rightAligned(field(layout->detail, QStringLiteral("LineCredit"), lines, "CREDITAMOUNT", 160, 0.5, 30));
+    voucherSubLines(layout->detail, 6);
     layout->summary.heightMm = 7;
     label(layout->summary, QStringLiteral("LinesTotalCaption"), QStringLiteral("Total"), 93, 1, 30).font.setBold(true);
     total(layout->summary, QStringLiteral("LinesDebitTotal"), lines, "DEBITAMOUNT", {}, 130, 1, 28);
@@ -168,6 +171,7 @@ std::unique_ptr<ReportLayout> VoucherLayoutTypeA()
 
     layout->pageFooter.heightMm = 8;
     printStamp(layout->pageFooter, pageWidth);
+    voucherFooterRegions(*layout, pageWidth);
     return layout;
 }
 
