@@ -68,6 +68,8 @@ void TdmFinRpt::PrintVoucher_TypeC(int tranCode, int vchNo)
         ShowNoRecordsFound();
         return;
     }
+    // The amount in words reads the currency's names from the currency list.
+    TdmAccounts::OpenWhenClosed(accounts_.cdsCurrencyL);
     loadVoucherTemplate(PJVVchReport, VoucherLayoutTypeC);
     placeFooterRegions(PJVVchReport);
 

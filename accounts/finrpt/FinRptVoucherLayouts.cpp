@@ -84,11 +84,11 @@ std::unique_ptr<ReportLayout> subLinesLayout()
     layout->name = QStringLiteral("TypeASubLines");
     layout->pipeline = pipe;
     layout->detail.heightMm = 5;
-    field(layout->detail, QStringLiteral("SubLineDescription"), pipe, "DESCRIPTION", 0, 0, 60);
-    amountText(field(layout->detail, QStringLiteral("SubLineQuantity"), pipe, "QUANTITY", 61, 0, 18)).tag = 0;
-    field(layout->detail, QStringLiteral("SubLineUnit"), pipe, "UNIT", 80, 0, 12);
-    amountText(field(layout->detail, QStringLiteral("SubLineRate"), pipe, "AMOUNT", 93, 0, 22));
-    amountText(field(layout->detail, QStringLiteral("SubLineAmount"), pipe, "netamount", 116, 0, 22));
+    field(layout->detail, QStringLiteral("SubLineDescription"), pipe, "DESCRIPTION", 0, 0, 40);
+    amountText(field(layout->detail, QStringLiteral("SubLineQuantity"), pipe, "QUANTITY", 41, 0, 12)).tag = 0;
+    field(layout->detail, QStringLiteral("SubLineUnit"), pipe, "UNIT", 54, 0, 10);
+    amountText(field(layout->detail, QStringLiteral("SubLineRate"), pipe, "AMOUNT", 65, 0, 14));
+    amountText(field(layout->detail, QStringLiteral("SubLineAmount"), pipe, "netamount", 80, 0, 16));
     return layout;
 }
 
@@ -98,7 +98,7 @@ namespace finrpt {
 
 void voucherSubLines(ReportBand& lineBand, double top)
 {
-    auto& subLines = lineBand.add<SubReportComponent>(QStringLiteral("SubLinesSubReport"), QRectF(32, top, 138, 0));
+    auto& subLines = lineBand.add<SubReportComponent>(QStringLiteral("SubLinesSubReport"), QRectF(32, top, 96, 0));
     subLines.layout = subLinesLayout();
 }
 

@@ -183,7 +183,7 @@ TEST_F(VoucherParts, PeriodicJournalPrintsTheCurrentTemplateOfTheJournalSets)
     EXPECT_TRUE(text.contains("BANK ACCOUNT")) << text.toStdString();
     EXPECT_TRUE(text.contains("SALES"));
     EXPECT_TRUE(text.contains("15/03/2024"));
-    EXPECT_TRUE(text.contains("Seven Hundred"));
+    EXPECT_TRUE(text.contains("AED Seven Hundred")) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("Total\\s+750\\.00"))) << text.toStdString();
     EXPECT_FALSE(text.contains("Other template"));
     // The screen's sets keep their place.
