@@ -312,18 +312,8 @@ std::unique_ptr<ReportLayout> VoucherLayoutTypeB()
     cheques->summary.add<MemoComponent>(QStringLiteral("ChequeWords"), QRectF(36, 8, 154, 10)).data = {
         pdcHead, QStringLiteral("numtowords")};
 
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("TypeB");
-    layout->pipeline = pdcHead;
-    layout->title.heightMm = 30;
-    companyHeader(layout->title, pageWidth);
+    auto layout = voucherPage(QStringLiteral("TypeB"), pdcHead, QStringLiteral("Pdc"));
     ReportBand& detail = layout->detail;
-    detail.heightMm = 26;
-    label(detail, QStringLiteral("PdcNoCaption"), QStringLiteral("Voucher No :"), 0, 1, 25);
-    field(detail, QStringLiteral("PdcNo"), pdcHead, "VOUCHER_NO", 26, 1, 40);
-    label(detail, QStringLiteral("PdcDateCaption"), QStringLiteral("Date :"), 130, 1, 15);
-    field(detail, QStringLiteral("PdcDate"), pdcHead, "VOUCHER_DATE", 146, 1, 44).displayFormat =
-        QStringLiteral("dd/mm/yyyy");
     label(detail, QStringLiteral("PdcAccountCaption"), QStringLiteral("Account :"), 0, 7, 25);
     field(detail, QStringLiteral("PdcAccount"), pdcHead, "AC_NAME", 26, 7, 100);
     field(detail, QStringLiteral("NarrationH1"), pdcHead, "NARRATION", 0, 13, pageWidth);

@@ -44,9 +44,7 @@ DBTextComponent& regionField(RegionComponent& region, const QString& name, const
 std::unique_ptr<ReportLayout> pjvLinesLayout()
 {
     const QString lines = QStringLiteral("PJDetVchPipeline");
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("TypeCLines");
-    layout->pipeline = lines;
+    auto layout = newLayout(QStringLiteral("TypeCLines"), lines);
     layout->title.heightMm = 7;
     const struct {
         const char* name;
@@ -80,9 +78,7 @@ std::unique_ptr<ReportLayout> pjvLinesLayout()
 std::unique_ptr<ReportLayout> subLinesLayout()
 {
     const QString pipe = QStringLiteral("TranDetDVchLPipeline");
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("TypeASubLines");
-    layout->pipeline = pipe;
+    auto layout = newLayout(QStringLiteral("TypeASubLines"), pipe);
     layout->detail.heightMm = 5;
     field(layout->detail, QStringLiteral("SubLineDescription"), pipe, "DESCRIPTION", 0, 0, 40);
     amountText(field(layout->detail, QStringLiteral("SubLineQuantity"), pipe, "QUANTITY", 41, 0, 12)).tag = 0;
@@ -133,23 +129,36 @@ void voucherFooterRegions(ReportLayout& voucher, double width)
     regionField(last, QStringLiteral("BranchName"), QStringLiteral("BranchPipeline"), "BRANCH_NAME", 70, 2, 50);
 }
 
+std::unique_ptr<ReportLayout> newLayout(const QString& name, const QString& pipeline)
+{
+    auto layout = std::make_unique<ReportLayout>();
+    layout->name = name;
+    layout->pipeline = pipeline;
+    return layout;
+}
+
+std::unique_ptr<ReportLayout> voucherPage(const QString& name, const QString& pipeline, const QString& prefix)
+{
+    auto layout = newLayout(name, pipeline);
+    layout->title.heightMm = 30;
+    companyHeader(layout->title, pageWidth);
+    ReportBand& detail = layout->detail;
+    detail.heightMm = 26;
+    label(detail, prefix + QStringLiteral("NoCaption"), QStringLiteral("Voucher No :"), 0, 1, 25);
+    field(detail, prefix + QStringLiteral("No"), pipeline, "VOUCHER_NO", 26, 1, 40);
+    label(detail, prefix + QStringLiteral("DateCaption"), QStringLiteral("Date :"), 130, 1, 15);
+    field(detail, prefix + QStringLiteral("Date"), pipeline, "VOUCHER_DATE", 146, 1, 44).displayFormat =
+        QStringLiteral("dd/mm/yyyy");
+    return layout;
+}
+
 } // namespace finrpt
 
 std::unique_ptr<ReportLayout> VoucherLayoutTypeC()
 {
     const QString pjHead = QStringLiteral("PJHeadVchPipeline");
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("TypeC");
-    layout->pipeline = pjHead;
-    layout->title.heightMm = 30;
-    companyHeader(layout->title, pageWidth);
+    auto layout = voucherPage(QStringLiteral("TypeC"), pjHead, QStringLiteral("Pjv"));
     ReportBand& detail = layout->detail;
-    detail.heightMm = 26;
-    label(detail, QStringLiteral("PjvNoCaption"), QStringLiteral("Voucher No :"), 0, 1, 25);
-    field(detail, QStringLiteral("PjvNo"), pjHead, "VOUCHER_NO", 26, 1, 40);
-    label(detail, QStringLiteral("PjvDateCaption"), QStringLiteral("Date :"), 130, 1, 15);
-    field(detail, QStringLiteral("PjvDate"), pjHead, "VOUCHER_DATE", 146, 1, 44).displayFormat =
-        QStringLiteral("dd/mm/yyyy");
     label(detail, QStringLiteral("PjvCurrencyCaption"), QStringLiteral("Currency :"), 0, 7, 25);
     field(detail, QStringLiteral("PjvCurrency"), pjHead, "CURRENCY_CODE", 26, 7, 30);
     label(detail, QStringLiteral("PjvRemainingCaption"), QStringLiteral("Remaining :"), 130, 7, 25);

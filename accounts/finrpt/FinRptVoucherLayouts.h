@@ -26,4 +26,9 @@ namespace finrpt {
 void voucherSubLines(report::ReportBand& lineBand, double top);
 void discountRegion(report::ReportBand& totalsBand, double top);
 void voucherFooterRegions(report::ReportLayout& voucher, double width);
+// A layout of the name over the pipeline.
+std::unique_ptr<report::ReportLayout> newLayout(const QString& name, const QString& pipeline);
+// A one-voucher page: the company header as title and a detail band that starts with the
+// voucher's number and date ("<prefix>No", "<prefix>Date" and their captions).
+std::unique_ptr<report::ReportLayout> voucherPage(const QString& name, const QString& pipeline, const QString& prefix);
 } // namespace finrpt
