@@ -25,20 +25,12 @@ TextComponent& amountText(TextComponent& text)
     return text;
 }
 
-LabelComponent& regionLabel(RegionComponent& region, const QString& name, const QString& caption, double left,
-                            double top, double width)
+// A region holding what was laid out in the band, positioned from the region's corner.
+RegionComponent& region(ReportBand& band, const QString& name, const QRectF& boundsMm, ReportBand&& contents)
 {
-    auto& component = region.add<LabelComponent>(name, QRectF(left, top, width, 5));
-    component.text = caption;
-    return component;
-}
-
-DBTextComponent& regionField(RegionComponent& region, const QString& name, const QString& pipeline, const char* column,
-                             double left, double top, double width)
-{
-    auto& component = region.add<DBTextComponent>(name, QRectF(left, top, width, 5));
-    component.data = {pipeline, QLatin1String(column)};
-    return component;
+    auto& region = band.add<RegionComponent>(name, boundsMm);
+    region.components = std::move(contents.components);
+    return region;
 }
 
 std::unique_ptr<ReportLayout> pjvLinesLayout()
@@ -100,9 +92,10 @@ void voucherSubLines(ReportBand& lineBand, double top)
 
 void discountRegion(ReportBand& totalsBand, double top)
 {
-    auto& region = totalsBand.add<RegionComponent>(QStringLiteral("DiscountRegion"), QRectF(110, top, 80, 5));
-    regionLabel(region, QStringLiteral("DiscountCaption"), QStringLiteral("Discount :"), 0, 0, 40);
-    amountText(regionField(region, QStringLiteral("DiscountAmount"), head, "DISC_FC_AMOUNT", 40, 0, 40));
+    ReportBand contents;
+    label(contents, QStringLiteral("DiscountCaption"), QStringLiteral("Discount :"), 0, 0, 40);
+    amountText(field(contents, QStringLiteral("DiscountAmount"), head, "DISC_FC_AMOUNT", 40, 0, 40));
+    region(totalsBand, QStringLiteral("DiscountRegion"), QRectF(110, top, 80, 5), std::move(contents));
 }
 
 void voucherFooterRegions(ReportLayout& voucher, double width)
@@ -110,23 +103,24 @@ void voucherFooterRegions(ReportLayout& voucher, double width)
     ReportBand& footer = voucher.pageFooter;
     const double top = footer.heightMm;
     footer.heightMm = top + 22;
-    auto& more = footer.add<RegionComponent>(QStringLiteral("FooterRegion"), QRectF(0, top, width, 6));
-    regionLabel(more, QStringLiteral("ContinuedCaption"), QStringLiteral("Continued..."), 0, 0, width).alignment =
+    ReportBand more;
+    label(more, QStringLiteral("ContinuedCaption"), QStringLiteral("Continued..."), 0, 0, width).alignment =
         Qt::AlignRight | Qt::AlignTop;
-    more.printOn = PageScope::NotLastPage;
+    region(footer, QStringLiteral("FooterRegion"), QRectF(0, top, width, 6), std::move(more)).printOn =
+        PageScope::NotLastPage;
 
-    auto& last = footer.add<RegionComponent>(QStringLiteral("FooterRegionLastPage"), QRectF(0, top, width, 20));
-    last.printOn = PageScope::LastPage;
+    ReportBand last;
     const QString signatory = QStringLiteral("SignatoriesPipeline");
-    regionLabel(last, QStringLiteral("PreparedByCaption"), QStringLiteral("Prepared By"), 0, 13, 50);
-    regionField(last, QStringLiteral("PreparedBy"), signatory, "USERNAME", 0, 8, 50);
-    regionLabel(last, QStringLiteral("CheckedByCaption"), QStringLiteral("Checked By"), 70, 13, 50);
-    auto& forCompany = regionField(last, QStringLiteral("ForCompany"), QStringLiteral("CompPipeline"), "COMPANY_NAME",
-                                   width - 70, 2, 70);
-    forCompany.alignment = Qt::AlignRight | Qt::AlignTop;
-    regionLabel(last, QStringLiteral("SignatoryCaption"), QStringLiteral("Authorised Signatory"), width - 70, 13, 70)
+    label(last, QStringLiteral("PreparedByCaption"), QStringLiteral("Prepared By"), 0, 13, 50);
+    field(last, QStringLiteral("PreparedBy"), signatory, "USERNAME", 0, 8, 50);
+    label(last, QStringLiteral("CheckedByCaption"), QStringLiteral("Checked By"), 70, 13, 50);
+    field(last, QStringLiteral("ForCompany"), QStringLiteral("CompPipeline"), "COMPANY_NAME", width - 70, 2, 70)
         .alignment = Qt::AlignRight | Qt::AlignTop;
-    regionField(last, QStringLiteral("BranchName"), QStringLiteral("BranchPipeline"), "BRANCH_NAME", 70, 2, 50);
+    label(last, QStringLiteral("SignatoryCaption"), QStringLiteral("Authorised Signatory"), width - 70, 13, 70)
+        .alignment = Qt::AlignRight | Qt::AlignTop;
+    field(last, QStringLiteral("BranchName"), QStringLiteral("BranchPipeline"), "BRANCH_NAME", 70, 2, 50);
+    region(footer, QStringLiteral("FooterRegionLastPage"), QRectF(0, top, width, 20), std::move(last)).printOn =
+        PageScope::LastPage;
 }
 
 std::unique_ptr<ReportLayout> newLayout(const QString& name, const QString& pipeline)
