@@ -46,8 +46,6 @@ void TdmFinRpt::PrintVoucher_TypeB(int tranCode, int vchNo)
     cdsPDHead.SetParam(QStringLiteral("TRAN_CODE"), tranCode);
     cdsPDHead.SetParam(QStringLiteral("VOUCHER_NO"), vchNo);
     cdsPDHead.SetParam(QStringLiteral("FIN_YR_CODE"), accounts_.AC_ActiveFinYrCode());
-    // The amount in words reads the currency's names from the currency list.
-    TdmAccounts::OpenWhenClosed(accounts_.cdsCurrencyL);
     cdsPDHead.Open();
     cdsPDDet.Open();
     if (cdsPDHead.IsEmpty()) {
