@@ -1,5 +1,6 @@
 #include "accounts/finrpt/FinRptLayouts.h"
 
+#include "accounts/finrpt/FinRptVoucherLayouts.h"
 #include "platform/report/CodeComponents.h"
 #include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
@@ -99,6 +100,7 @@ void voucherTotals(ReportBand& summary)
     auto& qr = summary.add<QRCodeComponent>(QStringLiteral("QRCode"), QRectF(0, 46, 28, 28));
     qr.data = {head, QStringLiteral("qrcode_details")};
     label(summary, QStringLiteral("PostedImage"), QStringLiteral("POSTED"), 150, 46, 40).visible = false;
+    discountRegion(summary, 60);
 }
 
 std::unique_ptr<ReportLayout> voucherLinesLayout()
@@ -124,6 +126,7 @@ std::unique_ptr<ReportLayout> voucherLinesLayout()
     field(layout->detail, QStringLiteral("NarrationD1"), lines, "NARRATION", 93, 0.5, 36);
     rightAligned(field(layout->detail, QStringLiteral("LineDebit"), lines, "DEBITAMOUNT", 130, 0.5, 28));
     rightAligned(field(layout->detail, QStringLiteral("LineCredit"), lines, "CREDITAMOUNT", 160, 0.5, 30));
+    voucherSubLines(layout->detail, 6);
     layout->summary.heightMm = 7;
     label(layout->summary, QStringLiteral("LinesTotalCaption"), QStringLiteral("Total"), 93, 1, 30).font.setBold(true);
     total(layout->summary, QStringLiteral("LinesDebitTotal"), lines, "DEBITAMOUNT", {}, 130, 1, 28);
@@ -168,6 +171,7 @@ std::unique_ptr<ReportLayout> VoucherLayoutTypeA()
 
     layout->pageFooter.heightMm = 8;
     printStamp(layout->pageFooter, pageWidth);
+    voucherFooterRegions(*layout, pageWidth);
     return layout;
 }
 
@@ -308,18 +312,8 @@ std::unique_ptr<ReportLayout> VoucherLayoutTypeB()
     cheques->summary.add<MemoComponent>(QStringLiteral("ChequeWords"), QRectF(36, 8, 154, 10)).data = {
         pdcHead, QStringLiteral("numtowords")};
 
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("TypeB");
-    layout->pipeline = pdcHead;
-    layout->title.heightMm = 30;
-    companyHeader(layout->title, pageWidth);
+    auto layout = voucherPage(QStringLiteral("TypeB"), pdcHead, QStringLiteral("Pdc"));
     ReportBand& detail = layout->detail;
-    detail.heightMm = 26;
-    label(detail, QStringLiteral("PdcNoCaption"), QStringLiteral("Voucher No :"), 0, 1, 25);
-    field(detail, QStringLiteral("PdcNo"), pdcHead, "VOUCHER_NO", 26, 1, 40);
-    label(detail, QStringLiteral("PdcDateCaption"), QStringLiteral("Date :"), 130, 1, 15);
-    field(detail, QStringLiteral("PdcDate"), pdcHead, "VOUCHER_DATE", 146, 1, 44).displayFormat =
-        QStringLiteral("dd/mm/yyyy");
     label(detail, QStringLiteral("PdcAccountCaption"), QStringLiteral("Account :"), 0, 7, 25);
     field(detail, QStringLiteral("PdcAccount"), pdcHead, "AC_NAME", 26, 7, 100);
     field(detail, QStringLiteral("NarrationH1"), pdcHead, "NARRATION", 0, 13, pageWidth);

@@ -53,6 +53,9 @@ void TdmFinRpt::PrintVoucher_TypeB(int tranCode, int vchNo)
         return;
     }
     loadVoucherTemplate(PDCVchReport, VoucherLayoutTypeB);
+    placeFooterRegions(PDCVchReport);
+    const platform::db::Field* branch = cdsPDHead.FindField(QStringLiteral("BRANCH_CODE"));
+    bindSharedPipelines(PDCVchReport, branch ? branch->AsString() : QString());
     const QString currency = cdsPDHead.FieldByName(QStringLiteral("CURRENCY_CODE")).AsString();
     SetReportDrCrFormats(currency, PDCVchReport);
     PrintVoucher(PDCVchReport, currency, QString(), QString());

@@ -300,6 +300,7 @@ void TdmFinRpt::PrintVoucher_TypeA(int tranCode, int vchNo)
         TdmFinRpt& module;
         ~CloseSets()
         {
+            module.closeVoucherDetailSets();
             CloseDataSet(module.cdsTranDetVchL);
             CloseDataSet(module.cdsTranHeadVchL);
         }
@@ -318,9 +319,12 @@ void TdmFinRpt::PrintVoucher_TypeA(int tranCode, int vchNo)
     CloseDataSet(cdsTranHeadVchL);
     cdsTranHeadVchL.Open();
     cdsTranDetVchL.Open();
+    openVoucherDetailSets(tranCode, tranNo);
     GetAgainstVch();
 
     loadVoucherTemplate(AcVchReport, VoucherLayoutTypeA);
+    placeFooterRegions(AcVchReport);
+    bindSharedPipelines(AcVchReport, cdsTranHeadVchL.FieldByName(QStringLiteral("BRANCH_CODE")).AsString());
     const QString currency = cdsTranHeadVchL.FieldByName(QStringLiteral("CURRENCY_CODE")).AsString();
     SetReportDrCrFormats(currency, AcVchReport);
 

@@ -2,6 +2,7 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/finrpt/FinRptLayouts.h"
+#include "accounts/finrpt/FinRptVoucherLayouts.h"
 #include "app/base/Exceptions.h"
 #include "app/base/ReportOutput.h"
 #include "app/shared/DataSetProcs.h"
@@ -38,6 +39,8 @@ void TdmFinRpt::build()
     buildPdcSets();
     buildCommissionSet();
     buildLedgerSets();
+    buildVoucherDetailSets();
+    buildPjvSets();
 }
 
 TdmFinRpt::~TdmFinRpt() = default;
@@ -78,7 +81,8 @@ void TdmFinRpt::loadVoucherTemplate(report::Report& report,
         return;
     // No file of the name: the module's own layout of that name stands in for it.
     if (builtIn && !name.isEmpty() && file.completeBaseName().compare(builtIn()->name, Qt::CaseInsensitive) == 0) {
-        report.setLayout(builtIn());
+        // Read as the designer reads it, so that what it opens is what prints.
+        report.setLayout(report::readTemplate(BuiltInVoucherLayoutRtm(file.completeBaseName())));
         return;
     }
     throw EZnException(QStringLiteral("Report template missing.."));

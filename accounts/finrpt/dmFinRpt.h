@@ -17,6 +17,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TdmAccounts;
 
@@ -75,6 +76,9 @@ public:
     void PrintVoucher_TypeA(int tranCode, int vchNo);
     // The post-dated cheque voucher VchNo of type Trancode in the active year.
     void PrintVoucher_TypeB(int tranCode, int vchNo);
+    // The periodic-journal template that is current in the accounting module's periodic-journal
+    // header set (FinRptPjv.cpp).
+    void PrintVoucher_TypeC(int tranCode, int vchNo);
     // A layout of the caller with the template file VchRtmName.
     void PrintVoucher(report::Report& report);
     // One of the module's voucher layouts, addressed for e-mail to the recipient.
@@ -91,6 +95,17 @@ public:
     platform::db::ClientDataSet cdsPDHead;
     platform::db::ClientDataSet cdsPDDet;
     report::Report PDCVchReport;
+    report::Report PJVVchReport;
+
+    // --- Sets around the printed voucher (FinRptVoucherSets.cpp) ---------------------------------
+    platform::db::ClientDataSet cdsTranDetDVchL;   // TRANDETD of the current line
+    platform::db::ClientDataSet cdsAddlNarrVchL;   // ADDLNARR of the header
+    platform::db::ClientDataSet cdsBillAlloVchL;   // allocations of the current line
+    platform::db::ClientDataSet cdsBillAlloVchHL;  // allocations of the header's own open item
+    platform::db::ClientDataSet cdsAcRptTemplateL; // RPTTEMPLATES of package "AC"
+    platform::db::ClientDataSet cdsFinYearVchL;    // the active financial year
+    platform::db::ClientDataSet cdsBranchVchL;     // the printed voucher's branch
+    platform::db::ClientDataSet cdsPJPartyVch;     // the accounts of the printed periodic journal
 
     // --- Opening balances (FinRptBalances.cpp) ------------------------------------------------
     // Absolute balance of the active year before the date, side "D" or "C" in balDrCr.
@@ -130,6 +145,15 @@ private:
     void buildPdcSets();
     void buildCommissionSet();
     void buildLedgerSets();
+    void buildVoucherDetailSets();
+    void buildPjvSets();
+    // Sub-lines, extra narration and allocations of the voucher, read once for all its lines.
+    void openVoucherDetailSets(int tranCode, int tranNo);
+    void closeVoucherDetailSets();
+    // Company, year, branch and signatory pipelines of a voucher layout, the branch's row read.
+    void bindSharedPipelines(report::Report& report, const QString& branchCode);
+    // The footer regions of a loaded layout print on the pages their names say.
+    static void placeFooterRegions(report::Report& report);
     // The template VchRtmName, or the built-in layout of its name; EZnException otherwise.
     void loadVoucherTemplate(report::Report& report, const std::function<std::unique_ptr<report::ReportLayout>()>& builtIn);
     void showPrintComponents(report::Report& report) const;
@@ -176,4 +200,7 @@ private:
     std::unique_ptr<report::ClientDataSetPipeline> commPipeline_;
     std::unique_ptr<report::ClientDataSetPipeline> ledgPipeline_;
     std::unique_ptr<report::ClientDataSetPipeline> summPipeline_;
+    std::vector<std::unique_ptr<report::DataPipeline>> voucherPipelines_;
+    std::unique_ptr<report::ClientDataSetPipeline> signatoriesPipeline_;
+    const QObject* signatoriesOwner_ = nullptr;
 };

@@ -185,7 +185,7 @@ TEST_F(VoucherPrint, PostDatedChequeVoucherListsItsCheques)
     EXPECT_TRUE(text.contains("NBD"));
     EXPECT_TRUE(text.contains("BANK ACCOUNT"));
     EXPECT_TRUE(hasAmount(text, "300\\.00"));
-    EXPECT_TRUE(text.contains("Three Hundred"));
+    EXPECT_TRUE(text.contains("AED Three Hundred"));
 
     finRpt->PrintVoucher_TypeB(8, 4);
     EXPECT_EQ(answers.texts(), QStringList({"Sorry !!! No Records Found."}));
