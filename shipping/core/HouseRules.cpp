@@ -7,6 +7,7 @@
 #include "app/base/Exceptions.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
+#include "platform/money/Money.h"
 #include "shipping/core/JobRuleFields.h"
 #include "shipping/core/S_LkpDataModule.h"
 

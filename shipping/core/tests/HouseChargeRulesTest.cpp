@@ -291,6 +291,25 @@ TEST_F(HouseChargeRules, BuyAndSellAmountsFollowTaxRatesAndTheJobsCurrency)
     sea.Cancel();
 }
 
+TEST_F(HouseChargeRules, AnAirHouseTakesTheRateOfItsCurrencyAndRoundsItsBuyRatesToIt)
+{
+    writeJob("S_AIRHDR", 85, "AI/000085", "AI");
+    writeHouse("S_AIRDET", 85, 1);
+    exec("INSERT INTO S_AIRCHARGES (JOB_KEY, SLNO, AIRCHARGE_KEY, CHARGEKEY, BUYRATE) VALUES (85, 1, 1, 2, 1.23456)");
+    exec("UPDATE CURRENCY SET CONV_FACTOR = 3.6725 WHERE CURRENCY_CODE = 'USD'");
+    lookups->cdsCurrencyL.Close();
+    lookups->cdsCurrencyL.Open();
+    openJob(JobFamily::AirImport, 85);
+    ClientDataSet& house = shipping->cdsAirImpDet;
+    house.Edit();
+    house.FieldByName("CURR_CODE").SetValue("USD");
+    EXPECT_DOUBLE_EQ(house.FieldByName("EXCH_RATE").AsFloat(), 3.6725);
+    EXPECT_DOUBLE_EQ(shipping->cdsAirImpCharges.FieldByName("BUYRATE").AsFloat(), 1.23);
+    house.FieldByName("EXCH_RATE").SetValue(2.5);
+    house.FieldByName("CURR_CODE").SetValue("XYZ");
+    EXPECT_DOUBLE_EQ(house.FieldByName("EXCH_RATE").AsFloat(), 2.5);
+}
+
 TEST_F(HouseChargeRules, AChargeKeyBringsTheMastersDefaults)
 {
     gvTaxEnabled = true;
