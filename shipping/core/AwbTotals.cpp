@@ -35,12 +35,6 @@ bool negativeWeightOrRate(ClientDataSet& ds)
     return value(ds, "CHARGABLE_WT") < 0 || value(ds, "RATE") < 0;
 }
 
-void refuseNegative(Field& f)
-{
-    if (f.AsFloat() < 0)
-        throw EZnException(NegativeRefused);
-}
-
 void addTotals(ClientDataSet& ds, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
@@ -119,7 +113,7 @@ void airExportHouseTotals(ClientDataSet& ds)
 void guardWaybill(ClientDataSet& ds, void (*totals)(ClientDataSet&))
 {
     for (const char* name : {"CHARGABLE_WT", "RATE"})
-        declare(ds, name).OnValidate = refuseNegative;
+        declare(ds, name).OnValidate = job_rules::refuseNegative(NegativeRefused);
     ds.OnCalcFields = [totals](ClientDataSet& set) {
         if (!negativeWeightOrRate(set))
             totals(set);

@@ -22,8 +22,6 @@ using platform::db::Field;
 
 namespace {
 
-const QString NegativeRefused = QStringLiteral("Negative Value Not Allowed");
-
 // Which charges of the master a new house of a job type receives, and in which order.
 struct AutoCharges
 {
@@ -52,12 +50,6 @@ const AutoCharges* autoChargesOf(const QString& jobType)
 const QString SeaExportDocuments = QStringLiteral("1. ORIGINAL VISAED INVOICE\r2. COMMERCIAL INVOICE\r3. PACKING LIST\r"
                                                   "4. CERTIFICATE OF ORIGIN\r5. MULTIPLE COUNTRY DECL\r"
                                                   "6. 1/3 COPIES OF ORIGINAL B/L\r7. 1 ORIGINAL FCR ISSUED");
-
-void refuseNegative(Field& f)
-{
-    if (f.AsFloat() < 0)
-        throw EZnException(NegativeRefused);
-}
 
 bool houseBillUsed(const QString& houseTable, const QString& headerTable, const QString& blNo, int jobKey, int slNo)
 {
@@ -126,11 +118,12 @@ void TdmShipping::setUpHouseRules(const JobFamilySets& sets)
         // The buy rates of the house follow the new currency's decimals, as a sea header's do.
         currency.OnChange = [this, family](Field& f) { HeaderCURR_CODEChange(family, f); };
     }
+    const auto positive = job_rules::refuseNegative(QStringLiteral("Negative Value Not Allowed"));
     if (family == JobFamily::SeaImport)
-        declare(houses, "COLLECT_CHARGE").OnValidate = refuseNegative;
+        declare(houses, "COLLECT_CHARGE").OnValidate = positive;
     if (family == JobFamily::AirImport) {
-        declare(houses, "OTHER_CHARGE").OnValidate = refuseNegative;
-        declare(*sets.header, "OTHER_AMT_AGENT").OnValidate = refuseNegative;
+        declare(houses, "OTHER_CHARGE").OnValidate = positive;
+        declare(*sets.header, "OTHER_AMT_AGENT").OnValidate = positive;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the rule files of the job sets.
+#include "app/base/Exceptions.h"
 #include "platform/db/ClientDataSet.h"
 #include "shipping/core/S_DataModule.h"
 
@@ -15,6 +16,15 @@ inline platform::db::Field& declare(platform::db::ClientDataSet& ds, const char*
 {
     platform::db::Field* declared = ds.FindField(QLatin1String(name));
     return declared ? *declared : ds.AddField(QLatin1String(name));
+}
+
+// A validation that refuses a negative value with that message.
+inline platform::db::FieldEvent refuseNegative(const QString& message)
+{
+    return [message](platform::db::Field& f) {
+        if (f.AsFloat() < 0)
+            throw EZnException(message);
+    };
 }
 
 inline bool isAir(JobFamily family)

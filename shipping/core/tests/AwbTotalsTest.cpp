@@ -18,20 +18,6 @@ protected:
         exec("UPDATE S_CHARGE SET AUTOLOAD = 'N'");
         openYear(1);
     }
-    // The family's header set on the saved job of that key (0: none), with its houses, charges
-    // and containers.
-    void openJob(JobFamily family, int jobKey)
-    {
-        const JobFamilySets& sets = shipping->SetsOf(family);
-        for (ClientDataSet* set : {sets.containers, sets.charges, sets.houses, sets.header})
-            if (set)
-                set->Close();
-        sets.header->SetParam("JOB_KEY", jobKey);
-        sets.header->Open();
-        for (ClientDataSet* detail : {sets.houses, sets.charges, sets.containers})
-            if (detail)
-                detail->Open();
-    }
     static void set(ClientDataSet& ds, std::initializer_list<std::pair<const char*, QVariant>> values)
     {
         for (const auto& [name, v] : values)

@@ -25,20 +25,6 @@ protected:
         gvSP_MiscJobType = QStringLiteral("MI");
         InvoiceFixture::TearDown();
     }
-    // The family's header set on the saved job of that key (0: none), with its houses, charges
-    // and containers.
-    void openJob(JobFamily family, int jobKey)
-    {
-        const JobFamilySets& sets = shipping->SetsOf(family);
-        for (ClientDataSet* set : {sets.containers, sets.charges, sets.houses, sets.header})
-            if (set)
-                set->Close();
-        sets.header->SetParam("JOB_KEY", jobKey);
-        sets.header->Open();
-        for (ClientDataSet* detail : {sets.houses, sets.charges, sets.containers})
-            if (detail)
-                detail->Open();
-    }
     // A master charge of the automatic charges (flags in the order SI, SE, AI, AE, MI, LA).
     void writeCharge(int key, const QString& name, const QString& flags, int sortOrder, double buy = 0, double sell = 0,
                      const QString& taxCode = {}) const
