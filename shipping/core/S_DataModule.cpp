@@ -59,6 +59,7 @@ TdmShipping::TdmShipping(QObject* parent) : QObject(parent)
     setUpFamily({JobFamily::Misc, &cdsMiscHdr, &cdsMiscDet, &cdsMiscCharges, nullptr}, QStringLiteral("S_MISCDET"),
                 QStringLiteral("S_MISCCHARGES"), QStringLiteral("MISCCHARGE_KEY"));
     setUpAirExportRules();
+    setUpAirTotals();
     setUpOtherSets();
     setUpSetupSets();
     setUpInvoiceHeader();
@@ -120,6 +121,10 @@ void TdmShipping::setUpFamily(JobFamilySets sets, const QString& houseTable, con
         containers->SetIndexFieldNames(QStringLiteral("JOB_KEY;SLNO;CONT_KEY"));
     }
     setUpHeaderRules(sets);
+    setUpHouseRules(sets);
+    setUpChargeRules(sets);
+    if (sets.containers)
+        setUpContainerRules(sets);
 }
 
 void TdmShipping::setUpOtherSets()

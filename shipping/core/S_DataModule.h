@@ -155,6 +155,28 @@ public:
     // Rebuilds ROUTE of the current air export header from its airports.
     void RouteDesc();
 
+    // --- Houses and containers (HouseRules.cpp) -----------------------------------------------
+    // Appends and posts, to the charge set of the job type's family, a line for every charge of
+    // the master that is loaded automatically into new houses of that type.
+    void AutoLoadCharges(const QString& jobType);
+    // Another house of a live job of the sea (or miscellaneous) house table holds the bill number.
+    bool CountSeaBLUse(const QString& blNo, int jobKey, int slNo);
+    bool CountMiscBLUse(const QString& blNo, int jobKey, int slNo);
+
+    // --- Job charges (JobChargeRules.cpp) -----------------------------------------------------
+    struct TChargeDetails
+    {
+        QString narration;
+        double buyamount = 0, sellamount = 0;  // to four decimals
+        QString uom_code, cos_accode, tax_code;
+        bool isok = false;  // the charge was found
+    };
+    // The charge master's defaults of a charge; isok false when there is no such charge.
+    TChargeDetails GetChargeDetails(int chargeKey);
+    // BUYAMOUNT and SELLAMOUNT of the family's current charge line (in edit or insert).
+    void CalcBuyAmount(JobFamily family);
+    void CalcSellAmount(JobFamily family);
+
     // --- Shipping documents (InvoiceSets.cpp, InvoiceLineRules.cpp, InvoiceQueries.cpp) -------
     // The document being edited: its S_INVHDR row (by TRAN_CODE, VOUCHER_NO, FIN_YR_CODE) and its
     // S_INVDET lines. An open cdsInvHdr means a document screen is in use.
@@ -196,6 +218,13 @@ private:
                      const QString& chargeKey);
     void setUpHeaderRules(const JobFamilySets& sets);
     void setUpAirExportRules();
+    void setUpHouseRules(const JobFamilySets& sets);
+    void setUpContainerRules(const JobFamilySets& sets);
+    void houseNewRecord(JobFamily family, platform::db::ClientDataSet& house);
+    void setUpChargeRules(const JobFamilySets& sets);
+    void chargesGuard(JobFamily family, const char* change);
+    void chargeKeyChanged(platform::db::Field& chargeKey);
+    void setUpAirTotals();
     void setUpOtherSets();
     void setUpSetupSets();
     void setUpInvoiceHeader();
@@ -212,6 +241,10 @@ private:
     const QString& familyJobType(JobFamily family) const;
 
     std::array<JobFamilySets, 5> families_;
+    // The keys of the next house and the next charge line of each family, and of the next
+    // container of a sea house.
+    std::array<int, 5> nextHouse_{}, nextChargeLine_{};
+    int SCKey = 0;
     TdmShippingLkp* lookups_ = nullptr;
     int sessionKey_ = 0;
     int finYrCode_ = 0;

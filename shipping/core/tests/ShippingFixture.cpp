@@ -88,3 +88,16 @@ void ShippingFixture::writeJob(const QString& table, int jobKey, const QString& 
              .arg(table),
          {jobKey, jobNo, jobType, status, jobType});
 }
+
+void ShippingFixture::openJob(JobFamily family, int jobKey)
+{
+    const JobFamilySets& sets = shipping->SetsOf(family);
+    for (ClientDataSet* set : {sets.containers, sets.charges, sets.houses, sets.header})
+        if (set)
+            set->Close();
+    sets.header->SetParam(QStringLiteral("JOB_KEY"), jobKey);
+    sets.header->Open();
+    for (ClientDataSet* detail : {sets.houses, sets.charges, sets.containers})
+        if (detail)
+            detail->Open();
+}

@@ -32,6 +32,10 @@ protected:
     void writeJob(const QString& table, int jobKey, const QString& jobNo, const QString& jobType,
                   const QString& status = QStringLiteral("O")) const;
 
+    // The family's header set on the saved job of that key (0: none), with its houses, charges
+    // and containers, all read afresh.
+    void openJob(JobFamily family, int jobKey);
+
     std::unique_ptr<TdmAccounts> accounts;
     std::unique_ptr<TdmShipping> shipping;
     std::unique_ptr<TdmShippingLkp> lookups;
