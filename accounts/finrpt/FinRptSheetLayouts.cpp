@@ -50,6 +50,15 @@ ReportGroup& voucherTypeGroup(ReportLayout& layout, const QString& pipe, double 
     return group;
 }
 
+// Number, date, account code and name of the listed voucher, on a row of the band.
+void voucherColumns(ReportBand& band, const QString& pipe, double top, double nameWidth)
+{
+    field(band, QStringLiteral("VchNo"), pipe, "VOUCHER_NO", 0, top, 16);
+    field(band, QStringLiteral("VchDate"), pipe, "VOUCHER_DATE", 17, top, 20).displayFormat = QStringLiteral("dd/mm/yyyy");
+    field(band, QStringLiteral("VchAcCode"), pipe, "AC_CODE", 38, top, 20);
+    field(band, QStringLiteral("VchAcName"), pipe, "AC_NAME", 59, top, nameWidth);
+}
+
 std::unique_ptr<ReportLayout> transListLayout(const QString& name, const QString& filterLabel)
 {
     auto layout = std::make_unique<ReportLayout>();
@@ -67,47 +76,22 @@ std::unique_ptr<ReportLayout> transListLayout(const QString& name, const QString
 
 std::unique_ptr<ReportLayout> LedgerLayout2()
 {
-    const QString pipe = QStringLiteral("LedgMasPipeline");
     const QString lines = QStringLiteral("LedgerDetPipeline");
-    auto layout = std::make_unique<ReportLayout>();
+    // The columns of the ledger, with "LEDGER REPORT" above the period and each voucher's lines
+    // under its row.
+    auto layout = LedgerLayout1();
     layout->name = QStringLiteral("LedgerReport2");
-    layout->pipeline = pipe;
-    layout->page.orientation = QPageLayout::Landscape;
-    layout->title.heightMm = 36;
-    companyHeader(layout->title, landscapeWidth);
-    auto& title = label(layout->title, QStringLiteral("LedgerTitle"), QStringLiteral("LEDGER REPORT"), 0, 23, landscapeWidth);
+    ReportBand& header = layout->pageHeader;
+    for (auto& component : header.components)
+        if (component->boundsMm.top() >= 30)
+            component->boundsMm.translate(0, 6);
+    header.heightMm += 6;
+    auto& title = label(header, QStringLiteral("LedgerTitle"), QStringLiteral("LEDGER REPORT"), 0, 30, landscapeWidth);
     title.font.setBold(true);
     title.alignment = Qt::AlignHCenter | Qt::AlignTop;
-    label(layout->title, QStringLiteral("FromToLabel"), QString(), 0, 29, landscapeWidth).alignment =
-        Qt::AlignHCenter | Qt::AlignTop;
-    layout->pageHeader.heightMm = 7;
-    captionRow(layout->pageHeader,
-               {{"DateCaption", "Date", 0, 20},        {"VoucherCaption", "Voucher#", 21, 26},
-                {"RefCaption", "Ref. #", 48, 22},      {"RefDateCaption", "Ref. Date", 71, 20},
-                {"NarrationCaption", "Narration", 92, 100}, {"DeptCaption", "Dept", 193, 14},
-                {"JobCaption", "Job", 208, 18},        {"DebitCaption", "Debit", 227, 24, true},
-                {"CreditCaption", "Credit", 253, 24, true}},
-               1);
-    ReportGroup& group = layout->addGroup(QStringLiteral("AcCodeGroup"), QStringLiteral("Ac_Code"));
-    group.header.heightMm = 7;
-    field(group.header, QStringLiteral("GroupAcCode"), pipe, "Ac_Code", 0, 1, 25).font.setBold(true);
-    field(group.header, QStringLiteral("GroupAcName"), pipe, "Ac_Name", 26, 1, 150).font.setBold(true);
-    group.footer.heightMm = 7;
-    total(group.footer, QStringLiteral("DebitTotal"), pipe, "Debit", group.name, 227, 1, 24).font.setBold(true);
-    total(group.footer, QStringLiteral("CreditTotal"), pipe, "Credit", group.name, 253, 1, 24).font.setBold(true);
 
     ReportBand& d = layout->detail;
     d.heightMm = 12;
-    field(d, QStringLiteral("VoucherDate"), pipe, "Voucher_Date", 0, 0.5, 20).displayFormat = QStringLiteral("dd/mm/yyyy");
-    field(d, QStringLiteral("TranAbbrev"), pipe, "Tran_Abbrev", 21, 0.5, 8);
-    field(d, QStringLiteral("VoucherNo"), pipe, "Voucher_No", 30, 0.5, 17);
-    field(d, QStringLiteral("RefDocNo"), pipe, "Ref_Doc_No", 48, 0.5, 22);
-    field(d, QStringLiteral("RefDocDate"), pipe, "Ref_Doc_Date", 71, 0.5, 20).displayFormat = QStringLiteral("dd/mm/yyyy");
-    d.add<MemoComponent>(QStringLiteral("LedgerDesc"), QRectF(92, 0.5, 100, 5)).data = {pipe, QStringLiteral("desc")};
-    field(d, QStringLiteral("DeptCode"), pipe, "DeptCode", 193, 0.5, 14);
-    field(d, QStringLiteral("JobNo"), pipe, "Job_No", 208, 0.5, 18);
-    amount(d, QStringLiteral("Debit"), pipe, "Debit", 227, 0.5, 24);
-    amount(d, QStringLiteral("Credit"), pipe, "Credit", 253, 0.5, 24);
     auto& sub = d.add<SubReportComponent>(QStringLiteral("LedgerDetSubReport"), QRectF(0, 6, landscapeWidth, 5));
     sub.layout = std::make_unique<ReportLayout>();
     sub.layout->name = QStringLiteral("LedgerLines");
@@ -118,9 +102,6 @@ std::unique_ptr<ReportLayout> LedgerLayout2()
     field(line, QStringLiteral("LineAcName"), lines, "AC_NAME", 115, 0, 70).font.setItalic(true);
     amount(line, QStringLiteral("LineAmount"), lines, "AMOUNT", 186, 0, 28).font.setItalic(true);
     field(line, QStringLiteral("LineDrCr"), lines, "DR_CR", 216, 0, 6).font.setItalic(true);
-
-    layout->pageFooter.heightMm = 8;
-    printStamp(layout->pageFooter, landscapeWidth);
     return layout;
 }
 
@@ -137,10 +118,7 @@ std::unique_ptr<ReportLayout> TransSummLayout()
     voucherTypeGroup(*layout, pipe, 165);
     ReportBand& d = layout->detail;
     d.heightMm = 6;
-    field(d, QStringLiteral("VchNo"), pipe, "VOUCHER_NO", 0, 0.5, 16);
-    field(d, QStringLiteral("VchDate"), pipe, "VOUCHER_DATE", 17, 0.5, 20).displayFormat = QStringLiteral("dd/mm/yyyy");
-    field(d, QStringLiteral("VchAcCode"), pipe, "AC_CODE", 38, 0.5, 20);
-    field(d, QStringLiteral("VchAcName"), pipe, "AC_NAME", 59, 0.5, 45);
+    voucherColumns(d, pipe, 0.5, 45);
     field(d, QStringLiteral("VchNarration"), pipe, "NARRATION", 105, 0.5, 40);
     field(d, QStringLiteral("VchRefNo"), pipe, "REF_DOC_NO", 146, 0.5, 18);
     amount(d, QStringLiteral("VchAmount"), pipe, "netdrcramt", 165, 0.5, 25);
@@ -162,10 +140,7 @@ std::unique_ptr<ReportLayout> TransDetLayout()
     ReportGroup& voucher = layout->addGroup(QStringLiteral("VoucherNoGroup"), QStringLiteral("VOUCHER_NO"));
     ReportBand& h = voucher.header;
     h.heightMm = 12;
-    field(h, QStringLiteral("VchNo"), pipe, "VOUCHER_NO", 0, 1, 16).font.setBold(true);
-    field(h, QStringLiteral("VchDate"), pipe, "VOUCHER_DATE", 17, 1, 20).displayFormat = QStringLiteral("dd/mm/yyyy");
-    field(h, QStringLiteral("VchAcCode"), pipe, "AC_CODE", 38, 1, 20);
-    field(h, QStringLiteral("VchAcName"), pipe, "AC_NAME", 59, 1, 90);
+    voucherColumns(h, pipe, 1, 90);
     amount(h, QStringLiteral("VchAmount"), pipe, "AMOUNT", 150, 1, 32);
     field(h, QStringLiteral("VchDrCr"), pipe, "DR_CR", 184, 1, 6);
     field(h, QStringLiteral("VchNarration"), pipe, "NARRATION", 17, 6, 170);
