@@ -6,7 +6,28 @@
 
 using namespace report;
 
+namespace {
+constexpr double portraitWidth = 190;
+constexpr double landscapeWidth = 277;
+} // namespace
+
 namespace finrpt {
+
+std::unique_ptr<ReportLayout> listLayout(const QString& name, const QString& pipeline, bool landscape,
+                                         double headerHeightMm)
+{
+    const double width = landscape ? landscapeWidth : portraitWidth;
+    auto layout = std::make_unique<ReportLayout>();
+    layout->name = name;
+    layout->pipeline = pipeline;
+    if (landscape)
+        layout->page.orientation = QPageLayout::Landscape;
+    layout->pageHeader.heightMm = headerHeightMm;
+    companyHeader(layout->pageHeader, width);
+    layout->pageFooter.heightMm = 8;
+    printStamp(layout->pageFooter, width);
+    return layout;
+}
 
 void captionRow(ReportBand& band, std::initializer_list<Caption> captions, double top)
 {
@@ -42,9 +63,6 @@ ReportLayout& summaryList(ReportBand& band, const QString& name, const QString& 
 using namespace finrpt;
 
 namespace {
-
-constexpr double portraitWidth = 190;
-constexpr double landscapeWidth = 277;
 
 // One level of the chart: code and name, and the level below as a drill-down opened by the name.
 std::unique_ptr<ReportLayout> chartLevel(int level, double indent, std::unique_ptr<ReportLayout> below)
@@ -87,11 +105,7 @@ std::unique_ptr<ReportLayout> ChartLayout()
 std::unique_ptr<ReportLayout> PartyListLayout()
 {
     const QString pipe = QStringLiteral("PartyListPipeline");
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("PartyListReport");
-    layout->pipeline = pipe;
-    layout->pageHeader.heightMm = 32;
-    companyHeader(layout->pageHeader, portraitWidth);
+    auto layout = listLayout(QStringLiteral("PartyListReport"), pipe, false, 32);
     ReportBand& d = layout->detail;
     d.heightMm = 27;
     field(d, QStringLiteral("PartyCode"), pipe, "AC_CODE", 0, 1, 22).font.setBold(true);
@@ -114,20 +128,13 @@ std::unique_ptr<ReportLayout> PartyListLayout()
         field(d, QStringLiteral("Party%1").arg(QLatin1String(c.name)), pipe, c.column, 146, top, 44);
         top += 5;
     }
-    layout->pageFooter.heightMm = 8;
-    printStamp(layout->pageFooter, portraitWidth);
     return layout;
 }
 
 std::unique_ptr<ReportLayout> PartyListLandscapeLayout()
 {
     const QString pipe = QStringLiteral("PartyListPipeline");
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("rptPartyList");
-    layout->pipeline = pipe;
-    layout->page.orientation = QPageLayout::Landscape;
-    layout->pageHeader.heightMm = 38;
-    companyHeader(layout->pageHeader, landscapeWidth);
+    auto layout = listLayout(QStringLiteral("rptPartyList"), pipe, true, 38);
     captionRow(layout->pageHeader,
                {{"NameCaption", "Name", 0, 55},       {"ContactCaption", "Contact", 56, 30},
                 {"AddressCaption", "Address", 87, 60}, {"POBoxCaption", "P.O. Box", 148, 16},
@@ -147,20 +154,13 @@ std::unique_ptr<ReportLayout> PartyListLandscapeLayout()
     field(d, QStringLiteral("PartyTel"), pipe, "TELEPHONE1", 207, 0.5, 22);
     field(d, QStringLiteral("PartyFax"), pipe, "FACSIMILE", 230, 0.5, 20);
     field(d, QStringLiteral("PartyEmail"), pipe, "EMAIL", 251, 0.5, 26);
-    layout->pageFooter.heightMm = 8;
-    printStamp(layout->pageFooter, landscapeWidth);
     return layout;
 }
 
 std::unique_ptr<ReportLayout> AssetLayout()
 {
     const QString pipe = QStringLiteral("AssetPipeline");
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("AssetReport");
-    layout->pipeline = pipe;
-    layout->page.orientation = QPageLayout::Landscape;
-    layout->pageHeader.heightMm = 38;
-    companyHeader(layout->pageHeader, landscapeWidth);
+    auto layout = listLayout(QStringLiteral("AssetReport"), pipe, true, 38);
     captionRow(layout->pageHeader,
                {{"AssetCodeCaption", "Code", 0, 18},        {"DescriptionCaption", "Description", 19, 55},
                 {"PchDateCaption", "Purchased", 75, 20},    {"CostCaption", "Cost", 96, 24, true},
@@ -200,19 +200,13 @@ std::unique_ptr<ReportLayout> AssetLayout()
     amount(d, QStringLiteral("AssetTotalDep"), pipe, "TotalAmount", 186, 0.5, 24);
     amount(d, QStringLiteral("AssetBookValue"), pipe, "BookValue", 211, 0.5, 24);
     field(d, QStringLiteral("AssetRemarks"), pipe, "Remarks", 236, 0.5, 41);
-    layout->pageFooter.heightMm = 8;
-    printStamp(layout->pageFooter, landscapeWidth);
     return layout;
 }
 
 std::unique_ptr<ReportLayout> ContCostLayout()
 {
     const QString pipe = QStringLiteral("ContCostPipeline");
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("ContCostAnalyzReport");
-    layout->pipeline = pipe;
-    layout->pageHeader.heightMm = 32;
-    companyHeader(layout->pageHeader, portraitWidth);
+    auto layout = listLayout(QStringLiteral("ContCostAnalyzReport"), pipe, false, 32);
     // The contract's figures once, above its years.
     ReportBand& t = layout->title;
     t.heightMm = 52;
@@ -258,7 +252,5 @@ std::unique_ptr<ReportLayout> ContCostLayout()
     auto& variance = label(layout->summary, QStringLiteral("VarianceLabel"), QStringLiteral("0.000"), 46, 1, 35);
     variance.alignment = Qt::AlignRight | Qt::AlignTop;
     variance.font.setBold(true);
-    layout->pageFooter.heightMm = 8;
-    printStamp(layout->pageFooter, portraitWidth);
     return layout;
 }

@@ -29,6 +29,10 @@ class DBTextComponent;
 }
 
 namespace finrpt {
+// A layout printing the pipeline, with the company header in a page header of that height and
+// the print stamp in the page footer.
+std::unique_ptr<report::ReportLayout> listLayout(const QString& name, const QString& pipeline, bool landscape,
+                                                 double headerHeightMm);
 struct Caption {
     const char* name;
     const char* caption;

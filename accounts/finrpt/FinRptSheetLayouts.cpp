@@ -61,14 +61,8 @@ void voucherColumns(ReportBand& band, const QString& pipe, double top, double na
 
 std::unique_ptr<ReportLayout> transListLayout(const QString& name, const QString& filterLabel)
 {
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = name;
-    layout->pipeline = QStringLiteral("TransListPipeline");
-    layout->pageHeader.heightMm = 44;
-    companyHeader(layout->pageHeader, portraitWidth);
+    auto layout = listLayout(name, QStringLiteral("TransListPipeline"), false, 44);
     label(layout->pageHeader, filterLabel, QString(), 0, 30, portraitWidth).alignment = Qt::AlignHCenter | Qt::AlignTop;
-    layout->pageFooter.heightMm = 8;
-    printStamp(layout->pageFooter, portraitWidth);
     return layout;
 }
 
@@ -166,11 +160,7 @@ std::unique_ptr<ReportLayout> JobCostLayout()
 {
     const QString pipe = QStringLiteral("TempJobCostPipeline");
     const QString expenses = QStringLiteral("ExpSummPipeline");
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("JobCostReport");
-    layout->pipeline = pipe;
-    layout->pageHeader.heightMm = 56;
-    companyHeader(layout->pageHeader, portraitWidth);
+    auto layout = listLayout(QStringLiteral("JobCostReport"), pipe, false, 56);
     auto& sheet = label(layout->pageHeader, QStringLiteral("CostSheetCaption"), QStringLiteral("COST SHEET"), 0, 29,
                         portraitWidth);
     sheet.font.setBold(true);
@@ -226,7 +216,5 @@ std::unique_ptr<ReportLayout> JobCostLayout()
     label(summary.summary, QStringLiteral("ExpTotalCaption"), QStringLiteral("Total"), 0, 1, 50).font.setBold(true);
     total(summary.summary, QStringLiteral("ExpDebitTotal"), expenses, "DEBIT", {}, 101, 1, 40).font.setBold(true);
     total(summary.summary, QStringLiteral("ExpCreditTotal"), expenses, "CREDIT", {}, 145, 1, 45).font.setBold(true);
-    layout->pageFooter.heightMm = 8;
-    printStamp(layout->pageFooter, portraitWidth);
     return layout;
 }
