@@ -41,6 +41,12 @@ void TdmFinRpt::build()
     buildLedgerSets();
     buildVoucherDetailSets();
     buildPjvSets();
+    buildChartSets();
+    buildPartySets();
+    buildAssetSets();
+    buildLedgerDetailSets();
+    buildTransListSets();
+    buildJobCostSets();
 }
 
 TdmFinRpt::~TdmFinRpt() = default;
@@ -161,4 +167,15 @@ void TdmFinRpt::PrintVoucher(report::Report& report, const QString& currCode, co
     }
     gvShowPrintDialog = dialog;
     openFileOutput(report);
+}
+
+report::DataPipeline& TdmFinRpt::keepPipeline(std::unique_ptr<report::DataPipeline> pipeline)
+{
+    listPipelines_.push_back(std::move(pipeline));
+    return *listPipelines_.back();
+}
+
+report::DataPipeline& TdmFinRpt::pipelineOf(ClientDataSet& dataSet)
+{
+    return keepPipeline(std::make_unique<report::ClientDataSetPipeline>(dataSet));
 }

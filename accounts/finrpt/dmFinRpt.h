@@ -20,6 +20,9 @@
 #include <vector>
 
 class TdmAccounts;
+namespace report {
+class LabelComponent;
+}
 
 // The transaction code of the ledger's balance rows.
 inline constexpr int LedgerBalanceRow = 99;
@@ -138,6 +141,62 @@ public:
     // balances the columns; and the account's current-period totals.
     void AddLedgerAccount(const QString& acCode, const QDate& fromDate, const QDate& toDate);
 
+    // --- Chart of accounts, party list, assets, contracts (FinRptChart.cpp, FinRptParties.cpp,
+    //     FinRptAssets.cpp) -----------------------------------------------------------------------
+    // The four levels of the chart, each ordered by parent and code.
+    platform::db::ClientDataSet cdsAcLevel1L;
+    platform::db::ClientDataSet cdsAcLevel2L;
+    platform::db::ClientDataSet cdsAcLevel3L;
+    platform::db::ClientDataSet cdsAcLevel4L;
+    report::Report COARpt;
+    // 0: the level-2 groups open, 1: the level-3 groups too, 2: the accounts too; any other
+    // value keeps the drill-downs as they stand.
+    void PrintCOAReport(int acLevel);
+    platform::db::ClientDataSet cdsPartyList;
+    report::Report PartyListReport;  // portrait
+    report::Report rptPartyList;     // landscape
+    // drCr 0 customers, 1 suppliers, other both; loParty 0 local, 1 overseas, other all;
+    // rptType 1 the portrait layout, other the landscape one.
+    void GeneratePartyList(int drCr, int loParty, int rptType);
+    report::Report AssetReport;
+    void GenerateAssetReport(platform::db::ClientDataSet& cdsRptAsset, const QString& rptTitle);
+    platform::db::ClientDataSet cdsContCost;
+    report::Report ContCostAnalyzReport;
+    void GenerateContCostAnalyzReport(const QString& jobNo);
+    // The party's name, address, telephone and fax, and contact into the four labels.
+    void GetPartyAddress(const QString& acCode, report::LabelComponent& nameLabel, report::LabelComponent& addressLabel,
+                         report::LabelComponent& phoneLabel, report::LabelComponent& contactLabel);
+
+    // --- Ledger with voucher lines, transaction lists, cost sheet (FinRptLedgerSets.cpp,
+    //     FinRptTransList.cpp, FinRptJobCost.cpp) ------------------------------------------------
+    // The lines of the vouchers dated in the range; printed under their ledger row.
+    platform::db::ClientDataSet cdsLedgerDet;
+    void OpenLedgerDetails(const QDate& fromDate, const QDate& toDate);
+    platform::db::ClientDataSet SelectedList;
+    platform::db::ClientDataSet qryLedger;
+    platform::db::ClientDataSet qryLedgerDisc;
+    platform::db::ClientDataSet cdsLedgAcL;
+    report::Report LedgerReport2;
+    platform::db::ClientDataSet cdsTransListVI;
+    // The lines of the vouchers dated in the range; printed under their voucher of the list.
+    platform::db::ClientDataSet cdsTransDetailsL;
+    void OpenTransDetails(const QDate& fromDate, const QDate& toDate);
+    platform::db::ClientDataSet cdsAcTransSumm;
+    platform::db::ClientDataSet cdsACTranCtrlL;
+    report::Report TransSummReport;
+    report::Report TransDetReport;
+    platform::db::ClientDataSet cdsTempJobCost;
+    platform::db::ClientDataSet cdsTempT1;
+    platform::db::ClientDataSet cdsTempT2;
+    platform::db::ClientDataSet cdsJobCost;
+    platform::db::ClientDataSet cdsExpSumm;
+    report::Report JobCostReport;
+    // Text of a total for templates: its absolute value as "0.000".
+    static QString TotalText(double value);
+    // As TotalText; the report's "pplblTrSummTotal" reads "Debit Total" for a value >= 0, else
+    // "Credit Total".
+    static QString TrSummTotalText(report::Report& report, double value);
+
     TdmAccounts& accounts() const { return accounts_; }
 
 private:
@@ -154,6 +213,12 @@ private:
     void bindSharedPipelines(report::Report& report, const QString& branchCode);
     // The footer regions of a loaded layout print on the pages their names say.
     static void placeFooterRegions(report::Report& report);
+    void buildChartSets();
+    void buildPartySets();
+    void buildAssetSets();
+    void buildLedgerDetailSets();
+    void buildTransListSets();
+    void buildJobCostSets();
     // The template VchRtmName, or the built-in layout of its name; EZnException otherwise.
     void loadVoucherTemplate(report::Report& report, const std::function<std::unique_ptr<report::ReportLayout>()>& builtIn);
     void showPrintComponents(report::Report& report) const;
@@ -203,4 +268,9 @@ private:
     std::vector<std::unique_ptr<report::DataPipeline>> voucherPipelines_;
     std::unique_ptr<report::ClientDataSetPipeline> signatoriesPipeline_;
     const QObject* signatoriesOwner_ = nullptr;
+    // Pipelines of the chart, list and cost-sheet layouts, detail pipelines after their masters.
+    std::vector<std::unique_ptr<report::DataPipeline>> listPipelines_;
+    std::unique_ptr<report::ClientDataSetPipeline> assetPipeline_;  // over the caller's dataset
+    report::DataPipeline& keepPipeline(std::unique_ptr<report::DataPipeline> pipeline);
+    report::DataPipeline& pipelineOf(platform::db::ClientDataSet& dataSet);
 };
