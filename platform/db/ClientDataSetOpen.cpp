@@ -124,10 +124,13 @@ QSqlQuery ClientDataSet::runQuery(const std::vector<QVariant>* masterKey) const
         throw DataSetError(QStringLiteral("The dataset has no open connection"));
     QSqlQuery q(connection_);
     q.setForwardOnly(true);
-    if (!q.prepare(commandText_))
+    // Placeholders are bound by position, so ":job_no" takes the parameter JOB_NO as the
+    // parameter list (which knows names in capitals only) names it.
+    QStringList order;
+    if (!q.prepare(positionalText(commandText_, &order)))
         throw DbError::fromSqlError(q.lastError(), commandText_);
-    for (const QString& name : statementParameters())
-        q.bindValue(QLatin1Char(':') + name, parameterValue(name, masterKey));
+    for (int i = 0; i < order.size(); ++i)
+        q.bindValue(i, parameterValue(order[i], masterKey));
     if (!q.exec())
         throw DbError::fromSqlError(q.lastError(), commandText_);
     return q;
