@@ -124,13 +124,12 @@ QSqlQuery ClientDataSet::runQuery(const std::vector<QVariant>* masterKey) const
         throw DataSetError(QStringLiteral("The dataset has no open connection"));
     QSqlQuery q(connection_);
     q.setForwardOnly(true);
-    // Placeholders are bound by position, so ":job_no" takes the parameter JOB_NO as the
-    // parameter list (which knows names in capitals only) names it.
-    QStringList order;
-    if (!q.prepare(positionalText(commandText_, &order)))
+    if (!q.prepare(commandText_))
         throw DbError::fromSqlError(q.lastError(), commandText_);
-    for (int i = 0; i < order.size(); ++i)
-        q.bindValue(i, parameterValue(order[i], masterKey));
+    // Bound as the text spells them, so ":job_no" takes the parameter JOB_NO (the parameter
+    // list knows names in capitals only).
+    for (const Placeholder& place : placeholders(commandText_))
+        q.bindValue(commandText_.mid(place.start, place.length), parameterValue(place.name, masterKey));
     if (!q.exec())
         throw DbError::fromSqlError(q.lastError(), commandText_);
     return q;
