@@ -383,21 +383,33 @@ ComponentRef DesignDocument::addComponent(const QString& key, const QString& typ
     return ref;
 }
 
-void DesignDocument::removeComponents(std::vector<ComponentRef> refs)
+namespace {
+
+// From the back, so that the indexes still to remove stay valid.
+void sortForRemoval(std::vector<ComponentRef>& refs)
 {
-    // From the back, so that the indexes still to remove stay valid.
     std::sort(refs.begin(), refs.end(), [](const ComponentRef& a, const ComponentRef& b) {
         return a.band == b.band ? a.index > b.index : a.band < b.band;
     });
-    change([&](QJsonObject& l) {
-        for (const ComponentRef& ref : refs) {
-            QJsonObject b = bandOf(l, ref.band);
-            QJsonArray components = b.value("components").toArray();
-            components.removeAt(ref.index);
-            b["components"] = components;
-            setBandOf(l, ref.band, b);
-        }
-    });
+}
+
+void removeSorted(QJsonObject& layout, const std::vector<ComponentRef>& refs)
+{
+    for (const ComponentRef& ref : refs) {
+        QJsonObject b = bandOf(layout, ref.band);
+        QJsonArray components = b.value("components").toArray();
+        components.removeAt(ref.index);
+        b["components"] = components;
+        setBandOf(layout, ref.band, b);
+    }
+}
+
+} // namespace
+
+void DesignDocument::removeComponents(std::vector<ComponentRef> refs)
+{
+    sortForRemoval(refs);
+    change([&](QJsonObject& l) { removeSorted(l, refs); });
 }
 
 void DesignDocument::setBandProperty(const QString& key, const QString& property, const QJsonValue& value)
@@ -570,11 +582,7 @@ std::vector<ComponentRef> DesignDocument::moveToBand(std::vector<ComponentRef> r
         if (key == inside || key.startsWith(inside + u'#'))
             throw std::runtime_error("a region cannot be moved into itself");
     }
-    // Taken from the back of each band, so that the indexes still to take stay valid; the band
-    // they go to may itself sit in one of those bands and is found again afterwards by position.
-    std::sort(refs.begin(), refs.end(), [](const ComponentRef& a, const ComponentRef& b) {
-        return a.band == b.band ? a.index > b.index : a.band < b.band;
-    });
+    sortForRemoval(refs);
     QJsonArray moved;
     for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
         QJsonObject c = component(*it);
@@ -597,13 +605,7 @@ std::vector<ComponentRef> DesignDocument::moveToBand(std::vector<ComponentRef> r
     }
     std::vector<ComponentRef> placed;
     change([&](QJsonObject& l) {
-        for (const ComponentRef& ref : refs) {
-            QJsonObject b = bandOf(l, ref.band);
-            QJsonArray list = b.value("components").toArray();
-            list.removeAt(ref.index);
-            b["components"] = list;
-            setBandOf(l, ref.band, b);
-        }
+        removeSorted(l, refs);
         QJsonObject b = bandOf(l, target);
         QJsonArray list = b.value("components").toArray();
         for (const QJsonValue& c : moved) {

@@ -70,7 +70,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent)
     layout->addWidget(split, 1);
     buildActions(bar);
     buildPalette(paletteBar);
-    buildViewControls(bar);
+    buildViewControls(paletteBar);   // the palette leaves room; the main bar is full
     connect(&document_, &DesignDocument::changed, this, &ReportDesigner::updateTitle);
     connect(canvas_, &BandCanvas::toolUsed, this, [this] {
         for (const auto& [type, a] : palette_)
