@@ -164,6 +164,11 @@ void TCurrencyForm::UpdateRates(bool all)
             break;
         waitTwoSeconds();
     }
+    // Moving on wrote the rates of the currencies before into the change log: the entry stays
+    // open so that Save writes them.
+    if (currencies.State() == platform::db::DataSetState::Browse &&
+        (currencies.ChangeCount() > 0 || Masters().cdsCurrencyDet.ChangeCount() > 0))
+        currencies.Edit();
 }
 
 bool TCurrencyForm::updateCurrent()

@@ -42,10 +42,11 @@ QByteArray requestBody(const QString& nameSpace, const QString& fromCurrency, co
     xml.writeNamespace(SoapEnvelope, QStringLiteral("soap"));
     xml.writeStartElement(SoapEnvelope, QStringLiteral("Envelope"));
     xml.writeStartElement(SoapEnvelope, QStringLiteral("Body"));
+    // The operation's elements in the service's namespace as the default one.
+    xml.writeStartElement(QStringLiteral("ConversionRate"));
     xml.writeDefaultNamespace(nameSpace);
-    xml.writeStartElement(nameSpace, QStringLiteral("ConversionRate"));
-    xml.writeTextElement(nameSpace, QStringLiteral("FromCurrency"), fromCurrency);
-    xml.writeTextElement(nameSpace, QStringLiteral("ToCurrency"), toCurrency);
+    xml.writeTextElement(QStringLiteral("FromCurrency"), fromCurrency);
+    xml.writeTextElement(QStringLiteral("ToCurrency"), toCurrency);
     xml.writeEndDocument();
     return body;
 }

@@ -85,8 +85,8 @@ void TLedgerListSets::setUpPeriods()
 void TLedgerListSets::setUpUnalloc()
 {
     UseAccountsConnection(cdsUnallocL, QStringLiteral(
-        "select * from UNALLOC where AC_CODE = :ac_code and TRAN_CODE = :tran_code and TRAN_NO = :tran_no "
-        "and SERIAL_NO = :serial_no"));
+        "select * from UNALLOC where AC_CODE = :AC_CODE and TRAN_CODE = :TRAN_CODE and TRAN_NO = :TRAN_NO "
+        "and SERIAL_NO = :SERIAL_NO"));
     cdsUnallocL.SetReadOnly(true);
     cdsUnallocL.AddCalcField(QStringLiteral("appliedfc_amount"), FieldType::Float);
     cdsUnallocL.OnCalcFields = [](ClientDataSet& items) {

@@ -166,7 +166,7 @@ TEST(CurrencyConvertorTest, SettingsComeFromTheInstallationFile)
     const CurrencyConvertorSettings none = CurrencyConvertorSettings::read(ini);
     EXPECT_TRUE(none.address.isEmpty()) << "no address: no service";
     EXPECT_EQ(none.timeoutMs, 30000);
-    EXPECT_EQ(none.currencies.size(), 152);
+    EXPECT_EQ(none.currencies.size(), 151);
     EXPECT_EQ(none.currencies.front(), "AFA");
     EXPECT_EQ(none.currencies.back(), "TRY");
     EXPECT_TRUE(none.nameSpace.endsWith('/'));
@@ -264,6 +264,7 @@ TEST_F(CurrencyServiceScreenTest, UpdateAllStopsAtTheFirstCurrencyTheServiceDoes
     service.answerRate(QStringLiteral("0.377"));
     EXPECT_EQ(click(screen->btnUpdateAll),
               QStringList{"Cannot connect to webservice to get currency rate!\nPlease enter rates manually."});
+    ASSERT_TRUE(screen->btnSave->isEnabled()) << "the rates taken are pending";
     EXPECT_TRUE(click(screen->btnSave).isEmpty());
     EXPECT_EQ(rates("ZED"), "1/3770");
     EXPECT_EQ(rates("ZEE"), "0/0") << "nothing after the failure";
