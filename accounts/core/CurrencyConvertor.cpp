@@ -109,7 +109,6 @@ double CurrencyConvertorSoap::ConversionRate(const QString& fromCurrency, const 
     QNetworkRequest request(settings_.address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml; charset=utf-8"));
     request.setRawHeader("SOAPAction", '"' + (settings_.nameSpace + QStringLiteral("ConversionRate")).toUtf8() + '"');
-    request.setTransferTimeout(settings_.timeoutMs);
     QNetworkAccessManager network;
     QNetworkReply* reply = network.post(request, requestBody(settings_.nameSpace, fromCurrency, toCurrency));
     QEventLoop loop;

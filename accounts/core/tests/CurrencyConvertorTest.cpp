@@ -2,17 +2,16 @@
 // sends, the rate it reads and every failure raised; its settings; and the currency screen taking
 // today's rate from that service in the program's main window.
 #include "AccountsFixture.h"
+#include "MasterScreenActions.h"
 #include "accounts/core/Currency.h"
 #include "accounts/core/CurrencyConvertor.h"
 #include "accounts/core/MasterSets.h"
 #include "platform/db/Query.h"
 #include "platform/sys/IniFile.h"
+#include "testkit/LoopbackHttpServer.h"
 #include "testkit/ProgramSession.h"
 
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,69 +25,36 @@ const QString Namespace = QStringLiteral("urn:test-rates/");
 class LoopbackRateService
 {
 public:
-    LoopbackRateService()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
-        });
-    }
+    LoopbackRateService() { answer.contentType = "text/xml; charset=utf-8"; }
 
     // Answers the rate as the service's SOAP result.
     void answerRate(const QString& rate)
     {
-        status = "200 OK";
-        body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-               "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><ConversionRateResponse xmlns=\"" +
-               Namespace.toUtf8() + "\"><ConversionRateResult>" + rate.toUtf8() +
-               "</ConversionRateResult></ConversionRateResponse></soap:Body></soap:Envelope>";
+        answer.status = "200 OK";
+        answer.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                      "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><ConversionRateResponse "
+                      "xmlns=\"" + Namespace.toUtf8() + "\"><ConversionRateResult>" + rate.toUtf8() +
+                      "</ConversionRateResult></ConversionRateResponse></soap:Body></soap:Envelope>";
     }
 
     CurrencyConvertorSettings settings(const QStringList& currencies = {}) const
     {
-        return {.address = QUrl(QStringLiteral("http://127.0.0.1:%1/rates.asmx").arg(server.serverPort())),
+        return {.address = server.url(QStringLiteral("/rates.asmx")),
                 .nameSpace = Namespace,
                 .timeoutMs = 2000,
                 .currencies = currencies};
     }
 
-    QTcpServer server;
-    QByteArray status = "200 OK";
-    QByteArray body;
-    bool silent = false;
-    QList<QByteArray> requests;       // bodies
+    testkit::HttpAnswer answer;
+    QList<QByteArray> requests;  // bodies
     QList<QByteArray> soapActions;
     QList<QByteArray> contentTypes;
-
-private:
-    void serve(QTcpSocket* socket)
-    {
-        QByteArray& data = pending[socket];
-        data += socket->readAll();
-        const qsizetype end = data.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        QMap<QByteArray, QByteArray> headers;
-        for (const QByteArray& line : data.left(end).split('\n').mid(1)) {
-            const qsizetype colon = line.indexOf(':');
-            headers[line.left(colon).trimmed().toLower()] = line.mid(colon + 1).trimmed();
-        }
-        const QByteArray request = data.mid(end + 4);
-        if (request.size() < headers.value("content-length").toInt())
-            return;
-        requests << request;
-        soapActions << headers.value("soapaction");
-        contentTypes << headers.value("content-type");
-        pending.remove(socket);
-        if (silent)
-            return;
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n"
-                      "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QMap<QTcpSocket*, QByteArray> pending;
+    testkit::LoopbackHttpServer server{[this](const testkit::HttpRequest& request) {
+        requests << request.body;
+        soapActions << request.headers.value("soapaction");
+        contentTypes << request.headers.value("content-type");
+        return answer;
+    }};
 };
 
 QString failureOf(CurrencyConvertorSoap& client)
@@ -140,9 +106,9 @@ TEST(CurrencyConvertorTest, EveryFailureOfTheServiceIsRaised)
     };
     for (const Case& c : cases) {
         LoopbackRateService service;
-        service.status = c.status;
-        service.body = c.body;
-        service.silent = c.silent;
+        service.answer.status = c.status;
+        service.answer.body = c.body;
+        service.answer.silent = c.silent;
         CurrencyConvertorSettings settings = service.settings();
         settings.timeoutMs = 300;
         CurrencyConvertorSoap client(settings);
@@ -186,17 +152,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(session.signedIn()) << session.messages().join("\n").toStdString(); }
     void TearDown() override { SetCurrencyRateSource(nullptr); }
 
-    QStringList click(QPushButton* button)
-    {
-        return session.runAsUserAction([button] { button->click(); });
-    }
+    QStringList click(QPushButton* button) { return clickAsUser(session, button); }
     void type(TSmallMasterForm* screen, const QString& field, const QString& text)
     {
-        auto* editor = qobject_cast<QLineEdit*>(screen->panel->editor(field));
-        ASSERT_NE(editor, nullptr) << field.toStdString();
-        editor->setFocus();
-        editor->selectAll();
-        typeInto(editor, text);
+        typeIntoField(screen, field, text);
     }
     QString rates(const QString& code)
     {
@@ -247,8 +206,8 @@ TEST_F(CurrencyServiceScreenTest, TodaysRateComesFromTheServiceAndNothingIsTaken
     EXPECT_TRUE(service.requests.back().contains(
         QStringLiteral("<ToCurrency>%1</ToCurrency>").arg(dmAccounts().AC_BaseCurrency()).toUtf8()));
 
-    service.status = "500 Internal Server Error";
-    service.body = "<html/>";
+    service.answer.status = "500 Internal Server Error";
+    service.answer.body = "<html/>";
     EXPECT_EQ(click(screen->btnUpdateSelected),
               QStringList{"Cannot connect to webservice to get currency rate!\nPlease enter rates manually."});
 }

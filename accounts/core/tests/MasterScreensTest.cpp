@@ -3,6 +3,7 @@
 // save and found again with its search; the currency's save checks, its rate following the rate
 // list at once (today's rate from the rate service: CurrencyConvertorTest).
 #include "AccountsFixture.h"
+#include "MasterScreenActions.h"
 #include "accounts/core/Currency.h"
 #include "accounts/core/MasterSets.h"
 #include "app/base/SearchEx.h"
@@ -31,17 +32,10 @@ protected:
         EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
         return qobject_cast<Screen*>(opened.screen);
     }
-    QStringList click(QPushButton* button)
-    {
-        return session.runAsUserAction([button] { button->click(); });
-    }
+    QStringList click(QPushButton* button) { return clickAsUser(session, button); }
     void type(TSmallMasterForm* screen, const QString& field, const QString& text)
     {
-        auto* editor = qobject_cast<QLineEdit*>(screen->panel->editor(field));
-        ASSERT_NE(editor, nullptr) << field.toStdString();
-        editor->setFocus();
-        editor->selectAll();
-        typeInto(editor, text);
+        typeIntoField(screen, field, text);
     }
     QVariant value(const QString& sql, const QVariantList& params = {})
     {
