@@ -18,10 +18,6 @@ protected:
         AccountsFixture::SetUp();
         openCompany();
     }
-    static void set(ClientDataSet& rows, const char* field, const QVariant& value)
-    {
-        rows.FieldByName(QLatin1String(field)).SetValue(value);
-    }
     static QVariant get(const ClientDataSet& rows, const char* field)
     {
         return rows.FieldByName(QLatin1String(field)).Value();
