@@ -43,10 +43,11 @@ TDocumentViewForm::TDocumentViewForm(QWidget* parent) : QWidget(parent)
     if (gvDocDatabase) {
         connectionName_ = QStringLiteral("DocumentView-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         documents_ = QSqlDatabase::cloneDatabase(db, connectionName_);
-        documents_.setDatabaseName(platform::db::DatabaseName::parse(db.databaseName())
-                                       .inFolder(platform::db::companyFileName(platform::db::CompanyFile::Documents,
-                                                                               gvCompanyCode))
-                                       .toString());
+        // The document database lies beside the company's, on the same server.
+        platform::db::DatabaseName folder = platform::db::DatabaseName::parse(db.databaseName());
+        folder.path = QFileInfo(folder.path).path();
+        documents_.setDatabaseName(
+            folder.inFolder(platform::db::companyFileName(platform::db::CompanyFile::Documents, gvCompanyCode)).toString());
         if (!documents_.open())
             throw std::runtime_error(QStringLiteral("The document database cannot be opened: %1")
                                          .arg(documents_.lastError().text())

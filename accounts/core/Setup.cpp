@@ -64,22 +64,21 @@ void setRowVisible(ui::FieldPanel* panel, const QString& field, bool visible)
             label->setVisible(visible);
 }
 
-// The values of a column over the rows given, or over every row.
-QStringList columnValues(ClientDataSet& set, const QString& field, const std::vector<int>& rows)
+// The codes of the rows selected in the grid, or of every row it shows.
+QStringList selectedCodes(const ui::DataGrid& grid, const QString& field, bool all)
 {
-    QStringList values;
+    ClientDataSet& set = *grid.dataSet();
+    std::vector<int> rows = grid.selectedDataRows();
+    if (all) {
+        rows.clear();
+        for (int row = 0; row < set.ViewCount(); ++row)
+            rows.push_back(row);
+    }
+    QStringList codes;
     const platform::db::Field& column = set.FieldByName(field);
     for (int row : rows)
-        values << set.ValueAt(row, column).toString().trimmed();
-    return values;
-}
-
-std::vector<int> allRows(const ClientDataSet& set)
-{
-    std::vector<int> rows;
-    for (int row = 0; row < set.ViewCount(); ++row)
-        rows.push_back(row);
-    return rows;
+        codes << set.ValueAt(row, column).toString().trimmed();
+    return codes;
 }
 
 ClientDataSet& company()
@@ -146,7 +145,12 @@ TSetupForm::TSetupForm(QWidget* parent) : QWidget(parent)
 
 TSetupForm::~TSetupForm()
 {
-    Setup().Close();
+    // The sets outlive the screen: their signals must not reach it while it goes.
+    TSetupSets& sets = Setup();
+    for (ClientDataSet* set : {&Masters().cdsTranCtrl, &sets.cdsDefaAc, &dmAccounts().cdsTranNo, &sets.cdsFinYear,
+                               &sets.cdsPeriods, &company()})
+        disconnect(set, nullptr, this, nullptr);
+    sets.Close();
 }
 
 QWidget* TSetupForm::transactionPage()
@@ -459,6 +463,8 @@ QWidget* TSetupForm::otherPage()
     layout->addLayout(row);
     layout->addStretch();
     const auto showOpeningDate = [this] {
+        if (!company().Active())
+            return;
         setRowVisible(pnlOther, QStringLiteral("BANKRECON_OPDATE"),
                       company().FieldByName(QStringLiteral("BANKRECON_TYPE")).AsString().trimmed() == QLatin1String("S"));
     };
@@ -540,7 +546,7 @@ QString TSetupForm::groupLetter() const
 int TSetupForm::currentTranCode() const
 {
     ClientDataSet& types = Masters().cdsTranCtrl;
-    return types.IsEmpty() ? 0 : types.FieldByName(QStringLiteral("TRAN_CODE")).AsInteger();
+    return !types.Active() || types.IsEmpty() ? 0 : types.FieldByName(QStringLiteral("TRAN_CODE")).AsInteger();
 }
 
 void TSetupForm::showGroups()
@@ -580,26 +586,22 @@ void TSetupForm::updateButtons()
 
 void TSetupForm::btnAddClick()
 {
-    Setup().AddGroups(currentTranCode(), groupLetter(),
-                      columnValues(Setup().cdsLevel3L, QStringLiteral("L3_CODE"), grdAvailable->selectedDataRows()));
+    Setup().AddGroups(currentTranCode(), groupLetter(), selectedCodes(*grdAvailable, QStringLiteral("L3_CODE"), false));
 }
 
 void TSetupForm::btnAddAllClick()
 {
-    Setup().AddGroups(currentTranCode(), groupLetter(),
-                      columnValues(Setup().cdsLevel3L, QStringLiteral("L3_CODE"), allRows(Setup().cdsLevel3L)));
+    Setup().AddGroups(currentTranCode(), groupLetter(), selectedCodes(*grdAvailable, QStringLiteral("L3_CODE"), true));
 }
 
 void TSetupForm::btnDeleteClick()
 {
-    Setup().DeleteGroups(currentTranCode(), groupLetter(),
-                         columnValues(Setup().cdsCodeFil3, QStringLiteral("AC_CODE"), grdSelected->selectedDataRows()));
+    Setup().DeleteGroups(currentTranCode(), groupLetter(), selectedCodes(*grdSelected, QStringLiteral("AC_CODE"), false));
 }
 
 void TSetupForm::btnDeleteAllClick()
 {
-    Setup().DeleteGroups(currentTranCode(), groupLetter(),
-                         columnValues(Setup().cdsCodeFil3, QStringLiteral("AC_CODE"), allRows(Setup().cdsCodeFil3)));
+    Setup().DeleteGroups(currentTranCode(), groupLetter(), selectedCodes(*grdSelected, QStringLiteral("AC_CODE"), true));
 }
 
 void TSetupForm::btnSetStartupClick()

@@ -216,6 +216,7 @@ void TSetupSets::Open()
     for (ClientDataSet* set : {&cdsDefaAc, &cdsLevel3L, &cdsFinYear, &cdsSideMenu, &cdsMenuGroups})
         ReopenDataSet(*set);
     ReopenDataSet(dm.cdsAcmasterL);
+    ReopenDataSet(cdsPeriods);
     cdsFinYear.Last();
     if (gvUserID == QLatin1String(DatabaseAdministratorUser))
         ReopenDataSet(cdsKeyPairs);
@@ -255,36 +256,35 @@ void TSetupSets::ShowGroups(int tranCode, const QString& ctype)
 
 void TSetupSets::AddGroups(int tranCode, const QString& ctype, const QStringList& groupCodes)
 {
-    const QSqlDatabase db = AccountsConnection();
-    for (const QString& code : groupCodes) {
-        if (dmAccounts().Found(QStringLiteral("CODEFIL3"),
-                               {{"TRAN_CODE", tranCode}, {"CTYPE", ctype}, {"AC_CODE", code}}))
-            continue;
-        try {
-            platform::db::Transaction transaction(db);
-            platform::db::execute(db, QStringLiteral("insert into CODEFIL3 (TRAN_CODE, CTYPE, AC_CODE) values (?, ?, ?)"),
-                                  {tranCode, ctype, code});
-            transaction.commit();
-        } catch (const std::exception&) {
-            ShowGroups(tranCode, ctype);
-            throw EZnException(QStringLiteral("Addition to CODEFIL3 failed."));
-        }
-    }
-    ShowGroups(tranCode, ctype);
+    QStringList missing;
+    for (const QString& code : groupCodes)
+        if (!dmAccounts().Found(QStringLiteral("CODEFIL3"), {{"TRAN_CODE", tranCode}, {"CTYPE", ctype}, {"AC_CODE", code}}))
+            missing << code;
+    changeGroups(tranCode, ctype, missing,
+                 QStringLiteral("insert into CODEFIL3 (TRAN_CODE, CTYPE, AC_CODE) values (?, ?, ?)"),
+                 QStringLiteral("Addition to CODEFIL3 failed."));
 }
 
 void TSetupSets::DeleteGroups(int tranCode, const QString& ctype, const QStringList& groupCodes)
 {
+    changeGroups(tranCode, ctype, groupCodes,
+                 QStringLiteral("delete from CODEFIL3 where TRAN_CODE = ? and CTYPE = ? and AC_CODE = ?"),
+                 QStringLiteral("Deletion from CODEFIL3 failed."));
+}
+
+void TSetupSets::changeGroups(int tranCode, const QString& ctype, const QStringList& groupCodes, const QString& statement,
+                              const QString& failure)
+{
+    // Each group is its own change: the groups before a failing one stay done.
     const QSqlDatabase db = AccountsConnection();
     for (const QString& code : groupCodes) {
         try {
             platform::db::Transaction transaction(db);
-            platform::db::execute(db, QStringLiteral("delete from CODEFIL3 where TRAN_CODE = ? and CTYPE = ? and AC_CODE = ?"),
-                                  {tranCode, ctype, code});
+            platform::db::execute(db, statement, {tranCode, ctype, code});
             transaction.commit();
         } catch (const std::exception&) {
             ShowGroups(tranCode, ctype);
-            throw EZnException(QStringLiteral("Deletion from CODEFIL3 failed."));
+            throw EZnException(failure);
         }
     }
     ShowGroups(tranCode, ctype);

@@ -66,6 +66,8 @@ public:
     void PutInNewGroup(const QString& groupName);
 
 private:
+    void changeGroups(int tranCode, const QString& ctype, const QStringList& groupCodes, const QString& statement,
+                      const QString& failure);
     void rebuildSideMenu();
 };
 

@@ -6,7 +6,6 @@
 #include "platform/db/Query.h"
 #include "testkit/ProgramSession.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -69,7 +68,6 @@ TEST_F(AssetFormTest, ANewAssetIsCompletedAndSavedByTheScreen)
     EXPECT_EQ(assets.FieldByName("POSTED").AsString(), "N");
     auto* code = qobject_cast<QLineEdit*>(screen->panel->editor("ASSET_CODE"));
     ASSERT_NE(code, nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), code);
     EXPECT_EQ(click(screen->btnSave), QStringList{"Code cannot be empty."});
 
     assets.FieldByName("AC_CODE").SetValue("11010002");

@@ -114,6 +114,9 @@ TEST_F(DeskSetsTest, TheDocumentViewWritesAttachmentsOnlyIntoItsOwnFolder)
     EXPECT_EQ(QFileInfo(WriteAttachment(folder.path(), "C:\\Users\\a\\Scan.docx", "doc")).fileName(), "Scan.docx");
     EXPECT_EQ(QFileInfo(WriteAttachment(folder.path(), "..", "x")).fileName(), "Attachment");
 
+    // This company keeps its attachments in its own database.
+    exec("update COMPANY set DOC_DATABASE = 'N'");
+    gvDocDatabase = false;
     exec("insert into DOCUMENTS (DOC_ID, ATTACH_NAME, ATTACH_FILENAME) values (901, 'No file', null)");
     exec("insert into DOCUMENTS (DOC_ID, ATTACH_NAME, ATTACH_FILENAME, ATTACH_DOC) values (902, 'Scan', '../../x.pdf', ?)",
          {QByteArray("%PDF-1.4 scan")});

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(session.signedIn()) << session.messages().join("\n").toStdString();
-        const testkit::ProgramSession::Opened opened = session.openForm("AC", 412);
+        const testkit::ProgramSession::Opened opened = session.openForm("AC", 412, "System Settings");
         EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
         screen = qobject_cast<TSetupForm*>(opened.screen);
         ASSERT_NE(screen, nullptr);
@@ -48,6 +49,11 @@ protected:
     QStringList click(QPushButton* button)
     {
         return session.runAsUserAction([button] { button->click(); });
+    }
+    void clickQuietly(QPushButton* button)
+    {
+        const QStringList shown = click(button);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     }
     QVariant value(const QString& sql, const QVariantList& params = {})
     {
@@ -61,7 +67,7 @@ protected:
 TEST_F(SetupFormTest, ExtendingAprilToJuneOfTheNextYearGivesFifteenPeriodsAndKeepsLockedOnesLocked)
 {
     EXPECT_EQ(screen->windowTitle(), "System Settings");
-    EXPECT_EQ(Setup().cdsFinYear.FieldByName("FIN_YR_CODE").AsInteger(), 4) << "the years open on the last one";
+    EXPECT_EQ(::Setup().cdsFinYear.FieldByName("FIN_YR_CODE").AsInteger(), 4) << "the years open on the last one";
     session.answers()
         .handleModal([](QDialog& dialog) {
             auto& ask = static_cast<TExtendPeriodsForm&>(dialog);
@@ -72,10 +78,10 @@ TEST_F(SetupFormTest, ExtendingAprilToJuneOfTheNextYearGivesFifteenPeriodsAndKee
         })
         .answer(ui::MsgButton::Yes);
     const QStringList asked = click(screen->btnExtendPeriod);
-    EXPECT_EQ(asked, QStringList{"Do you want to change this financial year up to June, 2025\nAre you sure?"});
+    EXPECT_EQ(asked, QStringList({"Extend Period", "Do you want to change this financial year up to June, 2025\nAre you sure?"}));
     EXPECT_EQ(value("select count(*) from PERIODS where FIN_YR_CODE = 4").toInt(), 12) << "nothing written before the save";
 
-    EXPECT_TRUE(click(screen->btnYearSave).isEmpty());
+    clickQuietly(screen->btnYearSave);
     EXPECT_EQ(value("select END_MONTH || '/' || END_YEAR || '/' || PERIODS || STATUS from FINYEAR where FIN_YR_CODE = 4")
                   .toString(),
               "6/2025/15O");
@@ -109,25 +115,25 @@ TEST_F(SetupFormTest, TheNewEndMayNotComeBeforeTheMonthOfTheLastVoucher)
         int year = 2025;
         EXPECT_EQ(AskExtendPeriod(month, year, QDate(2025, 3, 15)), c.accepted) << c.month;
         EXPECT_EQ(month, c.accepted ? c.month : 0);
-        EXPECT_EQ(session.answers().texts(), QStringList{c.shown});
+        EXPECT_EQ(session.answers().texts(), QStringList({"Extend Period", c.shown}));
         EXPECT_EQ(session.answers().unusedAnswers(), 0);
     }
 }
 
 TEST_F(SetupFormTest, AYearIsClosedOnlyWhenEveryPeriodIsLocked)
 {
-    TSetupSets& sets = Setup();
+    TSetupSets& sets = ::Setup();
     click(screen->btnLockAll);
     ASSERT_TRUE(sets.cdsPeriods.Locate("PERIOD", 7));
     sets.cdsPeriods.Edit();
     sets.cdsPeriods.FieldByName("CLOSED").SetValue(0);
     sets.cdsPeriods.Post();
-    EXPECT_TRUE(click(screen->btnYearSave).isEmpty());
+    clickQuietly(screen->btnYearSave);
     EXPECT_EQ(value("select STATUS from FINYEAR where FIN_YR_CODE = 4").toString(), "O");
     EXPECT_EQ(value("select count(*) from PERIODS where FIN_YR_CODE = 4 and CLOSED = 1").toInt(), 11);
 
     click(screen->btnLockAll);
-    EXPECT_TRUE(click(screen->btnYearSave).isEmpty());
+    clickQuietly(screen->btnYearSave);
     EXPECT_EQ(value("select STATUS from FINYEAR where FIN_YR_CODE = 4").toString(), "C");
     click(screen->btnUnlockAll);
     click(screen->btnYearCancel);
@@ -151,7 +157,7 @@ TEST_F(SetupFormTest, TheBankReconciliationTypeChoosesItsMenuEntryAndTheSwitches
         company.FieldByName("BANKRECON_TYPE").SetValue(c.type);
         company.FieldByName("BRANCH_ENABLED").SetValue(QStringLiteral("Y"));
         EXPECT_TRUE(screen->btnOtherSave->isEnabled());
-        EXPECT_TRUE(click(screen->btnOtherSave).isEmpty());
+        clickQuietly(screen->btnOtherSave);
         EXPECT_EQ(shown(416), c.shows416) << c.type;
         EXPECT_EQ(shown(418), c.shows418) << c.type;
     }
@@ -165,12 +171,12 @@ TEST_F(SetupFormTest, SecretsAreStoredSealed)
     screen->edtCloudSecret->setText("app secret");
     screen->edtCloudSecret->setModified(true);
     LoginDataMod->cdsCompany.Edit();
-    EXPECT_TRUE(click(screen->btnOtherSave).isEmpty());
+    clickQuietly(screen->btnOtherSave);
     const QString stored = value("select CLOUD_SECRET from COMPANY").toString();
     EXPECT_NE(stored, "app secret");
     EXPECT_EQ(OpenMailPassword(stored).value_or(QString()), "app secret");
 
-    ClientDataSet& keys = Setup().cdsKeyPairs;
+    ClientDataSet& keys = ::Setup().cdsKeyPairs;
     keys.Close();
     keys.Open();
     for (const char* name : {"DHL_API_SECRET", "DHL_URL"}) {
@@ -179,7 +185,7 @@ TEST_F(SetupFormTest, SecretsAreStoredSealed)
         keys.FieldByName("KEY_VALUE").SetValue("value of " + QString::fromLatin1(name));
         keys.Post();
     }
-    EXPECT_TRUE(click(screen->btnKeysApply).isEmpty());
+    clickQuietly(screen->btnKeysApply);
     EXPECT_EQ(value("select KEY_VALUE from KEYPAIRS where KEY_NAME = 'DHL_URL'").toString(), "value of DHL_URL");
     const QString secret = value("select KEY_VALUE from KEYPAIRS where KEY_NAME = 'DHL_API_SECRET'").toString();
     EXPECT_EQ(OpenMailPassword(secret).value_or(QString()), "value of DHL_API_SECRET");
@@ -191,14 +197,17 @@ TEST_F(SetupFormTest, AccountGroupsOfAVoucherTypeAreAddedOnceAndDeleted)
     ASSERT_TRUE(Masters().cdsTranCtrl.Locate("TRAN_CODE", 1));
     screen->rbDetail->setChecked(true);
     const int groups = value("select count(*) from ACLEVEL3").toInt();
+    const QString headerGroups = "select count(*) from CODEFIL3 where TRAN_CODE = 1 and CTYPE = 'H'";
+    const int header = value(headerGroups).toInt();
     ASSERT_GT(groups, 0);
-    EXPECT_TRUE(click(screen->btnAddAll).isEmpty());
-    EXPECT_TRUE(click(screen->btnAddAll).isEmpty()) << "groups already there are passed over";
+    clickQuietly(screen->btnAddAll);
+    clickQuietly(screen->btnAddAll);  // groups already there are passed over
     EXPECT_EQ(value("select count(*) from CODEFIL3 where TRAN_CODE = 1 and CTYPE = 'D'").toInt(), groups);
-    EXPECT_EQ(Setup().cdsCodeFil3.RecordCount(), groups);
-    EXPECT_EQ(value("select count(*) from CODEFIL3 where TRAN_CODE = 1 and CTYPE = 'H'").toInt(), 0);
-    EXPECT_TRUE(click(screen->btnDeleteAll).isEmpty());
-    EXPECT_EQ(value("select count(*) from CODEFIL3 where TRAN_CODE = 1").toInt(), 0);
+    EXPECT_EQ(::Setup().cdsCodeFil3.RecordCount(), groups);
+    EXPECT_EQ(value(headerGroups).toInt(), header) << "the other side keeps its groups";
+    clickQuietly(screen->btnDeleteAll);
+    EXPECT_EQ(value("select count(*) from CODEFIL3 where TRAN_CODE = 1 and CTYPE = 'D'").toInt(), 0);
+    EXPECT_EQ(value(headerGroups).toInt(), header);
 }
 
 TEST_F(SetupFormTest, CountersAndDefaultAccountsAreSavedByTheirPages)
@@ -210,16 +219,16 @@ TEST_F(SetupFormTest, CountersAndDefaultAccountsAreSavedByTheirPages)
     const int tranCode = counters.FieldByName("TRAN_CODE").AsInteger();
     counters.Edit();
     counters.FieldByName("VR_NO").SetValue(41);
-    EXPECT_TRUE(click(screen->btnTranNoSave).isEmpty());
+    clickQuietly(screen->btnTranNoSave);
     EXPECT_EQ(value("select VR_NO from TRANNO where FIN_YR_CODE = ? and TRAN_CODE = ?",
                     {dmAccounts().AC_ActiveFinYrCode(), tranCode})
                   .toInt(),
               41);
 
-    ClientDataSet& defaults = Setup().cdsDefaAc;
+    ClientDataSet& defaults = ::Setup().cdsDefaAc;
     defaults.Edit();
     defaults.FieldByName("DEPR_ACCODE").SetValue("11010002");
-    EXPECT_TRUE(click(screen->btnDefaultsSave).isEmpty());
+    clickQuietly(screen->btnDefaultsSave);
     EXPECT_EQ(value("select DEPR_ACCODE from DEFA_AC").toString(), "11010002");
     EXPECT_EQ(value("select count(*) from DEFA_AC").toInt(), 1);
 }
