@@ -1,5 +1,6 @@
 #include "accounts/core/DocumentView.h"
 
+#include "accounts/core/dmAccounts.h"
 #include "app/shared/FileProcs.h"
 #include "app/shared/FormHost.h"
 #include "app/shared/Globals.h"
@@ -59,13 +60,16 @@ TDocumentViewForm::TDocumentViewForm(QWidget* parent) : QWidget(parent)
                                                "EXPIRY_DATE, AC_CODE, TRAN_CODE, TRAN_NO, JOB_NO, USERID "
                                                "from DOCUMENTS order by DOC_ID"));
     cdsDocuments.SetReadOnly(true);
+    TdmAccounts::OpenWhenClosed(dmAccounts().cdsAcmasterL);
+    cdsDocuments.AddLookupField(QStringLiteral("acname"), platform::db::FieldType::String, 100, QStringLiteral("AC_CODE"),
+                                dmAccounts().cdsAcmasterL, QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
     cdsDocuments.Open();
 
     auto* layout = new QVBoxLayout(this);
     grdDocuments = new ui::DataGrid(this);
     grdDocuments->setDataSet(&cdsDocuments);
     grdDocuments->setColumns({{.field = "ATTACH_NAME", .caption = "Attachment Name", .readOnly = true},
-                              {.field = "AC_CODE", .caption = "A/c Name", .readOnly = true},
+                              {.field = "acname", .caption = "A/c Name", .readOnly = true},
                               {.field = "ISSUE_DATE", .caption = "Issued on", .readOnly = true},
                               {.field = "EXPIRY_DATE", .caption = "Expiry date", .readOnly = true},
                               {.field = "USERID", .caption = "Attached From", .readOnly = true}});
