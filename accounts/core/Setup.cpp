@@ -430,14 +430,13 @@ QWidget* TSetupForm::otherPage()
                     .choices = {{.caption = "Standard", .value = "S"}, {.caption = "Enhanced", .value = "E"}}, .columns = 2},
                    {.field = "BANKRECON_OPDATE", .caption = "Starting date for Bank Reconciliation", .kind = ui::EditorKind::Date},
                    {.field = "SUPPRESS_DECIMAL", .caption = "Suppress decimal less than", .kind = ui::EditorKind::Number,
-                    .hint = "Enter zero for no suppression"},
+                    .hint = "in Statements and Allocation\nEnter zero for no suppression"},
                    {.field = "STATEMENTFOOTER2", .caption = "Statement Footer", .kind = ui::EditorKind::Memo},
                    {.field = "EMAILBODY", .caption = "Email Body", .kind = ui::EditorKind::Memo},
                    {.field = "CLOUD_ENABLED", .caption = "Dropbox Backup", .kind = ui::EditorKind::Check, .checkedValue = 1,
                     .uncheckedValue = 0}});
     pnlOther = new ui::FieldPanel(&company(), fields, page);
     layout->addWidget(pnlOther);
-    layout->addWidget(new QLabel(QStringLiteral("in Statements and Allocation"), page));
     // The app credentials are kept sealed: the boxes show nothing of them, and what is typed
     // replaces them at the save.
     auto* cloud = new QFormLayout;
