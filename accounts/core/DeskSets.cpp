@@ -1,5 +1,6 @@
 #include "accounts/core/DeskSets.h"
 
+#include "accounts/core/SyncLog.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
@@ -183,57 +184,8 @@ void TDeskSets::InsertSyncLog(const QString& tableName, const QString& keyFieldN
                               const QString& keyField2Name, const QString& keyField2Value, const QString& keyField3Name,
                               const QString& keyField3Value)
 {
-    try {
-        const QSqlDatabase db = AccountsConnection();
-        if (!locationRead_) {
-            locationCode_ = platform::db::selectValue(db, QStringLiteral("select first 1 LOCATION_CODE from COMPANY"))
-                                .toString()
-                                .trimmed();
-            locationRead_ = true;
-        }
-        const QVariantList keys{tableName,     keyFieldName,   keyFieldValue, keyField2Name,
-                                keyField2Value, keyField3Name, keyField3Value};
-        const QString sameKeys = QStringLiteral(
-            "TABLE_NAME = ? and KEYFIELD_NAME is not distinct from ? and KEYFIELD_VALUE is not distinct from ? "
-            "and KEYFIELD2_NAME is not distinct from ? and KEYFIELD2_VALUE is not distinct from ? "
-            "and KEYFIELD3_NAME is not distinct from ? and KEYFIELD3_VALUE is not distinct from ?");
-        const auto orNull = [](QVariantList values) {
-            for (QVariant& value : values)
-                if (value.toString().isEmpty())
-                    value = QVariant(QMetaType::fromType<QString>());
-            return values;
-        };
-        const QVariantList bound = orNull(keys);
-        const QDateTime now = QDateTime::currentDateTime();
-        platform::db::Transaction transaction(db);
-        const int existing =
-            platform::db::selectValue(db, QStringLiteral("select count(*) from SYNCLOG where ") + sameKeys, bound).toInt();
-        if (existing == 0) {
-            QVariantList values{GetNextGenId(db, QStringLiteral("GEN_SYNCLOG_ID")), now, locationCode_};
-            values.append(bound);
-            platform::db::execute(db,
-                                  QStringLiteral("insert into SYNCLOG (ID, LOG_TIME, LOCATION_CODE, TABLE_NAME, "
-                                                 "KEYFIELD_NAME, KEYFIELD_VALUE, KEYFIELD2_NAME, KEYFIELD2_VALUE, "
-                                                 "KEYFIELD3_NAME, KEYFIELD3_VALUE) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                  values);
-        } else {
-            // The location's own update-time column, when the log has one for it; the name is
-            // only ever one the catalogue lists.
-            QString assignments = QStringLiteral("LOCATION_CODE = ?, LOG_TIME = ?");
-            QVariantList values{locationCode_, now};
-            const QString column = QStringLiteral("UPD_TIME_") + locationCode_;
-            if (const platform::db::ColumnInfo* stamp = platform::db::readTableInfo(db, QStringLiteral("SYNCLOG")).column(column)) {
-                assignments += QStringLiteral(", ") + stamp->name + QStringLiteral(" = ?");
-                values.append(now);
-            }
-            values.append(bound);
-            platform::db::execute(db, QStringLiteral("update SYNCLOG set ") + assignments + QStringLiteral(" where ") + sameKeys,
-                                  values);
-        }
-        transaction.commit();
-    } catch (const std::exception&) {
-        // The change log follows the saves; a save never fails for it.
-    }
+    ::InsertSyncLog(AccountsConnection(), tableName, {keyFieldName, keyFieldValue}, {keyField2Name, keyField2Value},
+                    {keyField3Name, keyField3Value});
 }
 
 bool TDeskSets::IsSyncEnabled()

@@ -41,8 +41,6 @@ public:
 
 private:
     void writeEvents();
-    QString locationCode_;
-    bool locationRead_ = false;
 };
 
 // Day number of a date counted from 30 December 1899.
