@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "shipping/invoicing/TransferImport.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -91,6 +92,7 @@ void TS_TransDwnloadForm::LoadTransferFile()
         const platform::db::DataPacket packet = ReadTransferPacket(TransferFileName(FTransferPath));
         vouchers_ = TransferVouchersOf(packet);
         platform::db::loadDataPacket(cdsTranHead, packet);
+        cdsTranHead.FieldByName(QStringLiteral("VOUCHER_DATE")).SetDisplayFormat(gvDateFormat);
     } catch (const platform::db::DataSetError& error) {
         loadError_ = error.message();
         ui::ShowError(loadError_);
@@ -159,6 +161,15 @@ void TS_TransDwnloadForm::LogMessage(const QString& text)
     cdsTransErrLog.FieldByName(QStringLiteral("Description")).SetAsString(text.left(150));
     cdsTransErrLog.Post();
     processPendingMessages();
+}
+
+void TS_TransDwnloadForm::closeEvent(QCloseEvent* event)
+{
+    if (cxbtnProcess->text() == StopCaption) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TS_TransDwnloadForm::idle()

@@ -43,6 +43,10 @@ public:
     // The company code of the installation's receiver of transfers; empty when none is set.
     static QString TransferReceiver();
 
+protected:
+    // The screen stays while an import runs: its loop still works on it.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void idle();
 
