@@ -12,6 +12,7 @@
 #include "app/um/UMRegistration.h"
 #include "company/CompanyScreens.h"
 #include "shipping/core/ShippingCoreRegistration.h"
+#include "shipping/invoicing/TransferRegistration.h"
 #include "shipping/masters/ShippingMastersRegistration.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
@@ -30,6 +31,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterConsolidationScreen(forms);
     RegisterAccountsCoreScreens(forms);
     RegisterShippingMasterScreens(forms);
+    RegisterTransferScreens(forms);
 }
 
 void RegisterProgramDataModules(DataModuleList& modules)
