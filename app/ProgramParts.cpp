@@ -13,6 +13,7 @@
 #include "company/CompanyScreens.h"
 #include "shipping/core/ShippingCoreRegistration.h"
 #include "shipping/masters/ShippingMastersRegistration.h"
+#include "shipping/jobs/AwbRegistration.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
 {
@@ -30,6 +31,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterConsolidationScreen(forms);
     RegisterAccountsCoreScreens(forms);
     RegisterShippingMasterScreens(forms);
+    RegisterAwbScreens(forms);
 }
 
 void RegisterProgramDataModules(DataModuleList& modules)
