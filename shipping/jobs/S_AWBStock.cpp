@@ -99,6 +99,7 @@ TS_AWBStockForm::TS_AWBStockForm(QWidget* parent) : TBaseMasterForm(parent)
     watchStateOf(&dm.cdsAWBStDet);
     bindClick(btnNew, [this] { btnNewClick(); });
     bindClick(btnSave, [this] { btnSaveClick(); });
+    bindClick(btnUndo, [this] { btnUndoClick(); });
     bindClick(btnDelete, [this] { btnDeleteClick(); });
     bindClick(btnFind, [this] { btnFindClick(); });
     bindClick(btnGenerate, [this] { btnGenerateClick(); });
@@ -156,6 +157,16 @@ void TS_AWBStockForm::btnSaveClick()
         return;
     }
     btnNew->setFocus();
+}
+
+void TS_AWBStockForm::btnUndoClick()
+{
+    // The numbers generated for the batch go with it: none may be written later without it.
+    ClientDataSet& lines = dmShipping().cdsAWBStDet;
+    if (lines.State() == DataSetState::Edit || lines.State() == DataSetState::Insert)
+        lines.Cancel();
+    lines.CancelUpdates();
+    TBaseMasterForm::btnUndoClick();
 }
 
 void TS_AWBStockForm::btnDeleteClick()

@@ -33,6 +33,7 @@ public:
     void FormShow();
     void btnNewClick();
     void btnSaveClick();
+    void btnUndoClick();
     void btnDeleteClick();
     void btnFindClick();
     void btnGenerateClick();

@@ -9,10 +9,16 @@
 #include "platform/ui/FieldPanel.h"
 #include "shipping/core/AwbNumbers.h"
 #include "shipping/core/S_DataModule.h"
+#include "app/base/SearchEx.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridModel.h"
+#include "shipping/jobs/AwbStockPicker.h"
 #include "shipping/jobs/S_AWBStock.h"
 #include "testkit/ProgramSession.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -251,6 +257,65 @@ TEST_F(AwbStockTest, ASaveWhileAnotherIsOpenIsRefusedAndTheEntryStays)
     EXPECT_EQ(value("SELECT COUNT(*) FROM S_AWBSTDET").toInt(), 0);
     saveBatch();
     EXPECT_EQ(value("SELECT COUNT(*) FROM S_AWBSTDET").toInt(), 2);
+}
+
+TEST_F(AwbStockTest, UndoDropsTheNumbersGeneratedForTheBatch)
+{
+    newBatch("1000", "000", "0", 3);
+    ASSERT_TRUE(click(screen->btnUndo).isEmpty());
+    EXPECT_EQ(lines().ChangeCount(), 0);
+    newBatch("2000", "000", "0", 1);
+    saveBatch();
+    EXPECT_EQ(value("SELECT LIST(MAWBNO) FROM S_AWBSTDET").toString(), "123-2000 0000");
+
+    // A batch without issued numbers is deleted with all of them.
+    session.answers().answer(ui::MsgButton::Yes);
+    EXPECT_EQ(click(screen->btnDelete), QStringList{"Are you Sure you want to Delete all the Airway bills"});
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_AWBSTDET").toInt() + value("SELECT COUNT(*) FROM S_AWBSTHDR").toInt(), 0);
+}
+
+// The search window's rows by one column, and the row holding the text made current.
+QStringList searchColumn(QDialog& dialog, const QString& field, const QString& pick = {})
+{
+    ui::DataGrid& grid = *static_cast<TSearchExForm&>(dialog).cxgrdSearch;
+    QStringList values;
+    for (int r = 0; r < grid.shownRowCount(); ++r) {
+        const QModelIndex cell = grid.gridModel()->index(r, grid.columnOf(field));
+        values << cell.data().toString();
+        if (!pick.isEmpty() && values.back() == pick)
+            grid.view()->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect |
+                                                                     QItemSelectionModel::Rows);
+    }
+    return values;
+}
+
+TEST_F(AwbStockTest, FindOpensTheChosenBatchAndThePickerOffersOnlyFreeNumbers)
+{
+    newBatch("1000", "000", "0", 2);
+    saveBatch();
+    const int first = batch().FieldByName("ASTKEY").AsInteger();
+    newBatch("2000", "000", "0", 1);
+    saveBatch();
+    platform::db::execute(session.database(), "INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, MAWB_NO) "
+                                              "VALUES (601, 'AE/000601', 'AE', '2023-05-02', '123-1000 0000')");
+
+    QStringList offered;
+    session.answers().handleModal([&offered](QDialog& dialog) {
+        offered = searchColumn(dialog, "MAWBNO", "123-2000 0000");
+        static_cast<TSearchExForm&>(dialog).btnOk->click();
+    });
+    QString picked;
+    ASSERT_TRUE(PickFreeAWBNo("AE", picked));
+    EXPECT_EQ(offered, QStringList({"123-1000 0011", "123-2000 0000"})) << "the number the job uses is not offered";
+    EXPECT_EQ(picked, "123-2000 0000");
+
+    session.answers().handleModal([first](QDialog& dialog) {
+        searchColumn(dialog, "ASTKEY", QString::number(first));
+        static_cast<TSearchExForm&>(dialog).btnOk->click();
+    });
+    click(screen->btnFind);
+    EXPECT_EQ(batch().FieldByName("ASTKEY").AsInteger(), first);
+    EXPECT_EQ(numbers(), QStringList({"123-1000 0000", "123-1000 0011"}));
 }
 
 TEST_F(AwbStockTest, NavigationStaysOnTheFirstAndLastBatch)
