@@ -21,15 +21,15 @@ struct Column
     bool number = false;
 };
 
-const Column listColumns[] = {{"JOB_NO", "Job No", 24},         {"JOB_DATE", "Job Date", 18},
+const Column listColumns[] = {{"JOB_NO", "Job No", 24},         {"JOB_DATE", "Job Date", 21},
                               {"MAWB_NO", "MAWB No", 26},       {"HAWB_NO", "HAWB No", 22},
-                              {"SHIPPER", "Shipper", 38},       {"CONSIGNEE", "Consignee", 38},
+                              {"SHIPPER", "Shipper", 36},       {"CONSIGNEE", "Consignee", 36},
                               {"ORIGIN_CODE", "Origin", 14},    {"DEST_CODE", "Dest", 14},
                               {"FLIGHT_NAME", "Airline", 28},   {"GROSS_WT", "Gross Wt", 16, true},
                               {"CHARGEABLE_WT", "Ch. Wt", 16, true}, {"NO_OF_PACKAGES", "Pcs", 10, true}};
 
 const Column notReturnedColumns[] = {{"AIRLINE", "Airline", 45},  {"MAWBNO", "AWB #", 40},
-                                     {"ASTDATE", "Receipt Date", 25}, {"JOB_NO", "Job No", 35},
+                                     {"ASTDATE", "Receipt Date", 28}, {"JOB_NO", "Job No", 35},
                                      {"ISSUE_DATE", "Issue Date", 25}};
 
 LabelComponent& label(ReportBand& band, const QString& name, const QString& text, double left, double top, double width)
