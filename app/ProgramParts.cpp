@@ -14,6 +14,7 @@
 #include "shipping/core/ShippingCoreRegistration.h"
 #include "shipping/invoicing/TransferRegistration.h"
 #include "shipping/masters/ShippingMastersRegistration.h"
+#include "shipping/jobs/AwbRegistration.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
 {
@@ -32,6 +33,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterAccountsCoreScreens(forms);
     RegisterShippingMasterScreens(forms);
     RegisterTransferScreens(forms);
+    RegisterAwbScreens(forms);
 }
 
 void RegisterProgramDataModules(DataModuleList& modules)

@@ -66,6 +66,7 @@ TdmShipping::TdmShipping(QObject* parent) : QObject(parent)
     setUpInvoiceLines();
     setUpVoucherWorkingSet();
     setUpMasterSets();
+    setUpAWBStockSets();
 
     if (!instance)
         instance = this;

@@ -99,6 +99,37 @@ public:
     platform::db::ClientDataSet cdsUOM, cdsPackage;  // typed codes
     platform::db::ClientDataSet cdsPackageL;         // S_PACKAGE, read-only
 
+    // --- Air waybill stock (AwbStock.cpp) -------------------------------------------------------
+    // A batch of S_AWBSTHDR (parameter ASTKEY) with its numbers in S_AWBSTDET, the list of every
+    // batch with its airline name, and the stock line of one number (parameter MAWB_NO).
+    platform::db::ClientDataSet cdsAWBStHdr, cdsAWBStDet, cdsAWBStHdrL, cdsAWB;
+    enum class AWBStockStep { First, Prior, Next, Last };
+    // The batch key of that step from the current batch: the smallest or largest key, or the
+    // neighbour below or above; the current key when there is none (0 for an empty table).
+    int AWBStockKey(AWBStockStep step);
+    // Opens the batch of that key with its numbers.
+    void OpenAWBStock(int astKey);
+    // Replaces the unsaved numbers of the batch being edited by its block: IATACODE-MNO RNO+CDIGIT
+    // for NOOFAWB numbers, each one not held by the batch yet appended.
+    void GenerateAWBStock();
+    // Writes the batch and its numbers in one transaction. Refused (EZnException) while another
+    // save holds the accounts connection; a refused row rolls all back and leaves the entry.
+    void SaveAWBStock();
+    // Deletes the batch and its numbers and saves; refused, with nothing changed, when one of its
+    // numbers is issued.
+    void DeleteAWBStock();
+    // Deletes every number of the batch being edited that no job uses; written by the next save.
+    void DeleteFreeAWBStockLines();
+    // The stock line of the number, when there is one, marked issued for the job by the signed-in
+    // user on the working date and written at once. False when the stock has no such number or it
+    // is issued already.
+    bool MarkAWBIssued(const QString& mawbNo, const QString& jobNo);
+    // The stock holds the number and it is not issued yet (what MarkAWBIssued would mark).
+    bool AWBIssuable(const QString& mawbNo);
+    // The number's stock line marked issued (PRINTED "T"), the rest as it is, written at once.
+    // False when the stock has no such number.
+    bool MarkAWBPrinted(const QString& mawbNo);
+
     // --- Hand-over fields (set and read by screens) --------------------------------------------
     int LastJobKey = 0;      // the job handed over; also the header last applied
     QString LastJobType;
@@ -238,6 +269,11 @@ private:
     void invHdrBeforePost(platform::db::ClientDataSet& header);
     bool refusesBackDatedCashMemo(const platform::db::ClientDataSet& header) const;
     void setUpMasterSets();
+    void setUpAWBStockSets();
+    void awbStockHdrNewRecord(platform::db::ClientDataSet& batch);
+    void awbStockHdrBeforeDelete(platform::db::ClientDataSet& batch);
+    void awbStockDetBeforeInsert(platform::db::ClientDataSet& lines);
+    bool openAWBLine(const QString& mawbNo);
     const QString& familyJobType(JobFamily family) const;
 
     std::array<JobFamilySets, 5> families_;
