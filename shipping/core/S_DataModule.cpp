@@ -65,6 +65,8 @@ TdmShipping::TdmShipping(QObject* parent) : QObject(parent)
     setUpInvoiceLines();
     setUpVoucherWorkingSet();
     setUpMasterSets();
+    setUpCustomerSets();
+    setUpChargeSets();
 
     if (!instance)
         instance = this;
