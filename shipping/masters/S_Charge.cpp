@@ -11,6 +11,8 @@
 #include "shipping/core/S_LkpDataModule.h"
 
 #include <QCheckBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,7 +106,7 @@ TS_ChargeForm::TS_ChargeForm(QWidget* parent) : TBaseMasterForm(parent)
         {.field = "CHARGENAME", .caption = "Charge Name", .charCase = ui::CharCase::Upper},
         {.field = "CHARGENAME2", .caption = "Description", .charCase = ui::CharCase::Upper},
         {.field = "CODE", .caption = "Code", .charCase = ui::CharCase::Upper},
-        {.field = "GROUPNAME", .caption = "Group", .kind = ui::EditorKind::Combo, .items = groups},
+        {.field = "GROUPNAME", .caption = "Group"},
         {.field = "SORT_ORDER", .caption = "Sort Order", .kind = ui::EditorKind::Number},
         {.field = "UOM_CODE", .caption = "Unit", .kind = ui::EditorKind::Lookup, .lookup = &dm.cdsUOML,
          .lookupKeyField = "UOM_CODE", .lookupListFields = "UOM_CODE;UOM_NAME"},
@@ -123,6 +125,9 @@ TS_ChargeForm::TS_ChargeForm(QWidget* parent) : TBaseMasterForm(parent)
          .kind = ui::EditorKind::Check},
         {.field = "ISACTIVE", .caption = "Active", .kind = ui::EditorKind::Check, .checkedValue = 1, .uncheckedValue = 0},
     }, pnlBody);
+    // The group is free text; the groups in use are offered as it is typed.
+    if (auto* group = qobject_cast<QLineEdit*>(pnlCharge->editor(QStringLiteral("GROUPNAME"))))
+        group->setCompleter(new QCompleter(groups, group));
     std::vector<ui::FieldEditor> tags;
     for (const Family& family : families())
         tags.push_back({.field = QLatin1String(family.tag), .caption = QLatin1String(family.caption), .kind = ui::EditorKind::Check});

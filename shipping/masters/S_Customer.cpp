@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/xlsx/Workbook.h"
 #include "shipping/core/S_DataModule.h"
+#include "shipping/masters/MasterFieldLists.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,8 +51,6 @@ QString businessNoCaption()
 
 std::vector<ui::FieldEditor> addressFields()
 {
-    TdmAccounts& accounts = dmAccounts();
-    TdmAccounts::OpenWhenClosed(accounts.cdsCountry);
     return {{.field = "CUSTNAME", .caption = "Customer Name", .charCase = ui::CharCase::Upper},
             {.field = "CODE", .caption = "Code"},
             {.field = "CONTACT_PERSON", .caption = "Contact Person"},
@@ -60,8 +59,7 @@ std::vector<ui::FieldEditor> addressFields()
             {.field = "ADDRESS3"},
             {.field = "CITY", .caption = "City"},
             {.field = "STATE", .caption = "State"},
-            {.field = "COUNTRY", .caption = "Country", .kind = ui::EditorKind::Lookup, .lookup = &accounts.cdsCountry,
-             .lookupKeyField = "COUNTRY_NAME", .lookupListFields = "COUNTRY_NAME;COUNTRY_CODE"},
+            countryEditor("COUNTRY", "COUNTRY_NAME", "COUNTRY_NAME;COUNTRY_CODE"),
             {.field = "POSTAL_CODE", .caption = "Postal Code"},
             {.field = "COUNTRY_CODE", .caption = "Country Code"},
             {.field = "AREA_CODE", .caption = "Area Code"},
@@ -127,12 +125,14 @@ TS_CustomerForm::TS_CustomerForm(QWidget* parent) : TBaseMasterForm(parent)
         platform::db::selectValue(AccountsConnection(), QStringLiteral("select first 1 REG1CAPTION from COMPANY")).toString().trimmed();
     pnlAltAddress = new ui::FieldPanel(&dm.cdsAcRemarks, altAddressFields(regCaption), pgMain);
     pgMain->addTab(pnlAltAddress, QStringLiteral("Alternate Address"));
-    cxGrid1 = new ui::DataGrid(pgMain);
+    bodyLayout->addWidget(pgMain);
+    cxGrid1 = new ui::DataGrid(pnlBody);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setDataSet(&dm.cdsCustomer);
     cxGrid1->setColumns(listColumns());
-    pgMain->addTab(cxGrid1, QStringLiteral("List"));
-    bodyLayout->addWidget(pgMain, 1);
+    bodyLayout->addWidget(cxGrid1, 1);
+    // Moving to another customer shows its address.
+    connect(&dm.cdsCustomer, &ClientDataSet::currentChanged, this, [this] { pgMain->setCurrentIndex(0); });
 
     auto* bottom = new QHBoxLayout;
     cbCustomer = new QCheckBox(QStringLiteral("Booking Party"), pnlBody);

@@ -30,7 +30,6 @@ void fillWhenEmpty(ClientDataSet& set, const char* field, const QString& value)
 TS_CustomerNewForm::TS_CustomerNewForm(QWidget* parent) : TS_CustomerForm(parent)
 {
     setWindowTitle(QStringLiteral("Create Consignee / Shipper"));
-    pgMain->removeTab(pgMain->indexOf(cxGrid1));
     cxGrid1->hide();
     for (QWidget* hidden : std::initializer_list<QWidget*>{cxDBNavigator, btnNew, btnEdit, btnDelete, CloseBtn, btnOptions})
         hidden->hide();

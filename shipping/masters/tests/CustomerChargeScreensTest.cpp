@@ -14,6 +14,7 @@
 #include "testkit/LedgerCheck.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -69,6 +70,16 @@ TEST_F(CustomerChargeScreensTest, BothScreensOpenFromTheirMenu)
         ASSERT_NE(opened.screen, nullptr) << formNo << ": " << opened.messages.join('|').toStdString();
         EXPECT_STREQ(opened.screen->metaObject()->className(), screenClass);
     }
+    // The customer list keeps its layout in the user's own file when the screen closes.
+    QFile::remove(TS_CustomerForm::LayoutFile());
+    auto* customers = open<TS_CustomerForm>(101);
+    ASSERT_NE(customers, nullptr);
+    customers->cxGrid1->setFieldVisible("CODE", false);
+    customers->close();
+    ASSERT_TRUE(QFile::exists(TS_CustomerForm::LayoutFile()));
+    auto* again = open<TS_CustomerForm>(101);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->cxGrid1->fieldVisible("CODE"));
 }
 
 TEST_F(CustomerChargeScreensTest, MissingFieldsAreListedAndNothingIsSaved)
