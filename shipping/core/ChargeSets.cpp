@@ -37,8 +37,8 @@ void TdmShipping::setUpChargeSets()
     cdsCharge.SetIndexFieldNames(QStringLiteral("CHARGENAME"));
     cdsCharge.AddField(QStringLiteral("CHARGENAME")).SetDisplayLabel(QStringLiteral("Charge Name"));
     cdsCharge.AddField(QStringLiteral("SALES_ACCODE")).SetDisplayLabel(QStringLiteral("Sales A/c Code"));
-    for (const char* hidden : {"CHARGEKEY", "SITAG", "SETAG", "AITAG", "AETAG"})
-        cdsCharge.AddField(QLatin1String(hidden)).SetVisible(false);
+    // The job-family tags show as the charge screen shows their boxes.
+    cdsCharge.AddField(QStringLiteral("CHARGEKEY")).SetVisible(false);
     cdsCharge.OnNewRecord = [this](ClientDataSet& ds) {
         ds.FieldByName(QStringLiteral("CHARGEKEY")).SetValue(GetGenId(QStringLiteral("S_CHARGEKEY")));
         for (const char* tag : {"SITAG", "SETAG", "AITAG", "AETAG", "LATAG", "MITAG"})

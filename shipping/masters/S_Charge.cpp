@@ -139,8 +139,9 @@ TS_ChargeForm::TS_ChargeForm(QWidget* parent) : TBaseMasterForm(parent)
 
     cxGrid1 = new ui::DataGrid(pnlBody);
     cxGrid1->setDataSet(&dm.cdsCharge);
-    std::vector<ui::GridColumn> columns = {{.field = "CHARGENAME", .readOnly = true}, {.field = "CODE", .readOnly = true},
-                                           {.field = "BUYAMOUNT", .readOnly = true}, {.field = "SELLAMOUNT", .readOnly = true}};
+    std::vector<ui::GridColumn> columns = {{.field = "CHARGENAME", .readOnly = true}, {.field = "CODE", .caption = "Code", .readOnly = true},
+                                           {.field = "BUYAMOUNT", .caption = "Buying Price", .readOnly = true},
+                                           {.field = "SELLAMOUNT", .caption = "Selling Price", .readOnly = true}};
     for (const Family& family : families())
         columns.push_back({.field = QLatin1String(family.tag), .caption = QLatin1String(family.tag).left(2), .readOnly = true});
     cxGrid1->setColumns(std::move(columns));

@@ -65,8 +65,13 @@ std::vector<ui::FieldEditor> addressFields()
             {.field = "AREA_CODE", .caption = "Area Code"},
             {.field = "TELEPHONE1", .caption = "Tel (1)"},
             {.field = "TELEPHONE2", .caption = "Tel (2)"},
-            {.field = "FACSIMILE", .caption = "Fax"},
-            {.field = "EMAIL", .caption = "E-Mail"},
+            {.field = "FACSIMILE", .caption = "Fax"}};
+}
+
+// The right-hand column of the address page.
+std::vector<ui::FieldEditor> contactFields()
+{
+    return {{.field = "EMAIL", .caption = "E-Mail"},
             {.field = "EMAIL2", .caption = "E-Mail 2"},
             {.field = "EMAIL3", .caption = "E-Mail 3"},
             {.field = "BUSINESS_NO", .caption = businessNoCaption()},
@@ -119,8 +124,13 @@ TS_CustomerForm::TS_CustomerForm(QWidget* parent) : TBaseMasterForm(parent)
     dm.cdsAcRemarks.Open();
 
     pgMain = new QTabWidget(pnlBody);
-    pnlAddress = new ui::FieldPanel(&dm.cdsCustomer, addressFields(), pgMain);
-    pgMain->addTab(pnlAddress, QStringLiteral("Address"));
+    auto* addressPage = new QWidget(pgMain);
+    auto* addressColumns = new QHBoxLayout(addressPage);
+    pnlAddress = new ui::FieldPanel(&dm.cdsCustomer, addressFields(), addressPage);
+    pnlContact = new ui::FieldPanel(&dm.cdsCustomer, contactFields(), addressPage);
+    addressColumns->addWidget(pnlAddress, 1);
+    addressColumns->addWidget(pnlContact, 1);
+    pgMain->addTab(addressPage, QStringLiteral("Address"));
     const QString regCaption =
         platform::db::selectValue(AccountsConnection(), QStringLiteral("select first 1 REG1CAPTION from COMPANY")).toString().trimmed();
     pnlAltAddress = new ui::FieldPanel(&dm.cdsAcRemarks, altAddressFields(regCaption), pgMain);

@@ -22,7 +22,8 @@ public:
     ~TS_CustomerForm() override;
 
     QTabWidget* pgMain;
-    ui::FieldPanel* pnlAddress;
+    ui::FieldPanel* pnlAddress;   // name, address and telephones
+    ui::FieldPanel* pnlContact;   // e-mails, business number, operation and type
     ui::FieldPanel* pnlAltAddress;
     ui::DataGrid* cxGrid1;
     QCheckBox* cbCustomer;  // "Booking Party"
