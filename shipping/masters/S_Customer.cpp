@@ -51,21 +51,17 @@ QString businessNoCaption()
 
 std::vector<ui::FieldEditor> addressFields()
 {
-    return {{.field = "CUSTNAME", .caption = "Customer Name", .charCase = ui::CharCase::Upper},
-            {.field = "CODE", .caption = "Code"},
-            {.field = "CONTACT_PERSON", .caption = "Contact Person"},
-            {.field = "ADDRESS1", .caption = "Address"},
-            {.field = "ADDRESS2"},
-            {.field = "ADDRESS3"},
-            {.field = "CITY", .caption = "City"},
-            {.field = "STATE", .caption = "State"},
-            countryEditor("COUNTRY", "COUNTRY_NAME", "COUNTRY_NAME;COUNTRY_CODE"),
-            {.field = "POSTAL_CODE", .caption = "Postal Code"},
-            {.field = "COUNTRY_CODE", .caption = "Country Code"},
-            {.field = "AREA_CODE", .caption = "Area Code"},
-            {.field = "TELEPHONE1", .caption = "Tel (1)"},
-            {.field = "TELEPHONE2", .caption = "Tel (2)"},
-            {.field = "FACSIMILE", .caption = "Fax"}};
+    std::vector<ui::FieldEditor> fields = {{.field = "CUSTNAME", .caption = "Customer Name", .charCase = ui::CharCase::Upper},
+                                           {.field = "CODE", .caption = "Code"}};
+    const std::vector<ui::FieldEditor> address = addressEditors();
+    fields.insert(fields.end(), address.begin(), address.end());
+    fields.insert(fields.end(), {
+             {.field = "COUNTRY_CODE", .caption = "Country Code"},
+             {.field = "AREA_CODE", .caption = "Area Code"},
+             {.field = "TELEPHONE1", .caption = "Tel (1)"},
+             {.field = "TELEPHONE2", .caption = "Tel (2)"},
+             {.field = "FACSIMILE", .caption = "Fax"}});
+    return fields;
 }
 
 // The right-hand column of the address page.
