@@ -157,13 +157,8 @@ TS_CustomerForm::TS_CustomerForm(QWidget* parent) : TBaseMasterForm(parent)
     bottom->addWidget(btnOptions);
     bodyLayout->addLayout(bottom);
 
-    // Who may also make accounts customers: an accounts administrator, or a user who may add
-    // here and add accounts customers.
-    bookingPartyShown_ = IsAdministrator(gvUserID, QStringLiteral("AC")) ||
-                         (gvCanAdd && HasAccess(110, QStringLiteral("AC"), QStringLiteral("Add")));
-    cbCustomer->setVisible(bookingPartyShown_);
-    note->setVisible(bookingPartyShown_);
-    cbCustomer->setChecked(false);
+    lblBookingNote = note;
+    showBookingParty();
 
     setEntrySource(&dm.cdsCustomer);
     watchStateOf(&dm.cdsAcRemarks);
@@ -193,6 +188,18 @@ QString TS_CustomerForm::LayoutFile()
 void TS_CustomerForm::FormShow()
 {
     pgMain->setCurrentIndex(0);
+    showBookingParty();
+}
+
+void TS_CustomerForm::showBookingParty()
+{
+    // Who may also make accounts customers: an accounts administrator, or a user who may add
+    // here and add accounts customers.
+    bookingPartyShown_ = IsAdministrator(gvUserID, QStringLiteral("AC")) ||
+                         (gvCanAdd && HasAccess(110, QStringLiteral("AC"), QStringLiteral("Add")));
+    cbCustomer->setVisible(bookingPartyShown_);
+    lblBookingNote->setVisible(bookingPartyShown_);
+    cbCustomer->setChecked(false);
 }
 
 void TS_CustomerForm::closeEvent(QCloseEvent* event)

@@ -27,6 +27,7 @@ public:
     ui::FieldPanel* pnlAltAddress;
     ui::DataGrid* cxGrid1;
     QCheckBox* cbCustomer;  // "Booking Party"
+    QLabel* lblBookingNote;
     QPushButton* btnOptions;
 
     void FormShow();
@@ -51,5 +52,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Runs the save's checks and writes; false when the checks refused (their list was shown).
     bool saveCustomer();
+    // Shows "Booking Party" (unticked) to those who may also make accounts customers.
+    void showBookingParty();
     bool bookingPartyShown_ = false;
 };

@@ -35,6 +35,8 @@ TS_CustomerNewForm::TS_CustomerNewForm(QWidget* parent) : TS_CustomerForm(parent
         hidden->hide();
     bindClick(btnSave, [this] { btnSaveClick(); });
     bindClick(btnUndo, [this] { btnUndoClick(); });
+    // Execute prepares the entry before its window opens; showing the window changes nothing.
+    bindShow([] {});
 }
 
 void TS_CustomerNewForm::FormShow()

@@ -188,6 +188,7 @@ TEST_F(CustomerChargeScreensTest, QuickAddFromAnAddressAddsOrEditsByName)
             auto* form = dialog.findChild<TS_CustomerNewForm*>();
             ASSERT_NE(form, nullptr);
             EXPECT_EQ(dmShipping().cdsCustomer.FieldByName("CITY").AsString(), "PERTH");
+            EXPECT_TRUE(form->cbCustomer->isChecked());  // the address asks for an accounts customer too
             form->cbCustomer->setChecked(false);
             form->btnSave->click();
         });
