@@ -132,8 +132,23 @@ void TPartySets::SaveParty()
 
     platform::db::Transaction transaction(db);
     platform::db::UpdateBatch batch;
+    WritePartyRows(batch, inserting);
+    transaction.commit();
+    batch.Commit();
+    cdsParty.Refresh();
+    cdsParty.Locate(QStringLiteral("AC_CODE"), code);
+    ClientDataSet& accounts = dmAccounts().cdsAcmasterL;
+    accounts.Close();
+    accounts.Open();
+}
+
+void TPartySets::WritePartyRows(platform::db::UpdateBatch& batch, bool newAccount)
+{
+    const QSqlDatabase db = cdsParty.Connection();
+    const QString code = text(cdsParty, "AC_CODE");
+    const QString name = text(cdsParty, "AC_NAME");
     const QString prefix = text(cdsParty, "PREFIX");
-    if (inserting)
+    if (newAccount)
         platform::db::execute(db,
                               QStringLiteral("insert into ACMASTER (AC_CODE, AC_NAME, PARENT_CODE, BILL_ALLOCATION, "
                                              "MAX_LIMIT, PREFIX, ACNO, ACTIVEACC, MODIFIEDON, TAX_CODE) "
@@ -159,13 +174,6 @@ void TPartySets::SaveParty()
                               {salesman, code});
     if (gvSyncEnabled)
         InsertSyncLog(db, QStringLiteral("PARTYMAS"), {QStringLiteral("AC_CODE"), code});
-    transaction.commit();
-    batch.Commit();
-    cdsParty.Refresh();
-    cdsParty.Locate(QStringLiteral("AC_CODE"), code);
-    ClientDataSet& accounts = dmAccounts().cdsAcmasterL;
-    accounts.Close();
-    accounts.Open();
 }
 
 void TPartySets::DeleteParty()

@@ -67,6 +67,8 @@ TdmShipping::TdmShipping(QObject* parent) : QObject(parent)
     setUpVoucherWorkingSet();
     setUpMasterSets();
     setUpAWBStockSets();
+    setUpCustomerSets();
+    setUpChargeSets();
 
     if (!instance)
         instance = this;

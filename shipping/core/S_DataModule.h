@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -129,6 +130,44 @@ public:
     // The number's stock line marked issued (PRINTED "T"), the rest as it is, written at once.
     // False when the stock has no such number.
     bool MarkAWBPrinted(const QString& mawbNo);
+
+    // --- Shipping customers (ShippingCustomers.cpp) -------------------------------------------
+    // S_SHIPCUSTOMER by CUSTNAME with the calculated "~" + key in ac_code, and its alternate
+    // address: the ACREMARKS row of that ac_code.
+    platform::db::ClientDataSet cdsCustomer, cdsAcRemarks;
+    // The numbered list of what the current customer lacks (its name, and the fields the setup
+    // makes mandatory), ending "Please fix the above error(s), then save"; empty when complete.
+    QString CustomerErrors();
+    // The customer screen's save, in one transaction: the customer, its alternate address (kept
+    // only with a name) and, with bookingParty, the accounts customer (InsertCustomer). Any
+    // refusal rolls all of it back, keeps the entry pending and raises EZnException with the
+    // database's reason. Afterwards the customer search list is read again and stands on the name.
+    void SaveCustomer(bool bookingParty);
+    // Makes the current customer an accounts customer of the DEBTOR_GROUP of DEFA_AC: an account
+    // and its party row, inside the caller's open transaction. The new account code; empty when
+    // an account or party of that name exists already or no debtor group is set.
+    QString InsertCustomer();
+    // Appends a shipping customer for every accounts customer whose name no customer has, and
+    // writes them in one transaction. The number appended.
+    int AppendCustomersFromAccounts();
+    // Name, city and country (upper-cased, trimmed) and postal code of "name, city, country[,
+    // postal code]"; missing parts are empty.
+    struct CustomerAddress { QString name, city, country, postalCode; };
+    static CustomerAddress SplitCustomerAddress(const QString& text);
+
+    // --- Charges and customer rates (ChargeSets.cpp) -------------------------------------------
+    // S_CHARGE by CHARGENAME, and the S_CUSTRATE rate card of the current charge.
+    platform::db::ClientDataSet cdsCharge, cdsCustRate;
+    // Route and commodity of the rate a new rate is started from.
+    int OriginPortKey = 0, DestPortKey = 0, CommKey = 0;
+    // The charge screen's save: the charge and its rates in one transaction; a refusal rolls both
+    // back, keeps them pending and raises EZnException with the database's reason.
+    void SaveCharge();
+    // The descriptions of the open year's job types of the list, joined with ", " in description
+    // order; empty when the year has none of them.
+    QString JobTypeDescriptions(const QStringList& jobTypes);
+    // S_JOBNO holds a row of one of the job types in any year.
+    bool HasJobType(const QStringList& jobTypes);
 
     // --- Hand-over fields (set and read by screens) --------------------------------------------
     int LastJobKey = 0;      // the job handed over; also the header last applied
@@ -274,6 +313,9 @@ private:
     void awbStockHdrBeforeDelete(platform::db::ClientDataSet& batch);
     void awbStockDetBeforeInsert(platform::db::ClientDataSet& lines);
     bool openAWBLine(const QString& mawbNo);
+
+    void setUpCustomerSets();
+    void setUpChargeSets();
     const QString& familyJobType(JobFamily family) const;
 
     std::array<JobFamilySets, 5> families_;
