@@ -2116,8 +2116,11 @@ BEGIN
     EXIT;
   DEPTCODE = NULL;
   IF (INV_TYPE <> 1) THEN
-    SELECT TRIM(DEPTCODE) FROM S_JOBNO WHERE FIN_YR_CODE = :FIN_YR_CODE AND JOB_TYPE = :JOB_TYPE
-    INTO :DEPTCODE;
+    -- A document that names no sales account of its own (one not entered on the invoice screen)
+    -- sells to its job type's.
+    SELECT TRIM(DEPTCODE), COALESCE(:SALES_AC_CODE, NULLIF(TRIM(AC_CODE), '')) FROM S_JOBNO
+    WHERE FIN_YR_CODE = :FIN_YR_CODE AND JOB_TYPE = :JOB_TYPE
+    INTO :DEPTCODE, :SALES_AC_CODE;
   DEPTCODE = COALESCE(DEPTCODE, '');
   HSIDE = IIF(TRAN_CODE = 11, 'C', 'D');
   SSIDE = IIF(TRAN_CODE = 11, 'D', 'C');
