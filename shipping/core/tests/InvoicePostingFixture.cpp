@@ -1,6 +1,5 @@
 #include "InvoicePostingFixture.h"
 
-#include "app/shared/DbNumbering.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
@@ -37,19 +36,6 @@ void InvoicePostingFixture::newDoc(int tranCode, const QString& jobType, const Q
     hdr("EXCH_RATE").SetValue(rate);
 }
 
-void InvoicePostingFixture::addItem(double weight, double rate, int chargeKey, const QString& taxCode, double buy)
-{
-    ClientDataSet& l = shipping->cdsInvDet;
-    l.Append();
-    if (chargeKey)
-        line("CHARGEKEY").SetValue(chargeKey);
-    line("TAX_CODE").SetValue(taxCode);
-    line("WEIGHT").SetValue(weight);
-    line("RATE").SetValue(rate);
-    line("BUYAMOUNT").SetValue(buy);
-    l.Post();
-}
-
 void InvoicePostingFixture::save()
 {
     TdmShipping& s = *shipping;
@@ -58,16 +44,12 @@ void InvoicePostingFixture::save()
     const bool isNew = !value("SELECT COUNT(*) FROM S_INVHDR WHERE INV_KEY = ?", {hdr("INV_KEY").Value()}).toInt();
     Transaction transaction(AccountsConnection());
     if (isNew) {
-        const int code = hdr("TRAN_CODE").AsInteger();
-        const int year = hdr("FIN_YR_CODE").AsInteger();
-        const int number = DrawNextNo(AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),
-                                      QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE"), code,
-                                      QStringLiteral("C1"), year,
-                                      {{QStringLiteral("TRAN_CODE"), code}, {QStringLiteral("FIN_YR_CODE"), year}});
+        const int number = drawVoucherNo();
         hdr("VOUCHER_NO").SetValue(number);
         s.UpdateAcc_Invoice_onInsert();
+        // The caller writes the number it drew back into the counter.
         execute(AccountsConnection(), QStringLiteral("UPDATE TRANNO SET VR_NO = ? WHERE TRAN_CODE = ? AND FIN_YR_CODE = ?"),
-                {number, code, year});
+                {number, hdr("TRAN_CODE").Value(), hdr("FIN_YR_CODE").Value()});
     } else {
         s.UpdateAcc_Invoice_onEdit();
     }

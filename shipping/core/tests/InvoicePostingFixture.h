@@ -19,7 +19,10 @@ protected:
     void newDoc(int tranCode, const QString& jobType = QStringLiteral("SI"), const QString& currency = QStringLiteral("AED"),
                 double rate = 1);
     // A line of weight x rate, with its charge (0 none), tax code and cost.
-    void addItem(double weight, double rate, int chargeKey = 0, const QString& taxCode = {}, double buy = 0);
+    void addItem(double weight, double rate, int chargeKey = 0, const QString& taxCode = {}, double buy = 0)
+    {
+        addLine(weight, rate, taxCode, chargeKey, buy);
+    }
     // The screen's save of the document in the sets: first posting or re-posting.
     void save();
     // Opens the sets on the saved document, as the invoice screen shows it.
