@@ -435,5 +435,12 @@ TEST_F(InvoicePosting, AConsolidatedDocumentPostsALinePerJobAndTurnsSideBelowZer
     EXPECT_EQ(header["NARRATION2"].toString(), "");
     EXPECT_EQ(header["DEPTCODE"].toString(), "");
     EXPECT_DOUBLE_EQ(partyBalance(), -50);
+
+    // Posted again after an edit it keeps the rules of a document of several jobs.
+    edit();
+    save();
+    EXPECT_EQ(voucherLines(), lines);
+    EXPECT_EQ(voucherHeader()["NARRATION"].toString(), "Job No('s):SI/000001, AE/000002");
+    EXPECT_DOUBLE_EQ(partyBalance(), -50);
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
