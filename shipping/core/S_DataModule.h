@@ -283,6 +283,30 @@ public:
     // The current header's amounts and side from the lines the line set shows.
     void UpdateAC_Totals();
 
+    // --- Posting of shipping documents (InvoicePosting.cpp, InvoicePostingLines.cpp) ----------
+    // The accounts voucher of the current document of cdsInvHdr/cdsInvDet, built in the working
+    // set inside the caller's transaction (the caller applies the voucher sets before the
+    // document sets). A refusal raises; the working set then holds only unapplied changes.
+    // First posting: requires VOUCHER_NO to be the number the caller drew.
+    void UpdateAcc_Invoice_onInsert();
+    // Re-posting of an edited document; a document whose voucher is missing is posted afresh.
+    void UpdateAcc_Invoice_onEdit();
+    // Cancels the document and its voucher in a transaction of its own; the caller has opened
+    // the working set on the document's voucher. A failure is shown ("Error: ...") and rolled
+    // back; returns whether the cancel was stored.
+    bool UpdateAcc_Invoice_onCancel();
+    // The cost-of-sales lines with their job-control line, and the tax lines, of a posting.
+    void PostCostOfSales();
+    void PostInvoiceTax();
+    // One more invoice on the job's register rows (CONSKEY), in the caller's transaction.
+    void UpdateJobDept(const QString& jobNo);
+    // Departments and accounts of job types and charges; empty when there is none.
+    QString GetDeptCode(const QString& jobType);
+    QString GetSalesAccount(const QString& jobType, int finYrCode);
+    QString GetSalesAcCode(int chargeKey);
+    QString GetCosAcCode(int chargeKey);
+    QString GetCosAcCode(const QString& jobType);
+
 private:
     void setUpFamily(JobFamilySets sets, const QString& houseTable, const QString& chargeTable,
                      const QString& chargeKey);
@@ -306,6 +330,14 @@ private:
     void invHdrAccountValidate(platform::db::Field& field);
     void invHdrBeforeEdit(platform::db::ClientDataSet& header);
     void invHdrBeforePost(platform::db::ClientDataSet& header);
+    void fillVoucherHeader(bool firstPosting);
+    void postDocumentLines(bool repost);
+    void postSalesLines();
+    QString postConsolidatedLines();
+    void finishVoucher(const QString& consolidatedNarration, bool repost);
+    void postDiscountAndRounding();
+    void appendVoucherLine(const QString& acCode, const QString& side, const QString& jobNo, const QString& deptCode);
+    QString setupText(const char* column) const;
     bool refusesBackDatedCashMemo(const platform::db::ClientDataSet& header) const;
     void setUpMasterSets();
     void setUpAWBStockSets();
