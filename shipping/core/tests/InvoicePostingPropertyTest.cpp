@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int Documents = 150;
+constexpr int Documents = 300;
 
 } // namespace
 
