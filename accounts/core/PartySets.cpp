@@ -2,6 +2,7 @@
 
 #include "accounts/core/AccountDeletion.h"
 #include "accounts/core/ChartRules.h"
+#include "accounts/core/MasterSets.h"
 #include "accounts/core/SyncLog.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
@@ -67,7 +68,11 @@ TPartySets::TPartySets(const QString& partyKind, QObject* parent) : QObject(pare
     };
     for (ClientDataSet* rows : {&cdsParty, &cdsRemarks})
         dmAccounts().KeepReconcileErrors(*rows);
+    UseAccountsConnection(cdsCountries, QStringLiteral("select COUNTRY_NAME from COUNTRY where COUNTRY_NAME <> '' "
+                                                      "order by COUNTRY_NAME"));
+    cdsCountries.SetReadOnly(true);
     cdsSubGroups.Open();
+    cdsCountries.Open();
 }
 
 QString TPartySets::DefaultSubGroup() const
@@ -140,6 +145,9 @@ void TPartySets::SaveParty()
     ClientDataSet& accounts = dmAccounts().cdsAcmasterL;
     accounts.Close();
     accounts.Open();
+    // Screens choosing customers see the new or renamed one at once.
+    if (kind_ != QLatin1String("C") && Masters().cdsCustomerL.Active())
+        ReopenDataSet(Masters().cdsCustomerL);
 }
 
 void TPartySets::WritePartyRows(platform::db::UpdateBatch& batch, bool newAccount)

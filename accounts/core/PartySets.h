@@ -20,6 +20,7 @@ public:
     platform::db::ClientDataSet cdsSubGroups;  // ACLEVEL3 of the kind's type by name
     platform::db::ClientDataSet cdsParty;      // PARTYMAS of the chosen sub-group by name
     platform::db::ClientDataSet cdsRemarks;    // ACREMARKS of the current party
+    platform::db::ClientDataSet cdsCountries;  // the country names offered, by name
 
     QString PartyKind() const { return kind_; }
     // DEBTOR_GROUP or CREDITOR_GROUP of DEFA_AC, read anew.
