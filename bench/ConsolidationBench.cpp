@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include "bench/BenchData.h"
 #include "bench/RatioReporter.h"
 #include "testkit/CompanyDatabase.h"
 #include "testkit/TestCredentials.h"
@@ -18,7 +19,7 @@
 
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 
 namespace {
 
@@ -28,16 +29,10 @@ constexpr int kLinesPerCompany = kInvoices * 5;
 constexpr int kCustomers = 200;
 constexpr int kSalesAccounts = 50;
 
-QString customer(int i) { return QStringLiteral("1201%1").arg(i % kCustomers, 4, 10, QLatin1Char('0')); }
-QString salesAccount(int i) { return QStringLiteral("41019%1").arg(i % kSalesAccounts, 3, 10, QLatin1Char('0')); }
+using bench::bind;
 
-void bind(QSqlQuery& query, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
-    if (!query.exec())
-        throw std::runtime_error(query.lastQuery().toStdString());
-}
+QString customer(int i) { return bench::accountCode(QStringLiteral("1201"), i, kCustomers); }
+QString salesAccount(int i) { return bench::accountCode(QStringLiteral("41019"), i, kSalesAccounts); }
 
 // One company with a year of sales invoices; the balances are rebuilt once at the end instead of
 // posted line by line, which gives the same rows sooner.
@@ -169,17 +164,13 @@ BENCHMARK(Consolidate)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    reporter.run(argc, argv);
     installation().reset();  // its connections go before the application object
-    const auto floor = reporter.times.find("PlainGroupBy");
-    const auto ours = reporter.times.find("Consolidate");
-    if (floor == reporter.times.end() || ours == reporter.times.end() || floor->second <= 0)
+    const std::optional<double> ratio = reporter.ratio("Consolidate", "PlainGroupBy");
+    if (!ratio)
         return 0;  // a filter left one out
-    const double ratio = ours->second / floor->second;
     std::printf("Consolidate / plain GROUP BY over %d companies of %d lines: %.2f (target: under 3)\n", kCompanies,
-                kLinesPerCompany, ratio);
-    return ratio < 3.0 ? 0 : 1;
+                kLinesPerCompany, *ratio);
+    return *ratio < 3.0 ? 0 : 1;
 }

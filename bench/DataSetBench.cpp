@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -83,6 +84,20 @@ size_t weigh(const QVariant& v)
     return v.isNull() ? 0 : size_t(v.typeId());
 }
 
+// Reads every column of every row the query returns; returns the number of rows.
+int readAll(QSqlQuery& q, int columns)
+{
+    size_t weight = 0;
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            weight += weigh(q.value(c));
+        ++rows;
+    }
+    benchmark::DoNotOptimize(weight);
+    return rows;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening and scrolling
 
@@ -94,14 +109,7 @@ void BareQueryLoop(benchmark::State& state)
         q.setForwardOnly(true);
         q.exec(kSelect);
         const int columns = q.record().count();
-        size_t weight = 0;
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c)
-                weight += weigh(q.value(c));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(weight);
+        const int rows = readAll(q, columns);
         if (rows != kRows)
             state.SkipWithError("wrong row count");
     }
@@ -154,14 +162,7 @@ void BarePreparedQuery(benchmark::State& state)
         q.bindValue(QStringLiteral(":FIRST"), first);
         first = (first + 3) % (kRows - 3);
         q.exec();
-        size_t weight = 0;
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c)
-                weight += weigh(q.value(c));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(weight);
+        const int rows = readAll(q, columns);
         if (rows != 3)
             state.SkipWithError("wrong row count");
     }
@@ -183,14 +184,7 @@ void BarePreparedEachTime(benchmark::State& state)
         q.exec();
         if (columns == 0)
             columns = q.record().count();
-        size_t weight = 0;
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c)
-                weight += weigh(q.value(c));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(weight);
+        const int rows = readAll(q, columns);
         if (rows != 3)
             state.SkipWithError("wrong row count");
     }
@@ -346,11 +340,8 @@ struct Pair {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    database();  // the tables are filled once, outside the timings
     bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    reporter.run(argc, argv, [] { database(); });  // the tables are filled once, outside the timings
     const Pair pairs[] = {
         {"ClientDataSetOpenAndScroll", "BareQueryLoop",
          "open and scroll of 100,000 rows of 20 columns / bare QSqlQuery loop", 1.5},
@@ -364,13 +355,11 @@ int main(int argc, char** argv)
     };
     bool withinBounds = true;
     for (const Pair& pair : pairs) {
-        const auto ours = reporter.times.find(pair.ours);
-        const auto plain = reporter.times.find(pair.plain);
-        if (ours == reporter.times.end() || plain == reporter.times.end() || plain->second <= 0)
+        const std::optional<double> ratio = reporter.ratio(pair.ours, pair.plain);
+        if (!ratio)
             continue;  // a filter left one of them out
-        const double ratio = ours->second / plain->second;
-        std::printf("%s: %.2f (must stay within %.1f)\n", pair.what, ratio, pair.bound);
-        withinBounds = withinBounds && ratio <= pair.bound;
+        std::printf("%s: %.2f (must stay within %.1f)\n", pair.what, *ratio, pair.bound);
+        withinBounds = withinBounds && *ratio <= pair.bound;
     }
     return withinBounds ? 0 : 1;
 }

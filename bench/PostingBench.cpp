@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 
 #include "testkit/CompanyDatabase.h"
+#include "bench/BenchData.h"
 #include "bench/RatioReporter.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,16 +29,10 @@ constexpr int kCustomers = 200;
 constexpr int kSalesAccounts = 100;
 constexpr int kVouchersPerSave = 500;
 
-QString customer(int i) { return QStringLiteral("1201%1").arg(i % kCustomers, 4, 10, QLatin1Char('0')); }
-QString salesAccount(int i) { return QStringLiteral("4101%1").arg(i % kSalesAccounts, 4, 10, QLatin1Char('0')); }
+using bench::bind;
 
-void bind(QSqlQuery& query, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
-    if (!query.exec())
-        throw std::runtime_error(query.lastQuery().toStdString());
-}
+QString customer(int i) { return bench::accountCode(QStringLiteral("1201"), i, kCustomers); }
+QString salesAccount(int i) { return bench::accountCode(QStringLiteral("4101"), i, kSalesAccounts); }
 
 class PostedCompany
 {
@@ -78,7 +74,7 @@ public:
                 n < kInvoices ? postInvoice(head, line, n) : postReceipt(head, line, n);
             save.commit();
         }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return bench::secondsSince(start);
     }
 
     // Every receipt line settles part of an invoice of its customer; returns the seconds taken.
@@ -97,7 +93,7 @@ public:
                 bind(allocation, {r, serial, invoice, customer(invoice)});
             }
         save.commit();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return bench::secondsSince(start);
     }
 
 private:
@@ -199,23 +195,17 @@ BENCHMARK(RebuildBalancesAndOpenItems)->Unit(benchmark::kMillisecond)->Iteration
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    reporter.run(argc, argv);
     company().reset(); // its connection goes before the application object
-    const auto floor = reporter.times.find("PlainGroupBy");
-    if (floor == reporter.times.end() || floor->second <= 0)
-        return 0; // a filter left the floor out
     bool withinTarget = true;
     for (const char* rebuild : {"RebuildBalances", "RebuildBalancesAndOpenItems"}) {
-        const auto found = reporter.times.find(rebuild);
-        if (found == reporter.times.end())
-            continue;
-        const double ratio = found->second / floor->second;
+        const std::optional<double> ratio = reporter.ratio(rebuild, "PlainGroupBy");
+        if (!ratio)
+            continue; // a filter left it or the floor out
         std::printf("%s / plain GROUP BY over %d lines and %d headers: %.2f (target: within 5)\n", rebuild, kLines,
-                    kHeaders, ratio);
-        withinTarget = withinTarget && ratio <= 5.0;
+                    kHeaders, *ratio);
+        withinTarget = withinTarget && *ratio <= 5.0;
     }
     return withinTarget ? 0 : 1;
 }

@@ -3,20 +3,19 @@
 // the next posting dates.
 #include "accounts/core/PeriodicJournalSets.h"
 
+#include "accounts/core/UnpostedVoucherSets.h"
 #include "accounts/core/UnpostedVoucherTotals.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
-#include "app/shared/DbNumbering.h"
 #include "app/shared/Globals.h"
-#include "app/shared/SessionConnections.h"
 #include "app/shared/SingleInstance.h"
-#include "app/shared/UserRights.h"
 
 using platform::db::ClientDataSet;
 using platform::db::Field;
 using platform::db::FieldType;
 using namespace voucher_rules;
+using namespace unposted_vouchers;
 
 QDate NextPostingDate(const QDate& voucherDate, const QDate& today)
 {
@@ -29,12 +28,8 @@ QDate NextPostingDate(const QDate& voucherDate, const QDate& today)
 TPeriodicJournalSets::TPeriodicJournalSets(TdmAccounts& module) : dm_(module)
 {
     ClientDataSet& h = cdsPJHdrTrans;
-    UseAccountsConnection(h, QStringLiteral("SELECT * FROM PJHEAD WHERE FIN_YR_CODE <= :fin_yr_code "
-                                            "ORDER BY TRAN_CODE, TRAN_NO"));
-    h.SetUpdateTable(QStringLiteral("PJHEAD"));
-    h.SetKeyFields(QStringLiteral("TRAN_CODE;TRAN_NO"));
-    h.AddField(QStringLiteral("TRAN_CODE")).SetRequired(true);
-    h.AddField(QStringLiteral("TRAN_NO")).SetRequired(true);
+    defineHeader(h, QStringLiteral("SELECT * FROM PJHEAD WHERE FIN_YR_CODE <= :fin_yr_code ORDER BY TRAN_CODE, TRAN_NO"),
+                 QStringLiteral("PJHEAD"));
     h.AddField(QStringLiteral("VOUCHER_DATE")).OnValidate = [this](Field& f) { cdsPJHdrTransVOUCHER_DATEValidate(f); };
     h.AddField(QStringLiteral("FC_AMOUNT"));
     for (const char* name : {"total", "totalFC"})
@@ -54,16 +49,7 @@ TPeriodicJournalSets::TPeriodicJournalSets(TdmAccounts& module) : dm_(module)
     dm_.KeepReconcileErrors(h);
 
     ClientDataSet& l = cdsPJDetTrans;
-    UseAccountsConnection(l, QStringLiteral("SELECT * FROM PJDET WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO"));
-    l.SetUpdateTable(QStringLiteral("PJDET"));
-    l.SetKeyFields(QStringLiteral("TRAN_CODE;TRAN_NO;SERIAL_NO"));
-    l.SetMasterSource(&h, QStringLiteral("TRAN_CODE;TRAN_NO"));
-    l.SetIndexFieldNames(QStringLiteral("SERIAL_NO"));
-    for (const char* key : {"TRAN_CODE", "TRAN_NO", "SERIAL_NO"})
-        l.AddField(QLatin1String(key)).SetRequired(true);
-    l.AddField(QStringLiteral("FC_AMOUNT")).OnValidate = [this](Field& f) { cdsPJDetTransFC_AMOUNTValidate(f); };
-    l.AddLookupField(QStringLiteral("acname"), FieldType::String, 100, QStringLiteral("AC_CODE"), dm_.cdsAcmasterL,
-                     QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
+    defineLines(dm_, l, QStringLiteral("PJDET"), h).OnValidate = [this](Field& f) { cdsPJDetTransFC_AMOUNTValidate(f); };
     l.AddCalcField(QStringLiteral("current_balance"), FieldType::Currency);
     l.BeforeInsert = [this](ClientDataSet& ds) { cdsPJDetTransBeforeInsert(ds); };
     l.BeforeEdit = [this](ClientDataSet& ds) { cdsPJDetTransBeforeEdit(ds); };
@@ -75,65 +61,40 @@ TPeriodicJournalSets::TPeriodicJournalSets(TdmAccounts& module) : dm_(module)
     dm_.KeepReconcileErrors(l);
 
     ClientDataSet& n = cdsPJAddlNarrTrans;
-    UseAccountsConnection(n, QStringLiteral("SELECT * FROM PJADNARR WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO"));
-    n.SetUpdateTable(QStringLiteral("PJADNARR"));
-    n.SetKeyFields(QStringLiteral("TRAN_CODE;TRAN_NO"));
-    n.SetMasterSource(&h, QStringLiteral("TRAN_CODE;TRAN_NO"));
-    for (platform::db::DataSetEvent* event : {&n.BeforeInsert, &n.BeforeEdit, &n.BeforeDelete})
-        *event = [this](ClientDataSet& ds) { cdsPJAddlNarrTransBeforeDelete(ds); };
+    defineNarrations(n, QStringLiteral("PJADNARR"), h, [this](ClientDataSet& ds) { cdsPJAddlNarrTransBeforeDelete(ds); });
     dm_.KeepReconcileErrors(n);
 }
 
 void TPeriodicJournalSets::Open()
 {
-    TdmAccounts::OpenWhenClosed(dm_.cdsAcmasterL);
-    for (ClientDataSet* set : {&cdsPJAddlNarrTrans, &cdsPJDetTrans, &cdsPJHdrTrans})
-        set->Close();
-    cdsPJHdrTrans.SetParam(QStringLiteral("fin_yr_code"), dm_.AC_ActiveFinYrCode());
-    for (ClientDataSet* set : {&cdsPJHdrTrans, &cdsPJDetTrans, &cdsPJAddlNarrTrans})
-        set->Open();
+    reopen(dm_, cdsPJHdrTrans, cdsPJDetTrans, cdsPJAddlNarrTrans,
+           {{QStringLiteral("fin_yr_code"), dm_.AC_ActiveFinYrCode()}});
 }
 
 void TPeriodicJournalSets::cdsPJHdrTransBeforeInsert(ClientDataSet&)
 {
-    if (!gvCanAdd)
-        throw UMAccessError(QStringLiteral("New access denied."));
+    requireAddRight();
 }
 
 void TPeriodicJournalSets::cdsPJHdrTransBeforeEdit(ClientDataSet& h)
 {
-    if (!gvCanEdit)
-        throw UMAccessError(QStringLiteral("Edit access denied."));
-    dm_.CheckPeriodOpen(field(h, "VOUCHER_DATE").AsDate());
+    requireHeaderEdit(dm_, h);
 }
 
 void TPeriodicJournalSets::cdsPJHdrTransBeforeDelete(ClientDataSet&)
 {
-    if (!gvCanDelete)
-        throw UMAccessError(QStringLiteral("Delete access denied."));
+    requireDeleteRight();
 }
 
 void TPeriodicJournalSets::cdsPJHdrTransNewRecord(ClientDataSet& h)
 {
     const auto set = [&h](const char* name, const QVariant& value) { field(h, name).SetValue(value); };
-    const int year = dm_.AC_ActiveFinYrCode();
-    set("TRAN_CODE", gvPjTranCode);
-    set("TRAN_NO", GetGenId(QStringLiteral("TRANNO")));
-    set("FIN_YR_CODE", year);
-    set("VOUCHER_NO", dm_.PreviewVoucherNo(gvPjTranCode));
-    const QDate date = gvWorkDate > dm_.AC_TrEnDate() ? dm_.AC_TrEnDate() : gvWorkDate;
-    set("VOUCHER_DATE", QDateTime(date, QTime(0, 0)));
+    numberNewHeader(dm_, h, gvPjTranCode);
+    set("VOUCHER_DATE", newVoucherDate(dm_));
     set("TRAN_TYPE", QStringLiteral("N"));
     set("TRAN_TYPE_ID", 5);
     set("TRAN_DATE", QDateTime(gvWorkDate, QTime(0, 0)));
-    set("CURRENCY_CODE", dm_.AC_BaseCurrency());
-    set("CONV_RATE", 1);
-    set("AMOUNT", 0);
-    set("FC_AMOUNT", 0);
-    set("TRAN_STATUS", QStringLiteral("A"));
-    set("USER_ID", gvUserID);
-    if (dm_.cdsTranCtrlDef.Active())
-        set("DR_CR", field(dm_.cdsTranCtrlDef, "DR_CR_H").AsString());
+    setNewHeaderAmounts(dm_, h);
 }
 
 void TPeriodicJournalSets::cdsPJHdrTransVOUCHER_DATEValidate(Field& f)
@@ -144,14 +105,7 @@ void TPeriodicJournalSets::cdsPJHdrTransVOUCHER_DATEValidate(Field& f)
 
 void TPeriodicJournalSets::cdsPJHdrTransCalcFields(ClientDataSet& h)
 {
-    const Money fc = money(h, "FC_AMOUNT");
-    if (field(h, "CURRENCY_CODE").AsString() != dm_.AC_BaseCurrency()) {
-        field(h, "totalFC").SetValue(fc.toDouble());
-        field(h, "total").SetValue((fc * field(h, "CONV_RATE").AsFloat()).toDouble());
-    } else {
-        field(h, "total").SetValue(fc.toDouble());
-        field(h, "totalFC").SetValue(0.0);
-    }
+    showHeaderTotals(h, field(h, "CURRENCY_CODE").AsString() != dm_.AC_BaseCurrency(), "totalFC");
     const Field& date = field(h, "VOUCHER_DATE");
     if (!date.IsNull())
         field(h, "nextpostingdate2").SetValue(NextPostingDate(date.AsDate(), QDate::currentDate()));
@@ -162,40 +116,21 @@ void TPeriodicJournalSets::cdsPJHdrTransCalcFields(ClientDataSet& h)
 
 void TPeriodicJournalSets::cdsPJDetTransBeforeInsert(ClientDataSet& l)
 {
-    if (!gvCanAdd)
-        throw UMAccessError(QStringLiteral("New access denied."));
+    requireAddRight();
     dm_.TranDetInsFlag = true;
     dm_.TranDetEditFlag = true;
     editIfBrowsing(cdsPJHdrTrans);
-    dm_.PrevAcCode.clear();
-    dm_.SetTranDetSNo(l);
-    if (l.Bof()) {
-        dm_.PrevJobNo.clear();
-        dm_.PrevNarration.clear();
-    } else if (!field(l, "NARRATION").IsNull()) {
-        dm_.PrevNarration = field(l, "NARRATION").AsString();
-    }
+    carryFromCurrentLine(dm_, l);
 }
 
 void TPeriodicJournalSets::cdsPJDetTransNewRecord(ClientDataSet& l)
 {
-    const auto set = [&l](const char* name, const QVariant& value) { field(l, name).SetValue(value); };
-    set("SERIAL_NO", dm_.VarTranDetSNo);
-    set("AMOUNT", 0);
-    set("FC_AMOUNT", 0);
-    if (dm_.cdsTranCtrlDef.Active())
-        set("DR_CR", field(dm_.cdsTranCtrlDef, "DR_CR_D").AsString());
-    set("NARRATION", dm_.PrevNarration);
-    dm_.PrevTranDetNet = 0;
-    dm_.PrevTranDetDrCr.clear();
+    setNewLineDefaults(dm_, l);
 }
 
 void TPeriodicJournalSets::cdsPJDetTransBeforeEdit(ClientDataSet& l)
 {
-    dm_.TranDetInsFlag = false;
-    editIfBrowsing(cdsPJHdrTrans);
-    dm_.PrevTranDetNet = field(l, "FC_AMOUNT").AsFloat();
-    dm_.PrevTranDetDrCr = field(l, "DR_CR").AsString();
+    beginLineEdit(dm_, cdsPJHdrTrans, l);
 }
 
 void TPeriodicJournalSets::cdsPJDetTransBeforeDelete(ClientDataSet&)

@@ -2,13 +2,12 @@
 // of posted lines, the header total from the lines and the base amounts.
 #include "accounts/core/PostDatedSets.h"
 
+#include "accounts/core/UnpostedVoucherSets.h"
 #include "accounts/core/UnpostedVoucherTotals.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
-#include "app/shared/DbNumbering.h"
 #include "app/shared/Globals.h"
-#include "app/shared/SessionConnections.h"
 #include "app/shared/SingleInstance.h"
 #include "app/shared/UserRights.h"
 #include "platform/db/DataSetErrors.h"
@@ -18,30 +17,20 @@ using platform::db::ClientDataSet;
 using platform::db::Field;
 using platform::db::FieldType;
 using namespace voucher_rules;
+using namespace unposted_vouchers;
 
 namespace {
 
 const QString periodClosed = QStringLiteral("Period is Closed, Can't create/alter transaction.");
-
-// The date a new cheque voucher takes: the working date, or the year's last day when the working
-// date is after it (a working date before the year stays as it is).
-QDateTime newVoucherDate(const TdmAccounts& dm)
-{
-    const QDate date = gvWorkDate > dm.AC_TrEnDate() ? dm.AC_TrEnDate() : gvWorkDate;
-    return QDateTime(date, QTime(0, 0));
-}
 
 } // namespace
 
 TPostDatedSets::TPostDatedSets(TdmAccounts& module) : dm_(module)
 {
     ClientDataSet& h = cdsPdHdrTrans;
-    UseAccountsConnection(h, QStringLiteral("SELECT * FROM PDHEAD WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO "
-                                            "ORDER BY TRAN_CODE, TRAN_NO"));
-    h.SetUpdateTable(QStringLiteral("PDHEAD"));
-    h.SetKeyFields(QStringLiteral("TRAN_CODE;TRAN_NO"));
-    h.AddField(QStringLiteral("TRAN_CODE")).SetRequired(true);
-    h.AddField(QStringLiteral("TRAN_NO")).SetRequired(true);
+    defineHeader(h, QStringLiteral("SELECT * FROM PDHEAD WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO "
+                                   "ORDER BY TRAN_CODE, TRAN_NO"),
+                 QStringLiteral("PDHEAD"));
     h.AddField(QStringLiteral("VOUCHER_DATE")).OnValidate = [this](Field& f) { cdsPDHdrTransVOUCHER_DATEValidate(f); };
     h.AddField(QStringLiteral("AC_CODE")).OnValidate = [this](Field& f) { cdsPDHdrTransAC_CODEValidate(f); };
     h.AddField(QStringLiteral("CURRENCY_CODE")).OnValidate = [this](Field& f) { cdsPdHdrTransCURRENCY_CODEValidate(f); };
@@ -62,16 +51,7 @@ TPostDatedSets::TPostDatedSets(TdmAccounts& module) : dm_(module)
     dm_.KeepReconcileErrors(h);
 
     ClientDataSet& l = cdsPdDetTrans;
-    UseAccountsConnection(l, QStringLiteral("SELECT * FROM PDDET WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO"));
-    l.SetUpdateTable(QStringLiteral("PDDET"));
-    l.SetKeyFields(QStringLiteral("TRAN_CODE;TRAN_NO;SERIAL_NO"));
-    l.SetMasterSource(&h, QStringLiteral("TRAN_CODE;TRAN_NO"));
-    l.SetIndexFieldNames(QStringLiteral("SERIAL_NO"));
-    for (const char* key : {"TRAN_CODE", "TRAN_NO", "SERIAL_NO"})
-        l.AddField(QLatin1String(key)).SetRequired(true);
-    l.AddField(QStringLiteral("FC_AMOUNT"));
-    l.AddLookupField(QStringLiteral("acname"), FieldType::String, 100, QStringLiteral("AC_CODE"), dm_.cdsAcmasterL,
-                     QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
+    defineLines(dm_, l, QStringLiteral("PDDET"), h);
     l.BeforeInsert = [this](ClientDataSet& ds) { cdsPdDetTransBeforeInsert(ds); };
     l.OnNewRecord = [this](ClientDataSet& ds) { cdsPdDetTransNewRecord(ds); };
     l.BeforeEdit = [this](ClientDataSet& ds) { cdsPdDetTransBeforeEdit(ds); };
@@ -81,24 +61,14 @@ TPostDatedSets::TPostDatedSets(TdmAccounts& module) : dm_(module)
     dm_.KeepReconcileErrors(l);
 
     ClientDataSet& n = cdsPdAddlNarrTrans;
-    UseAccountsConnection(n, QStringLiteral("SELECT * FROM PDADNARR WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO"));
-    n.SetUpdateTable(QStringLiteral("PDADNARR"));
-    n.SetKeyFields(QStringLiteral("TRAN_CODE;TRAN_NO"));
-    n.SetMasterSource(&h, QStringLiteral("TRAN_CODE;TRAN_NO"));
-    for (platform::db::DataSetEvent* event : {&n.BeforeInsert, &n.BeforeEdit, &n.BeforeDelete})
-        *event = [this](ClientDataSet& ds) { cdsPdAddlNarrTransBeforeDelete(ds); };
+    defineNarrations(n, QStringLiteral("PDADNARR"), h, [this](ClientDataSet& ds) { cdsPdAddlNarrTransBeforeDelete(ds); });
     dm_.KeepReconcileErrors(n);
 }
 
 void TPostDatedSets::Open(int tranCode, int tranNo)
 {
-    TdmAccounts::OpenWhenClosed(dm_.cdsAcmasterL);
-    for (ClientDataSet* set : {&cdsPdAddlNarrTrans, &cdsPdDetTrans, &cdsPdHdrTrans})
-        set->Close();
-    cdsPdHdrTrans.SetParam(QStringLiteral("TRAN_CODE"), tranCode);
-    cdsPdHdrTrans.SetParam(QStringLiteral("TRAN_NO"), tranNo);
-    for (ClientDataSet* set : {&cdsPdHdrTrans, &cdsPdDetTrans, &cdsPdAddlNarrTrans})
-        set->Open();
+    reopen(dm_, cdsPdHdrTrans, cdsPdDetTrans, cdsPdAddlNarrTrans,
+           {{QStringLiteral("TRAN_CODE"), tranCode}, {QStringLiteral("TRAN_NO"), tranNo}});
 }
 
 bool TPostDatedSets::isForeign() const
@@ -108,18 +78,13 @@ bool TPostDatedSets::isForeign() const
 
 void TPostDatedSets::cdsPdHdrTransBeforeInsert(ClientDataSet&)
 {
-    if (!gvCanAdd)
-        throw UMAccessError(QStringLiteral("New access denied."));
+    requireAddRight();
 }
 
 void TPostDatedSets::cdsPdHdrTransNewRecord(ClientDataSet& h)
 {
     const auto set = [&h](const char* name, const QVariant& value) { field(h, name).SetValue(value); };
-    const int year = dm_.AC_ActiveFinYrCode();
-    set("TRAN_CODE", gvPdTranCode);
-    set("TRAN_NO", GetGenId(QStringLiteral("TRANNO")));
-    set("FIN_YR_CODE", year);
-    set("VOUCHER_NO", dm_.PreviewVoucherNo(gvPdTranCode));
+    numberNewHeader(dm_, h, gvPdTranCode);
     {
         // A working date before the year is kept as it is, though the date rule would refuse it.
         platform::db::DetachHandler<platform::db::FieldEvent> asGiven(field(h, "VOUCHER_DATE").OnValidate);
@@ -133,27 +98,17 @@ void TPostDatedSets::cdsPdHdrTransNewRecord(ClientDataSet& h)
             set("AC_CODE", account);
     }
     set("TRAN_TYPE", QStringLiteral("N"));
-    set("CURRENCY_CODE", dm_.AC_BaseCurrency());
-    set("CONV_RATE", 1);
-    set("AMOUNT", 0);
-    set("FC_AMOUNT", 0);
-    set("TRAN_STATUS", QStringLiteral("A"));
-    set("USER_ID", gvUserID);
-    if (defaults.Active())
-        set("DR_CR", field(defaults, "DR_CR_H").AsString());
+    setNewHeaderAmounts(dm_, h);
 }
 
 void TPostDatedSets::cdsPdHdrTransBeforeEdit(ClientDataSet& h)
 {
-    if (!gvCanEdit)
-        throw UMAccessError(QStringLiteral("Edit access denied."));
-    dm_.CheckPeriodOpen(field(h, "VOUCHER_DATE").AsDate());
+    requireHeaderEdit(dm_, h);
 }
 
 void TPostDatedSets::cdsPdHdrTransBeforeDelete(ClientDataSet& h)
 {
-    if (!gvCanDelete)
-        throw UMAccessError(QStringLiteral("Delete access denied."));
+    requireDeleteRight();
     dm_.CheckPeriodOpen(field(h, "VOUCHER_DATE").AsDate());
 }
 
@@ -167,14 +122,7 @@ void TPostDatedSets::cdsPdHdrTransBeforePost(ClientDataSet& h)
 
 void TPostDatedSets::cdsPdHdrTransCalcFields(ClientDataSet& h)
 {
-    const Money fc = money(h, "FC_AMOUNT");
-    if (isForeign()) {
-        field(h, "totalfc").SetValue(fc.toDouble());
-        field(h, "total").SetValue((fc * field(h, "CONV_RATE").AsFloat()).toDouble());
-    } else {
-        field(h, "total").SetValue(fc.toDouble());
-        field(h, "totalfc").SetValue(0.0);
-    }
+    showHeaderTotals(h, isForeign(), "totalfc");
 }
 
 void TPostDatedSets::cdsPDHdrTransVOUCHER_DATEValidate(Field& f)
@@ -210,20 +158,12 @@ void TPostDatedSets::cdsPdHdrTransCURRENCY_CODEValidate(Field& f)
 
 void TPostDatedSets::cdsPdDetTransBeforeInsert(ClientDataSet& l)
 {
-    if (!gvCanAdd)
-        throw UMAccessError(QStringLiteral("New access denied."));
+    requireAddRight();
     editIfBrowsing(cdsPdHdrTrans);
-    dm_.SetTranDetSNo(l);
     dm_.TranDetInsFlag = true;
     dm_.TranDetEditFlag = true;
-    dm_.PrevAcCode.clear();
-    if (l.Bof()) {
-        dm_.PrevJobNo.clear();
-        dm_.PrevNarration.clear();
+    if (!carryFromCurrentLine(dm_, l))
         return;
-    }
-    if (!field(l, "NARRATION").IsNull())
-        dm_.PrevNarration = field(l, "NARRATION").AsString();
     if (!field(l, "CHEQUE_NO").IsNull())
         dm_.PrevChequeNo = field(l, "CHEQUE_NO").AsString();
     if (!field(l, "CHEQUE_DATE").IsNull())
@@ -234,16 +174,8 @@ void TPostDatedSets::cdsPdDetTransBeforeInsert(ClientDataSet& l)
 
 void TPostDatedSets::cdsPdDetTransNewRecord(ClientDataSet& l)
 {
-    const auto set = [&l](const char* name, const QVariant& value) { field(l, name).SetValue(value); };
-    set("SERIAL_NO", dm_.VarTranDetSNo);
-    set("AMOUNT", 0);
-    set("FC_AMOUNT", 0);
-    if (dm_.cdsTranCtrlDef.Active())
-        set("DR_CR", field(dm_.cdsTranCtrlDef, "DR_CR_D").AsString());
-    set("NARRATION", dm_.PrevNarration);
-    dm_.PrevTranDetNet = 0;
-    dm_.PrevTranDetDrCr.clear();
-    set("POSTED", QStringLiteral("N"));
+    setNewLineDefaults(dm_, l);
+    field(l, "POSTED").SetValue(QStringLiteral("N"));
 }
 
 void TPostDatedSets::cdsPdDetTransBeforeEdit(ClientDataSet& l)
@@ -252,10 +184,7 @@ void TPostDatedSets::cdsPdDetTransBeforeEdit(ClientDataSet& l)
         ui::ShowError(QStringLiteral("Cannot Edit !Already Posted."));
         platform::db::Abort();
     }
-    dm_.TranDetInsFlag = false;
-    editIfBrowsing(cdsPdHdrTrans);
-    dm_.PrevTranDetNet = field(l, "FC_AMOUNT").AsFloat();
-    dm_.PrevTranDetDrCr = field(l, "DR_CR").AsString();
+    beginLineEdit(dm_, cdsPdHdrTrans, l);
     dm_.PrevAcCode = field(l, "AC_CODE").AsString();
 }
 

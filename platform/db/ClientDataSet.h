@@ -305,6 +305,9 @@ private:
     std::function<void(std::vector<QVariant>&)> rowPlacer(const QSqlRecord& record, RowStore& store) const;
     void readRows(QSqlQuery& query, RowStore& store) const;
     void attachStore(std::shared_ptr<RowStore> store);
+    // Once opened on its store: the detail fields' slots, the filter, browse mode on the master's
+    // key, the view with the cursor at pos.
+    void startBrowsing(const std::vector<QVariant>& key, int pos);
     void detachStore();
     void fetchDetailRows(const std::vector<QVariant>& key);
 

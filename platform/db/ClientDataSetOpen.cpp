@@ -67,6 +67,19 @@ void ClientDataSet::attachStore(std::shared_ptr<RowStore> store)
     ++viewSerial_;
 }
 
+void ClientDataSet::startBrowsing(const std::vector<QVariant>& key, int pos)
+{
+    detailSlots_.clear();
+    for (const QString& name : detailFields_)
+        detailSlots_.push_back(FieldByName(name).slot_);
+    if (filtered_)
+        compileFilter();
+    state_ = DataSetState::Browse;
+    showMasterKey(key);
+    pos_ = pos;
+    resetView(-1);
+}
+
 void ClientDataSet::detachStore()
 {
     if (!store_)
@@ -303,15 +316,7 @@ void ClientDataSet::Open()
     for (const QString& name : indexFields_)
         if (const Field* f = storedField(name))
             indexSlots_.push_back(f->slot_);
-    detailSlots_.clear();
-    for (const QString& name : detailFields_)
-        detailSlots_.push_back(FieldByName(name).slot_);
-    if (filtered_)
-        compileFilter();
-    state_ = DataSetState::Browse;
-    showMasterKey(key);
-    pos_ = 0;
-    resetView(-1);
+    startBrowsing(key, 0);
     bof_ = true;
     eof_ = view_.empty();
     if (signalsWanted())
@@ -336,15 +341,7 @@ void ClientDataSet::CreateDataSet()
     indexSlots_.clear();
     for (const QString& name : indexFields_)
         indexSlots_.push_back(FieldByName(name).slot_);
-    detailSlots_.clear();
-    for (const QString& name : detailFields_)
-        detailSlots_.push_back(FieldByName(name).slot_);
-    if (filtered_)
-        compileFilter();
-    state_ = DataSetState::Browse;
-    showMasterKey(master_ ? masterKey() : std::vector<QVariant>{});
-    pos_ = -1;
-    resetView(-1);
+    startBrowsing(master_ ? masterKey() : std::vector<QVariant>{}, -1);
     bof_ = eof_ = true;
     if (signalsWanted())
         emit stateChanged();

@@ -23,26 +23,14 @@ void applyCharCase(QLineEdit& edit, CharCase charCase)
 
 } // namespace
 
-DbLineEditBase::DbLineEditBase(QWidget* parent) : QLineEdit(parent), link_(this)
+DbLineEditBase::DbLineEditBase(QWidget* parent) : QLineEdit(parent), DbTextLink(this)
 {
     connect(&link_, &FieldLink::changed, this, &DbLineEditBase::reload);
     connect(this, &QLineEdit::textEdited, this, [this] {
-        if (dirty_)
-            return;
-        // Marked first: starting the edit reloads the editors, which must keep what was typed.
-        dirty_ = true;
-        if (!link_.startEdit()) {
-            dirty_ = false;
-            reload();
-        }
+        if (!dirty_)
+            startTyping();
     });
     connect(this, &QLineEdit::returnPressed, this, &DbLineEditBase::flush);
-    reload();
-}
-
-void DbLineEditBase::setEditorReadOnly(bool readOnly)
-{
-    screenReadOnly_ = readOnly;
     reload();
 }
 
@@ -148,24 +136,13 @@ void DbButtonEdit::setCharCase(CharCase charCase)
     applyCharCase(*this, charCase);
 }
 
-DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), link_(this)
+DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), DbTextLink(this)
 {
     connect(&link_, &FieldLink::changed, this, &DbMemo::reload);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (loading_ || dirty_)
-            return;
-        dirty_ = true;
-        if (!link_.startEdit()) {
-            dirty_ = false;
-            reload();
-        }
+        if (!loading_ && !dirty_)
+            startTyping();
     });
-    reload();
-}
-
-void DbMemo::setEditorReadOnly(bool readOnly)
-{
-    screenReadOnly_ = readOnly;
     reload();
 }
 

@@ -11,29 +11,55 @@ namespace ui {
 
 enum class CharCase { Normal, Upper, Lower };
 
-// The common behaviour of the line editors: reload from the field unless the user is typing,
-// start an edit at the first keystroke, write when the editor is left or Enter is pressed.
-class DbLineEditBase : public QLineEdit, public DataAware {
-    Q_OBJECT
+// What the line editors and the memo share: the field link, the read-only state the screen
+// gives, and whether the user has typed since the editor last showed the field.
+class DbTextLink : public DataAware {
 public:
-    explicit DbLineEditBase(QWidget* parent = nullptr);
+    explicit DbTextLink(QObject* owner) : link_(owner) {}
 
     void bind(platform::db::ClientDataSet* dataSet, const QString& fieldName) { link_.bind(dataSet, fieldName); }
     FieldLink& link() override { return link_; }
-    void setEditorReadOnly(bool readOnly) override;
+    void setEditorReadOnly(bool readOnly) override
+    {
+        screenReadOnly_ = readOnly;
+        reload();
+    }
     bool editorReadOnly() const override { return screenReadOnly_; }
+
+protected:
+    // Shows the field again, unless the user is typing into it.
+    virtual void reload() = 0;
+    // The first keystroke since the field was shown starts an edit; when the record cannot be
+    // edited, the field is shown again.
+    void startTyping()
+    {
+        // Marked first: starting the edit reloads the editors, which must keep what was typed.
+        dirty_ = true;
+        if (!link_.startEdit()) {
+            dirty_ = false;
+            reload();
+        }
+    }
+
+    FieldLink link_;
+    bool screenReadOnly_ = false;
+    bool dirty_ = false;
+};
+
+// The common behaviour of the line editors: reload from the field unless the user is typing,
+// start an edit at the first keystroke, write when the editor is left or Enter is pressed.
+class DbLineEditBase : public QLineEdit, public DbTextLink {
+    Q_OBJECT
+public:
+    explicit DbLineEditBase(QWidget* parent = nullptr);
     void flush() override;
 
 protected:
     virtual QString textOf() const;           // the field as the editor shows it
     virtual QVariant valueOf(const QString& text) const;
-    void reload();
+    void reload() override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-    FieldLink link_;
-    bool screenReadOnly_ = false;
-    bool dirty_ = false;
 };
 
 class DbTextEdit : public DbLineEditBase {
@@ -80,24 +106,17 @@ private:
     QAction* button_;
 };
 
-class DbMemo : public QPlainTextEdit, public DataAware {
+class DbMemo : public QPlainTextEdit, public DbTextLink {
     Q_OBJECT
 public:
     explicit DbMemo(QWidget* parent = nullptr);
-    void bind(platform::db::ClientDataSet* dataSet, const QString& fieldName) { link_.bind(dataSet, fieldName); }
-    FieldLink& link() override { return link_; }
-    void setEditorReadOnly(bool readOnly) override;
-    bool editorReadOnly() const override { return screenReadOnly_; }
     void flush() override;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void reload();
-    FieldLink link_;
-    bool screenReadOnly_ = false;
-    bool dirty_ = false;
+    void reload() override;
     bool loading_ = false;
 };
 

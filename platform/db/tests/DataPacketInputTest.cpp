@@ -1,6 +1,7 @@
 // Data packets from outside: malformed packets are refused with the line and field named, values
 // are taken only as their declared type allows, what the writer writes always reads back, and
 // random mutations of valid packets give a packet or an error, nothing else.
+#include "DataPacketSamples.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/DataSetErrors.h"
 #include "testkit/InputMutations.h"
@@ -185,15 +186,8 @@ TEST(DataPacketInputTest, WhatTheWriterCannotWriteSoThatItReadsBackIsRefused)
 QByteArrayList validPackets()
 {
     DataPacket packet;
-    packet.fields = {{"CODE", FieldType::String, 5, true},   {"NOTES", FieldType::Memo, 0, false},
-                     {"PICTURE", FieldType::Blob, 0, false}, {"SMALL", FieldType::SmallInt, 0, false},
-                     {"WHOLE", FieldType::Integer, 0, false}, {"LARGE", FieldType::LargeInt, 0, false},
-                     {"RATE", FieldType::Float, 0, false},    {"AMOUNT", FieldType::Currency, 0, false},
-                     {"DAY", FieldType::Date, 0, false},      {"AT", FieldType::Time, 0, false},
-                     {"STAMP", FieldType::DateTime, 0, false}, {"FLAG", FieldType::Boolean, 0, false}};
-    packet.rows = {{QString("A&<1"), QString("line 1\nline 2 \u00e9"), QByteArray("\x00\x01\xff", 3), 7, -70000,
-                    qint64(1) << 40, 0.1, 1234.5678, QDate(2024, 2, 29), QTime(13, 5, 9, 250),
-                    QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58, 7)), true},
+    packet.fields = datapackettest::everyFieldType();
+    packet.rows = {datapackettest::everyFieldTypeRow(QString("A&<1")),
                    {QString("B2"), QVariant(), QVariant(), -7, 12, qint64(-1), 1e300, -0.5, QDate(1, 1, 1),
                     QTime(0, 0), QDateTime(QDate(9999, 12, 31), QTime(0, 0)), false}};
     return {formatDataPacket(packet), packetOf("<FIELD attrname=\"ID\" fieldtype=\"ui2\"/>\n"

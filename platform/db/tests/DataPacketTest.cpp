@@ -1,5 +1,6 @@
 // The client-dataset XML data packet: every field type through a file and back, packets that
 // other programs wrote (change logs, unicode strings), refusals, and datasets saved and loaded.
+#include "DataPacketSamples.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/DataPacketFile.h"
@@ -14,16 +15,8 @@ namespace {
 TEST(DataPacketTest, EveryFieldTypeRoundTrips)
 {
     DataPacket packet;
-    packet.fields = {{"CODE", FieldType::String, 5, true},  {"NOTES", FieldType::Memo, 0, false},
-                     {"PICTURE", FieldType::Blob, 0, false}, {"SMALL", FieldType::SmallInt, 0, false},
-                     {"WHOLE", FieldType::Integer, 0, false}, {"LARGE", FieldType::LargeInt, 0, false},
-                     {"RATE", FieldType::Float, 0, false},    {"AMOUNT", FieldType::Currency, 0, false},
-                     {"DAY", FieldType::Date, 0, false},      {"AT", FieldType::Time, 0, false},
-                     {"STAMP", FieldType::DateTime, 0, false}, {"FLAG", FieldType::Boolean, 0, false}};
-    packet.rows = {{QString("A&<\"1"), QString("line 1\nline 2 \u00e9"), QByteArray("\x00\x01\xff", 3), 7, -70000,
-                    qint64(1) << 40, 0.1, 1234.5678, QDate(2024, 2, 29), QTime(13, 5, 9, 250),
-                    QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58, 7)), true},
-                   std::vector<QVariant>(12)};
+    packet.fields = datapackettest::everyFieldType();
+    packet.rows = {datapackettest::everyFieldTypeRow(QString("A&<\"1")), std::vector<QVariant>(12)};
     QTemporaryDir folder;
     const QString file = folder.filePath("all.xml");
     writeDataPacketFile(file, packet);
