@@ -5,7 +5,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,12 +118,9 @@ ImagesDialog::ImagesDialog(DesignDocument& document, QWidget* parent) : QDialog(
 
     connect(list_, &QListWidget::currentRowChanged, this, &ImagesDialog::showCurrent);
     connect(add, &QPushButton::clicked, this, [this] {
-        QFileDialog dialog(this, QStringLiteral("Picture"), QString(),
-                           QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All Files (*)"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        if (ui::ExecModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            ui::Guarded([&] { addFile(dialog.selectedFiles().front()); });
+        const QString file = PropertyPanel::askPictureFile(this);
+        if (!file.isEmpty())
+            ui::Guarded([&] { addFile(file); });
     });
     connect(rename, &QPushButton::clicked, this, [this] {
         if (!list_->currentItem())
