@@ -119,6 +119,7 @@ TEST_F(VoucherTemplateDesign, ABuiltInLayoutSavedAsTheTemplateFileIsChangedAndPr
 
     // The voucher number's caption, clicked on the canvas and retyped in the property panel.
     report::designer::ReportDesigner& designer = *screen->designer;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
     const int caption = componentIndex(designer.document(), "detail", "VoucherNoCaption");
     ASSERT_GE(caption, 0);
     report::designer::BandCanvas& canvas = designer.canvas();
