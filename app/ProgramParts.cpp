@@ -40,6 +40,7 @@ void RegisterProgramDataModules(DataModuleList& modules)
 {
     RegisterAccountsCoreDataModules(modules);
     RegisterFinRptDataModules(modules);
+    RegisterFinRptTemplates();
     RegisterShippingCoreDataModules(modules);
     RegisterShippingMasterDataModules(modules);
 }

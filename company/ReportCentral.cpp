@@ -21,8 +21,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace company {
 
@@ -255,8 +258,12 @@ void TReportCentralForm::UploadFile(const QString& file)
 void TReportCentralForm::ModifyTemplate()
 {
     auto& set = templates.cdsRptTemplate;
-    if (set.Active() && !set.IsEmpty())
-        openDesigner(set.FieldByName(QStringLiteral("VCHRTMNAME")).AsString().trimmed());
+    if (!set.Active() || set.IsEmpty())
+        return;
+    const TemplateKind kind{set.FieldByName(QStringLiteral("PKGCODE")).AsString().trimmed(),
+                            set.FieldByName(QStringLiteral("TRAN_CODE")).AsInteger(),
+                            set.FieldByName(QStringLiteral("VCHRTMTYPE")).AsInteger()};
+    openDesigner(set.FieldByName(QStringLiteral("VCHRTMNAME")).AsString().trimmed(), &kind);
 }
 
 void TReportCentralForm::ModifyFile()
@@ -266,7 +273,19 @@ void TReportCentralForm::ModifyFile()
         openDesigner(selected.front()->text().trimmed());
 }
 
-void TReportCentralForm::openDesigner(const QString& file)
+namespace {
+
+// Writes the carried layout as the template's file; the designer then opens it as any other.
+void writeBuiltInLayout(const QByteArray& rtm, const QString& path)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(rtm) != rtm.size() || !out.commit())
+        throw std::runtime_error(QStringLiteral("%1: cannot be written (%2)").arg(path, out.errorString()).toStdString());
+}
+
+} // namespace
+
+void TReportCentralForm::openDesigner(const QString& file, const TemplateKind* kind)
 {
     // Only the file's own name counts: a name in the table never leads out of the reports folder.
     QString name = QFileInfo(file).fileName();
@@ -278,6 +297,12 @@ void TReportCentralForm::openDesigner(const QString& file)
         if (!name.endsWith(QLatin1String(".rtm"), Qt::CaseInsensitive))
             name += QLatin1String(".rtm");
         path = QDir(folder).filePath(name);
+        // The new file goes into the package's folder, made when it is missing.
+        QDir().mkpath(folder);
+        const QByteArray builtIn = kind ? BuiltInTemplate(*kind) : QByteArray();
+        if (!builtIn.isEmpty() &&
+            ui::ConfirmYesNo(QStringLiteral("\"%1\" does not exist yet. Start it from the built-in layout?").arg(name)))
+            writeBuiltInLayout(builtIn, path);
     }
     auto* window = new report::designer::ReportDesigner(this);
     window->setWindowFlag(Qt::Window);
@@ -288,7 +313,8 @@ void TReportCentralForm::openDesigner(const QString& file)
         delete window;
         throw;
     }
-    // A new file appears in the folder's list.
+    // A new file appears in the folder's list, now and when it is saved under another name.
+    setUpPackage();
     connect(window, &report::designer::ReportDesigner::saved, this, [this] { setUpPackage(); });
     designer = window;
     window->show();

@@ -3,6 +3,7 @@
 // edits the package's voucher print templates (RPTTEMPLATES); page "Other Templates" lists the
 // ".rtm" files of the package's reports folder and copies new ones into it. Either page opens a
 // template in the report designer.
+#include "app/shared/BuiltInTemplates.h"
 #include "company/ReportTemplates.h"
 
 #include <QPointer>
@@ -67,6 +68,8 @@ public:
     // Copies a file into the package's reports folder; the templates are not touched.
     void UploadFile(const QString& file);
     // Opens the current template's file, or the selected file of the second page, in the designer.
+    // A template whose file does not exist yet may start from the layout the program carries for
+    // its kind, written into the reports folder under the template's file name.
     void ModifyTemplate();
     void ModifyFile();
     // The designer window the last "Modify" opened, while it is open.
@@ -82,7 +85,7 @@ private:
     void showButtons();
     void askTemplateFile();
     void askUpload();
-    void openDesigner(const QString& file);
+    void openDesigner(const QString& file, const TemplateKind* kind = nullptr);
 };
 
 } // namespace company

@@ -171,6 +171,15 @@ QStringList BuiltInVoucherLayoutNames()
     return {QStringLiteral("TypeA"), QStringLiteral("TypeB"), QStringLiteral("TypeC")};
 }
 
+QString BuiltInVoucherLayoutOfType(int tranCode)
+{
+    if (tranCode == 8 || tranCode == 9)
+        return QStringLiteral("TypeB");
+    if (tranCode == 6)
+        return QStringLiteral("TypeC");
+    return QStringLiteral("TypeA");
+}
+
 namespace {
 
 std::unique_ptr<ReportLayout> builtInLayout(const QString& name)

@@ -12,6 +12,9 @@ std::unique_ptr<report::ReportLayout> VoucherLayoutTypeC();
 
 // The names of the built-in voucher layouts: "TypeA", "TypeB", "TypeC".
 QStringList BuiltInVoucherLayoutNames();
+// The built-in layout that prints accounts vouchers of the transaction type: "TypeB" for the
+// post-dated cheque vouchers (8, 9), "TypeC" for the recurring vouchers (6), else "TypeA".
+QString BuiltInVoucherLayoutOfType(int tranCode);
 // The built-in voucher layout of that name (case-insensitive, ".rtm" optional) as the JSON of a
 // template file; empty for any other name.
 QByteArray BuiltInVoucherLayoutRtm(const QString& name);

@@ -225,9 +225,8 @@ std::unique_ptr<ReportLayout> readLayout(json::Reader& in)
         g.finish();
     }
     json::Reader images = in.object("images");
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
     for (const QString& name : images.keys()) {
-        if (!plainName.match(name).hasMatch())
+        if (!isPictureName(name))
             images.fail(name.toLatin1().constData(), QStringLiteral("a picture's name is 1 to 64 letters, digits, \"_\", \".\" or \"-\""));
         layout->images[name] = images.image(name.toLatin1().constData());
     }
@@ -302,6 +301,12 @@ QString findTemplate(const QString& folder, const QString& name)
         if (entry.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
             return entry.filePath();
     return QString();
+}
+
+bool isPictureName(const QString& name)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
+    return plainName.match(name).hasMatch();
 }
 
 } // namespace report

@@ -31,6 +31,8 @@ std::unique_ptr<ReportLayout> readTemplate(const QByteArray& bytes);
 // "PAYSLIP.RTM" find "Payslip.rtm"); the name is a plain file name, never a path. Returns the
 // file's path, or an empty text when there is none.
 QString findTemplate(const QString& folder, const QString& name);
+// A name the layout's `images` take: 1 to 64 of letters, digits, "_", "." and "-".
+bool isPictureName(const QString& name);
 
 std::unique_ptr<ReportComponent> createComponent(ComponentKind kind);
 

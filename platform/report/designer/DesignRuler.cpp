@@ -13,6 +13,25 @@ DesignRuler::DesignRuler(BandCanvas& canvas, Qt::Orientation orientation, QWidge
     else
         setFixedWidth(kThickness);
     connect(&canvas_, &BandCanvas::viewChanged, this, qOverload<>(&QWidget::update));
+    connect(&canvas_, &BandCanvas::selectionChanged, this, qOverload<>(&QWidget::update));
+}
+
+QPoint DesignRuler::canvasShift() const
+{
+    return canvas_.mapTo(canvas_.parentWidget() ? canvas_.parentWidget() : &canvas_, QPoint(0, 0));
+}
+
+std::optional<std::pair<int, int>> DesignRuler::markedSpan() const
+{
+    if (canvas_.selection().empty())
+        return std::nullopt;
+    QRect covered;
+    for (const ComponentRef& ref : canvas_.selection())
+        covered |= canvas_.componentRect(ref);
+    const QPoint shift = canvasShift();
+    if (orientation_ == Qt::Horizontal)
+        return std::pair(shift.x() + covered.left(), shift.x() + covered.left() + covered.width());
+    return std::pair(shift.y() + covered.top(), shift.y() + covered.top() + covered.height());
 }
 
 QSize DesignRuler::sizeHint() const
@@ -50,8 +69,13 @@ void DesignRuler::paintEvent(QPaintEvent*)
     QFont small = font();
     small.setPixelSize(9);
     p.setFont(small);
-    // The canvas moves inside its scroll area's viewport as it scrolls.
-    const QPoint shift = canvas_.mapTo(canvas_.parentWidget() ? canvas_.parentWidget() : &canvas_, QPoint(0, 0));
+    if (const auto span = markedSpan()) {
+        const int length = std::max(1, span->second - span->first);
+        p.fillRect(orientation_ == Qt::Horizontal ? QRect(span->first, 0, length, kThickness)
+                                                  : QRect(0, span->first, kThickness, length),
+                   QColor(186, 208, 242));
+    }
+    const QPoint shift = canvasShift();
     if (orientation_ == Qt::Horizontal) {
         paintScale(p, shift.x(), canvas_.width() / canvas_.pixelsPerMm());
         return;

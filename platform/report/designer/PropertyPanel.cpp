@@ -96,6 +96,17 @@ QString PropertyPanel::pictureFromFile(const QString& path)
     return json::fromImage(picture).toString();
 }
 
+QString PropertyPanel::askPictureFile(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Picture"), QString(),
+                       QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All Files (*)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
+}
+
 PropertyPanel::PropertyPanel(DesignDocument& document, BandCanvas& canvas, QWidget* parent)
     : QWidget(parent), document_(document), canvas_(canvas)
 {
@@ -179,12 +190,9 @@ QWidget* PropertyPanel::pictureEditor(const QJsonValue& value, const std::functi
     layout->addWidget(load);
     layout->addWidget(clear);
     connect(load, &QPushButton::clicked, this, [this, commit] {
-        QFileDialog dialog(this, QStringLiteral("Picture"), QString(),
-                           QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All Files (*)"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        if (ui::ExecModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            ui::Guarded([&] { commit(pictureFromFile(dialog.selectedFiles().front())); });
+        const QString file = askPictureFile(this);
+        if (!file.isEmpty())
+            ui::Guarded([&] { commit(pictureFromFile(file)); });
     });
     connect(clear, &QPushButton::clicked, this, [commit] { commit(QJsonValue::Null); });
     return box;

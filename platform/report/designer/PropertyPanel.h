@@ -44,6 +44,8 @@ public:
     // The picture file as the template keeps it (base64 PNG); throws naming the file when it
     // holds no picture this program reads.
     static QString pictureFromFile(const QString& path);
+    // Asks for a picture file; empty when cancelled.
+    static QString askPictureFile(QWidget* parent);
 
 private:
     void rebuild();

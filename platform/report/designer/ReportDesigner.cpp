@@ -3,6 +3,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/designer/DesignClipboard.h"
 #include "platform/report/designer/DesignRuler.h"
+#include "platform/report/designer/LayoutImages.h"
 #include "platform/ui/Messages.h"
 
 #include <QAction>
@@ -10,6 +11,8 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,7 +21,9 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace report::designer {
 
@@ -124,6 +129,7 @@ void ReportDesigner::buildActions(QToolBar* bar)
     addAction(bar, QStringLiteral("Align Top"), QKeySequence(), [this] { alignSelection(Qt::TopEdge); });
     addAction(bar, QStringLiteral("Align Bottom"), QKeySequence(), [this] { alignSelection(Qt::BottomEdge); });
     addAction(bar, QStringLiteral("Align to Grid"), QKeySequence(), [this] { snapSelectionToGrid(); });
+    buildBandMenu(bar);
     bar->addSeparator();
     addAction(bar, QStringLiteral("Add Group"), QKeySequence(), [this] {
         QString field;
@@ -135,11 +141,37 @@ void ReportDesigner::buildActions(QToolBar* bar)
         if (parts.size() == 3)
             document_.removeGroup(parts[1].toInt());
     });
+    addAction(bar, QStringLiteral("Images"), QKeySequence(), [this] {
+        ImagesDialog dialog(document_, this);
+        ui::ExecModal(dialog);
+    });
     addAction(bar, QStringLiteral("Edit Sub-report"), QKeySequence(), [this] { enterSubReport(); });
     addAction(bar, QStringLiteral("Parent Report"), QKeySequence(), [this] { leaveSubReport(); });
     bar->addSeparator();
     addAction(bar, QStringLiteral("Preview"), QKeySequence(), [this] { preview(); });
     addAction(bar, QStringLiteral("Print"), QKeySequence::Print, [this] { printTo(devices::Printer); });
+}
+
+void ReportDesigner::buildBandMenu(QToolBar* bar)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("moveToBand"));
+    QAction* move = bar->addAction(QStringLiteral("Move to Band"));
+    move->setMenu(menu);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(move)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    actions_[move->text()] = move;
+    // The bands as they are when the menu opens; the selection's own band is not offered.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        const std::vector<ComponentRef>& selection = canvas_->selection();
+        for (const QString& key : document_.bandKeys()) {
+            QAction* entry = menu->addAction(document_.bandTitle(key));
+            entry->setData(key);
+            entry->setEnabled(!selection.empty() && key != selection.front().band);
+            connect(entry, &QAction::triggered, this, [this, key] { ui::Guarded([&] { moveSelectionToBand(key); }); });
+        }
+    });
 }
 
 void ReportDesigner::buildPalette(QToolBar* bar)
@@ -300,6 +332,22 @@ void ReportDesigner::paste()
     std::vector<ComponentRef> pasted = pasteComponents(document_, canvas_->currentBand(), QPointF(offset, offset));
     if (!pasted.empty())
         canvas_->select(std::move(pasted));
+}
+
+void ReportDesigner::moveSelectionToBand(const QString& band)
+{
+    const std::vector<ComponentRef> selection = canvas_->selection();
+    if (selection.empty())
+        throw std::runtime_error("select the components to move");
+    double top = std::numeric_limits<double>::max();
+    double bottom = 0;
+    for (const ComponentRef& ref : selection) {
+        const QRectF r = boundsOf(document_.component(ref));
+        top = std::min(top, r.top());
+        bottom = std::max(bottom, r.bottom());
+    }
+    const double lift = std::clamp(bottom - document_.band(band).value("height").toDouble(), 0.0, std::max(0.0, top));
+    canvas_->select(document_.moveToBand(selection, band, QPointF(0, -lift)));
 }
 
 void ReportDesigner::enterSubReport()

@@ -55,6 +55,9 @@ public:
     void copy();
     void cut();
     void paste();
+    // Moves the selection into the band at the same place, raised as one where it would reach
+    // below the band's bottom (the toolbar's "Move to Band" menu lists the bands).
+    void moveSelectionToBand(const QString& band);
     // Edits the selected sub-report's layout, and back out to the layout around it.
     void enterSubReport();
     void leaveSubReport();
@@ -66,6 +69,7 @@ private:
     void buildActions(QToolBar* bar);
     void buildPalette(QToolBar* bar);
     void buildViewControls(QToolBar* bar);
+    void buildBandMenu(QToolBar* bar);
     void updateTitle();
     QAction* addAction(QToolBar* bar, const QString& caption, const QKeySequence& keys, const std::function<void()>& run);
 
