@@ -18,7 +18,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using platform::db::ClientDataSet;
@@ -26,11 +32,10 @@ using platform::db::DataSetState;
 
 namespace {
 
-std::vector<ui::FieldEditor> partyFields(bool customer, ClientDataSet& countries)
+std::vector<ui::FieldEditor> partyFields(bool customer)
 {
     TdmAccounts& dm = dmAccounts();
-    ClientDataSet& areas = Masters().cdsAreaMasL;
-    for (ClientDataSet* lookup : {&dm.cdsTermsL, &dm.cdsCurrencyL, &areas})
+    for (ClientDataSet* lookup : {&dm.cdsTermsL, &dm.cdsCurrencyL})
         TdmAccounts::OpenWhenClosed(*lookup);
     std::vector<ui::FieldEditor> fields = {
         {.field = "AC_CODE", .caption = "Code", .charCase = ui::CharCase::Upper},
@@ -48,6 +53,24 @@ std::vector<ui::FieldEditor> partyFields(bool customer, ClientDataSet& countries
          .lookupKeyField = "TERMSKEY", .lookupListFields = "TERMSDESC"},
         {.field = "CR_PERIOD", .caption = "Credit Period", .kind = ui::EditorKind::Number},
         {.field = "CLIMIT", .caption = "Credit Limit", .kind = ui::EditorKind::Number},
+        {.field = "REGNO1", .caption = "Field 1"},
+    };
+    if (customer) {
+        ClientDataSet& salesmen = Masters().cdsSalesmanL;
+        TdmAccounts::OpenWhenClosed(salesmen);
+        fields.push_back({.field = "SALESMAN_CODE", .caption = "Salesman", .kind = ui::EditorKind::Lookup,
+                          .lookup = &salesmen, .lookupKeyField = "SALESMAN_CODE",
+                          .lookupListFields = "SALESMAN_NAME"});
+    }
+    return fields;
+}
+
+// The "Address" page.
+std::vector<ui::FieldEditor> addressFields(ClientDataSet& countries)
+{
+    ClientDataSet& areas = Masters().cdsAreaMasL;
+    TdmAccounts::OpenWhenClosed(areas);
+    return {
         {.field = "ADDRESS1", .caption = "Address"},
         {.field = "ADDRESS2", .caption = ""},
         {.field = "ADDRESS3", .caption = ""},
@@ -62,16 +85,26 @@ std::vector<ui::FieldEditor> partyFields(bool customer, ClientDataSet& countries
         {.field = "TELEPHONE2", .caption = "(2)"},
         {.field = "FACSIMILE", .caption = "Facsimile"},
         {.field = "EMAIL", .caption = "E-mail"},
-        {.field = "REGNO1", .caption = "Field 1"},
     };
-    if (customer) {
-        ClientDataSet& salesmen = Masters().cdsSalesmanL;
-        TdmAccounts::OpenWhenClosed(salesmen);
-        fields.push_back({.field = "SALESMAN_CODE", .caption = "Salesman", .kind = ui::EditorKind::Lookup,
-                          .lookup = &salesmen, .lookupKeyField = "SALESMAN_CODE",
-                          .lookupListFields = "SALESMAN_NAME"});
-    }
-    return fields;
+}
+
+// A unit shown after a field's editor, on the editor's row.
+void addUnitLabel(ui::FieldPanel* panel, const QString& field, const QString& unit)
+{
+    QWidget* editor = panel->editor(field);
+    auto* form = static_cast<QFormLayout*>(panel->layout());
+    int row = -1;
+    QFormLayout::ItemRole role{};
+    form->getWidgetPosition(editor, &row, &role);
+    auto* line = new QWidget(panel);
+    auto* lineLayout = new QHBoxLayout(line);
+    lineLayout->setContentsMargins(0, 0, 0, 0);
+    form->removeWidget(editor);
+    lineLayout->addWidget(editor, 1);
+    auto* label = new QLabel(unit, line);
+    label->setObjectName(QStringLiteral("lbl") + field + QStringLiteral("Unit"));
+    lineLayout->addWidget(label);
+    form->setWidget(row, QFormLayout::FieldRole, line);
 }
 
 // The list's columns: those shown first, then those the user may bring in from the chooser.
@@ -122,8 +155,13 @@ TPartyMasterForm::TPartyMasterForm(const QString& caption, const QString& partyK
         cmbGroup->addItem(groups.FieldByName(QStringLiteral("L3_NAME")).AsString(),
                           groups.FieldByName(QStringLiteral("L3_CODE")).AsString());
     bodyLayout->addWidget(cmbGroup);
-    pnlParty = new ui::FieldPanel(&sets_->cdsParty, partyFields(partyKind != QLatin1String("C"), sets_->cdsCountries), pnlBody);
-    bodyLayout->addWidget(pnlParty);
+    const bool customer = partyKind != QLatin1String("C");
+    pnlParty = new ui::FieldPanel(&sets_->cdsParty, partyFields(customer), pnlBody);
+    addUnitLabel(pnlParty, QStringLiteral("CR_PERIOD"), QStringLiteral("days"));
+    pgParty = new QTabWidget(pnlBody);
+    pgParty->setObjectName(QStringLiteral("pgParty"));
+    pnlAddress = new ui::FieldPanel(&sets_->cdsParty, addressFields(sets_->cdsCountries), pgParty);
+    pgParty->addTab(pnlAddress, QStringLiteral("Address"));
     pnlRemarks = new ui::FieldPanel(&sets_->cdsRemarks,
                                     {{.field = "AC_NAME11", .caption = "Name"},
                                      {.field = "ADDRESS11", .caption = "Address"},
@@ -134,8 +172,13 @@ TPartyMasterForm::TPartyMasterForm(const QString& caption, const QString& partyK
                                      {.field = "TELEPHONE12", .caption = "(2)"},
                                      {.field = "EMAIL11", .caption = "E-mail"},
                                      {.field = "REMARKS", .caption = "Remarks", .kind = ui::EditorKind::Memo}},
-                                    pnlBody);
-    bodyLayout->addWidget(pnlRemarks);
+                                    pgParty);
+    pgParty->addTab(pnlRemarks, QStringLiteral("Alternate Address"));
+    // The entry on the left, its pages on the right.
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(pnlParty, 1);
+    entry->addWidget(pgParty, 1);
+    bodyLayout->addLayout(entry);
     grdParty = new ui::DataGrid(pnlBody);
     grdParty->setDataSet(&sets_->cdsParty);
     std::vector<ui::GridColumn> columns = partyColumns();
@@ -162,6 +205,7 @@ TPartyMasterForm::TPartyMasterForm(const QString& caption, const QString& partyK
     if (cmbGroup->count() > 0)
         cmbGroup->setCurrentIndex(preferred >= 0 ? preferred : 0);
     ChooseGroup(cmbGroup->currentData().toString());
+    ShowFirstPage();
     // Once the list has its fields, so that the layout names real columns.
     extras->RestoreLayout();
 }
@@ -234,8 +278,14 @@ bool TPartyMasterForm::eventFilter(QObject* watched, QEvent* event)
     return TBaseMasterForm::eventFilter(watched, event);
 }
 
+void TPartyMasterForm::ShowFirstPage()
+{
+    pgParty->setCurrentIndex(0);
+}
+
 void TPartyMasterForm::btnSaveClick()
 {
+    ShowFirstPage();
     extras->TakePassword();
     ui::flushEditors(this);
     ClientDataSet& party = sets_->cdsParty;
@@ -259,6 +309,13 @@ void TPartyMasterForm::btnSaveClick()
     }
     codeEditor()->setEnabled(!wasInserting);
     btnNew->setFocus();
+    // Without a Close button the screen is a pick: a saved party ends it.
+    if (CloseBtn->isHidden()) {
+        if (auto* pick = qobject_cast<QDialog*>(parentWidget()))
+            pick->accept();
+        else
+            close();
+    }
 }
 
 void TPartyMasterForm::btnDeleteClick()
@@ -278,6 +335,7 @@ void TPartyMasterForm::btnDeleteClick()
 
 void TPartyMasterForm::btnUndoClick()
 {
+    ShowFirstPage();
     TBaseMasterForm::btnUndoClick();
     for (ClientDataSet* rows : {&sets_->cdsRemarks, &sets_->cdsParty})
         if (rows->ChangeCount() > 0)
@@ -302,6 +360,34 @@ void TPartyMasterForm::btnFindClick()
             QStringLiteral("Party"), sets_->PartyKind(), false, false, {},
             {{QStringLiteral("PARENT_CODE"), sets_->SubGroup()}}))
         sets_->cdsParty.Locate(QStringLiteral("AC_CODE"), code);
+}
+
+bool TPartyMasterForm::Enter(const QString& partyKind, QString& code, QWidget* parent)
+{
+    code.clear();
+    QDialog pick(parent);
+    auto* layout = new QVBoxLayout(&pick);
+    auto* screen = new TPartyMasterForm(QStringLiteral("Party Master"), partyKind, &pick);
+    pick.setWindowTitle(screen->windowTitle());
+    screen->CloseBtn->hide();
+    layout->addWidget(screen);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &pick);
+    layout->addWidget(buttons);
+    // A party being entered is saved or undone first, as on closing the screen.
+    connect(buttons, &QDialogButtonBox::accepted, &pick, [&pick, screen] {
+        if (screen->FormCloseQuery())
+            pick.accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, &pick, [&pick, screen] {
+        if (screen->FormCloseQuery())
+            pick.reject();
+    });
+    const bool accepted = ui::ExecModal(pick) == QDialog::Accepted;
+    ui::Guarded([screen] { screen->extras->SaveLayout(); });
+    const ClientDataSet& party = screen->Sets().cdsParty;
+    if (accepted && !party.IsEmpty())
+        code = party.FieldByName(QStringLiteral("AC_CODE")).AsString().trimmed();
+    return !code.isEmpty();
 }
 
 TCustomerForm::TCustomerForm(QWidget* parent) : TPartyMasterForm(QStringLiteral("Customer"), QStringLiteral("D"), parent)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QTabWidget;
 class TPartySets;
 class TPartyScreenExtras;
 namespace ui {
@@ -21,9 +22,15 @@ public:
     TPartyMasterForm(const QString& caption, const QString& partyKind, QWidget* parent = nullptr);
     ~TPartyMasterForm() override;
 
+    // Shows the screen modally for the party kind ("D" or "C"). Closed with OK (or by saving a
+    // party) it gives the current party's code; otherwise an empty code and false.
+    static bool Enter(const QString& partyKind, QString& code, QWidget* parent = nullptr);
+
     TPartySets& Sets() const { return *sets_; }
     QComboBox* cmbGroup;
     ui::FieldPanel* pnlParty;
+    QTabWidget* pgParty;           // "Address", "Alternate Address", "Other Details"
+    ui::FieldPanel* pnlAddress;
     ui::FieldPanel* pnlRemarks;
     ui::DataGrid* grdParty;
     TPartyScreenExtras* extras;
@@ -35,6 +42,7 @@ public:
     void btnFindClick();
     // Chooses the sub-group and lists its parties.
     void ChooseGroup(const QString& subGroupCode);
+    void ShowFirstPage();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -124,9 +124,10 @@ TPartyScreenExtras::TPartyScreenExtras(TPartyMasterForm& screen) : QObject(&scre
                                    {.field = "REGNO2", .caption = "Field 2"}},
                                   body);
     showCaption(pnlOther, QStringLiteral("REGNO2"), gvReg2Caption);
-    auto* grpOther = new QGroupBox(QStringLiteral("Other Details"), body);
-    (new QVBoxLayout(grpOther))->addWidget(pnlOther);
-    screen.bodyLayout->insertWidget(screen.bodyLayout->indexOf(screen.pnlRemarks) + 1, grpOther);
+    auto* otherPage = new QWidget(screen.pgParty);
+    auto* otherLayout = new QVBoxLayout(otherPage);
+    otherLayout->addWidget(pnlOther);
+    screen.pgParty->addTab(otherPage, QStringLiteral("Other Details"));
 
     // The inventory's own terms for a customer: shown only when that package is linked.
     grpInventory = new QGroupBox(QStringLiteral("Inventory"), body);
@@ -139,7 +140,7 @@ TPartyScreenExtras::TPartyScreenExtras(TPartyMasterForm& screen) : QObject(&scre
     pnlInventory->setRowVisible(QStringLiteral("CATEGORY"), false);
     (new QVBoxLayout(grpInventory))->addWidget(pnlInventory);
     grpInventory->setVisible(customer && gvInventoryLinked);
-    screen.bodyLayout->insertWidget(screen.bodyLayout->indexOf(grpOther) + 1, grpInventory);
+    otherLayout->addWidget(grpInventory);
 
     // The portal user: its password is kept only as a salted hash and never shown.
     grpUser = new QGroupBox(QStringLiteral("User"), body);
@@ -153,7 +154,8 @@ TPartyScreenExtras::TPartyScreenExtras(TPartyMasterForm& screen) : QObject(&scre
     (new QVBoxLayout(grpUser))->addWidget(pnlUser);
     const QString portal = portalCompany();
     grpUser->setVisible(!portal.isEmpty() && portal.compare(gvOpenPeriod.companyCode.trimmed(), Qt::CaseInsensitive) == 0);
-    screen.bodyLayout->insertWidget(screen.bodyLayout->indexOf(grpInventory) + 1, grpUser);
+    otherLayout->addWidget(grpUser);
+    otherLayout->addStretch();
 
     auto* buttons = new QHBoxLayout;
     btnLookup = new QPushButton(QStringLiteral("Lookup"), body);
