@@ -21,9 +21,10 @@ testkit::ProgramOptions withStock()
     testkit::ProgramOptions options;
     options.moreRows = [](const QSqlDatabase& db) {
         platform::db::execute(db, "INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES ('12010099', 'GULF TRADERS', '1201')");
+        int slKey = 0;
         for (const char* number : {"MAWB", "123-1", "123-9"})
-            platform::db::execute(db, "INSERT INTO S_AWBSTDET (MAWBNO, SLKEY, ASTKEY, PRINTED) VALUES (?, 1, 1, 'F')",
-                                  {QString::fromLatin1(number)});
+            platform::db::execute(db, "INSERT INTO S_AWBSTDET (MAWBNO, SLKEY, ASTKEY, PRINTED) VALUES (?, ?, 1, 'F')",
+                                  {QString::fromLatin1(number), ++slKey});
     };
     return options;
 }

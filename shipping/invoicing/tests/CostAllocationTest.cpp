@@ -106,6 +106,7 @@ TEST_F(CostAllocationTest, TickedChargesBecomeOnePurchaseVoucherAndDropOutOfTheL
     for (const Case& c : {Case{"Y", JobControl}, Case{"N", ChargeCost}}) {
         SCOPED_TRACE(c.cosPosting);
         exec("DELETE FROM S_AIRCHARGES");
+        exec("DELETE FROM S_SEACHARGES");
         exec("UPDATE S_SETUP SET COS_POSTING = ?", {QString::fromLatin1(c.cosPosting)});
         dmShipping().LoadShippingSetup();
         airCharge(1, 100, 2, "FREIGHT");
