@@ -13,11 +13,17 @@
 #include "testkit/ProgramSession.h"
 
 #include <QComboBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -177,6 +183,71 @@ TEST_F(CostAllocationTest, RefusalsWriteNothing)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.last().startsWith("Error: ")) << shown.last().toStdString();
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD WHERE TRAN_CODE = 2").toInt(), 0);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(CostAllocationTest, TwoConnectionsPostingTheSameChargeAtOnceAllocateItOnce)
+{
+    airCharge(1, 100, 1, "FREIGHT");
+    TS_CostAllocationForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    tick(screen, {0});
+    // The other workstation marks the charge in its own transaction and commits a moment after
+    // this one has begun its posting.
+    std::atomic<bool> marked{false};
+    QString otherError;
+    const QSqlDatabase mine = session.database();
+    std::thread other([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(mine.connectionName(), QStringLiteral("other-workstation"));
+            if (!db.open()) {
+                otherError = db.lastError().text();
+                marked = true;
+                return;
+            }
+            db.transaction();
+            QSqlQuery mark(db);
+            if (!mark.exec("UPDATE S_AIRCHARGES SET ALLOCATED = 1, ALLOC_VOUCHER_NO = 999 WHERE AIRCHARGE_KEY = 1"))
+                otherError = mark.lastError().text();
+            marked = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            db.commit();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
+    });
+    while (!marked)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const QStringList shown = post(screen);
+    other.join();
+    ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().startsWith("Error: ")) << shown.last().toStdString();
+    EXPECT_EQ(value("SELECT ALLOC_VOUCHER_NO FROM S_AIRCHARGES WHERE AIRCHARGE_KEY = 1").toInt(), 999);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD WHERE TRAN_CODE = 2").toInt(), 0);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(CostAllocationTest, TaxLinesFollowTheChargeLinesAndTheHeaderCarriesTheTax)
+{
+    gvTaxEnabled = true;
+    airCharge(1, 100, 1, "FREIGHT");
+    airCharge(2, 40, 1, "HANDLING");
+    exec("UPDATE S_AIRCHARGES SET TAX_CODEB = 'VAT'");
+    TS_CostAllocationForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    tick(screen, {0, 1});
+    const QStringList shown = post(screen);
+    gvTaxEnabled = false;
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), "Posted to Voucher# 1");
+    EXPECT_EQ(value("SELECT LIST(SERIAL_NO || ':' || AC_CODE || ':' || CAST(AMOUNT AS INTEGER) || ':' || "
+                    "COALESCE(TRAN_TYPE_ID, 0), ',') FROM (SELECT * FROM TRANDET WHERE TRAN_CODE = 2 ORDER BY SERIAL_NO)")
+                  .toString(),
+              QStringLiteral("1:%1:100:0,2:%1:40:0,100:12070003:14:99").arg(JobControl));
+    EXPECT_DOUBLE_EQ(value("SELECT AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 2").toDouble(), 154);
+    EXPECT_DOUBLE_EQ(value("SELECT TAX_AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 2").toDouble(), 14);
+    EXPECT_EQ(value("SELECT NARRATION FROM TRANDET WHERE TRAN_CODE = 2 AND SERIAL_NO = 100").toString(), "Tax posting");
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
