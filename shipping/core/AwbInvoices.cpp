@@ -55,6 +55,20 @@ void applyAll(platform::db::UpdateBatch& batch, std::initializer_list<ClientData
                                                               : set->LastApplyErrors().front().Message());
 }
 
+// What the invoice gives its voucher header at every posting.
+void fillVoucherHeader(ClientDataSet& h, const ClientDataSet& doc)
+{
+    for (const char* column : {"AC_CODE", "VOUCHER_DATE", "FIN_YR_CODE"})
+        field(h, column).SetValue(field(doc, column).Value());
+    field(h, "DR_CR").SetValue(QStringLiteral("D"));
+    field(h, "REF_DOC_NO").SetValue(field(doc, "JOB_NO").Value());
+    field(h, "REF_DOC_DATE").SetValue(field(doc, "JOB_DATE").Value());
+    field(h, "CURRENCY_CODE").SetValue(field(doc, "CURR_CODE").Value());
+    field(h, "CONV_RATE").SetValue(field(doc, "EXCH_RATE").AsFloat());
+    field(h, "DISC_AMOUNT").SetValue(0);
+    field(h, "DISC_FC_AMOUNT").SetValue(0);
+}
+
 const QString TranNoWhere = QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE");
 
 } // namespace
@@ -243,15 +257,9 @@ void TdmAWBInvoices::UpdateAWB_Invoice_onInsert()
     shipping.OpenSPTrans(0);
     ClientDataSet& h = shipping.cdsSPTranHdrTrans;
     h.Append();
-    for (const char* column : {"TRAN_CODE", "TRAN_NO", "AC_CODE", "VOUCHER_NO", "FIN_YR_CODE", "VOUCHER_DATE"})
+    for (const char* column : {"TRAN_CODE", "TRAN_NO", "VOUCHER_NO"})
         field(h, column).SetValue(field(doc, column).Value());
-    field(h, "DR_CR").SetValue(QStringLiteral("D"));
-    field(h, "REF_DOC_NO").SetValue(field(doc, "JOB_NO").Value());
-    field(h, "REF_DOC_DATE").SetValue(field(doc, "JOB_DATE").Value());
-    field(h, "CURRENCY_CODE").SetValue(field(doc, "CURR_CODE").Value());
-    field(h, "CONV_RATE").SetValue(field(doc, "EXCH_RATE").AsFloat());
-    field(h, "DISC_AMOUNT").SetValue(0);
-    field(h, "DISC_FC_AMOUNT").SetValue(0);
+    fillVoucherHeader(h, doc);
     field(h, "TRAN_STATUS").SetValue(QStringLiteral("A"));
     field(h, "USER_ID").SetValue(gvUserID);
     field(h, "TRAN_DATE").SetValue(QDateTime::currentDateTime());
@@ -272,17 +280,9 @@ void TdmAWBInvoices::UpdateAWB_Invoice_onEdit()
         return;
     }
     h.Edit();
-    for (const char* column : {"AC_CODE", "VOUCHER_DATE", "FIN_YR_CODE"})
-        field(h, column).SetValue(field(doc, column).Value());
-    field(h, "DR_CR").SetValue(QStringLiteral("D"));
+    fillVoucherHeader(h, doc);
     field(h, "LASTUSER").SetValue(gvUserID);
     field(h, "TRAN_DATE").SetValue(QDateTime::currentDateTime());
-    field(h, "REF_DOC_NO").SetValue(field(doc, "JOB_NO").Value());
-    field(h, "REF_DOC_DATE").SetValue(field(doc, "JOB_DATE").Value());
-    field(h, "CURRENCY_CODE").SetValue(field(doc, "CURR_CODE").Value());
-    field(h, "CONV_RATE").SetValue(field(doc, "EXCH_RATE").AsFloat());
-    field(h, "DISC_AMOUNT").SetValue(0);
-    field(h, "DISC_FC_AMOUNT").SetValue(0);
     ClientDataSet& l = shipping.cdsSPTranDetTrans;
     while (!l.IsEmpty()) {
         l.First();
