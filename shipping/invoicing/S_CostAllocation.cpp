@@ -1,6 +1,9 @@
 #include "shipping/invoicing/S_CostAllocation.h"
 
 #include "accounts/core/dmAccounts.h"
+#include "app/base/PrintPreviewForm.h"
+#include "app/shared/BrowserFiles.h"
+#include "app/shared/FileProcs.h"
 #include "app/shared/Session.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridColumn.h"
@@ -10,6 +13,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -107,6 +112,8 @@ TS_CostAllocationForm::TS_CostAllocationForm(QWidget* parent) : QWidget(parent)
     fetchMenu = new QMenu(btnFetch);
     btnFetch->setMenu(fetchMenu);
     btnPost = new QPushButton(QStringLiteral("Post"), this);
+    btnPrint = new QPushButton(QStringLiteral("Print"), this);
+    btnExport = new QPushButton(QStringLiteral("Export"), this);
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     cbSelect1 = new QCheckBox(this);
     GridCharges = new ui::DataGrid(this);
@@ -130,6 +137,8 @@ TS_CostAllocationForm::TS_CostAllocationForm(QWidget* parent) : QWidget(parent)
     });
     connect(cbSelect1, &QCheckBox::toggled, this, [this](bool on) { SelectAll(on); });
     connect(btnPost, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnPostClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnPrintClick(); }); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnExportClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     auto* top = new QHBoxLayout;
@@ -138,6 +147,8 @@ TS_CostAllocationForm::TS_CostAllocationForm(QWidget* parent) : QWidget(parent)
     top->addWidget(lkpCreditorAc, 1);
     top->addWidget(btnFetch);
     top->addWidget(btnPost);
+    top->addWidget(btnPrint);
+    top->addWidget(btnExport);
     top->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -196,6 +207,8 @@ void TS_CostAllocationForm::followList()
 {
     const bool rows = !charges.fdqCostAlloc.IsEmpty();
     btnPost->setEnabled(rows && cmbCreditor->isChecked() && !lkpCreditorAc->currentText().isEmpty());
+    btnPrint->setEnabled(rows);
+    btnExport->setEnabled(rows);
 }
 
 void TS_CostAllocationForm::creditorFilterChanged()
@@ -251,4 +264,32 @@ void TS_CostAllocationForm::btnPostClick()
     }
     ui::MessageDlg(QStringLiteral("Posted to Voucher# %1").arg(voucherNo), ui::MsgType::Information, ui::MsgButton::Ok);
     charges.FetchCharges(lastJobType_, edtDate->date(), Creditor());
+}
+
+void TS_CostAllocationForm::btnPrintClick()
+{
+    PreviewGrid(*GridCharges, QStringLiteral("Cost Allocation Preview"),
+                QStringLiteral("Cost Allocation - ") + lkpCreditorAc->currentText(), false, true);
+}
+
+void TS_CostAllocationForm::btnExportClick()
+{
+    QFileDialog dialog(this, QString(), QStringLiteral("Cost Allocation"), QStringLiteral("Excel (*.xlsx)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString written = ExportTo(dialog.selectedFiles().front());
+    if (QFileInfo::exists(written) && !SendFileToBrowser(written))
+        ShellOpenDocument(written);
+}
+
+QString TS_CostAllocationForm::ExportTo(const QString& fileName)
+{
+    GridCharges->expandAll();
+    const QFileInfo info(fileName);
+    const QString path = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xlsx");
+    GridCharges->exportXlsx(path);
+    return path;
 }

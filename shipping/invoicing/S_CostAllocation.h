@@ -54,6 +54,8 @@ public:
     QPushButton* btnFetch = nullptr;
     QMenu* fetchMenu = nullptr;
     QPushButton* btnPost = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnExport = nullptr;
     QPushButton* btnClose = nullptr;
     QCheckBox* cbSelect1 = nullptr;
     ui::DataGrid* GridCharges = nullptr;
@@ -62,6 +64,10 @@ public:
     // "All Jobs" for an empty job type.
     void FetchCharges(const QString& jobType);
     void btnPostClick();
+    void btnPrintClick();
+    void btnExportClick();
+    // Writes the list as an .xlsx workbook beside the name chosen; the file written.
+    QString ExportTo(const QString& fileName);
     // Shows the details dialog; true when it closed with Post.
     bool ShowCostAllocDetails();
     void SelectAll(bool ticked);

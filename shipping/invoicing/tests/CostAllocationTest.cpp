@@ -13,6 +13,8 @@
 #include "testkit/ProgramSession.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QCheckBox>
@@ -100,6 +102,7 @@ protected:
 
     testkit::ProgramSession session;
     QString base;
+    QTemporaryDir exports;
 };
 
 TEST_F(CostAllocationTest, TickedChargesBecomeOnePurchaseVoucherAndDropOutOfTheList)
@@ -141,6 +144,8 @@ TEST_F(CostAllocationTest, TickedChargesBecomeOnePurchaseVoucherAndDropOutOfTheL
                         "FROM (SELECT * FROM S_AIRCHARGES ORDER BY AIRCHARGE_KEY)").toString(),
                   QStringLiteral("1:1:%1,2:1:%1,3:0:0").arg(voucherNo));
         EXPECT_EQ(screen->charges.fdqCostAlloc.ViewCount(), 1) << "the list is read again";
+        const QString workbook = screen->ExportTo(exports.filePath("Cost Allocation"));
+        EXPECT_GT(QFileInfo(workbook).size(), 0) << workbook.toStdString();
         EXPECT_EQ(value("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 2 AND VOUCHER_NO = ?", {voucherNo}).toInt(), 1);
         EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
         screen->close();
