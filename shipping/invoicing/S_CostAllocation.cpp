@@ -2,8 +2,6 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "app/base/PrintPreviewForm.h"
-#include "app/shared/BrowserFiles.h"
-#include "app/shared/FileProcs.h"
 #include "app/shared/Session.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridColumn.h"
@@ -13,8 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -274,22 +270,10 @@ void TS_CostAllocationForm::btnPrintClick()
 
 void TS_CostAllocationForm::btnExportClick()
 {
-    QFileDialog dialog(this, QString(), QStringLiteral("Cost Allocation"), QStringLiteral("Excel (*.xlsx)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString written = ExportTo(dialog.selectedFiles().front());
-    if (QFileInfo::exists(written) && !SendFileToBrowser(written))
-        ShellOpenDocument(written);
+    ExportGridWithDialog(this, *GridCharges, QStringLiteral("Cost Allocation"));
 }
 
 QString TS_CostAllocationForm::ExportTo(const QString& fileName)
 {
-    GridCharges->expandAll();
-    const QFileInfo info(fileName);
-    const QString path = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xlsx");
-    GridCharges->exportXlsx(path);
-    return path;
+    return ExportGridXlsx(*GridCharges, fileName);
 }
