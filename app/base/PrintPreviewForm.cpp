@@ -4,6 +4,7 @@
 #include "app/shared/Session.h"
 #include "app/shared/BrowserAccess.h"
 #include "app/shared/BrowserFiles.h"
+#include "app/shared/FileProcs.h"
 #include "app/shared/LoginDataMod.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/ReportPreview.h"
@@ -229,4 +230,26 @@ void PreviewPivotGridWithFooter(ui::PivotGrid& pivot, const QString& caption, co
         openInTab(caption);
     else
         runModal();
+}
+
+QString ExportGridXlsx(ui::DataGrid& grid, const QString& fileName)
+{
+    grid.expandAll();
+    const QFileInfo info(fileName);
+    const QString path = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xlsx");
+    grid.exportXlsx(path);
+    return path;
+}
+
+void ExportGridWithDialog(QWidget* parent, ui::DataGrid& grid, const QString& defaultName)
+{
+    QFileDialog dialog(parent, QString(), defaultName, QStringLiteral("Excel (*.xlsx)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString written = ExportGridXlsx(grid, dialog.selectedFiles().front());
+    if (QFileInfo::exists(written) && !SendFileToBrowser(written))
+        ShellOpenDocument(written);
 }

@@ -56,6 +56,12 @@ private:
 };
 
 void PreviewGrid(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth);
+// The grid with all rows and groups expanded as an .xlsx workbook beside the name given (its
+// extension replaced); the file written.
+QString ExportGridXlsx(ui::DataGrid& grid, const QString& fileName);
+// Asks for the file (save dialog, "Excel (*.xlsx)", the default name given), writes the grid there
+// and hands the file to the browser under browser access, else opens it with its program.
+void ExportGridWithDialog(QWidget* parent, ui::DataGrid& grid, const QString& defaultName);
 void PreviewGridModal(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth);
 void PreviewPivotGrid(ui::PivotGrid& pivot, const QString& caption, const QString& title, bool portrait, bool autoWidth);
 // The footer text is drawn on the last page only.

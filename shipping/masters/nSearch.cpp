@@ -1,7 +1,5 @@
 #include "shipping/masters/nSearch.h"
 
-#include "app/shared/BrowserFiles.h"
-#include "app/shared/FileProcs.h"
 #include "app/shared/RegistrySettings.h"
 #include "app/shared/TextProcs.h"
 #include "app/base/PrintPreviewForm.h"
@@ -12,8 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -233,24 +229,12 @@ void TnSearchForm::btnPrintClick()
 
 void TnSearchForm::btnExportClick()
 {
-    QFileDialog dialog(this, QString(), QStringLiteral("Search List"), QStringLiteral("Excel (*.xlsx)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString written = ExportTo(dialog.selectedFiles().front());
-    if (QFileInfo::exists(written) && !SendFileToBrowser(written))
-        ShellOpenDocument(written);
+    ExportGridWithDialog(this, *cxgrdSearch, QStringLiteral("Search List"));
 }
 
 QString TnSearchForm::ExportTo(const QString& fileName)
 {
-    cxgrdSearch->expandAll();
-    const QFileInfo info(fileName);
-    const QString path = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xlsx");
-    cxgrdSearch->exportXlsx(path);
-    return path;
+    return ExportGridXlsx(*cxgrdSearch, fileName);
 }
 
 void TnSearchForm::showEvent(QShowEvent* event)

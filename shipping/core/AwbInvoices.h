@@ -1,0 +1,49 @@
+#pragma once
+// Air waybill invoices: a party billed for master air waybill numbers of the stock, one header
+// (S_AWBINVHDR) with its lines (S_AWBINVDET), each posted as a sales voucher (transaction code 1,
+// the invoices' number series) with one credit line to the sales account, built in the shipping
+// voucher working set. The sets, their rules, the save, the undo and the cancel; no window.
+#include "platform/db/ClientDataSet.h"
+
+#include <QString>
+#include <QStringList>
+
+class TdmAWBInvoices
+{
+public:
+    TdmAWBInvoices();
+
+    // One invoice by AWB_INV_KEY and FIN_YR_CODE, and its lines.
+    platform::db::ClientDataSet cdsAWBInvHdr, cdsAWBInvDet;
+    int AWSLNO = 0;  // AWB_INVDET_KEY of the next line
+
+    static constexpr int FormNo = 21400085;
+    static constexpr int InvoiceCode = 1;
+
+    // Opens the invoice of that key in the active year (none for 0).
+    void OpenAWBInvoice(int key);
+    enum class Step { First, Prior, Next, Last };
+    // The key of that step over the invoices of every year; 0 when there are none.
+    int AWBInvKey(Step step);
+
+    // New needs the add right ("New access denied."), Edit the edit right ("Edit access denied.").
+    void New();
+    void Edit();
+    // Drops the pending changes; the stock numbers this entry issued are free again.
+    void Undo();
+    // Checks, then in one transaction: the invoice number, the voucher, the transaction-log row,
+    // the stock numbers issued, the voucher and the invoice written; reopens the saved invoice.
+    // A failure rolls everything back, keeps the entry and raises.
+    void Save();
+    // Cancels the invoice and its voucher (delete right, open period, no allocation against it);
+    // raises when refused, with nothing written.
+    void Cancel();
+
+    void UpdateAWB_Invoice_onInsert();
+    void UpdateAWB_Invoice_onEdit();
+
+private:
+    void appendVoucherLine();
+    void sumLines();
+    QStringList issued_;  // stock numbers issued by the entry in progress
+};

@@ -1,0 +1,150 @@
+// Air waybill invoices in the program's main window on a scratch company: a new invoice saved
+// through the screen posts one sales voucher at the invoice's rate with the last line's narration
+// and logs the save; the stock numbers its lines take are issued, and free again when the entry
+// is undone; a cancel marks invoice and voucher cancelled, and is refused in a closed period.
+#include "platform/db/Query.h"
+#include "shipping/invoicing/S_AWBInv.h"
+#include "testkit/LedgerCheck.h"
+#include "testkit/ProgramSession.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::db::ClientDataSet;
+
+const QString Party = QStringLiteral("12010099");
+
+testkit::ProgramOptions withStock()
+{
+    testkit::ProgramOptions options;
+    options.moreRows = [](const QSqlDatabase& db) {
+        platform::db::execute(db, "INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES ('12010099', 'GULF TRADERS', '1201')");
+        int slKey = 0;
+        for (const char* number : {"MAWB", "123-1", "123-9"})
+            platform::db::execute(db, "INSERT INTO S_AWBSTDET (MAWBNO, SLKEY, ASTKEY, PRINTED) VALUES (?, ?, 1, 'F')",
+                                  {QString::fromLatin1(number), ++slKey});
+    };
+    return options;
+}
+
+class AwbInvoiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.signedIn()) << session.messages().join('\n').toStdString();
+        const testkit::ProgramSession::Opened opened = session.openForm("SP", TdmAWBInvoices::FormNo, "Airwaybill Invoice");
+        EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
+        screen = qobject_cast<TS_AWBInvForm*>(opened.screen);
+        ASSERT_NE(screen, nullptr);
+    }
+    QVariant value(const QString& sql, const QVariantList& params = {})
+    {
+        return platform::db::selectValue(session.database(), sql, params);
+    }
+    QStringList click(QPushButton* button)
+    {
+        return session.runAsUserAction([button] { button->click(); });
+    }
+    ClientDataSet& hdr() { return screen->invoices.cdsAWBInvHdr; }
+    ClientDataSet& det() { return screen->invoices.cdsAWBInvDet; }
+    void addLine(const QString& mawbNo, const QString& port, double weight, double rate, double bas)
+    {
+        click(screen->cxbtnAdd);
+        det().FieldByName("MAWB_NO").SetValue(mawbNo);
+        det().FieldByName("DEST_PORTCODE").SetValue(port);
+        det().FieldByName("WEIGHT").SetValue(weight);
+        det().FieldByName("RATE").SetValue(rate);
+        det().FieldByName("BAS").SetValue(bas);
+        det().Post();
+    }
+    QString printed(const QString& mawbNo)
+    {
+        return value("SELECT PRINTED FROM S_AWBSTDET WHERE MAWBNO = ?", {mawbNo}).toString();
+    }
+    // A new invoice of the party at 3.5 with lines of 100 and 50, saved.
+    QStringList saveInvoice()
+    {
+        EXPECT_TRUE(click(screen->btnNew).isEmpty());
+        hdr().FieldByName("AC_CODE").SetValue(Party);
+        hdr().FieldByName("CURR_CODE").SetValue(QStringLiteral("USD"));
+        hdr().FieldByName("EXCH_RATE").SetValue(3.5);
+        hdr().FieldByName("JOB_NO").SetValue(QStringLiteral("AE/000001"));
+        addLine("123-1", "LHR", 10, 10, 0);
+        addLine("MAWB", "DEST", 0, 0, 50);
+        return click(screen->btnSave);
+    }
+
+    testkit::ProgramSession session{withStock()};
+    TS_AWBInvForm* screen = nullptr;
+};
+
+TEST_F(AwbInvoiceTest, ASavedInvoicePostsOneSalesVoucherAtItsRate)
+{
+    const QStringList shown = saveInvoice();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    const int voucherNo = hdr().FieldByName("VOUCHER_NO").AsInteger();
+    ASSERT_GT(voucherNo, 0);
+    EXPECT_DOUBLE_EQ(value("SELECT AMOUNT FROM S_AWBINVHDR WHERE VOUCHER_NO = ?", {voucherNo}).toDouble(), 150);
+    EXPECT_EQ(value("SELECT AC_CODE || '|' || DR_CR || '|' || MODULECODE FROM TRANHEAD WHERE TRAN_CODE = 1 AND VOUCHER_NO = ?",
+                    {voucherNo}).toString(),
+              Party + "|D|S");
+    EXPECT_DOUBLE_EQ(value("SELECT AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 1 AND VOUCHER_NO = ?", {voucherNo}).toDouble(), 525);
+    const QString lineOf = "FROM TRANDET D JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO "
+                           "WHERE H.TRAN_CODE = 1 AND H.VOUCHER_NO = ?";
+    EXPECT_EQ(value("SELECT COUNT(*) " + lineOf, {voucherNo}).toInt(), 1);
+    EXPECT_DOUBLE_EQ(value("SELECT D.FC_AMOUNT " + lineOf, {voucherNo}).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(value("SELECT D.AMOUNT " + lineOf, {voucherNo}).toDouble(), 525);
+    EXPECT_EQ(value("SELECT D.NARRATION " + lineOf, {voucherNo}).toString(), "MAWB DEST @ 50");
+    EXPECT_EQ(value("SELECT D.AC_CODE || D.DR_CR " + lineOf, {voucherNo}).toString(), "41010002C");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 1 AND VOUCHER_NO = ?", {voucherNo}).toInt(), 1);
+    EXPECT_EQ(printed("123-1"), "T");
+    EXPECT_EQ(printed("MAWB"), "T");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+
+    // Saved again after an edit: the voucher is posted afresh in place.
+    EXPECT_TRUE(click(screen->btnEdit).isEmpty());
+    det().Last();
+    det().Edit();
+    det().FieldByName("BAS").SetValue(60.0);
+    det().Post();
+    EXPECT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_DOUBLE_EQ(value("SELECT AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 1 AND VOUCHER_NO = ?", {voucherNo}).toDouble(), 560);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD WHERE TRAN_CODE = 1").toInt(), 1);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(AwbInvoiceTest, UndoingAnEntryFreesTheStockItIssued)
+{
+    EXPECT_TRUE(click(screen->btnNew).isEmpty());
+    addLine("123-9", "LHR", 1, 1, 0);
+    EXPECT_EQ(printed("123-9"), "T");
+    click(screen->btnUndo);
+    EXPECT_EQ(printed("123-9"), "F");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_AWBINVHDR").toInt(), 0);
+}
+
+TEST_F(AwbInvoiceTest, CancelMarksInvoiceAndVoucherAndIsRefusedInAClosedPeriod)
+{
+    ASSERT_TRUE(saveInvoice().isEmpty());
+    const int voucherNo = hdr().FieldByName("VOUCHER_NO").AsInteger();
+    platform::db::execute(session.database(), "UPDATE PERIODS SET CLOSED = 1 WHERE FIN_YR_CODE = 1");
+    session.answers().answer(ui::MsgButton::Yes);
+    QStringList shown = click(screen->btnCancel);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("Error: ")) << shown[1].toStdString();
+    EXPECT_EQ(value("SELECT TRAN_STATUS FROM TRANHEAD WHERE TRAN_CODE = 1 AND VOUCHER_NO = ?", {voucherNo}).toString(), "A");
+
+    platform::db::execute(session.database(), "UPDATE PERIODS SET CLOSED = 0 WHERE FIN_YR_CODE = 1");
+    session.answers().answer(ui::MsgButton::Yes);
+    shown = click(screen->btnCancel);
+    EXPECT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_EQ(value("SELECT TRAN_STATUS FROM TRANHEAD WHERE TRAN_CODE = 1 AND VOUCHER_NO = ?", {voucherNo}).toString(), "C");
+    EXPECT_EQ(value("SELECT TRAN_STATUS FROM S_AWBINVHDR WHERE VOUCHER_NO = ?", {voucherNo}).toString(), "C");
+    EXPECT_TRUE(screen->cxlblCancel->isVisibleTo(screen));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// Cost allocation in the program's main window on a scratch company: the charges of open jobs
+// fetched for a creditor, the ticked ones posted through the details dialog as one purchase
+// voucher that marks them allocated, the debit account the setup chooses, the refusals (mixed
+// currencies, a closed period, a charge another user allocated since the list was read), and the
+// narration the dialog proposes.
+#include "accounts/core/dmAccounts.h"
+#include "app/shared/Session.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "shipping/core/S_DataModule.h"
+#include "shipping/invoicing/S_CostAllocation.h"
+#include "testkit/LedgerCheck.h"
+#include "testkit/ProgramSession.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString Creditor = QStringLiteral("21010001");
+const QString JobControl = QStringLiteral("12060001");
+const QString ChargeCost = QStringLiteral("51010001");
+
+class CostAllocationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.signedIn()) << session.messages().join('\n').toStdString();
+        base = value("SELECT BC_CODE FROM COMPANY").toString().trimmed();
+        exec("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES (?, 'SKY CARGO AGENTS', '2101')", {Creditor});
+        exec("INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE) "
+             "VALUES (1, 'AE/000001', 'AE', '2023-03-01', 'O', 'AE')");
+        exec("INSERT INTO S_AIRDET (JOB_KEY, SLNO, HAW_NO) VALUES (1, 1, 'HAWB-1')");
+        exec("INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE) "
+             "VALUES (1, 'SI/000001', 'SI', '2023-03-02', 'O', 'SI')");
+        exec("INSERT INTO S_SEADET (JOB_KEY, SLNO, BL_NO) VALUES (1, 1, 'BL-1')");
+    }
+
+    QVariant value(const QString& sql, const QVariantList& params = {})
+    {
+        return platform::db::selectValue(session.database(), sql, params);
+    }
+    void exec(const QString& sql, const QVariantList& params = {})
+    {
+        platform::db::execute(session.database(), sql, params);
+    }
+    // An air charge (key 1, 2, ...) of the creditor: rate x quantity, in the currency at the rate.
+    void airCharge(int key, double rate, double qty, const QString& narration, const QString& currency = {},
+                   double exchRate = 1)
+    {
+        exec("INSERT INTO S_AIRCHARGES (JOB_KEY, SLNO, AIRCHARGE_KEY, CHARGEKEY, NARRATION1, VOL_WT_NO, BUYRATE, BUYAMOUNT, "
+             "CR_AC_CODE, BUY_CURR_CODE, BUY_EXCH_RATE) VALUES (1, 1, ?, 2, ?, ?, ?, ?, ?, ?, ?)",
+             {key, narration, qty, rate, rate * qty, Creditor, currency.isEmpty() ? base : currency, exchRate});
+    }
+
+    TS_CostAllocationForm* open()
+    {
+        const testkit::ProgramSession::Opened opened = session.openForm("SP", CostAllocation::FormNo, "Cost Allocation");
+        EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
+        auto* screen = qobject_cast<TS_CostAllocationForm*>(opened.screen);
+        if (!screen)
+            return nullptr;
+        screen->cmbCreditor->setChecked(true);
+        screen->lkpCreditorAc->setCurrentIndex(screen->lkpCreditorAc->findData(Creditor));
+        screen->fetchMenu->actions().first()->trigger();  // "All Jobs"
+        return screen;
+    }
+    static void tick(TS_CostAllocationForm* screen, std::initializer_list<int> rows)
+    {
+        platform::db::ClientDataSet& list = screen->charges.fdqCostAlloc;
+        for (const int row : rows) {
+            list.SetRecNo(row + 1);
+            list.Edit();
+            list.FieldByName("CheckCol").SetValue(true);
+            list.Post();
+        }
+    }
+    // Post, answering the dialog with the supplier's invoice number and Yes.
+    QStringList post(TS_CostAllocationForm* screen)
+    {
+        session.answers().handleModal([](QDialog& dialog) {
+            auto& details = static_cast<TS_GetCostAllocDetailsForm&>(dialog);
+            details.edtInvNo->setText(QStringLiteral("SUP-77"));
+            details.btnOk->click();
+        });
+        session.answers().answer(ui::MsgButton::Yes);
+        return session.runAsUserAction([screen] { screen->btnPost->click(); });
+    }
+
+    testkit::ProgramSession session;
+    QString base;
+    QTemporaryDir exports;
+};
+
+TEST_F(CostAllocationTest, TickedChargesBecomeOnePurchaseVoucherAndDropOutOfTheList)
+{
+    struct Case
+    {
+        const char* cosPosting;
+        QString debit;
+    };
+    for (const Case& c : {Case{"Y", JobControl}, Case{"N", ChargeCost}}) {
+        SCOPED_TRACE(c.cosPosting);
+        exec("DELETE FROM S_AIRCHARGES");
+        exec("DELETE FROM S_SEACHARGES");
+        exec("UPDATE S_SETUP SET COS_POSTING = ?", {QString::fromLatin1(c.cosPosting)});
+        dmShipping().LoadShippingSetup();
+        airCharge(1, 100, 2, "FREIGHT");
+        airCharge(2, 12.5, 4, "HANDLING");
+        airCharge(3, 7, 1, "NOT TICKED");
+        exec("INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, NARRATION1, VOL_WT_NO, BUYRATE, BUYAMOUNT, "
+             "CR_AC_CODE, BUY_CURR_CODE, BUY_EXCH_RATE, ALLOCATED) VALUES (1, 1, 1, 2, 'DONE', 1, 5, 5, ?, ?, 1, 1)",
+             {Creditor, base});
+        TS_CostAllocationForm* screen = open();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->charges.fdqCostAlloc.ViewCount(), 3) << "the allocated sea charge is not offered";
+        tick(screen, {0, 1});
+        const QStringList shown = post(screen);
+        const int voucherNo = value("SELECT MAX(VOUCHER_NO) FROM TRANHEAD WHERE TRAN_CODE = 2").toInt();
+        ASSERT_GT(voucherNo, 0) << shown.join('|').toStdString();
+        EXPECT_EQ(shown.last(), QStringLiteral("Posted to Voucher# %1").arg(voucherNo));
+        EXPECT_EQ(value("SELECT AC_CODE || '|' || DR_CR || '|' || REF_DOC_NO FROM TRANHEAD WHERE TRAN_CODE = 2 AND VOUCHER_NO = ?",
+                        {voucherNo}).toString(),
+                  Creditor + "|C|SUP-77");
+        EXPECT_DOUBLE_EQ(value("SELECT AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 2 AND VOUCHER_NO = ?", {voucherNo}).toDouble(), 250);
+        EXPECT_EQ(value("SELECT LIST(AC_CODE || ':' || DR_CR || ':' || CAST(AMOUNT AS INTEGER), ',') FROM (SELECT D.* FROM TRANDET D "
+                        "JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO "
+                        "WHERE H.TRAN_CODE = 2 AND H.VOUCHER_NO = ? ORDER BY D.SERIAL_NO)", {voucherNo}).toString(),
+                  c.debit + ":D:200," + c.debit + ":D:50");
+        EXPECT_EQ(value("SELECT LIST(AIRCHARGE_KEY || ':' || COALESCE(ALLOCATED, 0) || ':' || COALESCE(ALLOC_VOUCHER_NO, 0), ',') "
+                        "FROM (SELECT * FROM S_AIRCHARGES ORDER BY AIRCHARGE_KEY)").toString(),
+                  QStringLiteral("1:1:%1,2:1:%1,3:0:0").arg(voucherNo));
+        EXPECT_EQ(screen->charges.fdqCostAlloc.ViewCount(), 1) << "the list is read again";
+        const QString workbook = screen->ExportTo(exports.filePath("Cost Allocation"));
+        EXPECT_GT(QFileInfo(workbook).size(), 0) << workbook.toStdString();
+        EXPECT_EQ(value("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 2 AND VOUCHER_NO = ?", {voucherNo}).toInt(), 1);
+        EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+        screen->close();
+    }
+}
+
+TEST_F(CostAllocationTest, RefusalsWriteNothing)
+{
+    airCharge(1, 100, 1, "FREIGHT");
+    airCharge(2, 50, 1, "HANDLING", QStringLiteral("USD"), 3.67);
+    TS_CostAllocationForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    tick(screen, {0, 1});
+    EXPECT_EQ(session.runAsUserAction([screen] { screen->btnPost->click(); }),
+              QStringList({"Cannot post! The selected records contains multiple currency"}));
+
+    // One currency, but another user allocated the first charge since the list was read.
+    exec("DELETE FROM S_AIRCHARGES WHERE AIRCHARGE_KEY = 2");
+    airCharge(2, 50, 1, "HANDLING");
+    screen->fetchMenu->actions().first()->trigger();
+    tick(screen, {0, 1});
+    {
+        platform::db::Transaction other(session.database());
+        exec("UPDATE S_AIRCHARGES SET ALLOCATED = 1, ALLOC_VOUCHER_NO = 999 WHERE AIRCHARGE_KEY = 1");
+        other.commit();
+    }
+    QStringList shown = post(screen);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().startsWith("Error: The charge ADDITIONAL HANDLING CHARGES of job AE/000001 has been allocated"))
+        << shown.last().toStdString();
+    EXPECT_EQ(value("SELECT ALLOC_VOUCHER_NO FROM S_AIRCHARGES WHERE AIRCHARGE_KEY = 1").toInt(), 999);
+    EXPECT_EQ(value("SELECT COALESCE(ALLOCATED, 0) FROM S_AIRCHARGES WHERE AIRCHARGE_KEY = 2").toInt(), 0);
+
+    // A closed period.
+    exec("UPDATE S_AIRCHARGES SET ALLOCATED = 0 WHERE AIRCHARGE_KEY = 1");
+    exec("UPDATE PERIODS SET CLOSED = 1 WHERE FIN_YR_CODE = 1");
+    screen->fetchMenu->actions().first()->trigger();
+    tick(screen, {0});
+    shown = post(screen);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().startsWith("Error: ")) << shown.last().toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD WHERE TRAN_CODE = 2").toInt(), 0);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(CostAllocationTest, TwoConnectionsPostingTheSameChargeAtOnceAllocateItOnce)
+{
+    airCharge(1, 100, 1, "FREIGHT");
+    TS_CostAllocationForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    tick(screen, {0});
+    // The other workstation marks the charge in its own transaction and commits a moment after
+    // this one has begun its posting.
+    std::atomic<bool> marked{false};
+    QString otherError;
+    const QSqlDatabase mine = session.database();
+    std::thread other([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(mine.connectionName(), QStringLiteral("other-workstation"));
+            if (!db.open()) {
+                otherError = db.lastError().text();
+                marked = true;
+                return;
+            }
+            db.transaction();
+            QSqlQuery mark(db);
+            if (!mark.exec("UPDATE S_AIRCHARGES SET ALLOCATED = 1, ALLOC_VOUCHER_NO = 999 WHERE AIRCHARGE_KEY = 1"))
+                otherError = mark.lastError().text();
+            marked = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            db.commit();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
+    });
+    while (!marked)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const QStringList shown = post(screen);
+    other.join();
+    ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().startsWith("Error: ")) << shown.last().toStdString();
+    EXPECT_EQ(value("SELECT ALLOC_VOUCHER_NO FROM S_AIRCHARGES WHERE AIRCHARGE_KEY = 1").toInt(), 999);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD WHERE TRAN_CODE = 2").toInt(), 0);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(CostAllocationTest, TaxLinesFollowTheChargeLinesAndTheHeaderCarriesTheTax)
+{
+    gvTaxEnabled = true;
+    airCharge(1, 100, 1, "FREIGHT");
+    airCharge(2, 40, 1, "HANDLING");
+    exec("UPDATE S_AIRCHARGES SET TAX_CODEB = 'VAT'");
+    TS_CostAllocationForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    tick(screen, {0, 1});
+    const QStringList shown = post(screen);
+    gvTaxEnabled = false;
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), "Posted to Voucher# 1");
+    EXPECT_EQ(value("SELECT LIST(SERIAL_NO || ':' || AC_CODE || ':' || CAST(AMOUNT AS INTEGER) || ':' || "
+                    "COALESCE(TRAN_TYPE_ID, 0), ',') FROM (SELECT * FROM TRANDET WHERE TRAN_CODE = 2 ORDER BY SERIAL_NO)")
+                  .toString(),
+              QStringLiteral("1:%1:100:0,2:%1:40:0,100:12070003:14:99").arg(JobControl));
+    EXPECT_DOUBLE_EQ(value("SELECT AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 2").toDouble(), 154);
+    EXPECT_DOUBLE_EQ(value("SELECT TAX_AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 2").toDouble(), 14);
+    EXPECT_EQ(value("SELECT NARRATION FROM TRANDET WHERE TRAN_CODE = 2 AND SERIAL_NO = 100").toString(), "Tax posting");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(CostAllocationTest, TheProposedNarrationLeavesOutRepeats)
+{
+    for (const auto& [key, text] : std::vector<std::pair<int, const char*>>{{1, "A"}, {2, "A"}, {3, "B"}, {4, "A"}})
+        airCharge(key, 10, 1, text);
+    TS_CostAllocationForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    screen->cbSelect1->setChecked(true);
+    EXPECT_EQ(screen->charges.ProposedNarration(), QStringLiteral("A\rB\rA\r"));
+}
+
+} // namespace
