@@ -1,6 +1,7 @@
 #include "shipping/invoicing/S_AccountsPosting.h"
 
 #include "accounts/core/dmAccounts.h"
+#include "accounts/finrpt/FinRptLayouts.h"
 #include "app/base/ReportOutput.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/ReportComponents.h"
@@ -22,9 +23,6 @@
 using namespace report;
 
 namespace {
-
-// Amounts take the debit/credit format of the base currency.
-constexpr int DrCrTag = 1;
 
 QString ledgerQuery(const char* side, const char* extraColumn)
 {
@@ -59,21 +57,6 @@ ui::DataGrid* ledgerGrid(QWidget* parent, const char* name, platform::db::Client
     return grid;
 }
 
-LabelComponent& label(ReportBand& band, const QString& name, const QString& caption, double left, double top,
-                      double width)
-{
-    auto& component = band.add<LabelComponent>(name, QRectF(left, top, width, 5));
-    component.text = caption;
-    return component;
-}
-
-DBTextComponent& text(ReportBand& band, const QString& name, const char* column, double left, double width)
-{
-    auto& component = band.add<DBTextComponent>(name, QRectF(left, 0.5, width, 5));
-    component.data = {QString(), QLatin1String(column)};
-    return component;
-}
-
 // The lines of one side: abbreviation, number, date, account, narration and amount, with a sum.
 std::unique_ptr<ReportLayout> sideLayout(const QString& name, const QString& pipeline)
 {
@@ -81,22 +64,19 @@ std::unique_ptr<ReportLayout> sideLayout(const QString& name, const QString& pip
     layout->name = name;
     layout->pipeline = pipeline;
     layout->title.heightMm = 7;
-    label(layout->title, name + QStringLiteral("Caption"), name, 0, 1, 60).font.setBold(true);
+    finrpt::label(layout->title, name + QStringLiteral("Caption"), name, 0, 1, 60).font.setBold(true);
     layout->detail.heightMm = 6;
-    text(layout->detail, name + QStringLiteral("Abbrev"), "TRAN_ABBREV", 0, 10);
-    text(layout->detail, name + QStringLiteral("VoucherNo"), "VOUCHER_NO", 11, 15);
-    text(layout->detail, name + QStringLiteral("Date"), "VOUCHER_DATE", 27, 20);
-    text(layout->detail, name + QStringLiteral("Account"), "AC_NAME", 48, 55);
-    text(layout->detail, name + QStringLiteral("Narration"), "NARRATION", 104, 55);
-    auto& amount = text(layout->detail, name + QStringLiteral("Amount"), "AMOUNT", 160, 37);
-    amount.tag = DrCrTag;
+    const std::tuple<const char*, const char*, double, double> columns[] = {
+        {"Abbrev", "TRAN_ABBREV", 0, 10},   {"VoucherNo", "VOUCHER_NO", 11, 15}, {"Date", "VOUCHER_DATE", 27, 20},
+        {"Account", "AC_NAME", 48, 55},     {"Narration", "NARRATION", 104, 55}};
+    for (const auto& [component, column, left, width] : columns)
+        finrpt::field(layout->detail, name + QLatin1String(component), pipeline, column, left, 0.5, width);
+    auto& amount = finrpt::field(layout->detail, name + QStringLiteral("Amount"), pipeline, "AMOUNT", 160, 0.5, 37);
+    amount.tag = finrpt::DrCrTag;
     amount.alignment = Qt::AlignRight | Qt::AlignTop;
     layout->summary.heightMm = 8;
-    auto& sum = layout->summary.add<VariableComponent>(name + QStringLiteral("Total"), QRectF(160, 1, 37, 5));
-    sum.data = {QString(), QStringLiteral("AMOUNT")};
-    sum.tag = DrCrTag;
-    sum.alignment = Qt::AlignRight | Qt::AlignTop;
-    sum.font.setBold(true);
+    finrpt::total(layout->summary, name + QStringLiteral("Total"), pipeline, "AMOUNT", QString(), 160, 1, 37)
+        .font.setBold(true);
     return layout;
 }
 
@@ -107,22 +87,22 @@ std::unique_ptr<ReportLayout> postingLayout()
     layout->page.marginsMm = QMarginsF(6.35, 6.35, 6.35, 6.35);
     layout->title.heightMm = 46;
     layout->title.add<ImageComponent>(QStringLiteral("CompanyLogo"), QRectF(165, 0, 30, 20));
-    label(layout->title, QStringLiteral("CompanyName"), QString(), 0, 0, 160).font.setBold(true);
+    finrpt::label(layout->title, QStringLiteral("CompanyName"), QString(), 0, 0, 160).font.setBold(true);
     for (int line = 1; line <= 2; ++line)
-        label(layout->title, QStringLiteral("Address%1").arg(line), QString(), 0, 1 + 5.0 * line, 160);
-    auto& heading = label(layout->title, QStringLiteral("Heading"), QStringLiteral("ACCOUNTS POSTING"), 0, 22, 197);
+        finrpt::label(layout->title, QStringLiteral("Address%1").arg(line), QString(), 0, 1 + 5.0 * line, 160);
+    auto& heading = finrpt::label(layout->title, QStringLiteral("Heading"), QStringLiteral("ACCOUNTS POSTING"), 0, 22, 197);
     heading.font.setBold(true);
     heading.alignment = Qt::AlignHCenter | Qt::AlignTop;
     auto& date = layout->title.add<SystemVariableComponent>(QStringLiteral("PrintDate"), QRectF(150, 30, 47, 5));
     date.value = SystemValue::PrintDate;
     date.alignment = Qt::AlignRight | Qt::AlignTop;
-    label(layout->title, QStringLiteral("JobNoCaption"), QStringLiteral("Job #"), 0, 30, 15);
-    label(layout->title, QStringLiteral("JobNo"), QString(), 16, 30, 80).font.setBold(true);
+    finrpt::label(layout->title, QStringLiteral("JobNoCaption"), QStringLiteral("Job #"), 0, 30, 15);
+    finrpt::label(layout->title, QStringLiteral("JobNo"), QString(), 16, 30, 80).font.setBold(true);
     const std::tuple<const char*, const char*, double, double> captions[] = {
         {"NoCaption", "No", 11, 15}, {"AccountCaption", "Account", 48, 55},
         {"NarrationCaption", "Narration", 104, 55}, {"AmountCaption", "Amount", 160, 37}};
     for (const auto& [name, caption, left, width] : captions)
-        label(layout->title, QLatin1String(name), QLatin1String(caption), left, 39, width).font.setBold(true);
+        finrpt::label(layout->title, QLatin1String(name), QLatin1String(caption), left, 39, width).font.setBold(true);
     layout->title.add<LineComponent>(QStringLiteral("CaptionLine"), QRectF(0, 45, 197, 1));
     // The report itself has no data: its detail prints once, holding both sides.
     layout->detail.heightMm = 12;

@@ -5,7 +5,6 @@
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
-#include "platform/db/UpdateBatch.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/TestCredentials.h"
 
@@ -104,14 +103,7 @@ TEST_F(JobServices, ACloneHasOneHouseOnlyTheAutomaticChargesAndItsOwnKeysStatusA
     // Saved like any new job: the clone is numbered in the year of its date.
     const int cloneKey = hdr("JOB_KEY").AsInteger();
     header.CheckBrowseMode();
-    {
-        platform::db::Transaction save(AccountsConnection());
-        platform::db::UpdateBatch batch;
-        for (ClientDataSet* set : {sets.header, sets.houses, sets.charges})
-            ASSERT_EQ(batch.Apply(*set, 0), 0);
-        save.commit();
-        batch.Commit();
-    }
+    saveJob(sets);
     EXPECT_EQ(value("SELECT JOB_NO FROM S_SEAHDR WHERE JOB_KEY = ?", {cloneKey}).toString(), "SI/000008/24");
     EXPECT_EQ(value("SELECT COUNT(*) FROM S_SEADET WHERE JOB_KEY = ?", {cloneKey}).toInt(), 1);
     EXPECT_EQ(value("SELECT COUNT(*) FROM S_SEACHARGES WHERE JOB_KEY = ?", {cloneKey}).toInt(), 1);
