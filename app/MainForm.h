@@ -49,6 +49,7 @@ public:
     void CloseScreenWithCaption(const QString& caption) override;
     QString CurrentPackage() const override;
     int OpenScreenCount() const override;
+    void RebuildSideMenu() override;
 
     // The page control and its pages (page 0 is Home).
     QTabWidget* cxPgMain = nullptr;

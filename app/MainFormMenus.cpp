@@ -4,6 +4,7 @@
 #include "app/shared/DispatchServices.h"
 #include "app/QuorixMenus.h"
 #include "app/shared/Session.h"
+#include "app/shared/SessionConnections.h"
 
 #include <QMenuBar>
 #include <QTreeWidget>
@@ -117,4 +118,9 @@ void TMainForm::onSideMenuClicked(QTreeWidgetItem* item)
     const QVariant tag = item->data(0, TagRole);
     if (tag.isValid())
         OnMenuItemClick(*this, FormSender::control(item->text(0), tag.toInt()));
+}
+
+void TMainForm::RebuildSideMenu()
+{
+    PopulateSideMenu(AccountsConnection());
 }

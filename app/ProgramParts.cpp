@@ -12,7 +12,9 @@
 #include "app/um/UMRegistration.h"
 #include "company/CompanyScreens.h"
 #include "shipping/core/ShippingCoreRegistration.h"
+#include "shipping/invoicing/TransferRegistration.h"
 #include "shipping/masters/ShippingMastersRegistration.h"
+#include "shipping/jobs/AwbRegistration.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
 {
@@ -30,6 +32,8 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterConsolidationScreen(forms);
     RegisterAccountsCoreScreens(forms);
     RegisterShippingMasterScreens(forms);
+    RegisterTransferScreens(forms);
+    RegisterAwbScreens(forms);
 }
 
 void RegisterProgramDataModules(DataModuleList& modules)

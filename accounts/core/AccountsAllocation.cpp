@@ -4,6 +4,7 @@
 
 #include "app/base/Exceptions.h"
 #include "accounts/core/AccountsQuery.h"
+#include "accounts/core/LedgerListSets.h"
 
 #include <cmath>
 
@@ -107,11 +108,10 @@ bool TdmAccounts::CheckAllocation(int tranCode, int tranNo, int serialNo)
 
 bool TdmAccounts::CheckNetBalance(double newAmount, const QString& acCode, int tranCode, int tranNo, int serialNo)
 {
-    const QVariant allocated = value(
-        QStringLiteral("SELECT COALESCE(FC_AMOUNT, 0) - COALESCE(BAL_FC_AMOUNT, 0) FROM UNALLOC "
-                       "WHERE AC_CODE = ? AND TRAN_CODE = ? AND TRAN_NO = ? AND SERIAL_NO = ?"),
-        {acCode, tranCode, tranNo, serialNo});
-    return allocated.isNull() || rounded(allocated.toDouble()) <= rounded(newAmount);
+    ClientDataSet& item = LedgerLists().cdsUnallocL;
+    LedgerLists().OpenUnalloc(acCode, tranCode, tranNo, serialNo);
+    return item.IsEmpty() ||
+           rounded(item.FieldByName(QStringLiteral("appliedfc_amount")).AsFloat()) <= rounded(newAmount);
 }
 
 void TdmAccounts::ValidateNetAmount(ClientDataSet& header, ClientDataSet& line)

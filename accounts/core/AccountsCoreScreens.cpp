@@ -1,14 +1,17 @@
 #include "accounts/core/AccountsCoreScreens.h"
 
 #include "accounts/core/Area.h"
+#include "accounts/core/Asset.h"
 #include "accounts/core/Branch.h"
 #include "accounts/core/ChartOfAccounts.h"
 #include "accounts/core/Country.h"
 #include "accounts/core/Currency.h"
 #include "accounts/core/Department.h"
+#include "accounts/core/DocumentView.h"
 #include "accounts/core/JobDept.h"
 #include "accounts/core/PartyMaster.h"
 #include "accounts/core/Salesman.h"
+#include "accounts/core/Setup.h"
 #include "accounts/core/Tags.h"
 #include "accounts/core/Tax.h"
 #include "accounts/core/Terms.h"
@@ -31,6 +34,9 @@ void RegisterAccountsCoreScreens(FormRegistry& forms)
     forms.RegisterScreen<TCurrencyForm>(QStringLiteral("TCurrencyForm"));
     forms.RegisterScreen<TCustomerForm>(QStringLiteral("TCustomerForm"));
     forms.RegisterScreen<TSupplierForm>(QStringLiteral("TSupplierForm"));
+    forms.RegisterScreen<TAssetForm>(QStringLiteral("TAssetForm"));
+    forms.RegisterScreen<TSetupForm>(QStringLiteral("TSetupForm"));
+    forms.RegisterScreen<TDocumentViewForm>(QStringLiteral("TDocumentViewForm"));
 }
 
 void RegisterAccountsCoreDataModules(DataModuleList& modules)

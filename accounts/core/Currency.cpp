@@ -1,5 +1,6 @@
 #include "accounts/core/Currency.h"
 
+#include "accounts/core/CurrencyConvertor.h"
 #include "accounts/core/CurrencyRateSource.h"
 #include "accounts/core/MasterSets.h"
 #include "accounts/core/dmAccounts.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <stdexcept>
 
 using platform::db::ClientDataSet;
@@ -60,7 +62,12 @@ void waitTwoSeconds()
 
 CurrencyRateSource* currencyRateSource()
 {
-    return rateSource;
+    if (rateSource)
+        return rateSource;
+    // The installation's service, as its settings are now.
+    static std::unique_ptr<CurrencyRateSource> installed;
+    installed = GetCurrencyConvertorSoap();
+    return installed.get();
 }
 
 void SetCurrencyRateSource(CurrencyRateSource* source)
@@ -90,8 +97,9 @@ TCurrencyForm::TCurrencyForm(QWidget* parent) : TSmallMasterForm(QStringLiteral(
     for (QWidget* widget : std::initializer_list<QWidget*>{btnAddRate, btnDeleteRate, btnUpdateSelected, btnUpdateAll,
                                                           lblGettingRate})
         bodyLayout->addWidget(widget);
-    btnUpdateSelected->setVisible(rateSource != nullptr);
-    btnUpdateAll->setVisible(rateSource != nullptr);
+    const bool hasService = currencyRateSource() != nullptr;
+    btnUpdateSelected->setVisible(hasService);
+    btnUpdateAll->setVisible(hasService);
 
     bindClick(btnSave, [this] { btnSaveClick(); });
     bindClick(btnAddRate, [this, &sets] {
@@ -156,6 +164,11 @@ void TCurrencyForm::UpdateRates(bool all)
             break;
         waitTwoSeconds();
     }
+    // Moving on wrote the rates of the currencies before into the change log: the entry stays
+    // open so that Save writes them.
+    if (currencies.State() == platform::db::DataSetState::Browse &&
+        (currencies.ChangeCount() > 0 || Masters().cdsCurrencyDet.ChangeCount() > 0))
+        currencies.Edit();
 }
 
 bool TCurrencyForm::updateCurrent()
@@ -164,12 +177,13 @@ bool TCurrencyForm::updateCurrent()
     const QString code = sets.cdsCurrency.FieldByName(QStringLiteral("CURRENCY_CODE")).AsString().trimmed();
     const QString base = dmAccounts().AC_BaseCurrency();
     try {
-        if (!rateSource)
+        CurrencyRateSource* source = currencyRateSource();
+        if (!source)
             throw std::runtime_error("no rate service");
-        const QStringList known = rateSource->Currencies();
+        const QStringList known = source->Currencies();
         if (!known.contains(code) || !known.contains(base))
             throw std::runtime_error("currency not offered");
-        sets.TakeServiceRate(rateSource->ConversionRate(code, base));
+        sets.TakeServiceRate(source->ConversionRate(code, base));
         return true;
     } catch (const std::exception&) {
         ui::ShowInformation(

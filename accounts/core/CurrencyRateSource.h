@@ -1,7 +1,7 @@
 #pragma once
-// Today's exchange rates from an outside service. The currency screen asks through this; the
-// integrations fill it with the service's client when the program starts. Without one the
-// screen reports that the service cannot be reached.
+// Today's exchange rates from an outside service. The currency screen asks through this: the
+// source set here, else the installation's rate service (CurrencyConvertor.h) when its settings
+// name one. Without either the screen offers no rates from the service.
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +15,6 @@ public:
     virtual double ConversionRate(const QString& from, const QString& to) = 0;
 };
 
-// Null when none was set.
+// Null when none was set and the installation has no rate service.
 CurrencyRateSource* currencyRateSource();
 void SetCurrencyRateSource(CurrencyRateSource* source);

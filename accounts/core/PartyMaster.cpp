@@ -7,6 +7,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/base/SearchEx.h"
+#include "app/shared/Session.h"
 #include "app/shared/UserRights.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldPanel.h"
@@ -25,10 +26,12 @@ using platform::db::DataSetState;
 
 namespace {
 
-std::vector<ui::FieldEditor> partyFields(bool customer)
+std::vector<ui::FieldEditor> partyFields(bool customer, ClientDataSet& countries)
 {
     TdmAccounts& dm = dmAccounts();
-    TdmAccounts::OpenWhenClosed(dm.cdsTermsL);
+    ClientDataSet& areas = Masters().cdsAreaMasL;
+    for (ClientDataSet* lookup : {&dm.cdsTermsL, &dm.cdsCurrencyL, &areas})
+        TdmAccounts::OpenWhenClosed(*lookup);
     std::vector<ui::FieldEditor> fields = {
         {.field = "AC_CODE", .caption = "Code", .charCase = ui::CharCase::Upper},
         {.field = "AC_NAME", .caption = "Name", .charCase = ui::CharCase::Upper},
@@ -39,6 +42,8 @@ std::vector<ui::FieldEditor> partyFields(bool customer)
         {.field = "MOBILE", .caption = "Mobile"},
         {.field = "LOCAL_OVERSEAS", .caption = "Local", .kind = ui::EditorKind::Radio,
          .choices = {{.caption = "Local", .value = "L"}, {.caption = "Overseas", .value = "O"}}, .columns = 2},
+        {.field = "DEFA_CURRENCY", .caption = "Default Currency", .kind = ui::EditorKind::Lookup,
+         .lookup = &dm.cdsCurrencyL, .lookupKeyField = "CURRENCY_CODE", .lookupListFields = "CURRENCY_CODE;CURRENCY_NAME"},
         {.field = "TERMSKEY", .caption = "Terms", .kind = ui::EditorKind::Lookup, .lookup = &dm.cdsTermsL,
          .lookupKeyField = "TERMSKEY", .lookupListFields = "TERMSDESC"},
         {.field = "CR_PERIOD", .caption = "Credit Period", .kind = ui::EditorKind::Number},
@@ -46,12 +51,16 @@ std::vector<ui::FieldEditor> partyFields(bool customer)
         {.field = "ADDRESS1", .caption = "Address"},
         {.field = "ADDRESS2", .caption = ""},
         {.field = "ADDRESS3", .caption = ""},
+        {.field = "AREA_CODE", .caption = "Area", .kind = ui::EditorKind::Lookup, .lookup = &areas,
+         .lookupKeyField = "AREA_CODE", .lookupListFields = "AREA_NAME;AREA_CODE"},
         {.field = "CITY", .caption = "City"},
         {.field = "STATE", .caption = "State"},
-        {.field = "COUNTRY", .caption = "Country"},
+        {.field = "COUNTRY", .caption = "Country", .kind = ui::EditorKind::Lookup, .lookup = &countries,
+         .lookupKeyField = "COUNTRY_NAME", .lookupListFields = "COUNTRY_NAME"},
         {.field = "POSTAL_CODE", .caption = "Postal Code"},
         {.field = "TELEPHONE1", .caption = "Telephone (1)"},
         {.field = "TELEPHONE2", .caption = "(2)"},
+        {.field = "FACSIMILE", .caption = "Facsimile"},
         {.field = "EMAIL", .caption = "E-mail"},
         {.field = "REGNO1", .caption = "Field 1"},
     };
@@ -88,6 +97,18 @@ std::vector<ui::GridColumn> partyColumns()
     return columns;
 }
 
+// A registration caption as a column of the search: letters kept, blanks as "_", the rest dropped.
+QString searchColumnName(const QString& caption)
+{
+    QString name;
+    for (const QChar c : caption.trimmed())
+        if (c.isLetter())
+            name += c;
+        else if (c == u' ')
+            name += u'_';
+    return name;
+}
+
 } // namespace
 
 TPartyMasterForm::TPartyMasterForm(const QString& caption, const QString& partyKind, QWidget* parent)
@@ -101,7 +122,7 @@ TPartyMasterForm::TPartyMasterForm(const QString& caption, const QString& partyK
         cmbGroup->addItem(groups.FieldByName(QStringLiteral("L3_NAME")).AsString(),
                           groups.FieldByName(QStringLiteral("L3_CODE")).AsString());
     bodyLayout->addWidget(cmbGroup);
-    pnlParty = new ui::FieldPanel(&sets_->cdsParty, partyFields(partyKind != QLatin1String("C")), pnlBody);
+    pnlParty = new ui::FieldPanel(&sets_->cdsParty, partyFields(partyKind != QLatin1String("C"), sets_->cdsCountries), pnlBody);
     bodyLayout->addWidget(pnlParty);
     pnlRemarks = new ui::FieldPanel(&sets_->cdsRemarks,
                                     {{.field = "AC_NAME11", .caption = "Name"},
@@ -266,11 +287,17 @@ void TPartyMasterForm::btnUndoClick()
 void TPartyMasterForm::btnFindClick()
 {
     sets_->cdsParty.Refresh();
+    QString registrations;
+    for (const auto& [column, caption] : {std::pair{"REGNO1", &gvReg1Caption}, {"REGNO2", &gvReg2Caption}})
+        if (const QString name = searchColumnName(*caption); !name.isEmpty())
+            registrations += QStringLiteral(", P.%1 as \"%2\"").arg(QLatin1String(column), name);
     QVariant code;
     if (TSearchExForm::GetCodeFromQuery(
             QStringLiteral("select upper(P.AC_NAME) as ac_name, P.AC_CODE as ac_code, P.POSTAL_CODE as postal_code, "
-                           "P.TELEPHONE1 as \"Telephone\", upper(P.CONTACT_PERSON) as contact_person from PARTYMAS P "
-                           "join ACMASTER M on M.AC_CODE = P.AC_CODE where P.PARENT_CODE = :PARENT_CODE"),
+                           "P.TELEPHONE1 as \"Telephone\", upper(P.CONTACT_PERSON) as contact_person") +
+                registrations +
+                QStringLiteral(" from PARTYMAS P join ACMASTER M on M.AC_CODE = P.AC_CODE "
+                               "where P.PARENT_CODE = :PARENT_CODE"),
             QStringLiteral("ac_code"), sets_->cdsParty.Connection(), code, QStringLiteral("ac_name"),
             QStringLiteral("Party"), sets_->PartyKind(), false, false, {},
             {{QStringLiteral("PARENT_CODE"), sets_->SubGroup()}}))

@@ -6,6 +6,7 @@
 #include "accounts/core/PartySets.h"
 #include "accounts/core/SpreadsheetExchange.h"
 #include "accounts/core/dmAccounts.h"
+#include "app/base/PrintPreviewForm.h"
 #include "app/shared/Globals.h"
 #include "app/shared/ReportFiles.h"
 #include "app/shared/Session.h"
@@ -83,6 +84,12 @@ TPartyScreenExtras::TPartyScreenExtras(TPartyMasterForm& screen) : QObject(&scre
     connect(chkUpperCase, &QCheckBox::toggled, this, &TPartyScreenExtras::switchUpperCase);
 
     auto* balanceRow = new QHBoxLayout;
+    lblParty = new QLabel(screen.windowTitle(), body);
+    lblParty->setObjectName(QStringLiteral("lblParty"));
+    QFont heading = lblParty->font();
+    heading.setBold(true);
+    lblParty->setFont(heading);
+    balanceRow->addWidget(lblParty);
     balanceRow->addWidget(chkUpperCase);
     balanceRow->addStretch();
     balanceRow->addWidget(new QLabel(QStringLiteral("Current Balance"), body));
@@ -104,6 +111,9 @@ TPartyScreenExtras::TPartyScreenExtras(TPartyMasterForm& screen) : QObject(&scre
         rows.FieldByName(QStringLiteral("TAGS_TEXT"))
             .SetValue(ui::checkedItemsText(rows.FieldByName(QStringLiteral("TAGS")).Value().toLongLong(), names));
     };
+
+    // A party's own currency matters only where vouchers carry currencies.
+    screen.pnlParty->setRowVisible(QStringLiteral("DEFA_CURRENCY"), gvMultiCurrency);
 
     // Registration numbers under the company's captions; a number without a caption is not kept.
     showCaption(screen.pnlParty, QStringLiteral("REGNO1"), gvReg1Caption);
@@ -150,14 +160,17 @@ TPartyScreenExtras::TPartyScreenExtras(TPartyMasterForm& screen) : QObject(&scre
     btnLookup->setVisible(gvReg1Caption.trimmed() == QLatin1String("ABN"));
     btnLocationMap = new QPushButton(QStringLiteral("Location Map"), body);
     btnDocuments = new QPushButton(QStringLiteral("Documents"), body);
+    btnPrint = new QPushButton(QStringLiteral("Print"), body);
     btnSpreadsheet = new QPushButton(QStringLiteral("Spreadsheet"), body);
     spreadsheetMenu_ = new QMenu(btnSpreadsheet);
     actExport = spreadsheetMenu_->addAction(QStringLiteral("Export"));
     actImport = spreadsheetMenu_->addAction(QStringLiteral("Import"));
     btnSpreadsheet->setMenu(spreadsheetMenu_);
-    btnSpreadsheet->setVisible(gvGroupID.trimmed() == QLatin1String("ADMINISTRATOR"));
+    // The group of the package the screen was opened from, read now: the rights loaded last may
+    // still be another package's while the screen is being built.
+    btnSpreadsheet->setVisible(IsAdministrator(gvUserID, gvPkgCode));
     actImport->setEnabled(IsAdministrator(gvUserID, QStringLiteral("AC")));
-    for (QPushButton* button : {btnLookup, btnLocationMap, btnDocuments, btnSpreadsheet})
+    for (QPushButton* button : {btnLookup, btnLocationMap, btnDocuments, btnPrint, btnSpreadsheet})
         buttons->addWidget(button);
     buttons->addStretch();
     screen.bodyLayout->insertLayout(screen.bodyLayout->indexOf(screen.grdParty), buttons);
@@ -166,6 +179,7 @@ TPartyScreenExtras::TPartyScreenExtras(TPartyMasterForm& screen) : QObject(&scre
     connect(btnLookup, &QPushButton::clicked, this, guarded([this] { btnLookupClick(); }));
     connect(btnLocationMap, &QPushButton::clicked, this, guarded([this] { btnLocationMapClick(); }));
     connect(btnDocuments, &QPushButton::clicked, this, guarded([this] { btnDocumentsClick(); }));
+    connect(btnPrint, &QPushButton::clicked, this, guarded([this] { btnPrintClick(); }));
     connect(actExport, &QAction::triggered, this, guarded([this] { actExportClick(); }));
     connect(actImport, &QAction::triggered, this, guarded([this] { actImportClick(); }));
     connect(&party, &ClientDataSet::currentChanged, this, &TPartyScreenExtras::ShowCurrentBalance);
@@ -255,6 +269,12 @@ void TPartyScreenExtras::btnDocumentsClick()
     if (party.IsEmpty() || party.State() != DataSetState::Browse)
         return;
     partyOutsideServices().ShowAccountDocuments(party.FieldByName(QStringLiteral("AC_CODE")).AsString().trimmed(), &screen_);
+}
+
+void TPartyScreenExtras::btnPrintClick()
+{
+    const QString caption = screen_.windowTitle();
+    PreviewGrid(*screen_.grdParty, caption + QStringLiteral(" Preview"), caption, false, false);
 }
 
 void TPartyScreenExtras::actExportClick()

@@ -2,8 +2,8 @@
 // The parts of the party master beyond the list and the address: the registration numbers under
 // the company's own captions with the business-register lookup, the tags, the current balance,
 // the "UPPER Case" switch, the inventory box, the portal user box, the other details, the
-// location map, the documents, the spreadsheet export and import, and the list's column layout
-// kept in "PA01.ini" in the user's folder.
+// location map, the documents, the print of the list, the spreadsheet export and import, and the
+// list's column layout kept in "PA01.ini" in the user's folder.
 #include <QObject>
 #include <QStringList>
 
@@ -30,6 +30,7 @@ public:
     // Builds the extras into the screen; the party list must not be open yet.
     explicit TPartyScreenExtras(TPartyMasterForm& screen);
 
+    QLabel* lblParty;              // the screen's caption over its entry
     ui::DbCheckList* lstTags;
     QLabel* lblCurrentBalance;
     QCheckBox* chkUpperCase;
@@ -42,6 +43,7 @@ public:
     QPushButton* btnLookup;
     QPushButton* btnLocationMap;
     QPushButton* btnDocuments;
+    QPushButton* btnPrint;         // the list in the grid preview
     QPushButton* btnSpreadsheet;
     QAction* actExport;
     QAction* actImport;
@@ -61,6 +63,7 @@ public:
     void btnLookupClick();
     void btnLocationMapClick();
     void btnDocumentsClick();
+    void btnPrintClick();
     void actExportClick();
     void actImportClick();
 

@@ -2,6 +2,7 @@
 
 #include "accounts/core/AccountDeletion.h"
 #include "accounts/core/ChartRules.h"
+#include "accounts/core/MasterSets.h"
 #include "accounts/core/SyncLog.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
@@ -67,7 +68,11 @@ TPartySets::TPartySets(const QString& partyKind, QObject* parent) : QObject(pare
     };
     for (ClientDataSet* rows : {&cdsParty, &cdsRemarks})
         dmAccounts().KeepReconcileErrors(*rows);
+    UseAccountsConnection(cdsCountries, QStringLiteral("select COUNTRY_NAME from COUNTRY where COUNTRY_NAME <> '' "
+                                                      "order by COUNTRY_NAME"));
+    cdsCountries.SetReadOnly(true);
     cdsSubGroups.Open();
+    cdsCountries.Open();
 }
 
 QString TPartySets::DefaultSubGroup() const
@@ -132,8 +137,26 @@ void TPartySets::SaveParty()
 
     platform::db::Transaction transaction(db);
     platform::db::UpdateBatch batch;
+    WritePartyRows(batch, inserting);
+    transaction.commit();
+    batch.Commit();
+    cdsParty.Refresh();
+    cdsParty.Locate(QStringLiteral("AC_CODE"), code);
+    ClientDataSet& accounts = dmAccounts().cdsAcmasterL;
+    accounts.Close();
+    accounts.Open();
+    // Screens choosing customers see the new or renamed one at once.
+    if (kind_ != QLatin1String("C") && Masters().cdsCustomerL.Active())
+        ReopenDataSet(Masters().cdsCustomerL);
+}
+
+void TPartySets::WritePartyRows(platform::db::UpdateBatch& batch, bool newAccount)
+{
+    const QSqlDatabase db = cdsParty.Connection();
+    const QString code = text(cdsParty, "AC_CODE");
+    const QString name = text(cdsParty, "AC_NAME");
     const QString prefix = text(cdsParty, "PREFIX");
-    if (inserting)
+    if (newAccount)
         platform::db::execute(db,
                               QStringLiteral("insert into ACMASTER (AC_CODE, AC_NAME, PARENT_CODE, BILL_ALLOCATION, "
                                              "MAX_LIMIT, PREFIX, ACNO, ACTIVEACC, MODIFIEDON, TAX_CODE) "
@@ -159,13 +182,6 @@ void TPartySets::SaveParty()
                               {salesman, code});
     if (gvSyncEnabled)
         InsertSyncLog(db, QStringLiteral("PARTYMAS"), {QStringLiteral("AC_CODE"), code});
-    transaction.commit();
-    batch.Commit();
-    cdsParty.Refresh();
-    cdsParty.Locate(QStringLiteral("AC_CODE"), code);
-    ClientDataSet& accounts = dmAccounts().cdsAcmasterL;
-    accounts.Close();
-    accounts.Open();
 }
 
 void TPartySets::DeleteParty()

@@ -7,6 +7,10 @@
 
 #include <QObject>
 
+namespace platform::db {
+class UpdateBatch;
+}
+
 class TPartySets : public QObject
 {
     Q_OBJECT
@@ -16,6 +20,7 @@ public:
     platform::db::ClientDataSet cdsSubGroups;  // ACLEVEL3 of the kind's type by name
     platform::db::ClientDataSet cdsParty;      // PARTYMAS of the chosen sub-group by name
     platform::db::ClientDataSet cdsRemarks;    // ACREMARKS of the current party
+    platform::db::ClientDataSet cdsCountries;  // the country names offered, by name
 
     QString PartyKind() const { return kind_; }
     // DEBTOR_GROUP or CREDITOR_GROUP of DEFA_AC, read anew.
@@ -35,6 +40,11 @@ public:
     // connection is refused. A refused row rolls everything back and keeps the entry pending;
     // its reason is raised as "Data not saved! \n\rReason: " and the database's text.
     void SaveParty();
+    // The writing half of SaveParty for a party already posted in cdsParty (AC_CODE, AC_NAME and
+    // PARENT_CODE set), inside the caller's open transaction: the account row (inserted when
+    // newAccount, else renamed), the party and remarks rows through the batch, and the salesman's
+    // link. A refused row raises EZnException "Data not saved! \n\rReason: " and the database's text.
+    void WritePartyRows(platform::db::UpdateBatch& batch, bool newAccount);
     // Deletes the current party with its account and the rows that belong to it alone; a party
     // that records name is refused ("Cannot Delete! \rAlready some transaction exists.").
     void DeleteParty();

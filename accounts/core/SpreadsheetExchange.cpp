@@ -49,13 +49,26 @@ WorkbookChooser& workbookChooser()
 void writeExchangeWorkbook(ClientDataSet& records, const QString& path)
 {
     ui::GridRows rows;
-    for (int i = 0; i < records.FieldCount(); ++i)
-        rows.columns.push_back({.field = records.Fields(i).FieldName(), .caption = records.Fields(i).FieldName()});
+    for (int i = 0; i < records.FieldCount(); ++i) {
+        const platform::db::Field& field = records.Fields(i);
+        rows.columns.push_back({.field = field.FieldName(), .caption = field.FieldName(), .type = field.DataType()});
+    }
     for (records.First(); !records.Eof(); records.Next()) {
         ui::GridRow line;
         for (const ui::GridRowsColumn& column : rows.columns) {
-            const QString text = records.FieldByName(column.field).AsString();
-            line.cells.push_back({.value = text.isEmpty() ? QVariant() : QVariant(text), .text = text});
+            const platform::db::Field& field = records.FieldByName(column.field);
+            const QString text = field.AsString();
+            if (text.startsWith(u'\'')) {
+                // Marked as text by its writer (codes with leading zeros): kept as text, padded
+                // so that the sheet cannot read it as a number.
+                const QString padded = u' ' + text.mid(1) + u' ';
+                line.cells.push_back({.value = padded, .text = padded});
+                continue;
+            }
+            const bool empty = field.IsNull() || (platform::db::isTextual(column.type) && text.isEmpty());
+            line.cells.push_back({.value = empty ? QVariant() : field.Value(),
+                                  .text = text,
+                                  .number = !empty && platform::db::isNumeric(column.type)});
         }
         rows.rows.push_back(std::move(line));
     }

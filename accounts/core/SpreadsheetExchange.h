@@ -24,7 +24,9 @@ bool ExportToExcel(platform::db::ClientDataSet& table, const QString& caption);
 // Throws std::runtime_error naming the file when it is not a readable workbook.
 std::unique_ptr<platform::db::ClientDataSet> ImportFromExcel();
 
-// The table as a workbook: field names in row 1, one row per record, empty values left empty.
+// The table as a workbook: field names in row 1, one row per record, each value with its field's
+// type (numbers as numbers, dates as dates), empty values left empty. A text beginning with an
+// apostrophe is written as text without it and with one blank before and after.
 void writeExchangeWorkbook(platform::db::ClientDataSet& table, const QString& path);
 // The first sheet as a new open table: row 1 names the fields, the values of row 2 type them
 // (whole numbers integer, other numbers float, anything else text of 200), one record for each

@@ -26,6 +26,8 @@ public:
     virtual QString CurrentPackage() const = 0;
     // How many screens are open in tabs.
     virtual int OpenScreenCount() const = 0;
+    // Reads the side menu again after its entries changed; a host without one has nothing to do.
+    virtual void RebuildSideMenu() {}
 };
 
 FormHost* Host();

@@ -1769,6 +1769,8 @@ CREATE SEQUENCE TOKEN_ID;
 SET GENERATOR TOKEN_ID TO 0;
 CREATE SEQUENCE GEN_KEYPAIRS;
 SET GENERATOR GEN_KEYPAIRS TO 0;
+CREATE SEQUENCE GEN_SYNCLOG_ID;
+SET GENERATOR GEN_SYNCLOG_ID TO 0;
 
 /* Ledger and register views. Base amounts are recomputed from the foreign amounts and the
    rate of the header, so a stored AMOUNT that has drifted from FC_AMOUNT times the rate does not

@@ -20,7 +20,7 @@ TEST_F(AccountsSchema, GeneratorsGiveTheValueAfterTheirStartFirst)
         {"E_SITE_ID", 0}, {"GEN_FINSCH_ID", 6}, {"GEN_REM_ID", 376}, {"GEN_SENT_ID", 0},
         {"GEN_TEXTFILE_DATA_ID", 0}, {"PAYMTKEY", 0}, {"PM_ID", 12}, {"RECON_ID", 0}, {"SCHKEY", 45},
         {"TAG_ID", 0}, {"TERMSKEY", 44}, {"TRANNO", 2112}, {"TRANSLOGSLKEY", 2121},
-        {"GEN_XLTEMPLATE_ID", 10}, {"TOKEN_ID", 0}, {"GEN_KEYPAIRS", 0}};
+        {"GEN_XLTEMPLATE_ID", 10}, {"TOKEN_ID", 0}, {"GEN_KEYPAIRS", 0}, {"GEN_SYNCLOG_ID", 0}};
     for (const auto& [name, start] : starts) {
         EXPECT_EQ(value("SELECT NEXT VALUE FOR " + name + " FROM RDB$DATABASE").toLongLong(), start + 1) << name.toStdString();
         EXPECT_EQ(value("SELECT NEXT VALUE FOR " + name + " FROM RDB$DATABASE").toLongLong(), start + 2) << name.toStdString();

@@ -1,6 +1,7 @@
 // The cloud client against a provider on the loopback address, with a browser that follows the
 // sign-in page's redirect to the client's listener.
 #include "company/CloudClient.h"
+#include "testkit/LoopbackHttpServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +9,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
@@ -22,64 +21,36 @@ namespace {
 class LoopbackProvider
 {
 public:
-    LoopbackProvider()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
-        });
-    }
+    QUrl url(const QString& path) const { return server.url(path); }
 
-    QUrl url(const QString& path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path)); }
-
-    QTcpServer server;
     QStringList tokenForms;
     QList<QByteArray> uploads;
     QList<QByteArray> uploadArguments;
     QList<QByteArray> authorizations;
     bool refuseUploads = false;
+    testkit::LoopbackHttpServer server{[this](const testkit::HttpRequest& request) { return serve(request); }};
 
 private:
-    void serve(QTcpSocket* socket)
+    testkit::HttpAnswer serve(const testkit::HttpRequest& request)
     {
-        QByteArray& data = pending[socket];
-        data += socket->readAll();
-        const qsizetype end = data.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        QMap<QByteArray, QByteArray> headers;
-        const QList<QByteArray> lines = data.left(end).split('\n');
-        for (const QByteArray& line : lines.mid(1)) {
-            const qsizetype colon = line.indexOf(':');
-            headers[line.left(colon).trimmed().toLower()] = line.mid(colon + 1).trimmed();
-        }
-        const QByteArray body = data.mid(end + 4);
-        if (body.size() < headers.value("content-length").toInt())
-            return;
-        const QByteArray path = lines.first().split(' ').value(1);
-        QByteArray answer = "{}";
-        QByteArray status = "200 OK";
-        if (path == "/token") {
-            tokenForms << QString::fromUtf8(body);
-            if (QUrlQuery(QString::fromUtf8(body)).queryItemValue("code") == "the-code")
-                answer = R"({"access_token":"token-123"})";
+        testkit::HttpAnswer answer;
+        answer.contentType = "application/json";
+        answer.body = "{}";
+        if (request.path == "/token") {
+            tokenForms << QString::fromUtf8(request.body);
+            if (QUrlQuery(QString::fromUtf8(request.body)).queryItemValue("code") == "the-code")
+                answer.body = R"({"access_token":"token-123"})";
             else
-                status = "400 Bad Request";
-        } else if (path == "/upload") {
-            authorizations << headers.value("authorization");
-            uploadArguments << headers.value("dropbox-api-arg");
-            uploads << body;
+                answer.status = "400 Bad Request";
+        } else if (request.path == "/upload") {
+            authorizations << request.headers.value("authorization");
+            uploadArguments << request.headers.value("dropbox-api-arg");
+            uploads << request.body;
             if (refuseUploads)
-                status = "401 Unauthorized";
+                answer.status = "401 Unauthorized";
         }
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                      QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
-        socket->disconnectFromHost();
-        pending.remove(socket);
+        return answer;
     }
-
-    QMap<QTcpSocket*, QByteArray> pending;
 };
 
 class CloudClientTest : public ::testing::Test

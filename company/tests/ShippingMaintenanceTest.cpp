@@ -204,7 +204,7 @@ protected:
         run("UPDATE PERIODS SET CLOSED = 1 WHERE FIN_YR_CODE = 1 AND PERIOD = 2");
     }
 
-    // A sea job whose house costs 30, invoiced for 100 by voucher no (TRAN_NO 900 + no) of the
+    // A sea job whose house costs 30, invoiced for 100 (a line costing 30) by voucher no (TRAN_NO 900 + no) of the
     // type, whose voucher still carries a stale line in place of its sales and costs.
     void invoice(int no, const char* isoDate, int tranCode = 1, double rate = 1) const
     {
@@ -217,7 +217,8 @@ protected:
         run("INSERT INTO S_INVHDR (INV_KEY, VOUCHER_NO, VOUCHER_DATE, TRAN_CODE, TRAN_NO, FIN_YR_CODE, JOB_TYPE, JOB_NO, "
             "HOUSE_KEY, CURR_CODE, EXCH_RATE, AMOUNT, TRAN_STATUS) VALUES (?, ?, ?, ?, ?, 1, 'SI', ?, 1, ?, ?, 100, 'A')",
             {no, no, date, tranCode, 900 + no, QString("SI-%1").arg(no), base, rate});
-        run("INSERT INTO S_INVDET (INV_KEY, SL_KEY, TOTAL, CHARGEKEY, TAX_CODE) VALUES (?, 1, 100, 901, '')", {no});
+        run("INSERT INTO S_INVDET (INV_KEY, SL_KEY, TOTAL, CHARGEKEY, TAX_CODE, BUYAMOUNT) VALUES (?, 1, 100, 901, '', 30)",
+            {no});
         const QString side = tranCode == 11 ? "C" : "D";
         const QString other = tranCode == 11 ? "D" : "C";
         run("INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, AC_CODE, CURRENCY_CODE, "

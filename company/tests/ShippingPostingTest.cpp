@@ -45,29 +45,34 @@ protected:
         run("INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, BUYAMOUNT) VALUES (1, 1, 1, 1, 30)");
         run("INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, BUYAMOUNT) VALUES (1, 1, 2, 2, 10)");
         run("INSERT INTO S_INVHDR (INV_KEY, VOUCHER_NO, VOUCHER_DATE, TRAN_CODE, TRAN_NO, FIN_YR_CODE, JOB_TYPE, JOB_NO, "
-            "HOUSE_KEY, CURR_CODE, EXCH_RATE, AMOUNT, TRAN_STATUS) VALUES (1, 7, '2024-02-05', ?, 900, 1, 'SI', 'SI-001', 1, "
-            "'USD', 2, 170, 'A')",
-            {tranCode});
-        const std::vector<std::tuple<int, double, int, QString>> lines = {
-            {1, 100, 1, "VAT75"}, {2, 50, 2, ""}, {3, 20, 1, "NONE"}};
-        for (const auto& [sl, total, charge, tax] : lines)
-            run("INSERT INTO S_INVDET (INV_KEY, SL_KEY, TOTAL, CHARGEKEY, TAX_CODE) VALUES (1, ?, ?, ?, ?)",
-                {sl, total, charge, tax});
+            "HOUSE_KEY, CURR_CODE, EXCH_RATE, AMOUNT, TRAN_STATUS, AC_CODE) VALUES (1, 7, '2024-02-05', ?, 900, 1, 'SI', "
+            "'SI-001', 1, 'USD', 2, 170, 'A', ?)",
+            {tranCode, Customer});
+        // The lines carry their costs in the document's currency and their tax rates.
+        const std::vector<std::tuple<int, double, int, QString, double, double>> lines = {
+            {1, 100, 1, "VAT75", 7.5, 15}, {2, 50, 2, "", 0, 5}, {3, 20, 1, "NONE", 5, 0}};
+        for (const auto& [sl, total, charge, tax, percent, buy] : lines)
+            run("INSERT INTO S_INVDET (INV_KEY, SL_KEY, TOTAL, CHARGEKEY, TAX_CODE, TAX_PERC, BUYAMOUNT) "
+                "VALUES (1, ?, ?, ?, ?, ?, ?)",
+                {sl, total, charge, tax, percent, buy});
         head({.code = tranCode, .no = 900, .account = Customer, .side = tranCode == 11 ? "C" : "D", .fc = 177.5, .rate = 2});
         run("UPDATE TRANHEAD SET VOUCHER_NO = 7 WHERE TRAN_NO = 900");
         // A stale line, which leaves the voucher short of the 85 that the tests add or not.
         line({.code = tranCode, .no = 900, .serial = 1, .account = Bank, .side = tranCode == 11 ? "D" : "C", .fc = 92.5});
     }
 
-    // account, side, type id -> foreign amount, base amount
+    // account, side, type id -> foreign amount, base amount (of all such lines)
     std::map<std::tuple<QString, QString, int>, std::pair<double, double>> lines() const
     {
         std::map<std::tuple<QString, QString, int>, std::pair<double, double>> found;
         for (QSqlQuery q = platform::db::execute(
                  db_, "SELECT AC_CODE, DR_CR, TRAN_TYPE_ID, FC_AMOUNT, AMOUNT FROM TRANDET WHERE TRAN_NO = 900");
              q.next();)
-            found[{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()}] = {q.value(3).toDouble(),
-                                                                                        q.value(4).toDouble()};
+        {
+            auto& amounts = found[{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()}];
+            amounts.first += q.value(3).toDouble();
+            amounts.second += q.value(4).toDouble();
+        }
         return found;
     }
 };
@@ -147,24 +152,28 @@ TEST_F(ShippingPosting, AnInvoiceRecalculationRebuildsItsVoucherLinesOnTheSidesO
         for (const char* table : {"S_INVDET", "S_INVHDR", "S_SEACHARGES", "S_SEADET", "S_SEAHDR", "JOB_DEPT"})
             run(QString("DELETE FROM %1").arg(table));
         invoicedJob(c.tranCode);
+        run("UPDATE CURRENCY SET TAX_ENABLED = 'Y' WHERE CURRENCY_CODE = 'AED'");
         run("EXECUTE PROCEDURE PROC_SP_INV_RECALC(?, ?, ?)", {1, c.tranCode, 7});
 
         const QString control = c.cost == "D" ? "C" : "D";
         using Key = std::tuple<QString, QString, int>;
         const std::map<Key, std::pair<double, double>> expected = {
-            {{ChargeSales, c.sales, 0}, {120, 240}},  // freight lines, merged
+            {{ChargeSales, c.sales, 0}, {120, 240}},  // freight lines (merged but on a credit note)
             {{Sales, c.sales, 0}, {50, 100}},         // a charge without its own account
-            {{ChargeCost, c.cost, 0}, {15, 30}},      // costs are base amounts
+            {{ChargeCost, c.cost, 0}, {15, 30}},      // the lines' costs, in the document's currency
             {{JobTypeCost, c.cost, 0}, {5, 10}},
             {{JobControl, control, 0}, {20, 40}},
             {{TaxOutput, c.sales, 99}, {7.5, 15}},    // 7.5 per cent of the first line only
         };
         EXPECT_EQ(lines(), expected);
-        EXPECT_EQ(value("SELECT NARRATION FROM TRANDET WHERE TRAN_NO = 900 AND TRAN_TYPE_ID = 99").toString(),
-                  "Tax Posting: Ref# SI-001");
-        EXPECT_EQ(value("SELECT LIST(SERIAL_NO) FROM (SELECT SERIAL_NO FROM TRANDET WHERE TRAN_NO = 900 ORDER BY 1)")
-                      .toString(),
-                  "1,2,3,4,5,6");
+        EXPECT_EQ(value("SELECT NARRATION FROM TRANDET WHERE TRAN_NO = 900 AND TRAN_TYPE_ID = 99").toString().toStdString(),
+                  ("Tax Posting: Ref# SI-001 Customer: " +
+                   value("SELECT TRIM(AC_NAME) FROM ACMASTER WHERE AC_CODE = ?", {Customer}).toString())
+                      .toStdString());
+        EXPECT_EQ(value("SELECT COUNT(*) FROM TRANDET WHERE TRAN_NO = 900").toInt(), c.tranCode == 11 ? 7 : 6);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM TRANDET WHERE TRAN_NO = 900 AND RECONCILED = 'A'").toInt(), 3);
+        EXPECT_DOUBLE_EQ(value("SELECT FC_AMOUNT FROM TRANHEAD WHERE TRAN_NO = 900").toDouble(), 177.5)
+            << "the header follows its lines";
         EXPECT_EQ(current(Bank), 0) << "the stale line left the balances";
         EXPECT_DOUBLE_EQ(current(TaxOutput), c.sales == "C" ? -15 : 15) << "the new lines posted";
         EXPECT_TRUE(testkit::ledgerIsConsistent(db_));

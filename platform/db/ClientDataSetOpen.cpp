@@ -126,8 +126,10 @@ QSqlQuery ClientDataSet::runQuery(const std::vector<QVariant>* masterKey) const
     q.setForwardOnly(true);
     if (!q.prepare(commandText_))
         throw DbError::fromSqlError(q.lastError(), commandText_);
-    for (const QString& name : statementParameters())
-        q.bindValue(QLatin1Char(':') + name, parameterValue(name, masterKey));
+    // Bound as the text spells them, so ":job_no" takes the parameter JOB_NO (the parameter
+    // list knows names in capitals only).
+    for (const Placeholder& place : placeholders(commandText_))
+        q.bindValue(commandText_.mid(place.start, place.length), parameterValue(place.name, masterKey));
     if (!q.exec())
         throw DbError::fromSqlError(q.lastError(), commandText_);
     return q;

@@ -20,6 +20,16 @@
 // marks as deleted are left out when reading; a modified row's changes are merged into its
 // original. Written packets hold the current rows only, without a change log.
 //
+// A nested table (the detail rows of each row, as a master-detail dataset saves them) is a FIELD of
+// fieldtype "nested" that declares its own FIELDS, and each ROW holds its rows in an element of the
+// table's name, one element "ROW" + the table's name per row:
+//
+//     <FIELD attrname="LINES" fieldtype="nested"><FIELDS><FIELD attrname="NO" fieldtype="i4"/></FIELDS></FIELD>
+//     ...
+//     <ROW ID="1"><LINES><ROWLINES NO="1"/><ROWLINES NO="2"/></LINES></ROW>
+//
+// One level of nesting is read; a nested table inside a nested table is refused.
+//
 // Packets come from outside too (files edited or copied by hand), so the reader takes only what
 // the format allows: the fields before the rows, each named once; values exactly of their
 // declared type and range and within their WIDTH; every attribute of a ROW a declared field.
@@ -40,14 +50,27 @@ struct PacketField
     bool required = false;
 };
 
+struct NestedTable
+{
+    QString name;
+    std::vector<PacketField> fields;
+};
+
 struct DataPacket
 {
     std::vector<PacketField> fields;
     std::vector<std::vector<QVariant>> rows;  // one value per field, null where the row has none
+    // The nested tables in the order declared, and for each row of `rows` one packet per nested
+    // table (nestedRows[row][table]) with the table's fields and the rows it holds for that row.
+    // A packet without nested tables may leave nestedRows empty.
+    std::vector<NestedTable> nestedTables;
+    std::vector<std::vector<DataPacket>> nestedRows;
 
     // -1 when the packet has no field of that name (compared without regard to case).
     int fieldIndex(const QString& name) const;
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    // -1 when the packet has no nested table of that name (compared without regard to case).
+    int nestedIndex(const QString& name) const;
 };
 
 // Throws DataSetError for text that is not a data packet or holds a value its field cannot take;

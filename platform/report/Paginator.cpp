@@ -109,15 +109,18 @@ public:
 private:
     // --- producing blocks -------------------------------------------------------------
 
+    // The components whose tops lie from startMm up to takeUntilMm (endMm when left out; all
+    // below startMm when `last`), in a block at least endMm - startMm high.
     Block produceSegment(Frame& frame, const ReportBand& band, double startMm, double endMm, bool last,
-                         const DrillTriggers& triggers = {})
+                         const DrillTriggers& triggers = {}, double takeUntilMm = -1)
     {
         Frame* saved = current_;
         current_ = &frame;
         segment_.clear();
+        const double until = takeUntilMm < 0 ? endMm : takeUntilMm;
         for (const auto& c : band.components) {
             const double top = c->boundsMm.top();
-            if (c->kind() != ComponentKind::SubReport && top >= startMm && (last || top < endMm))
+            if (c->kind() != ComponentKind::SubReport && top >= startMm && (last || top < until))
                 segment_.push_back(c.get());
         }
         Block block;
@@ -166,7 +169,9 @@ private:
         double start = 0;
         for (SubReportComponent* sub : subs) {
             const double subTop = std::max(start, sub->boundsMm.top());
-            queue(produceSegment(frame, band, start, subTop, false, triggers));
+            // What starts beside the sub-report prints before it, and the sub-report below it.
+            const double subBottom = std::max(subTop, sub->boundsMm.bottom());
+            queue(produceSegment(frame, band, start, subTop, false, triggers, subBottom));
             if (sub->mode == SubReportMode::Section) {
                 renderSection(*sub);
             } else {
@@ -174,7 +179,7 @@ private:
                 if (sub->drillDown.isEmpty() || options_.drillDowns.isOpen(key, sub->expanded))
                     renderBody(*sub->layout, frame.left + mmToDots(sub->boundsMm.left()), nullptr, &frame, key);
             }
-            start = std::max(subTop, sub->boundsMm.bottom());
+            start = subBottom;
         }
         queue(produceSegment(frame, band, start, std::max(start, band.heightMm), true, triggers));
     }

@@ -6,7 +6,7 @@
 
 namespace job_rules {
 
-inline platform::db::Field& field(platform::db::ClientDataSet& ds, const char* name)
+inline platform::db::Field& field(const platform::db::ClientDataSet& ds, const char* name)
 {
     return ds.FieldByName(QLatin1String(name));
 }

@@ -66,6 +66,9 @@ TdmShipping::TdmShipping(QObject* parent) : QObject(parent)
     setUpInvoiceLines();
     setUpVoucherWorkingSet();
     setUpMasterSets();
+    setUpAWBStockSets();
+    setUpCustomerSets();
+    setUpChargeSets();
 
     if (!instance)
         instance = this;

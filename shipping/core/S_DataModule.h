@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -99,6 +100,75 @@ public:
     platform::db::ClientDataSet cdsAgent, cdsPort, cdsAirport, cdsVessel, cdsAirline, cdsCommodity;
     platform::db::ClientDataSet cdsUOM, cdsPackage;  // typed codes
     platform::db::ClientDataSet cdsPackageL;         // S_PACKAGE, read-only
+
+    // --- Air waybill stock (AwbStock.cpp) -------------------------------------------------------
+    // A batch of S_AWBSTHDR (parameter ASTKEY) with its numbers in S_AWBSTDET, the list of every
+    // batch with its airline name, and the stock line of one number (parameter MAWB_NO).
+    platform::db::ClientDataSet cdsAWBStHdr, cdsAWBStDet, cdsAWBStHdrL, cdsAWB;
+    enum class AWBStockStep { First, Prior, Next, Last };
+    // The batch key of that step from the current batch: the smallest or largest key, or the
+    // neighbour below or above; the current key when there is none (0 for an empty table).
+    int AWBStockKey(AWBStockStep step);
+    // Opens the batch of that key with its numbers.
+    void OpenAWBStock(int astKey);
+    // Replaces the unsaved numbers of the batch being edited by its block: IATACODE-MNO RNO+CDIGIT
+    // for NOOFAWB numbers, each one not held by the batch yet appended.
+    void GenerateAWBStock();
+    // Writes the batch and its numbers in one transaction. Refused (EZnException) while another
+    // save holds the accounts connection; a refused row rolls all back and leaves the entry.
+    void SaveAWBStock();
+    // Deletes the batch and its numbers and saves; refused, with nothing changed, when one of its
+    // numbers is issued.
+    void DeleteAWBStock();
+    // Deletes every number of the batch being edited that no job uses; written by the next save.
+    void DeleteFreeAWBStockLines();
+    // The stock line of the number, when there is one, marked issued for the job by the signed-in
+    // user on the working date and written at once. False when the stock has no such number or it
+    // is issued already.
+    bool MarkAWBIssued(const QString& mawbNo, const QString& jobNo);
+    // The stock holds the number and it is not issued yet (what MarkAWBIssued would mark).
+    bool AWBIssuable(const QString& mawbNo);
+    // The number's stock line marked issued (PRINTED "T"), the rest as it is, written at once.
+    // False when the stock has no such number.
+    bool MarkAWBPrinted(const QString& mawbNo);
+
+    // --- Shipping customers (ShippingCustomers.cpp) -------------------------------------------
+    // S_SHIPCUSTOMER by CUSTNAME with the calculated "~" + key in ac_code, and its alternate
+    // address: the ACREMARKS row of that ac_code.
+    platform::db::ClientDataSet cdsCustomer, cdsAcRemarks;
+    // The numbered list of what the current customer lacks (its name, and the fields the setup
+    // makes mandatory), ending "Please fix the above error(s), then save"; empty when complete.
+    QString CustomerErrors();
+    // The customer screen's save, in one transaction: the customer, its alternate address (kept
+    // only with a name) and, with bookingParty, the accounts customer (InsertCustomer). Any
+    // refusal rolls all of it back, keeps the entry pending and raises EZnException with the
+    // database's reason. Afterwards the customer search list is read again and stands on the name.
+    void SaveCustomer(bool bookingParty);
+    // Makes the current customer an accounts customer of the DEBTOR_GROUP of DEFA_AC: an account
+    // and its party row, inside the caller's open transaction. The new account code; empty when
+    // an account or party of that name exists already or no debtor group is set.
+    QString InsertCustomer();
+    // Appends a shipping customer for every accounts customer whose name no customer has, and
+    // writes them in one transaction. The number appended.
+    int AppendCustomersFromAccounts();
+    // Name, city and country (upper-cased, trimmed) and postal code of "name, city, country[,
+    // postal code]"; missing parts are empty.
+    struct CustomerAddress { QString name, city, country, postalCode; };
+    static CustomerAddress SplitCustomerAddress(const QString& text);
+
+    // --- Charges and customer rates (ChargeSets.cpp) -------------------------------------------
+    // S_CHARGE by CHARGENAME, and the S_CUSTRATE rate card of the current charge.
+    platform::db::ClientDataSet cdsCharge, cdsCustRate;
+    // Route and commodity of the rate a new rate is started from.
+    int OriginPortKey = 0, DestPortKey = 0, CommKey = 0;
+    // The charge screen's save: the charge and its rates in one transaction; a refusal rolls both
+    // back, keeps them pending and raises EZnException with the database's reason.
+    void SaveCharge();
+    // The descriptions of the open year's job types of the list, joined with ", " in description
+    // order; empty when the year has none of them.
+    QString JobTypeDescriptions(const QStringList& jobTypes);
+    // S_JOBNO holds a row of one of the job types in any year.
+    bool HasJobType(const QStringList& jobTypes);
 
     // --- Hand-over fields (set and read by screens) --------------------------------------------
     int LastJobKey = 0;      // the job handed over; also the header last applied
@@ -238,6 +308,30 @@ public:
     // The current header's amounts and side from the lines the line set shows.
     void UpdateAC_Totals();
 
+    // --- Posting of shipping documents (InvoicePosting.cpp, InvoicePostingLines.cpp) ----------
+    // The accounts voucher of the current document of cdsInvHdr/cdsInvDet, built in the working
+    // set inside the caller's transaction (the caller applies the voucher sets before the
+    // document sets). A refusal raises; the working set then holds only unapplied changes.
+    // First posting: requires VOUCHER_NO to be the number the caller drew.
+    void UpdateAcc_Invoice_onInsert();
+    // Re-posting of an edited document; a document whose voucher is missing is posted afresh.
+    void UpdateAcc_Invoice_onEdit();
+    // Cancels the document and its voucher in a transaction of its own; the caller has opened
+    // the working set on the document's voucher. A failure is shown ("Error: ...") and rolled
+    // back; returns whether the cancel was stored.
+    bool UpdateAcc_Invoice_onCancel();
+    // The cost-of-sales lines with their job-control line, and the tax lines, of a posting.
+    void PostCostOfSales();
+    void PostInvoiceTax();
+    // One more invoice on the job's register rows (CONSKEY), in the caller's transaction.
+    void UpdateJobDept(const QString& jobNo);
+    // Departments and accounts of job types and charges; empty when there is none.
+    QString GetDeptCode(const QString& jobType);
+    QString GetSalesAccount(const QString& jobType, int finYrCode);
+    QString GetSalesAcCode(int chargeKey);
+    QString GetCosAcCode(int chargeKey);
+    QString GetCosAcCode(const QString& jobType);
+
 private:
     void setUpFamily(JobFamilySets sets, const QString& houseTable, const QString& chargeTable,
                      const QString& chargeKey);
@@ -261,8 +355,24 @@ private:
     void invHdrAccountValidate(platform::db::Field& field);
     void invHdrBeforeEdit(platform::db::ClientDataSet& header);
     void invHdrBeforePost(platform::db::ClientDataSet& header);
+    void fillVoucherHeader(bool firstPosting);
+    void postDocumentLines(bool repost);
+    void postSalesLines();
+    QString postConsolidatedLines();
+    void finishVoucher(const QString& consolidatedNarration, bool repost);
+    void postDiscountAndRounding();
+    void appendVoucherLine(const QString& acCode, const QString& side, const QString& jobNo, const QString& deptCode);
+    QString setupText(const char* column) const;
     bool refusesBackDatedCashMemo(const platform::db::ClientDataSet& header) const;
     void setUpMasterSets();
+    void setUpAWBStockSets();
+    void awbStockHdrNewRecord(platform::db::ClientDataSet& batch);
+    void awbStockHdrBeforeDelete(platform::db::ClientDataSet& batch);
+    void awbStockDetBeforeInsert(platform::db::ClientDataSet& lines);
+    bool openAWBLine(const QString& mawbNo);
+
+    void setUpCustomerSets();
+    void setUpChargeSets();
     const QString& familyJobType(JobFamily family) const;
 
     std::array<JobFamilySets, 5> families_;

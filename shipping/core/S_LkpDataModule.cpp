@@ -84,7 +84,7 @@ TdmShippingLkp::TdmShippingLkp(QObject* parent) : QObject(parent)
     list(cdsCommodity, QStringLiteral("select * from S_COMMODITY order by COMMDESC"));
     list(fdqIncoTerms, QStringLiteral("select * from S_INCOTERMS order by CODE"));
     list(cdsSeaJobs, QStringLiteral("select * from VI_S_SEAJOBS where JOB_TYPE = :JOB_TYPE"));
-    list(cdsAirJobs, QStringLiteral("select * from VI_S_AIRJOBS where JOB_TYPE = :JOB_TYPE"));
+    list(cdsAirJobs, QStringLiteral("select * from VI_S_AIRJOBS where JOB_TYPE = :JOB_TYPE order by JOB_KEY"));
     list(cdsMiscJobs, QStringLiteral("select * from VI_S_MISCJOBS where JOB_TYPE = :JOB_TYPE"));
 
     sessionLists_ = {&qryConsigneeL, &cdsJobNoL,    &cdsCurrencyL, &cdsVesselL2,  &cdsPortL2,   &cdsAgentL2,

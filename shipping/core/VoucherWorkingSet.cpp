@@ -9,6 +9,7 @@
 #include "app/shared/Session.h"
 #include "platform/money/Money.h"
 #include "platform/money/Rounding.h"
+#include "shipping/core/VoucherAmounts.h"
 
 
 using platform::db::ClientDataSet;
@@ -189,9 +190,9 @@ void TdmShipping::UpdateAC_Totals()
     if (currency.trimmed() != accounts.AC_BaseCurrency().trimmed()) {
         const double rate = field(h, "CONV_RATE").AsFloat();
         const int baseDecimals = accounts.AC_BaseCurrencyDecimals();
-        field(h, "AMOUNT").SetValue(RoundN(baseDecimals, (Money::fromDouble(field(h, "FC_AMOUNT").AsFloat()) * rate).toDouble()));
-        field(h, "DISC_AMOUNT")
-            .SetValue(RoundN(baseDecimals, (Money::fromDouble(field(h, "DISC_FC_AMOUNT").AsFloat()) * rate).toDouble()));
+        // As the ledger reads them, so that the stored amounts and the balances agree.
+        field(h, "AMOUNT").SetValue(LedgerBaseAmount(field(h, "FC_AMOUNT").AsFloat(), rate, baseDecimals));
+        field(h, "DISC_AMOUNT").SetValue(LedgerBaseAmount(field(h, "DISC_FC_AMOUNT").AsFloat(), rate, baseDecimals));
     } else {
         field(h, "AMOUNT").SetValue(field(h, "FC_AMOUNT").Value());
         field(h, "DISC_AMOUNT").SetValue(field(h, "DISC_FC_AMOUNT").Value());

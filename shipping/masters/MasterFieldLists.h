@@ -12,6 +12,20 @@ inline ui::FieldEditor countryEditor(const QString& field, const QString& keyFie
             .lookupKeyField = keyField, .lookupListFields = listFields};
 }
 
+// Contact, three address lines, city, state, country (by name) and postal code: the address block
+// of agents and shipping customers.
+inline std::vector<ui::FieldEditor> addressEditors()
+{
+    return {{.field = "CONTACT_PERSON", .caption = "Contact Person"},
+            {.field = "ADDRESS1", .caption = "Address"},
+            {.field = "ADDRESS2"},
+            {.field = "ADDRESS3"},
+            {.field = "CITY", .caption = "City"},
+            {.field = "STATE", .caption = "State"},
+            countryEditor("COUNTRY", "COUNTRY_NAME", "COUNTRY_NAME;COUNTRY_CODE"),
+            {.field = "POSTAL_CODE", .caption = "Postal Code"}};
+}
+
 inline ui::FieldEditor countryCodeEditor()
 {
     return countryEditor(QStringLiteral("COUNTRY_CODE"), QStringLiteral("COUNTRY_CODE"), QStringLiteral("COUNTRY_CODE;COUNTRY_NAME"));

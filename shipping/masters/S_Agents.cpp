@@ -12,25 +12,21 @@ SmallMasterLayout masterLayout()
 {
     TdmShipping& dm = dmShipping();
     TdmShippingLkp& lkp = dmShippingLkp();
-    return {
-        .set = &dm.cdsAgent,
-        .lookups = {&lkp.cdsAgentL2},
-        .fields = {{.field = "AGENTNAME", .caption = "Agent Name", .charCase = ui::CharCase::Upper},
-                   {.field = "CONTACT_PERSON", .caption = "Contact Person"},
-                   {.field = "ADDRESS1", .caption = "Address"},
-                   {.field = "ADDRESS2"},
-                   {.field = "ADDRESS3"},
-                   {.field = "CITY", .caption = "City"},
-                   {.field = "STATE", .caption = "State"},
-                   countryEditor("COUNTRY", "COUNTRY_NAME", "COUNTRY_NAME;COUNTRY_CODE"),
-                   {.field = "POSTAL_CODE", .caption = "Postal Code"},
+    std::vector<ui::FieldEditor> fields = {{.field = "AGENTNAME", .caption = "Agent Name", .charCase = ui::CharCase::Upper}};
+    const std::vector<ui::FieldEditor> address = addressEditors();
+    fields.insert(fields.end(), address.begin(), address.end());
+    fields.insert(fields.end(), {
                    {.field = "TELEPHONE1", .caption = "Telephone 1"},
                    {.field = "TELEPHONE2", .caption = "Telephone 2"},
                    {.field = "FACSIMILE", .caption = "Fax"},
                    {.field = "ACTIVE_TAG", .caption = "Type", .kind = ui::EditorKind::ImageCombo, .choices = {{.caption = "Local", .value = "L"}, {.caption = "Overseas", .value = "O"}, {.caption = "Both", .value = "A"}}},
                    {.field = "ACNO", .caption = "A/C No."},
                    {.field = "IATACODE", .caption = "IATA Code"},
-                   {.field = "EMAIL", .caption = "E-Mail"}},
+                   {.field = "EMAIL", .caption = "E-Mail"}});
+    return {
+        .set = &dm.cdsAgent,
+        .lookups = {&lkp.cdsAgentL2},
+        .fields = std::move(fields),
         .columns = {{.field = "AGENTNAME", .caption = "Agent Name"},
                     {.field = "CITY", .caption = "City"},
                     {.field = "COUNTRY", .caption = "Country"},

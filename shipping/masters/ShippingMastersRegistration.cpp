@@ -4,6 +4,8 @@
 #include "app/shared/FormRegistry.h"
 #include "shipping/masters/CustomerSearch.h"
 #include "shipping/masters/S_Agents.h"
+#include "shipping/masters/S_Charge.h"
+#include "shipping/masters/S_Customer.h"
 #include "shipping/masters/S_AirPort.h"
 #include "shipping/masters/S_Airline.h"
 #include "shipping/masters/S_Commodity.h"
@@ -19,6 +21,8 @@
 
 void RegisterShippingMasterScreens(FormRegistry& forms)
 {
+    forms.RegisterScreen<TS_CustomerForm>(QStringLiteral("TS_CustomerForm"));
+    forms.RegisterScreen<TS_ChargeForm>(QStringLiteral("TS_ChargeForm"));
     forms.RegisterScreen<TS_AgentsForm>(QStringLiteral("TS_AgentsForm"));
     forms.RegisterScreen<TS_PortForm>(QStringLiteral("TS_PortForm"));
     forms.RegisterScreen<TS_AirPortForm>(QStringLiteral("TS_AirPortForm"));

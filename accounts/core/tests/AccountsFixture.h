@@ -47,6 +47,11 @@ protected:
     QSqlDatabase db() const { return company_.connection(); }
     QVariant value(const QString& sql, const QVariantList& params = {}) const;
     void exec(const QString& sql, const QVariantList& params = {}) const;
+    // Sets a field of the set's current row.
+    static void set(platform::db::ClientDataSet& rows, const char* field, const QVariant& value)
+    {
+        rows.FieldByName(QLatin1String(field)).SetValue(value);
+    }
 
     // Company "C1" in AED (two decimals) with years 1 (2023) and 2 (2024) of monthly periods, a
     // bill-wise customer (Customer) with its party row, written at the first call; the module

@@ -23,10 +23,6 @@ protected:
         AccountsFixture::SetUp();
         openCompany();
     }
-    static void set(ClientDataSet& rows, const char* field, const QVariant& value)
-    {
-        rows.FieldByName(QLatin1String(field)).SetValue(value);
-    }
     Voucher invoice(int no, const QString& account, double amount, const char* status = "A")
     {
         Voucher v{.code = 1, .no = no, .voucherNo = no, .account = account, .amount = amount,

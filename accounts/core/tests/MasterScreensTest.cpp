@@ -1,10 +1,10 @@
 // The small masters and the currencies in the program's main window on a scratch company: each
 // screen opened from its accounts menu entry, a row added and saved through the screen's own
 // save and found again with its search; the currency's save checks, its rate following the rate
-// list at once, and today's rate taken from the rate service.
+// list at once (today's rate from the rate service: CurrencyConvertorTest).
 #include "AccountsFixture.h"
+#include "MasterScreenActions.h"
 #include "accounts/core/Currency.h"
-#include "accounts/core/CurrencyRateSource.h"
 #include "accounts/core/MasterSets.h"
 #include "app/base/SearchEx.h"
 #include "app/shared/Session.h"
@@ -15,8 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 namespace {
 
@@ -34,17 +32,10 @@ protected:
         EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
         return qobject_cast<Screen*>(opened.screen);
     }
-    QStringList click(QPushButton* button)
-    {
-        return session.runAsUserAction([button] { button->click(); });
-    }
+    QStringList click(QPushButton* button) { return clickAsUser(session, button); }
     void type(TSmallMasterForm* screen, const QString& field, const QString& text)
     {
-        auto* editor = qobject_cast<QLineEdit*>(screen->panel->editor(field));
-        ASSERT_NE(editor, nullptr) << field.toStdString();
-        editor->setFocus();
-        editor->selectAll();
-        typeInto(editor, text);
+        typeIntoField(screen, field, text);
     }
     QVariant value(const QString& sql, const QVariantList& params = {})
     {
@@ -143,47 +134,6 @@ TEST_F(MasterScreensTest, ACurrencyNeedsDecimalsAndItsRateFollowsTheRateListAtOn
     EXPECT_DOUBLE_EQ(sets.cdsCurrency.FieldByName("CONV_FACTOR").AsFloat(), 0.3);
     EXPECT_TRUE(click(screen->btnSave).isEmpty());
     EXPECT_DOUBLE_EQ(value("select CONV_FACTOR from CURRENCY where CURRENCY_CODE = 'ZED'").toDouble(), 0.3);
-}
-
-class FixedRates : public CurrencyRateSource
-{
-public:
-    double rate = 0;
-    bool fails = false;
-    QStringList Currencies() override { return {"USD", "EUR", "ZED", dmAccounts().AC_BaseCurrency()}; }
-    double ConversionRate(const QString&, const QString&) override
-    {
-        if (fails)
-            throw std::runtime_error("unreachable");
-        return rate;
-    }
-};
-
-TEST_F(MasterScreensTest, ARateOfNothingFromTheServiceIsTakenAsOne)
-{
-    FixedRates service;
-    SetCurrencyRateSource(&service);
-    auto* screen = open<TCurrencyForm>(102);
-    ASSERT_NE(screen, nullptr);
-    TMasterSets& sets = Masters();
-    click(screen->btnNew);
-    type(screen, "CURRENCY_CODE", "ZED");
-    type(screen, "PREFIX", "Z");
-    ASSERT_TRUE(click(screen->btnSave).isEmpty());
-
-    EXPECT_TRUE(click(screen->btnUpdateSelected).isEmpty());
-    EXPECT_DOUBLE_EQ(sets.cdsCurrency.FieldByName("CONV_FACTOR").AsFloat(), 1.0);
-    service.rate = 3.6725;
-    EXPECT_TRUE(click(screen->btnUpdateSelected).isEmpty()) << "today's row is taken again, not added";
-    EXPECT_TRUE(click(screen->btnSave).isEmpty());
-    EXPECT_EQ(value("select count(*) || '/' || cast(max(CONV_FACTOR) * 10000 as integer) from CURRDET "
-                    "where CURRENCY_CODE = 'ZED'").toString(),
-              "1/36725");
-
-    service.fails = true;
-    EXPECT_EQ(click(screen->btnUpdateSelected),
-              QStringList{"Cannot connect to webservice to get currency rate!\nPlease enter rates manually."});
-    SetCurrencyRateSource(nullptr);
 }
 
 } // namespace

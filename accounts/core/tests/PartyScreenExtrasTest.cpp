@@ -10,6 +10,10 @@
 #include "accounts/core/PartySets.h"
 #include "accounts/core/SpreadsheetExchange.h"
 #include "accounts/core/dmAccounts.h"
+#include "app/MainForm.h"
+#include "app/base/PrintPreviewForm.h"
+#include "app/base/SearchEx.h"
+#include "app/shared/Globals.h"
 #include "app/shared/SystemProcs.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -29,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,11 +45,12 @@ testkit::ProgramOptions companyWith(const QString& reg1, const QString& reg2)
 {
     testkit::ProgramOptions options;
     options.moreRows = [reg1, reg2](const QSqlDatabase& db) {
-        platform::db::execute(db, "update COMPANY set SYNC_ENABLED = 'Y', LOCATION_CODE = '02', REG1CAPTION = ?, "
+        platform::db::execute(db, "update COMPANY set SYNC_ENABLED = 'Y', MULTIPLE_CURRENCY = 'Y', LOCATION_CODE = '02', REG1CAPTION = ?, "
                                   "REG2CAPTION = ?", {reg1, reg2});
         for (const auto& [id, name] : {std::pair{1, "VIP"}, {2, "EXPORTER"}, {3, "CASH ONLY"}})
             platform::db::execute(db, "insert into TAGS (TAG_ID, TAG_DESCRIPTION) values (?, ?)", {id, name});
         platform::db::execute(db, "insert into SALESMAN (SALESMAN_CODE, SALESMAN_NAME, ISACTIVE) values ('S1', 'SAM', 'Y')");
+        platform::db::execute(db, "insert into AREA (AREA_CODE, AREA_NAME) values ('DXB', 'DEIRA')");
         platform::db::execute(db, "update or insert into GROUPDET (PKGCODE, GROUPID, USERID) "
                                   "values ('AC', 'ADMINISTRATOR', 'ADMIN') matching (PKGCODE, USERID)");
     };
@@ -261,6 +267,117 @@ TEST_F(PartyScreenExtrasTest, ExportWritesTheShownColumnsAndImportChangesOnlyKno
     EXPECT_EQ(value("select count(*) from PARTYMAS").toInt(), before) << "an unknown code adds nobody";
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
     workbookChooser() = previous;
+}
+
+TEST_F(PartyScreenExtrasTest, CurrencyAreaCountryAndFaxAreSavedAndTheListPrintsInAPreviewTab)
+{
+    EXPECT_FALSE(screen->pnlParty->captionOf("DEFA_CURRENCY")->isHidden()) << "the company keeps several currencies";
+    const QString code = typeNewParty("gulf liner");
+    EXPECT_EQ(parties().FieldByName("DEFA_CURRENCY").AsString(), dmAccounts().AC_BaseCurrency());
+    for (const auto& [field, text] : {std::pair{"DEFA_CURRENCY", "BHD"}, {"AREA_CODE", "DXB"}, {"COUNTRY", "ALBANIA"},
+                                      {"FACSIMILE", "04-2223333"}})
+        parties().FieldByName(field).SetValue(QString(text));
+    ASSERT_TRUE(click(screen->btnSave).isEmpty()) << session.messages().join('|').toStdString();
+    EXPECT_EQ(value("select DEFA_CURRENCY || '/' || AREA_CODE || '/' || COUNTRY || '/' || FACSIMILE from PARTYMAS "
+                    "where AC_CODE = ?", {code}).toString(),
+              "BHD/DXB/ALBANIA/04-2223333");
+
+    TMainForm& main = session.main();
+    EXPECT_TRUE(click(screen->extras->btnPrint).isEmpty()) << session.messages().join('|').toStdString();
+    const int index = main.cxPgMain->currentIndex();
+    EXPECT_EQ(main.cxPgMain->tabText(index), "Customer Preview");
+    auto* preview = qobject_cast<TdxPrintPreviewForm*>(main.page(index)->screen.data());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->document().pages.empty());
+    const QString printed = preview->document().pageTexts(0).join('\n');
+    EXPECT_TRUE(printed.contains("Customer")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("GULF LINER"));
+    EXPECT_EQ(preview->exportFileName(), "Customer");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(PartyScreenExtrasTest, TheSearchShowsTheRegistrationNumbersUnderTheirCaptions)
+{
+    typeNewParty("nexus freight");
+    parties().FieldByName("REGNO2").SetValue("VAT-77");
+    ASSERT_TRUE(click(screen->btnSave).isEmpty()) << session.messages().join('|').toStdString();
+    QStringList columns;
+    session.answers().handleModal([&columns](QDialog& dialog) {
+        auto& window = static_cast<TSearchExForm&>(dialog);
+        columns = window.cxgrdSearch->shownFields();
+        dialog.reject();
+    });
+    click(screen->btnFind);
+    EXPECT_TRUE(columns.contains("ABN")) << columns.join(',').toStdString();
+    EXPECT_TRUE(columns.contains("VAT_No")) << columns.join(',').toStdString();
+}
+
+// Who may use the spreadsheet, and whether the currency is asked for, as the company's user
+// groups and its currency switch say.
+TEST(PartyScreenBoxes, FollowTheUsersGroupsAndTheCompanysCurrencies)
+{
+    const struct {
+        const char* acGroup;
+        const char* spGroup;
+        const char* multipleCurrency;
+        bool spreadsheet;
+        bool import;
+        bool currency;
+    } cases[] = {
+        {"ADMINISTRATOR", "", "Y", true, true, true},
+        {"ACCOUNTS", "ADMINISTRATOR", "N", false, false, false},  // administering shipping is not enough
+        {"ACCOUNTS", "", "", false, false, true},                 // an empty switch keeps currencies on
+    };
+    for (const auto& c : cases) {
+        testkit::ProgramOptions options;
+        options.moreRows = [&c](const QSqlDatabase& db) {
+            platform::db::execute(db, "update COMPANY set MULTIPLE_CURRENCY = ?", {QString(c.multipleCurrency)});
+            platform::db::execute(db, "delete from GROUPDET where USERID = 'ADMIN'");
+            for (const auto& [package, group] : {std::pair{"AC", c.acGroup}, {"SP", c.spGroup}})
+                if (*group)
+                    platform::db::execute(db, "insert into GROUPDET (PKGCODE, GROUPID, USERID) values (?, ?, 'ADMIN')",
+                                          {QString(package), QString(group)});
+            platform::db::execute(db, "insert into RIGHTS (PKGCODE, GROUPID, FORMNO, CANADD, CANEDIT, CANDELETE, "
+                                      "CANPRINT, CANVIEW) values ('AC', 'ACCOUNTS', 110, 1, 1, 1, 1, 1)");
+        };
+        testkit::ProgramSession session{options};
+        ASSERT_TRUE(session.signedIn()) << session.messages().join("\n").toStdString();
+        gvPkgCode = "AC";  // as opening the accounts menu sets it
+        const testkit::ProgramSession::Opened opened = session.openForm("AC", 110);
+        auto* screen = qobject_cast<TCustomerForm*>(opened.screen);
+        ASSERT_NE(screen, nullptr) << c.acGroup << opened.messages.join('|').toStdString();
+        EXPECT_EQ(!screen->extras->btnSpreadsheet->isHidden(), c.spreadsheet) << c.acGroup;
+        EXPECT_EQ(screen->extras->actImport->isEnabled(), c.import) << c.acGroup;
+        EXPECT_EQ(!screen->pnlParty->captionOf("DEFA_CURRENCY")->isHidden(), c.currency) << c.multipleCurrency;
+        EXPECT_EQ(!screen->pnlParty->editor("DEFA_CURRENCY")->isHidden(), c.currency) << c.multipleCurrency;
+    }
+}
+
+TEST(ExchangeWorkbook, WritesAnApostropheMarkedTextPaddedAndEveryOtherValueWithItsType)
+{
+    QTemporaryDir folder;
+    ClientDataSet table;
+    table.AddField("CODE", platform::db::FieldType::String, 20);
+    table.AddField("QTY", platform::db::FieldType::Integer);
+    table.CreateDataSet();
+    for (const auto& [code, qty] : {std::pair{QVariant("'00123"), QVariant(12)}, {QVariant("00123"), QVariant()},
+                                    {QVariant(""), QVariant(0)}}) {
+        table.Append();
+        table.FieldByName("CODE").SetValue(code);
+        table.FieldByName("QTY").SetValue(qty);
+        table.Post();
+    }
+    const QString path = folder.filePath("marked.xlsx");
+    writeExchangeWorkbook(table, path);
+    const xlsx::Sheet sheet = xlsx::readWorkbook(path).sheets.front();
+    EXPECT_EQ(sheet.value(0, 0).toString() + "," + sheet.value(0, 1).toString(), "CODE,QTY");
+    EXPECT_EQ(sheet.value(1, 0), QVariant(QString(" 00123 "))) << "text without the apostrophe, a blank each side";
+    EXPECT_EQ(sheet.value(2, 0), QVariant(QString("00123"))) << "the field's own text";
+    EXPECT_TRUE(sheet.value(3, 0).isNull()) << "empty stays empty";
+    EXPECT_EQ(sheet.value(1, 1).metaType().id(), QMetaType::Double) << "a number stays a number";
+    EXPECT_EQ(sheet.value(1, 1).toDouble(), 12.0);
+    EXPECT_TRUE(sheet.value(2, 1).isNull());
+    EXPECT_EQ(sheet.value(3, 1).toDouble(), 0.0);
 }
 
 TEST(PartyUserBox, IsShownOnlyForTheConfiguredPortalCompany)

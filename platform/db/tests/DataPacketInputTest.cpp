@@ -78,7 +78,7 @@ TEST(DataPacketInputTest, MalformedPacketsAreRefusedNamingWhatAndWhere)
         {packetOf("<FIELD attrname=\"R\" fieldtype=\"r8\"/>", "<ROW R=\"nan\"/>"), "field 'R' (not a finite number)"},
         {packetOf("<FIELD attrname=\"R\" fieldtype=\"fixed\"/>", "<ROW R=\"1,5\"/>"), "field 'R'"},
         {packetOf("<FIELD attrname=\"F\" fieldtype=\"boolean\"/>", "<ROW F=\"yes\"/>"), "field 'F' (TRUE or FALSE)"},
-        {packetOf("<FIELD attrname=\"X\" fieldtype=\"nested\"/>", ""), "Field 'X' has the unknown type \"nested\""},
+        {packetOf("<FIELD attrname=\"X\" fieldtype=\"nested\"/>", ""), "The nested table 'X' declares no fields"},
         {packetOf("<FIELD attrname=\"RowState\" fieldtype=\"i4\"/>", ""), "\"RowState\" cannot name a field"},
         {packetOf("<FIELD fieldtype=\"i4\"/>", ""), "A FIELD has no attrname"},
         {"<DATAPACKET><ROWDATA><FIELD attrname=\"X\" fieldtype=\"i4\"/></ROWDATA></DATAPACKET>",

@@ -64,6 +64,59 @@ TEST(DataPacketTest, PacketsOfOtherWritersWithAChangeLog)
     EXPECT_DOUBLE_EQ(packet.rows[1][2].toDouble(), 5.5);
 }
 
+TEST(DataPacketTest, NestedTablesRoundTripAndTheirFaultsAreRefused)
+{
+    DataPacket packet;
+    packet.fields = {{"ID", FieldType::Integer, 0, true}};
+    packet.nestedTables = {{"LINES", {{"NO", FieldType::SmallInt}, {"TEXT", FieldType::String, 4}}},
+                           {"NOTES", {{"TEXT", FieldType::String, 10}}}};
+    packet.rows = {{1}, {2}};
+    packet.nestedRows.resize(2, std::vector<DataPacket>(2));
+    packet.nestedRows[0][0].rows = {{1, QString("a")}, {2, QString("longer")}};
+    packet.nestedRows[1][1].rows = {{QString("note")}};
+    const DataPacket read = parseDataPacket(formatDataPacket(packet));
+    ASSERT_EQ(read.nestedTables.size(), 2u);
+    EXPECT_EQ(read.nestedIndex("notes"), 1);
+    EXPECT_EQ(read.nestedTables[0].fields[1].size, 6) << "widths grow to the longest nested value";
+    ASSERT_EQ(read.nestedRows.size(), 2u);
+    ASSERT_EQ(read.nestedRows[0][0].rows.size(), 2u);
+    EXPECT_EQ(read.nestedRows[0][0].rows[1][1].toString(), "longer");
+    EXPECT_TRUE(read.nestedRows[0][1].rows.empty());
+    EXPECT_TRUE(read.nestedRows[1][0].rows.empty());
+    EXPECT_EQ(read.nestedRows[1][1].rows[0][0].toString(), "note");
+
+    // A deleted row takes its nested rows with it; a modified one keeps them.
+    const DataPacket logged = parseDataPacket(
+        "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID\" fieldtype=\"i4\"/>"
+        "<FIELD attrname=\"L\" fieldtype=\"nested\"><FIELDS><FIELD attrname=\"N\" fieldtype=\"i4\"/></FIELDS></FIELD>"
+        "</FIELDS></METADATA><ROWDATA><ROW RowState=\"2\" ID=\"1\"><L><ROWL N=\"1\"/></L></ROW>"
+        "<ROW ID=\"2\"><L><ROWL N=\"2\"/></L></ROW><ROW RowState=\"8\" ID=\"3\"><L><ROWL N=\"3\"/></L></ROW>"
+        "</ROWDATA></DATAPACKET>");
+    ASSERT_EQ(logged.rows.size(), 1u);
+    EXPECT_EQ(logged.rows[0][0].toInt(), 3);
+    ASSERT_EQ(logged.nestedRows.size(), 1u);
+    EXPECT_EQ(logged.nestedRows[0][0].rows.size(), 2u);
+
+    const char* faults[] = {
+        // rows of a table that is not declared, and a nested row under another name
+        "<ROW ID=\"1\"><M><ROWM N=\"1\"/></M></ROW>",
+        "<ROW ID=\"1\"><L><ROW N=\"1\"/></L></ROW>",
+        "<ROW ID=\"1\"><L><ROWL X=\"1\"/></L></ROW>",
+    };
+    for (const char* rows : faults) {
+        const QByteArray xml = QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID\" fieldtype=\"i4\"/>"
+                                          "<FIELD attrname=\"L\" fieldtype=\"nested\"><FIELDS><FIELD attrname=\"N\" "
+                                          "fieldtype=\"i4\"/></FIELDS></FIELD></FIELDS></METADATA><ROWDATA>") +
+                               rows + "</ROWDATA></DATAPACKET>";
+        EXPECT_THROW(parseDataPacket(xml), DataSetError) << rows;
+    }
+    EXPECT_THROW(parseDataPacket("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"L\" fieldtype=\"nested\"><FIELDS>"
+                                 "<FIELD attrname=\"M\" fieldtype=\"nested\"><FIELDS><FIELD attrname=\"N\" fieldtype=\"i4\"/>"
+                                 "</FIELDS></FIELD></FIELDS></FIELD></FIELDS></METADATA></DATAPACKET>"),
+                 DataSetError)
+        << "one level of nesting";
+}
+
 TEST(DataPacketTest, WhatIsNoPacketIsRefused)
 {
     EXPECT_THROW(parseDataPacket("<ROOT/>"), DataSetError);

@@ -162,3 +162,14 @@ TEST_F(DirectSelectTest, APreparedReadNeverHoldsUpASchemaChange)
 }
 
 } // namespace
+
+TEST_F(DirectSelectTest, APlaceholderInSmallLettersTakesItsParameterOnEveryPath)
+{
+    ClientDataSet cds;
+    cds.SetConnection(db);
+    cds.SetCommandText(QStringLiteral("SELECT ID, NAME FROM CUSTOMER WHERE ID = :id OR ID = :Id"));
+    EXPECT_EQ(name(cds, 1), "Alpha");  // first open: through the driver
+    EXPECT_EQ(name(cds, 2), "Beta");   // then the prepared select
+    Transaction save(db);
+    EXPECT_EQ(name(cds, 1), "Alpha");  // inside a save: through the driver again
+}

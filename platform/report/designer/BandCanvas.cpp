@@ -1,5 +1,8 @@
 #include "platform/report/designer/BandCanvas.h"
 
+#include "platform/ui/Messages.h"
+
+#include <QImage>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -57,15 +60,33 @@ void BandCanvas::armTool(const QString& type)
     setCursor(type.isEmpty() ? Qt::ArrowCursor : Qt::CrossCursor);
 }
 
+void BandCanvas::setGridMm(double mm)
+{
+    gridMm_ = mm > 0 ? mm : 0;
+    update();
+    emit viewChanged();
+}
+
+void BandCanvas::setZoom(double zoom)
+{
+    zoom_ = std::clamp(zoom, 0.25, 4.0);
+    resize(sizeHint());
+    update();
+    emit viewChanged();
+}
+
 QRect BandCanvas::bandRect(const QString& key) const
 {
-    const int width = int(std::ceil(document_.printableWidthMm() * kPixelsPerMm));
+    const int pageWidth = int(std::ceil(document_.printableWidthMm() * pixelsPerMm()));
     int y = 0;
     for (const QString& band : document_.bandKeys()) {
-        const int height = int(std::round(document_.band(band).value("height").toDouble() * kPixelsPerMm));
+        const QJsonObject b = document_.band(band);
+        const int height = int(std::round(b.value("height").toDouble() * pixelsPerMm()));
         y += kCaptionHeight;
-        if (band == key)
-            return QRect(0, y, width, height);
+        if (band == key) {
+            const int width = DesignDocument::isRegionKey(band) ? int(std::ceil(b.value("width").toDouble() * pixelsPerMm())) : pageWidth;
+            return QRect(0, y, std::max(width, 1), height);
+        }
         y += height + 1;
     }
     return QRect();
@@ -87,14 +108,20 @@ QRect BandCanvas::componentRect(const ComponentRef& ref) const
 {
     const QRect band = bandRect(ref.band);
     const QRectF r = shownBounds(ref);
-    return QRect(band.left() + int(std::round(r.left() * kPixelsPerMm)), band.top() + int(std::round(r.top() * kPixelsPerMm)),
-                 int(std::round(r.width() * kPixelsPerMm)), int(std::round(r.height() * kPixelsPerMm)));
+    return QRect(band.left() + int(std::round(r.left() * pixelsPerMm())), band.top() + int(std::round(r.top() * pixelsPerMm())),
+                 int(std::round(r.width() * pixelsPerMm())), int(std::round(r.height() * pixelsPerMm())));
 }
 
 QSize BandCanvas::sizeHint() const
 {
-    const QRect last = bandRect(document_.bandKeys().back());
-    return QSize(last.right() + 20, last.bottom() + 20);
+    int right = 0;
+    int bottom = 0;
+    for (const QString& key : document_.bandKeys()) {
+        const QRect band = bandRect(key);
+        right = std::max(right, band.right());
+        bottom = std::max(bottom, band.bottom());
+    }
+    return QSize(right + 20, bottom + 20);
 }
 
 void BandCanvas::paintEvent(QPaintEvent*)
@@ -109,11 +136,11 @@ void BandCanvas::paintEvent(QPaintEvent*)
         p.setPen(Qt::black);
         p.setFont(QFont(font().family(), 8));
         const QString hidden = band.value("visible").toBool(true) ? QString() : QStringLiteral(" (hidden)");
-        p.drawText(caption.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, DesignDocument::bandCaption(key) + hidden);
+        p.drawText(caption.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, document_.bandTitle(key) + hidden);
         p.fillRect(body, Qt::white);
-        if (gridMm_ > 0 && gridMm_ * kPixelsPerMm >= 4) {
+        if (gridMm_ > 0 && gridMm_ * pixelsPerMm() >= 4) {
             p.setPen(QColor(225, 225, 225));
-            const double step = gridMm_ * kPixelsPerMm * std::ceil(5 / gridMm_);   // a dot every 5 mm or so
+            const double step = gridMm_ * pixelsPerMm() * std::ceil(5 / gridMm_);   // a dot every 5 mm or so
             for (double x = body.left(); x < body.right(); x += step)
                 for (double y = body.top(); y < body.bottom(); y += step)
                     p.drawPoint(QPointF(x, y));
@@ -123,14 +150,7 @@ void BandCanvas::paintEvent(QPaintEvent*)
             const QJsonObject c = components.at(i).toObject();
             const ComponentRef ref{key, i};
             const QRect box = componentRect(ref);
-            const QJsonObject font = c.value("font").toObject();
-            QFont shown(font.value("family").toString(this->font().family()));
-            shown.setPixelSize(std::max(1, int(std::round(font.value("size").toDouble(10) * kPointMm * kPixelsPerMm))));
-            shown.setBold(font.value("bold").toBool());
-            shown.setItalic(font.value("italic").toBool());
-            p.setFont(shown);
-            p.setPen(c.value("visible").toBool(true) ? Qt::black : Qt::gray);
-            p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, canvasText(c));
+            paintComponent(p, c, box);
             const bool selected = std::find(selection_.begin(), selection_.end(), ref) != selection_.end();
             p.setPen(QPen(selected ? QColor(0, 90, 200) : QColor(170, 170, 170), 1, selected ? Qt::SolidLine : Qt::DotLine));
             p.drawRect(box);
@@ -138,6 +158,42 @@ void BandCanvas::paintEvent(QPaintEvent*)
                 p.fillRect(QRect(box.bottomRight() - QPoint(kHandle - 1, kHandle - 1), QSize(kHandle, kHandle)), QColor(0, 90, 200));
         }
     }
+}
+
+void BandCanvas::paintComponent(QPainter& p, const QJsonObject& c, const QRect& box) const
+{
+    const QString type = c.value("type").toString();
+    const QColor background(c.value("background").toString());
+    if (background.isValid())
+        p.fillRect(box, background);
+    if (type == u"image" && c.value("image").isString()) {
+        QImage picture;
+        if (picture.loadFromData(QByteArray::fromBase64(c.value("image").toString().toLatin1()))) {
+            const QSize size = c.value("keepAspect").toBool(true) ? picture.size().scaled(box.size(), Qt::KeepAspectRatio) : box.size();
+            p.drawImage(QRect(box.topLeft(), size), picture);
+            return;
+        }
+    }
+    if (type == u"shape") {
+        p.setPen(QPen(QColor(c.value("penColor").toString("#000000")), 1));
+        p.setBrush(QColor(c.value("fillColor").toString()).isValid() ? QBrush(QColor(c.value("fillColor").toString())) : Qt::NoBrush);
+        if (c.value("shape").toString() == u"ellipse")
+            p.drawEllipse(box);
+        else
+            p.drawRect(box);
+        p.setBrush(Qt::NoBrush);
+        return;
+    }
+    const QJsonObject font = c.value("font").toObject();
+    QFont shown(font.value("family").toString(this->font().family()));
+    shown.setPixelSize(std::max(1, int(std::round(font.value("size").toDouble(10) * kPointMm * pixelsPerMm()))));
+    shown.setBold(font.value("bold").toBool());
+    shown.setItalic(font.value("italic").toBool());
+    shown.setUnderline(font.value("underline").toBool());
+    p.setFont(shown);
+    const QColor colour(c.value("color").toString("#000000"));
+    p.setPen(!c.value("visible").toBool(true) ? QColor(Qt::gray) : colour.isValid() ? colour : QColor(Qt::black));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, canvasText(c));
 }
 
 QString BandCanvas::bandAt(const QPoint& point) const
@@ -180,10 +236,9 @@ void BandCanvas::mousePressEvent(QMouseEvent* event)
     if (!tool_.isEmpty() && body.contains(pos)) {
         const QString type = tool_;
         armTool(QString());
-        const QPointF at(snap((pos.x() - body.left()) / kPixelsPerMm), snap((pos.y() - body.top()) / kPixelsPerMm));
+        const QPointF at(snap((pos.x() - body.left()) / pixelsPerMm()), snap((pos.y() - body.top()) / pixelsPerMm()));
         const bool line = type == u"line";
-        const ComponentRef ref = document_.addComponent(key, type, QRectF(at, QSizeF(line ? 40 : 30, line ? 1 : 5)));
-        select({ref});
+        ui::Guarded([&] { select({document_.addComponent(key, type, QRectF(at, QSizeF(line ? 40 : 30, line ? 1 : 5)))}); });
         emit toolUsed();
         return;
     }
@@ -219,7 +274,7 @@ void BandCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (drag_ == Drag::None)
         return;
-    const QPointF moved = QPointF(event->position().toPoint() - dragStart_) / kPixelsPerMm;
+    const QPointF moved = QPointF(event->position().toPoint() - dragStart_) / pixelsPerMm();
     dragMm_ = QPointF(snap(moved.x()), snap(moved.y()));
     update();
 }
@@ -234,6 +289,20 @@ void BandCanvas::mouseReleaseEvent(QMouseEvent* event)
     const QPointF offset = dragMm_;
     dragMm_ = QPointF();
     if (offset.isNull()) {
+        update();
+        return;
+    }
+    const QString target = bandAt(event->position().toPoint());
+    if (done == Drag::Move && !target.isEmpty() && !selection_.empty() && target != selection_.front().band) {
+        // Where it was dropped, in the millimetres of the band it was dropped on.
+        const QPointF shift = QPointF(bandRect(selection_.front().band).topLeft() - bandRect(target).topLeft()) / pixelsPerMm();
+        // Snapped as the first of them lands, the others keep their distance to it.
+        const QPointF from = boundsOf(document_.component(selection_.front())).topLeft();
+        const QPointF to = from + offset + shift;
+        ui::Guarded([&] {
+            select(document_.moveToBand(selection_, target, QPointF(snap(to.x()), snap(to.y())) - from));
+            currentBand_ = target;
+        });
         update();
         return;
     }
@@ -276,6 +345,16 @@ void BandCanvas::keyPressEvent(QKeyEvent* event)
         document_.moveComponents(selection_, dx, dy);
 }
 
+void BandCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const ComponentRef hit = componentAt(event->position().toPoint());
+    if (hit.index < 0 || document_.component(hit).value("type").toString() != u"subReport")
+        return;
+    drag_ = Drag::None;
+    select({});
+    document_.enterSubReport(hit);
+}
+
 void BandCanvas::documentChanged()
 {
     // An undo can take away what was selected.
@@ -287,6 +366,7 @@ void BandCanvas::documentChanged()
     if (!bands.contains(currentBand_))
         currentBand_ = QStringLiteral("detail");
     resize(sizeHint().expandedTo(size()));
+    emit viewChanged();
     if (kept != selection_)
         select(kept);
     else {

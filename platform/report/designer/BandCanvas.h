@@ -3,7 +3,9 @@
 // with their components at scale. Components are placed from the palette by a click, selected
 // (Ctrl or Shift adds to the selection), moved by dragging or with the arrow keys, resized by
 // dragging their lower right corner or with Shift and the arrow keys; a band's height follows a
-// drag of its lower edge. Positions snap to the grid.
+// drag of its lower edge. Positions snap to the grid. A component dropped on another band moves
+// into it; a region's inside is shown as a band of its own below the band that holds it, and a
+// double click on a sub-report edits its layout.
 #include "platform/report/designer/DesignDocument.h"
 
 #include <QWidget>
@@ -18,6 +20,7 @@ public:
 
     explicit BandCanvas(DesignDocument& document, QWidget* parent = nullptr);
 
+    const DesignDocument& document() const { return document_; }
     const std::vector<ComponentRef>& selection() const { return selection_; }
     void select(std::vector<ComponentRef> refs);
     // The band whose caption or empty space was clicked last, or the band of the selection.
@@ -25,8 +28,12 @@ public:
     // The next click in a band places a component of that type (the format's name); empty: none.
     void armTool(const QString& type);
     QString armedTool() const { return tool_; }
-    void setGridMm(double mm) { gridMm_ = mm > 0 ? mm : 0; }
+    void setGridMm(double mm);
     double gridMm() const { return gridMm_; }
+    // 1 for the designed size; from 0.25 to 4.
+    void setZoom(double zoom);
+    double zoom() const { return zoom_; }
+    double pixelsPerMm() const { return kPixelsPerMm * zoom_; }
 
     // Widget geometry: a band's body, and a component's box.
     QRect bandRect(const QString& key) const;
@@ -36,6 +43,7 @@ public:
 signals:
     void selectionChanged();
     void toolUsed();
+    void viewChanged();    // zoom, grid or size: what the rulers show
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +51,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     enum class Drag { None, Move, Resize, BandHeight };
@@ -50,6 +59,7 @@ private:
     QString bandAt(const QPoint& point) const;
     ComponentRef componentAt(const QPoint& point) const;
     void documentChanged();
+    void paintComponent(QPainter& p, const QJsonObject& component, const QRect& box) const;
     QRectF shownBounds(const ComponentRef& ref) const;   // with the drag in progress
 
     DesignDocument& document_;
@@ -57,6 +67,7 @@ private:
     QString currentBand_;
     QString tool_;
     double gridMm_ = 1;
+    double zoom_ = 1;
     Drag drag_ = Drag::None;
     QPoint dragStart_;
     QPointF dragMm_;            // the snapped offset of the drag in progress

@@ -15,6 +15,8 @@ namespace report::designer {
 
 // A band by its key: "title", "pageHeader", "columnHeader", "detail", "summary", "pageFooter",
 // or "group/<n>/header" and "group/<n>/footer" for the n-th group (from 0, outermost first).
+// The inside of a region is edited as a band of its own: the band's key, "#" and the region's
+// index in it ("detail#2", and "detail#2#0" for a region inside that one).
 struct ComponentRef {
     QString band;
     int index = -1;
@@ -34,11 +36,23 @@ public:
     QString fileName() const { return fileName_; }
     bool modified() const { return modified_; }
 
-    QJsonObject layout() const { return root_.value(QLatin1String("layout")).toObject(); }
+    // The layout being edited: the report's own, or the sub-report's entered into.
+    QJsonObject layout() const;
+    QJsonObject rootLayout() const { return root_.value(QLatin1String("layout")).toObject(); }
+    // Editing moves into the layout of a sub-report (throws when the component is none) and back
+    // out to the layout around it; an undo that takes the sub-report away leaves it too.
+    void enterSubReport(const ComponentRef& ref);
+    void leaveSubReport();
+    int subReportDepth() const { return int(scope_.size()); }
+    // "Report", or the names of the sub-reports entered, outermost first: "Report > Charges".
+    QString scopeCaption() const;
     // The bands in print order: page header, title, column header, group headers, detail,
     // group footers (innermost first), summary, page footer.
     QStringList bandKeys() const;
     static QString bandCaption(const QString& key);
+    // The caption with a region's name: "Region1 in Detail".
+    QString bandTitle(const QString& key) const;
+    static bool isRegionKey(const QString& key) { return key.contains(u'#'); }
     QJsonObject band(const QString& key) const;
     QJsonObject component(const ComponentRef& ref) const;
     int componentCount(const QString& band) const;
@@ -54,6 +68,14 @@ public:
     // fresh name ("Label1", ...) and those bounds; returns where it went.
     ComponentRef addComponent(const QString& band, const QString& type, const QRectF& boundsMm);
     void removeComponents(std::vector<ComponentRef> refs);
+    // Adds copies of the components to the band, each under a fresh name (those inside regions
+    // and sub-reports too), moved by the offset; returns where they went.
+    std::vector<ComponentRef> insertComponents(const QString& band, const QJsonArray& components, QPointF offsetMm);
+    // Moves the components to another band, each shifted by the offset, as one step; returns
+    // where they went. Throws when the band cannot hold them (a sub-report in a region, a region
+    // in itself).
+    std::vector<ComponentRef> moveToBand(std::vector<ComponentRef> refs, const QString& band, QPointF offsetMm);
+    void setGroupProperty(int index, const QString& key, const QJsonValue& value);
     void setBandProperty(const QString& band, const QString& key, const QJsonValue& value);
     void addGroup(const QString& name, const QString& field);
     void removeGroup(int index);
@@ -72,9 +94,12 @@ signals:
 
 private:
     void replace(QJsonObject root, bool markModified);
-    QString freshName(const QString& type) const;
+    QString freshName(const QString& type, const QStringList& taken) const;
+    QStringList takenNames() const;
+    void checkCanHold(const QString& band, const QJsonObject& component) const;
 
     QJsonObject root_;
+    std::vector<ComponentRef> scope_;   // the sub-reports entered, outermost first
     QString fileName_;
     bool modified_ = false;
     std::vector<QJsonObject> undo_;

@@ -1,9 +1,16 @@
 #include "platform/report/designer/ReportDesigner.h"
 
 #include "platform/report/Report.h"
+#include "platform/report/designer/DesignClipboard.h"
+#include "platform/report/designer/DesignRuler.h"
 #include "platform/ui/Messages.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollBar>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -35,11 +42,25 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent)
     scroll->setWidget(canvas_);
     scroll->setWidgetResizable(false);
     canvas_->resize(canvas_->sizeHint());
+    auto* across = new DesignRuler(*canvas_, Qt::Horizontal);
+    auto* down = new DesignRuler(*canvas_, Qt::Vertical);
+    across->setObjectName(QStringLiteral("rulerAcross"));
+    down->setObjectName(QStringLiteral("rulerDown"));
+    for (QScrollBar* bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
+        for (DesignRuler* ruler : {across, down})
+            connect(bar, &QScrollBar::valueChanged, ruler, qOverload<>(&QWidget::update));
+    auto* drawing = new QWidget(this);
+    auto* grid = new QGridLayout(drawing);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(across, 0, 1);
+    grid->addWidget(down, 1, 0);
+    grid->addWidget(scroll, 1, 1);
     auto* panelScroll = new QScrollArea(this);
     panelScroll->setWidget(panel_);
     panelScroll->setWidgetResizable(true);
     auto* split = new QSplitter(this);
-    split->addWidget(scroll);
+    split->addWidget(drawing);
     split->addWidget(panelScroll);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
@@ -49,6 +70,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent)
     layout->addWidget(split, 1);
     buildActions(bar);
     buildPalette(paletteBar);
+    buildViewControls(paletteBar);   // the palette leaves room; the main bar is full
     connect(&document_, &DesignDocument::changed, this, &ReportDesigner::updateTitle);
     connect(canvas_, &BandCanvas::toolUsed, this, [this] {
         for (const auto& [type, a] : palette_)
@@ -93,6 +115,9 @@ void ReportDesigner::buildActions(QToolBar* bar)
         canvas_->select({});
         document_.removeComponents(gone);
     });
+    addAction(bar, QStringLiteral("Cut"), QKeySequence::Cut, [this] { cut(); });
+    addAction(bar, QStringLiteral("Copy"), QKeySequence::Copy, [this] { copy(); });
+    addAction(bar, QStringLiteral("Paste"), QKeySequence::Paste, [this] { paste(); });
     bar->addSeparator();
     addAction(bar, QStringLiteral("Align Left"), QKeySequence(), [this] { alignSelection(Qt::LeftEdge); });
     addAction(bar, QStringLiteral("Align Right"), QKeySequence(), [this] { alignSelection(Qt::RightEdge); });
@@ -110,6 +135,8 @@ void ReportDesigner::buildActions(QToolBar* bar)
         if (parts.size() == 3)
             document_.removeGroup(parts[1].toInt());
     });
+    addAction(bar, QStringLiteral("Edit Sub-report"), QKeySequence(), [this] { enterSubReport(); });
+    addAction(bar, QStringLiteral("Parent Report"), QKeySequence(), [this] { leaveSubReport(); });
     bar->addSeparator();
     addAction(bar, QStringLiteral("Preview"), QKeySequence(), [this] { preview(); });
     addAction(bar, QStringLiteral("Print"), QKeySequence::Print, [this] { printTo(devices::Printer); });
@@ -133,6 +160,30 @@ void ReportDesigner::buildPalette(QToolBar* bar)
         });
         palette_[name] = a;
     }
+}
+
+void ReportDesigner::buildViewControls(QToolBar* bar)
+{
+    bar->addSeparator();
+    auto* zoom = new QComboBox(bar);
+    zoom->setObjectName(QStringLiteral("zoom"));
+    for (int percent : {50, 75, 100, 150, 200, 300})
+        zoom->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    zoom->setCurrentIndex(2);
+    connect(zoom, &QComboBox::currentIndexChanged, this, [this, zoom] { canvas_->setZoom(zoom->currentData().toDouble()); });
+    bar->addWidget(new QLabel(QStringLiteral(" Zoom "), bar));
+    bar->addWidget(zoom);
+    auto* grid = new QDoubleSpinBox(bar);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setRange(0, 20);
+    grid->setSingleStep(0.5);
+    grid->setDecimals(1);
+    grid->setSuffix(QStringLiteral(" mm"));
+    grid->setSpecialValueText(QStringLiteral("Off"));
+    grid->setValue(canvas_->gridMm());
+    connect(grid, &QDoubleSpinBox::valueChanged, canvas_, &BandCanvas::setGridMm);
+    bar->addWidget(new QLabel(QStringLiteral(" Grid "), bar));
+    bar->addWidget(grid);
 }
 
 void ReportDesigner::setPipeline(const QString& name, DataPipeline* pipeline)
@@ -229,10 +280,50 @@ void ReportDesigner::snapSelectionToGrid()
     });
 }
 
+void ReportDesigner::copy()
+{
+    copyComponents(document_, canvas_->selection());
+}
+
+void ReportDesigner::cut()
+{
+    const std::vector<ComponentRef> gone = canvas_->selection();
+    copyComponents(document_, gone);
+    canvas_->select({});
+    document_.removeComponents(gone);
+}
+
+void ReportDesigner::paste()
+{
+    const double step = canvas_->gridMm() > 0 ? canvas_->gridMm() : 1;
+    const double offset = step * std::ceil(2 / step);   // a step of about 2 mm off what lies there
+    std::vector<ComponentRef> pasted = pasteComponents(document_, canvas_->currentBand(), QPointF(offset, offset));
+    if (!pasted.empty())
+        canvas_->select(std::move(pasted));
+}
+
+void ReportDesigner::enterSubReport()
+{
+    const std::vector<ComponentRef> selection = canvas_->selection();
+    if (selection.size() != 1)
+        throw std::runtime_error("select the sub-report to edit");
+    canvas_->select({});
+    document_.enterSubReport(selection.front());
+}
+
+void ReportDesigner::leaveSubReport()
+{
+    canvas_->select({});
+    document_.leaveSubReport();
+}
+
 void ReportDesigner::updateTitle()
 {
     const QString file = document_.fileName().isEmpty() ? QStringLiteral("(new)") : QFileInfo(document_.fileName()).fileName();
-    setWindowTitle(QStringLiteral("Report Designer: ") + file + (document_.modified() ? QStringLiteral(" *") : QString()));
+    const QString scope = document_.subReportDepth() > 0 ? QStringLiteral(" (") + document_.scopeCaption() + u')' : QString();
+    setWindowTitle(QStringLiteral("Report Designer: ") + file + (document_.modified() ? QStringLiteral(" *") : QString()) + scope);
+    if (QAction* a = action(QStringLiteral("Parent Report")))
+        a->setEnabled(document_.subReportDepth() > 0);
     if (QAction* a = action(QStringLiteral("Undo")))
         a->setEnabled(document_.canUndo());
     if (QAction* a = action(QStringLiteral("Redo")))

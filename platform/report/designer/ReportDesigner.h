@@ -1,7 +1,10 @@
 #pragma once
 // The report designer: a ".rtm" template opened, edited on its band canvas with the palette and
 // the property panel, undone and redone, saved, saved under another name, previewed and printed
-// through the engine with the data the program gives it. Errors become message boxes.
+// through the engine with the data the program gives it. Components are copied and pasted, also
+// between designers; the canvas zooms, shows rulers and snaps to a grid of the chosen size
+// (the toolbar's "zoom" and "grid" editors); sub-reports are edited by entering them.
+// Errors become message boxes.
 #include "platform/report/Paginator.h"
 #include "platform/report/designer/BandCanvas.h"
 #include "platform/report/designer/DesignDocument.h"
@@ -49,6 +52,12 @@ public:
     // Aligns the selection to the first selected component's edge, or to the grid.
     void alignSelection(Qt::Edge edge);
     void snapSelectionToGrid();
+    void copy();
+    void cut();
+    void paste();
+    // Edits the selected sub-report's layout, and back out to the layout around it.
+    void enterSubReport();
+    void leaveSubReport();
 
 signals:
     void saved(const QString& path);
@@ -56,6 +65,7 @@ signals:
 private:
     void buildActions(QToolBar* bar);
     void buildPalette(QToolBar* bar);
+    void buildViewControls(QToolBar* bar);
     void updateTitle();
     QAction* addAction(QToolBar* bar, const QString& caption, const QKeySequence& keys, const std::function<void()>& run);
 

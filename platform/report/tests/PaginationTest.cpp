@@ -10,6 +10,7 @@
 #include "platform/report/TextComponents.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace report;
 
@@ -85,6 +86,29 @@ TEST(Pagination, ThresholdAndRepeatedHeaders)
     EXPECT_EQ(r.pageTexts(1).front(), "A");          // the header again
     EXPECT_EQ(r.pageTexts(1).at(1), "A10");          // then the rows that did not fit
     EXPECT_EQ(r.pageTexts(1).count("A"), 1);
+}
+
+TEST(Pagination, WhatStartsBesideAChildSubReportPrintsBeforeIt)
+{
+    auto layout = smallLayout();
+    layout->groups.clear();
+    layout->detail.components.clear();
+    layout->pipeline.clear();
+    auto& sub = layout->detail.add<SubReportComponent>("Lines", QRectF(0, 2, 40, 5));
+    sub.layout = std::make_unique<ReportLayout>();
+    sub.layout->detail.heightMm = 5;
+    sub.layout->detail.add<LabelComponent>("Line", QRectF(0, 0, 40, 5)).text = "Inside";
+    layout->detail.add<LabelComponent>("Beside", QRectF(50, 3, 40, 6)).text = "Beside";
+    layout->detail.add<LabelComponent>("Below", QRectF(0, 8, 40, 5)).text = "Below";
+    TablePipeline none({"G"});
+    const RenderedDocument doc = render(*layout, none);
+    std::map<QString, QRectF> at;
+    for (const RenderItem& item : doc.pages.at(0).items)
+        at[item.text] = item.rect;
+    ASSERT_EQ(at.count("Beside"), 1u) << "not lost beside the sub-report";
+    EXPECT_NEAR(at["Beside"].top(), mmToDots(3), 1.0);
+    EXPECT_NEAR(at["Inside"].top(), mmToDots(9), 1.0) << "the sub-report follows what lies beside it";
+    EXPECT_NEAR(at["Below"].top(), at["Inside"].bottom() + mmToDots(1), 1.0);
 }
 
 TEST(Pagination, MemosGrowAndPushTheNextBandDown)

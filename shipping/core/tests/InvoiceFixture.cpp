@@ -71,14 +71,19 @@ void InvoiceFixture::newDocument(int tranCode)
     h.Append();
 }
 
-void InvoiceFixture::addLine(double weight, double rate, const QString& taxCode)
+void InvoiceFixture::addLine(double weight, double rate, const QString& taxCode, int chargeKey, double buy)
 {
     ClientDataSet& l = shipping->cdsInvDet;
     l.Append();
-    if (!taxCode.isEmpty())
+    if (chargeKey)
+        line("CHARGEKEY").SetValue(chargeKey);
+    // A charge brings its own tax code: the one given replaces it.
+    if (!taxCode.isEmpty() || chargeKey)
         line("TAX_CODE").SetValue(taxCode);
     line("WEIGHT").SetValue(weight);
     line("RATE").SetValue(rate);
+    if (buy != 0)
+        line("BUYAMOUNT").SetValue(buy);
     l.Post();
 }
 
@@ -122,12 +127,7 @@ void InvoiceFixture::saveWithVoucher()
         doc.Post();
 
     Transaction save(db());
-    const int code = hdr("TRAN_CODE").AsInteger();
-    const int year = hdr("FIN_YR_CODE").AsInteger();
-    const int number = DrawNextNo(AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),
-                                  QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE"), code,
-                                  QStringLiteral("C1"), year,
-                                  {{QStringLiteral("TRAN_CODE"), code}, {QStringLiteral("FIN_YR_CODE"), year}});
+    const int number = drawVoucherNo();
     h.Edit();
     vch("VOUCHER_NO").SetValue(number);
     h.Post();
@@ -140,6 +140,16 @@ void InvoiceFixture::saveWithVoucher()
             throw EZnException(set->LastApplyErrors().front().Message());
     save.commit();
     batch.Commit();
+}
+
+int InvoiceFixture::drawVoucherNo() const
+{
+    const int code = hdr("TRAN_CODE").AsInteger();
+    const int year = hdr("FIN_YR_CODE").AsInteger();
+    return DrawNextNo(AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),
+                      QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE"), code,
+                      QStringLiteral("C1"), year,
+                      {{QStringLiteral("TRAN_CODE"), code}, {QStringLiteral("FIN_YR_CODE"), year}});
 }
 
 void InvoiceFixture::writeDocument(int tranCode, int voucherNo, const QString& jobType, int jobKey, const QString& jobNo,

@@ -16,11 +16,14 @@ protected:
     void openCurrentYear();
     // A new document of the type in the invoice sets.
     void newDocument(int tranCode);
-    // Appends and posts a line; the tax code first, so that it takes its rate.
-    void addLine(double weight, double rate, const QString& taxCode = {});
+    // Appends and posts a line, with its charge (0 none) and cost; the tax code before the
+    // amounts, so that it takes its rate.
+    void addLine(double weight, double rate, const QString& taxCode = {}, int chargeKey = 0, double buy = 0);
     // Builds the document's voucher in the working set (a sales line for the amount, a tax line
     // per taxed line, as the posting does), then saves voucher and document together.
     void saveWithVoucher();
+    // The document's voucher number, drawn in the transaction open on the accounts connection.
+    int drawVoucherNo() const;
     // A stored document of the house (INV_KEY = voucher number), made directly in the database.
     void writeDocument(int tranCode, int voucherNo, const QString& jobType, int jobKey, const QString& jobNo,
                        int houseKey, const QDate& date = QDate(2023, 3, 15)) const;

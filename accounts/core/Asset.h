@@ -1,0 +1,14 @@
+#pragma once
+// TAssetForm ("Asset"): the fixed-asset register. The rules are the asset sets' (AssetSets.h).
+#include "accounts/core/SmallMaster.h"
+
+class TAssetForm : public TSmallMasterForm
+{
+    Q_OBJECT
+public:
+    explicit TAssetForm(QWidget* parent = nullptr);
+    ~TAssetForm() override;
+
+    void btnNewClick();
+    void btnSaveClick();
+};

@@ -1,0 +1,5 @@
+#pragma once
+class FormRegistry;
+
+// The screen that downloads transferred vouchers, registered by class name.
+void RegisterTransferScreens(FormRegistry& forms);
