@@ -22,8 +22,6 @@ IntegrationServices refusingServices()
         .ShowQuickReminder = [](const QString&, const QString&, const QString&, int, int, int, const QDate&) {
             notAvailable(QStringLiteral("The reminders"));
         },
-        .ExportToExcel = [](const QString&) -> bool { notAvailable(QStringLiteral("The spreadsheet export")); },
-        .ImportFromExcel = []() -> bool { notAvailable(QStringLiteral("The spreadsheet import")); },
     };
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the shipping screens ask of the outside services and desk tools: the parcel carrier's
-// tracking window, the attachments of a record, quick reminders, the web map of an address and
-// the spreadsheet exchange of the accounting module's memory table. Until an installation plugs a
-// service in, each one refuses with a message saying it is not available; none ever pretends to
-// have worked.
+// tracking window, the attachments of a record, quick reminders and the web map of an address.
+// Until an installation plugs a service in, each one refuses with a message saying it is not
+// available; none ever pretends to have worked. The spreadsheet exchange is the accounting
+// core's (accounts/core/SpreadsheetExchange.h).
 #include <QDate>
 #include <QString>
 
@@ -75,12 +75,6 @@ struct IntegrationServices
     std::function<void(const QString& description, const QString& remarks, const QString& package, int voucherNo,
                        int tranNo, int tranCode, const QDate& reminderDate)>
         ShowQuickReminder;
-    // The rows of the accounting module's memory table in the spreadsheet dialog for saving; true
-    // when the user confirmed.
-    std::function<bool(const QString& caption)> ExportToExcel;
-    // Rebuilds the memory table from a sheet the user opens in the spreadsheet dialog; true when
-    // the user confirmed.
-    std::function<bool()> ImportFromExcel;
 };
 
 // The services in effect; an installation or a test replaces single members.

@@ -35,8 +35,6 @@ TEST_F(IntegrationServicesTest, EveryServiceRefusesUntilOneIsPluggedIn)
         {"The document store",
          [&] { services.ShowTransactionDocuments(document_owner::SeaImportJob, 12, QString(), nullptr); }},
         {"The reminders", [&] { services.ShowQuickReminder("Job", "", "SP", 0, 0, 0, QDate(2023, 1, 1)); }},
-        {"The spreadsheet export", [&] { services.ExportToExcel("Charges"); }},
-        {"The spreadsheet import", [&] { services.ImportFromExcel(); }},
         {"The location map", [] { ShowGoogleMap("Shipper", "Dubai", nullptr); }},
     };
     for (const auto& [what, call] : calls)
