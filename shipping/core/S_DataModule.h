@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class TdmShippingLkp;
 struct SessionValues;
@@ -246,6 +247,30 @@ public:
     // BUYAMOUNT and SELLAMOUNT of the family's current charge line (in edit or insert).
     void CalcBuyAmount(JobFamily family);
     void CalcSellAmount(JobFamily family);
+
+    // --- Job services (JobServices.cpp, JobMasterNumbers.cpp) --------------------------------
+    // The family whose tables hold jobs of that type; none for a type the program does not know.
+    static std::optional<JobFamily> FamilyOfJobType(const QString& jobType);
+    // Appends to the family's sets a copy of the job of that key: a new header (its own key,
+    // status, user, creation time and master numbers) dated jobDate in the year finYrCode, and one
+    // house copied from the job's first, with the automatic charges of the family. Nothing is
+    // saved; the caller sets IsClonedJob so that the save numbers the clone in its own year.
+    // Returns the previewed number (empty under manual numbering or for an unknown type). A date
+    // in a closed period is refused.
+    QString CloneJob(const QString& jobType, int jobKey, int finYrCode, const QDate& jobDate);
+    // Draws the next delivery-order number of the open year for the current sea import house,
+    // after the user confirmed, and stores that number and the working date in the house's saved
+    // row at once, in a transaction of its own that writes nothing else. False when the house has
+    // a number already or the user declined. The house is left in edit with the number.
+    bool GenerateDO();
+    // Opens the milestone screen of the job modally.
+    void MilestoneEntry(const QString& jobType, const QString& jobNo, int jobKey, int portKey);
+    // Another open job (not the one of jobKey) has that master number.
+    bool HaveUsedAWBNo(int jobKey, const QString& awbNo);
+    bool HaveUsedMAWBNo(int jobKey, const QString& mblNo);
+    bool HaveUsedMasterNo(int jobKey, const QString& masterNo);
+    // The parcel carrier's tracking is configured: more than three "DHL_" settings in KEYPAIRS.
+    bool CheckDHLApiStatus();
 
     // --- Shipping documents (InvoiceSets.cpp, InvoiceLineRules.cpp, InvoiceQueries.cpp) -------
     // The document being edited: its S_INVHDR row (by TRAN_CODE, VOUCHER_NO, FIN_YR_CODE) and its

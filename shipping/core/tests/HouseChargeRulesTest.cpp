@@ -43,16 +43,6 @@ protected:
             keys << charges.FieldByName("CHARGEKEY").AsInteger();
         return keys;
     }
-    // A new saved-looking job of the family with one house, applied in one transaction.
-    void saveJob(const JobFamilySets& sets)
-    {
-        platform::db::Transaction save(AccountsConnection());
-        platform::db::UpdateBatch batch;
-        for (ClientDataSet* set : {sets.header, sets.houses, sets.charges})
-            ASSERT_EQ(batch.Apply(*set, 0), 0);
-        save.commit();
-        batch.Commit();
-    }
 };
 
 TEST_F(HouseChargeRules, NewHousesAreNumberedTaggedAndTakeTheirFamilysDefaults)

@@ -167,6 +167,16 @@ void InvoiceFixture::writeHouse(const QString& table, int jobKey, int slNo) cons
     exec(QStringLiteral("INSERT INTO %1 (JOB_KEY, SLNO) VALUES (?, ?)").arg(table), {jobKey, slNo});
 }
 
+void InvoiceFixture::saveJob(const JobFamilySets& sets)
+{
+    platform::db::Transaction save(AccountsConnection());
+    platform::db::UpdateBatch batch;
+    for (platform::db::ClientDataSet* set : {sets.header, sets.houses, sets.charges})
+        ASSERT_EQ(batch.Apply(*set, 0), 0);
+    save.commit();
+    batch.Commit();
+}
+
 void InvoiceFixture::setSetup(const QString& column, const QString& value)
 {
     exec(QStringLiteral("UPDATE S_SETUP SET %1 = ?").arg(column), {value});

@@ -28,6 +28,8 @@ protected:
     void writeDocument(int tranCode, int voucherNo, const QString& jobType, int jobKey, const QString& jobNo,
                        int houseKey, const QDate& date = QDate(2023, 3, 15)) const;
     void writeHouse(const QString& table, int jobKey, int slNo) const;
+    // Applies the family's header, houses and charges in one transaction, as a job's save does.
+    void saveJob(const JobFamilySets& sets);
     void setSetup(const QString& column, const QString& value);
 
     platform::db::Field& hdr(const char* name) const { return shipping->cdsInvHdr.FieldByName(QLatin1String(name)); }
