@@ -292,27 +292,17 @@ void TS_InvBaseForm::takeHandOver()
 
 void TS_InvBaseForm::OpenVoucher(int voucherNo)
 {
+    // The sets are reopened with their views attached: a grid whose set is closed and reopened
+    // while its controls are disabled keeps the fields of the closed set.
     TdmShipping& dm = dmShipping();
     ClientDataSet& h = dm.cdsInvHdr;
-    h.DisableControls();
-    dm.cdsInvDet.DisableControls();
-    const auto enable = [&] {
-        dm.cdsInvDet.EnableControls();
-        h.EnableControls();
-    };
-    try {
-        dm.cdsInvDet.Close();
-        h.Close();
-        h.SetParam(QStringLiteral("TRAN_CODE"), CurrentTranCode);
-        h.SetParam(QStringLiteral("VOUCHER_NO"), voucherNo);
-        h.SetParam(QStringLiteral("FIN_YR_CODE"), dmAccounts().AC_ActiveFinYrCode());
-        h.Open();
-        dm.cdsInvDet.Open();
-    } catch (...) {
-        enable();
-        throw;
-    }
-    enable();
+    dm.cdsInvDet.Close();
+    h.Close();
+    h.SetParam(QStringLiteral("TRAN_CODE"), CurrentTranCode);
+    h.SetParam(QStringLiteral("VOUCHER_NO"), voucherNo);
+    h.SetParam(QStringLiteral("FIN_YR_CODE"), dmAccounts().AC_ActiveFinYrCode());
+    h.Open();
+    dm.cdsInvDet.Open();
     ActiveSourceStateChange();
     ActiveSourceDataChange();
 }

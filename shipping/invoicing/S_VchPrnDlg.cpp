@@ -215,6 +215,12 @@ namespace {
 
 void showPrepared(const std::function<void(TS_VchPrnDlgForm&)>& prepare)
 {
+    // The template list is read again for every print and closed after it, so that it holds
+    // nothing of the company connection between prints.
+    struct CloseTemplates
+    {
+        ~CloseTemplates() { dmShippingRpt().cdsSPRptTemplateL.Close(); }
+    } closeTemplates;
     TS_VchPrnDlgForm dialog(QApplication::activeWindow());
     prepare(dialog);
     ui::ExecModal(dialog);

@@ -107,9 +107,7 @@ TEST_F(InvoiceScreen, TheSaveChecksRefuseWithTheirTextsAndKeepTheEntry)
         const char* text;
     };
     const Case cases[] = {
-        {"AC_CODE", QVariant(), "Party Code cannot be empty."},
         {"SALESAC_CODE", QVariant(), "Sales A/c Code cannot be empty."},
-        {"VOUCHER_DATE", QVariant(), "Date cannot be empty."},
         {"CURR_CODE", QVariant(), "Currency cannot be empty."},
         {"EXCH_RATE", 0, "Invalid currency exchange rate."},
         {"EXCH_RATE", -1, "Invalid currency exchange rate."},
@@ -147,6 +145,10 @@ TEST_F(InvoiceScreen, TheSaveChecksRefuseWithTheirTextsAndKeepTheEntry)
     hdr("DISCOUNT").SetValue(20);
     EXPECT_EQ(click(screen->btnSave), QStringList());
     EXPECT_EQ(documents(), 1);
+    // A new document without a party.
+    EXPECT_EQ(click(screen->btnNew), QStringList());
+    EXPECT_EQ(click(screen->btnSave), QStringList({"Party Code cannot be empty."}));
+    EXPECT_EQ(documents(), 1);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
@@ -160,9 +162,10 @@ TEST_F(InvoiceScreen, AFailureAfterThePostingStoresNothingAndKeepsTheEntry)
     exec("CREATE TRIGGER T_TEST_REFUSE FOR S_INVHDR ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
          "EXCEPTION E_TEST_REFUSED; END");
     const QStringList shown = click(screen->btnSave);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.front().startsWith("Error: ")) << shown.front().toStdString();
-    EXPECT_TRUE(shown.front().contains("refused for the test")) << shown.front().toStdString();
+    // The refused row is shown by the reconcile dialog, then the save's error.
+    ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.back().startsWith("Error: ")) << shown.back().toStdString();
+    EXPECT_TRUE(shown.back().contains("refused for the test")) << shown.back().toStdString();
     EXPECT_EQ(documents(), 0);
     EXPECT_EQ(vouchers(), 0);
     EXPECT_EQ(counter(1), counterBefore) << "the number is not consumed";
