@@ -83,6 +83,11 @@ std::unique_ptr<ReportLayout> plainLayout(const QString& name)
         label(layout->summary, QLatin1String(total), 0, top, 190);
         top += 5;
     }
+    layout->pageFooter.heightMm = 8;
+    auto& pageNo = layout->pageFooter.add<SystemVariableComponent>(QStringLiteral("PageNo"), QRectF(130, 1, 60, 5));
+    pageNo.value = SystemValue::PageNoOfCount;
+    pageNo.displayFormat = QStringLiteral("Page %1 of %2");
+    pageNo.alignment = Qt::AlignRight | Qt::AlignTop;
     return layout;
 }
 
@@ -127,6 +132,7 @@ void printPlain(TdmShippingRpt& module, ClientDataSet& lines, const QString& nam
                                    .arg(module.FBankAccountName, module.FBankAccount, module.FBankIBAN, module.FBankSwift),
                                report);
     }
+    SetReportComponentVisible(QStringLiteral("PageNo"), module.PrintPageNo, report);
     if (module.PrintDateTime)
         SetReportComponentText(QStringLiteral("lblPrinted"),
                                QStringLiteral("Printed: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")),

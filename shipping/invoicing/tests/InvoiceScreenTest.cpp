@@ -14,6 +14,7 @@
 #include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -76,6 +77,7 @@ TEST_F(InvoiceScreen, AnInvoiceForAHouseIsSavedReopenedPrintedAndCancelled)
         EXPECT_EQ(print.windowTitle(), "Print");
         EXPECT_EQ(print.cxlkpTemplate->currentText(), "Invoice");
         print.rgPrintOption[3]->click();
+        print.cxchkPrintPageNo->setChecked(true);
         EXPECT_EQ(print.cxbtnPrint->text(), "Generate");
         print.cxbtnPrint->click();
     });
@@ -83,7 +85,7 @@ TEST_F(InvoiceScreen, AnInvoiceForAHouseIsSavedReopenedPrintedAndCancelled)
     const QString pdf = dmShippingRpt().LastFileName;
     ASSERT_FALSE(pdf.isEmpty());
     const QString text = testkit::runTool("pdftotext", {"-layout", pdf, "-"}).out;
-    for (const char* expected : {"INVOICE", "No: 1", "SI/000005", "Gulf Traders", "OCEAN FREIGHT", "100.00"})
+    for (const char* expected : {"INVOICE", "No: 1", "SI/000005", "Gulf Traders", "OCEAN FREIGHT", "100.00", "Page 1 of 1"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
     EXPECT_EQ(value("SELECT PRINTCOUNT FROM TRANHEAD WHERE TRAN_CODE = 1 AND VOUCHER_NO = 1").toInt(), 1);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
