@@ -12,6 +12,7 @@
 #include "app/um/UMRegistration.h"
 #include "company/CompanyScreens.h"
 #include "shipping/core/ShippingCoreRegistration.h"
+#include "shipping/invoicing/InvoiceRegistration.h"
 #include "shipping/invoicing/TransferRegistration.h"
 #include "shipping/masters/ShippingMastersRegistration.h"
 #include "shipping/jobs/AwbRegistration.h"
@@ -33,6 +34,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterAccountsCoreScreens(forms);
     RegisterShippingMasterScreens(forms);
     RegisterTransferScreens(forms);
+    RegisterInvoiceScreens(forms);
     RegisterAwbScreens(forms);
 }
 

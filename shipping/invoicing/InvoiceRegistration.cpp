@@ -1,0 +1,9 @@
+#include "shipping/invoicing/InvoiceRegistration.h"
+
+#include "app/shared/FormRegistry.h"
+#include "shipping/invoicing/S_InvBase.h"
+
+void RegisterInvoiceScreens(FormRegistry& forms)
+{
+    forms.RegisterScreen<TS_InvBaseForm>(QStringLiteral("TS_InvBaseForm"));
+}

@@ -1,0 +1,45 @@
+#pragma once
+// TdmShippingRpt: what the shipping screens use of the shipping report module to print vouchers
+// and quotations. The voucher print dialog writes the options below, then asks for the print.
+//
+// Until the module's own documents are installed (SetShippingReports), the program prints with a
+// plain built-in layout: the company header, the document's title, number, date, party, job and
+// house, its lines and totals, and the chosen bank account. A template of the chosen file name in
+// the shipping reports folder replaces the built-in layout.
+#include "platform/db/ClientDataSet.h"
+
+#include <QString>
+
+#include <memory>
+
+class TdmShippingRpt
+{
+public:
+    virtual ~TdmShippingRpt() = default;
+
+    int VchTranCode = 0;
+    int Vchno = 0;
+    QString VchRtmName;
+    QString SendOutput = QStringLiteral("Screen");  // "Screen", "Printer", "Excel" or "PDF"
+    bool PrintCompDet = false;
+    bool PrintDateTime = false;
+    bool PrintPageNo = false;
+    QString FBankName, FBankAccountName, FBankAccount, FBankIBAN, FBankSwift;
+    // The file the last print to a file wrote; empty after a print to the screen or printer.
+    QString LastFileName;
+
+    // RPTTEMPLATES rows of package "SP" for one transaction code, by SORTORDER and VCHRTMNAME
+    // (RPTID, VCHRTMNAME, VCHRPTDESC).
+    platform::db::ClientDataSet cdsSPRptTemplateL;
+    void OpenTemplates(int tranCode);
+
+    // The shipping invoice, cash memo, credit note or debit note of that code and number in the
+    // active financial year. A document that does not exist is refused with EZnException.
+    virtual void PrintINVVoucher(int tranCode, int voucherNo);
+    // The quotation of that key with its lines.
+    virtual void PrintQuoteVoucher(int quoteKey);
+};
+
+// The program's shipping report module: the one installed, else the built-in one.
+TdmShippingRpt& dmShippingRpt();
+void SetShippingReports(std::unique_ptr<TdmShippingRpt> module);
