@@ -3,6 +3,9 @@
 // document view writing attachments only into its own folder.
 #include "accounts/core/DeskSets.h"
 #include "accounts/core/DocumentView.h"
+#include "app/MainForm.h"
+#include "app/base/PdfScreen.h"
+#include "app/base/PdfViewer.h"
 #include "app/shared/InstallationSettings.h"
 #include "app/shared/Session.h"
 #include "platform/db/Query.h"
@@ -10,7 +13,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -137,6 +144,32 @@ TEST_F(DeskSetsTest, TheDocumentViewWritesAttachmentsOnlyIntoItsOwnFolder)
     EXPECT_EQ(out.readAll(), QByteArray("%PDF-1.4 scan"));
     delete screen;
     EXPECT_FALSE(QFileInfo::exists(file)) << "the folder goes with the screen";
+}
+
+TEST_F(DeskSetsTest, AStoredPdfOpensInTheViewerTab)
+{
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, "Bill of lading scan");
+        writer.newPage();
+        painter.drawText(100, 100, "Page two");
+    }
+    exec("update COMPANY set DOC_DATABASE = 'N'");
+    gvDocDatabase = false;
+    exec("insert into DOCUMENTS (DOC_ID, ATTACH_NAME, ATTACH_FILENAME, ATTACH_DOC) values (903, 'BL', 'bl.pdf', ?)", {pdf});
+    const testkit::ProgramSession::Opened opened = session.openForm("AC", 415);
+    auto* screen = qobject_cast<TDocumentViewForm*>(opened.screen);
+    ASSERT_NE(screen, nullptr) << opened.messages.join('|').toStdString();
+    ASSERT_TRUE(screen->cdsDocuments.Locate("DOC_ID", 903));
+    const QStringList messages = session.runAsUserAction([&] { screen->btnViewClick(); });
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    auto* viewer = session.main().findChild<TPDFViewerForm*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->viewer().document().pageCount(), 2);
 }
 
 } // namespace

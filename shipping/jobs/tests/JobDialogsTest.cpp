@@ -1,5 +1,5 @@
 #include "shipping/jobs/JobDialogs.h"
-#include "shipping/jobs/PdfViewer.h"
+#include "app/base/PdfViewer.h"
 
 #include "app/base/Exceptions.h"
 #include "app/shared/Session.h"

@@ -1,4 +1,4 @@
-#include "shipping/jobs/PdfViewer.h"
+#include "app/base/PdfViewer.h"
 
 #include "app/base/Exceptions.h"
 #include "app/shared/Session.h"
