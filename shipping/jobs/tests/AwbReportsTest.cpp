@@ -7,6 +7,7 @@
 #include "shipping/jobs/AwbReports.h"
 #include "shipping/jobs/S_AWBNRRptDlg.h"
 #include "shipping/jobs/S_AWBRptDlg.h"
+#include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
@@ -53,6 +54,7 @@ class AwbReportsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(session.signedIn()) << session.messages().join('\n').toStdString(); }
+    void TearDown() override { EXPECT_TRUE(testkit::ledgerIsConsistent(session.database())); }  // it holds jobs
     template <class Dialog>
     Dialog* open(int formNo)
     {

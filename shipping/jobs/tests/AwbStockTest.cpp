@@ -14,6 +14,7 @@
 #include "platform/ui/GridModel.h"
 #include "shipping/jobs/AwbStockPicker.h"
 #include "shipping/jobs/S_AWBStock.h"
+#include "testkit/LedgerCheck.h"
 #include "testkit/ProgramSession.h"
 
 #include <QAction>
@@ -241,6 +242,7 @@ TEST_F(AwbStockTest, IssuedNumbersKeepTheirBatchAndNumbersWithAJobSurviveDeleteA
     EXPECT_EQ(numbers(), QStringList({"123-4567 9994", "123-4568 0005", "123-4568 0016"}));
     saveBatch();
     EXPECT_EQ(storedNumbers(key), QStringList({"2:123-4567 9994", "3:123-4568 0005", "4:123-4568 0016"}));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
 TEST_F(AwbStockTest, ASaveWhileAnotherIsOpenIsRefusedAndTheEntryStays)
@@ -316,6 +318,7 @@ TEST_F(AwbStockTest, FindOpensTheChosenBatchAndThePickerOffersOnlyFreeNumbers)
     click(screen->btnFind);
     EXPECT_EQ(batch().FieldByName("ASTKEY").AsInteger(), first);
     EXPECT_EQ(numbers(), QStringList({"123-1000 0000", "123-1000 0011"}));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
 TEST_F(AwbStockTest, NavigationStaysOnTheFirstAndLastBatch)
