@@ -239,6 +239,17 @@ void TdmShippingRpt::PrintQuoteVoucher(int quoteKey)
     });
 }
 
+void TdmShippingRpt::PrintQuotation(int)
+{
+    throw EZnException(QStringLiteral("Letter quotations cannot be printed: the shipping report module is not installed."));
+}
+
+void TdmShippingRpt::PrintAWB_INV_VCH(int, int)
+{
+    throw EZnException(
+        QStringLiteral("Air waybill invoices cannot be printed: the shipping report module is not installed."));
+}
+
 TdmShippingRpt& dmShippingRpt()
 {
     if (!installed())

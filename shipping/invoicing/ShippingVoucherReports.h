@@ -20,7 +20,7 @@ public:
     int VchTranCode = 0;
     int Vchno = 0;
     QString VchRtmName;
-    QString SendOutput = QStringLiteral("Screen");  // "Screen", "Printer", "Excel" or "PDF"
+    QString SendOutput = QStringLiteral("Screen");  // "Screen", "Printer", "Excel", "PDF" or "MS Word"
     bool PrintCompDet = false;
     bool PrintDateTime = false;
     bool PrintPageNo = false;
@@ -38,6 +38,10 @@ public:
     virtual void PrintINVVoucher(int tranCode, int voucherNo);
     // The quotation of that key with its lines.
     virtual void PrintQuoteVoucher(int quoteKey);
+    // The letter quotation of that key, and the air waybill invoice voucher of that code and
+    // number in the active year; the built-in module refuses both with EZnException.
+    virtual void PrintQuotation(int quoteKey);
+    virtual void PrintAWB_INV_VCH(int tranCode, int voucherNo);
 };
 
 // The program's shipping report module: the one installed, else the built-in one.
