@@ -4,6 +4,7 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/finrpt/FinRptLayouts.h"
+#include "accounts/finrpt/FinRptVoucherLayouts.h"
 #include "app/base/ReportOutput.h"
 #include "app/shared/AmountInWords.h"
 #include "app/shared/DataSetProcs.h"
@@ -23,18 +24,9 @@ namespace {
 
 const QString awbHeader = QStringLiteral("plAWBInvHdrVch");
 const QString awbLines = QStringLiteral("plAWBInvDetVch");
-constexpr double pageWidth = 190;
+constexpr double pageWidth = shiprpt::PageWidth;
 
-struct Column
-{
-    const char* name;
-    const char* caption;
-    const char* field;
-    double left, width;
-    bool number;
-};
-
-const Column awbColumns[] = {
+const shiprpt::LineColumn awbColumns[] = {
     {"AwbMawbNo", "MAWB No.", "MAWB_NO", 0, 28, false},   {"AwbDest", "Dest.", "DEST_PORTCODE", 29, 12, false},
     {"AwbDescription", "Description", "DESCRIPTION", 42, 44, false}, {"AwbWeight", "Weight", "WEIGHT", 87, 16, true},
     {"Amount1", "Rate", "RATE", 104, 16, true},           {"Amount2", "Freight", "FREIGHT", 121, 17, true},
@@ -44,9 +36,7 @@ const Column awbColumns[] = {
 
 std::unique_ptr<ReportLayout> awbInvoiceLayout()
 {
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("Airwaybill Invoice Voucher");
-    layout->pipeline = awbLines;
+    auto layout = finrpt::newLayout(QStringLiteral("Airwaybill Invoice Voucher"), awbLines);
     ReportBand& title = layout->title;
     title.heightMm = 70;
     shiprpt::companyBlock(title, awbHeader, pageWidth);
@@ -73,16 +63,7 @@ std::unique_ptr<ReportLayout> awbInvoiceLayout()
             value.displayFormat = QStringLiteral("dd/mm/yyyy");
         top += 5;
     }
-    layout->columnHeader.heightMm = 7;
-    layout->detail.heightMm = 6;
-    for (const Column& c : awbColumns) {
-        auto& header = label(layout->columnHeader, QLatin1String(c.name) + QStringLiteral("Caption"), QLatin1String(c.caption),
-                             c.left, 1, c.width);
-        header.font.setBold(true);
-        auto& value = field(layout->detail, QLatin1String(c.name), QString(), c.field, c.left, 0.5, c.width);
-        if (c.number)
-            header.alignment = value.alignment = Qt::AlignRight | Qt::AlignTop;
-    }
+    shiprpt::addLineColumns(*layout, awbColumns);
     ReportBand& summary = layout->summary;
     summary.heightMm = 20;
     label(summary, QStringLiteral("AwbTotalCaption"), QStringLiteral("Total"), 139, 2, 30).font.setBold(true);
@@ -102,11 +83,10 @@ void TShippingVoucherPrint::buildAwbSets()
     UseAccountsConnection(
         cdsAWBInvHdrVch,
         QStringLiteral("SELECT H.*, P.AC_NAME, P.ADDRESS1, P.ADDRESS2, P.ADDRESS3, P.TELEPHONE1, P.FACSIMILE, "
-                       "P.CONTACT_PERSON, CASE WHEN P.AC_CODE IS NULL THEN 0 ELSE 1 END AS PARTY_FOUND, "
-                       "CO.COMPANY_NAME, CO.VAT_REGNO AS COMPANY_VAT_REGNO, CO.COMPANY_LOGO FROM S_AWBINVHDR H "
-                       "LEFT JOIN PARTYMAS P ON P.AC_CODE = H.AC_CODE "
-                       "LEFT JOIN (SELECT FIRST 1 COMPANY_NAME, VAT_REGNO, COMPANY_LOGO FROM COMPANY) CO ON 1 = 1 "
-                       "WHERE H.FIN_YR_CODE = :FIN_YR_CODE AND H.TRAN_CODE = :TRAN_CODE AND H.VOUCHER_NO = :VOUCHER_NO"));
+                       "P.CONTACT_PERSON, CASE WHEN P.AC_CODE IS NULL THEN 0 ELSE 1 END AS PARTY_FOUND, %1 "
+                       "FROM S_AWBINVHDR H LEFT JOIN PARTYMAS P ON P.AC_CODE = H.AC_CODE %2"
+                       "WHERE H.FIN_YR_CODE = :FIN_YR_CODE AND H.TRAN_CODE = :TRAN_CODE AND H.VOUCHER_NO = :VOUCHER_NO")
+            .arg(shiprpt::CompanyColumns, shiprpt::CompanyJoin));
     cdsAWBInvHdrVch.SetReadOnly(true);
     UseAccountsConnection(cdsAWBInvDetVch, QStringLiteral("SELECT * FROM S_AWBINVDET WHERE AWB_INV_KEY = :AWB_INV_KEY "
                                                           "ORDER BY AWB_INVDET_KEY"));

@@ -1,6 +1,7 @@
 #include "shipping/reports/InvoiceVoucherLayout.h"
 
 #include "accounts/finrpt/FinRptLayouts.h"
+#include "accounts/finrpt/FinRptVoucherLayouts.h"
 #include "platform/report/CodeComponents.h"
 #include "platform/report/GraphicComponents.h"
 #include "platform/report/TextComponents.h"
@@ -13,7 +14,7 @@ namespace shiprpt {
 
 namespace {
 
-constexpr double pageWidth = 190;
+constexpr double pageWidth = PageWidth;
 const QString head = InvoiceHeader;
 const QString lines = InvoiceLines;
 
@@ -104,16 +105,16 @@ void invoiceTitle(ReportBand& title)
     label(title, QStringLiteral("QuoteCaption"), QStringLiteral("Quotation No."), left, 100, 30).font.setBold(true);
     field(title, QStringLiteral("QuoteNo"), head, "QUOTE_NO", left + 31, 100, width - 31);
 
-    label(title, QStringLiteral("ShipperCaption"), QStringLiteral("Shipper:"), 0, 101, 20).font.setBold(true);
-    field(title, QStringLiteral("Shipper"), head, "shipper", 21, 101, 71);
-    label(title, QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee:"), 0, 106, 20).font.setBold(true);
-    field(title, QStringLiteral("Consignee"), head, "consignee", 21, 106, 71);
+    label(title, QStringLiteral("ShipperCaption"), QStringLiteral("Shipper:"), 0, 101, 23).font.setBold(true);
+    field(title, QStringLiteral("Shipper"), head, "shipper", 24, 101, 68);
+    label(title, QStringLiteral("ConsigneeCaption"), QStringLiteral("Consignee:"), 0, 106, 23).font.setBold(true);
+    field(title, QStringLiteral("Consignee"), head, "consignee", 24, 106, 68);
     label(title, QStringLiteral("GoodsCaption"), QStringLiteral("Goods:"), left, 106, 30).font.setBold(true);
     field(title, QStringLiteral("Goods"), head, "desc_goods", left + 31, 106, width - 31);
     field(title, QStringLiteral("Goods2"), head, "desc_goods2", left + 31, 111, width - 31);
-    label(title, QStringLiteral("PortsCaption"), QStringLiteral("From / To:"), 0, 111, 20).font.setBold(true);
-    field(title, QStringLiteral("LoadingPort"), head, "loading_port", 21, 111, 35);
-    field(title, QStringLiteral("DischargePort"), head, "discharge_port", 57, 111, 35);
+    label(title, QStringLiteral("PortsCaption"), QStringLiteral("From / To:"), 0, 111, 23).font.setBold(true);
+    field(title, QStringLiteral("LoadingPort"), head, "loading_port", 24, 111, 34);
+    field(title, QStringLiteral("DischargePort"), head, "discharge_port", 59, 111, 33);
     label(title, QStringLiteral("lblChnoCm"), QStringLiteral("CHEQUE NO: "), 0, 116, 25).visible = false;
     field(title, QStringLiteral("ChequeNo"), head, "CHEQUE_NO", 26, 116, 40);
     label(title, QStringLiteral("lblBankCm"), QStringLiteral("BANK: "), 68, 116, 20).visible = false;
@@ -123,7 +124,7 @@ void invoiceTitle(ReportBand& title)
         QStringLiteral("dd/mm/yyyy");
 }
 
-struct LineColumn
+struct InvoiceColumn
 {
     const char* name;
     const char* caption;
@@ -134,14 +135,14 @@ struct LineColumn
     bool number;
 };
 
-const LineColumn lineColumns[] = {
+const InvoiceColumn lineColumns[] = {
     {"LineSlNo", "#", "م", "SLNO", "slno_ar", 0, 7, false},
     {"LineCharge", "Description", "الوصف", "chargename_narration", nullptr, 8, 66, false},
     {"LineWeight", "Weight", "الوزن", "WEIGHT", "weight_ar", 75, 15, true},
     {"LineRate", "Rate", "السعر", "RATE", "rate_ar", 91, 17, true},
     {"LineAmount", "Amount", "المبلغ", "amount", nullptr, 109, 21, true},
-    {"LineTaxDesc", "Tax", "الضريبة", "tax_desc", "tax_desc_ar", 131, 16, false},
-    {"LineTaxAmount", "Tax Amt", "مبلغ الضريبة", "tax_amount", "tax_amount_ar", 148, 20, true},
+    {"LineTaxDesc", "Tax", "الضريبة", "tax_desc", "tax_desc_ar", 133, 15, false},
+    {"LineTaxAmount", "Tax Amt", "مبلغ الضريبة", "tax_amount", "tax_amount_ar", 149, 19, true},
     {"LineNetAmount", "Net Amount", "الصافي", "netamount", "netamount_ar", 169, 21, true},
 };
 
@@ -150,7 +151,7 @@ void invoiceLines(ReportLayout& layout)
     ReportBand& header = layout.columnHeader;
     header.heightMm = 11;
     rule(header, QStringLiteral("LinesTopRule"), 0);
-    for (const LineColumn& c : lineColumns) {
+    for (const InvoiceColumn& c : lineColumns) {
         auto& caption = label(header, QLatin1String(c.name) + QStringLiteral("Caption"), QLatin1String(c.caption),
                               c.left, 1, c.width);
         caption.font.setBold(true);
@@ -164,7 +165,7 @@ void invoiceLines(ReportLayout& layout)
 
     ReportBand& detail = layout.detail;
     detail.heightMm = 10;
-    for (const LineColumn& c : lineColumns) {
+    for (const InvoiceColumn& c : lineColumns) {
         auto& value = field(detail, QLatin1String(c.name), lines, c.column, c.left, 0.5, c.width);
         if (c.number)
             amount(value);
@@ -201,8 +202,8 @@ void invoiceTotals(ReportBand& summary)
             small(label(summary, QLatin1String(t.name) + QStringLiteral("CaptionAr"), QString::fromUtf8(t.arabic),
                         captionLeft, top + 4, 48));
         } else {
-            label(summary, QStringLiteral("Label408"), QStringLiteral("Total Amount"), captionLeft, top, 20).font.setBold(true);
-            label(summary, QStringLiteral("lblAmtInv"), QStringLiteral("AMOUNT"), captionLeft + 21, top, 28).font.setBold(true);
+            label(summary, QStringLiteral("Label408"), QStringLiteral("Total"), captionLeft, top, 11).font.setBold(true);
+            label(summary, QStringLiteral("lblAmtInv"), QStringLiteral("AMOUNT"), captionLeft + 12, top, 36).font.setBold(true);
             small(label(summary, QStringLiteral("Label410"), QString::fromUtf8("الإجمالي المستحق"), captionLeft, top + 4, 48));
         }
         auto& value = amount(field(summary, QLatin1String(t.name), head, t.column, valueLeft, top, valueWidth));
@@ -238,8 +239,8 @@ void invoiceTotals(ReportBand& summary)
         field(summary, QLatin1String(b.name), head, b.column, 29, bankLine, 75);
         bankLine += 5;
     }
-    label(summary, QStringLiteral("TermsCaption"), QStringLiteral("Payment terms:"), 0, 52, 28).font.setBold(true);
-    field(summary, QStringLiteral("PaymentTerms"), head, "paymentterms", 29, 52, pageWidth - 29);
+    label(summary, QStringLiteral("TermsCaption"), QStringLiteral("Payment terms:"), 0, 52, 31).font.setBold(true);
+    field(summary, QStringLiteral("PaymentTerms"), head, "paymentterms", 32, 52, pageWidth - 32);
 
     // The e-invoice code, and the signature.
     auto& qr = summary.add<QRCodeComponent>(QStringLiteral("QRCode"), QRectF(0, 59, 32, 32));
@@ -273,20 +274,32 @@ void pageFooter(ReportBand& band, double width)
     band.heightMm = 14;
     auto& continued = label(band, QStringLiteral("lblCntd"), QStringLiteral("Continued..."), 0, 0, width);
     right(continued).printOn = PageScope::NotLastPage;
-    auto& printDate = band.add<SystemVariableComponent>(QStringLiteral("PrintDate"), QRectF(0, 7, 60, 5));
-    printDate.value = SystemValue::PrintDateTime;
-    printDate.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn");
-    auto& pageNo = band.add<SystemVariableComponent>(QStringLiteral("PageNo"), QRectF(width - 50, 7, 50, 5));
-    pageNo.value = SystemValue::PageNoOfCount;
-    pageNo.displayFormat = QStringLiteral("Page %1 of %2");
-    right(pageNo);
+    // The print date and page number under the note.
+    finrpt::printStamp(band, width);
+    for (const char* name : {"PrintDate", "PageNo"})
+        for (auto& c : band.components)
+            if (c->name == QLatin1String(name))
+                c->boundsMm.moveTop(7);
+}
+
+void addLineColumns(ReportLayout& layout, std::span<const LineColumn> columns)
+{
+    layout.columnHeader.heightMm = 7;
+    layout.detail.heightMm = 6;
+    for (const LineColumn& c : columns) {
+        auto& caption = label(layout.columnHeader, QLatin1String(c.name) + QStringLiteral("Caption"),
+                              QLatin1String(c.caption), c.left, 1, c.width);
+        caption.font.setBold(true);
+        caption.font.setPointSize(8);
+        auto& value = field(layout.detail, QLatin1String(c.name), QString(), c.field, c.left, 0.5, c.width);
+        if (c.number)
+            right(caption), right(value);
+    }
 }
 
 std::unique_ptr<ReportLayout> InvoiceLayout()
 {
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("Invoice");
-    layout->pipeline = lines;
+    auto layout = finrpt::newLayout(QStringLiteral("Invoice"), lines);
     invoiceTitle(layout->title);
     invoiceLines(*layout);
     invoiceTotals(layout->summary);

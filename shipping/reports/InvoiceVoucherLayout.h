@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <span>
 
 namespace shiprpt {
 inline const QString InvoiceHeader = QStringLiteral("plInvmasRpt");
@@ -20,4 +21,18 @@ QStringList InvoiceLayoutNames();
 // of the band, and the print date, page number and continuation note of the page footer.
 void companyBlock(report::ReportBand& band, const QString& pipeline, double width);
 void pageFooter(report::ReportBand& band, double width);
+
+inline constexpr double PageWidth = 190;
+
+// A column of a voucher's lines: its bold caption in the column header and the line's field in
+// the detail band, numbers right-aligned.
+struct LineColumn
+{
+    const char* name;
+    const char* caption;
+    const char* field;
+    double left, width;
+    bool number;
+};
+void addLineColumns(report::ReportLayout& layout, std::span<const LineColumn> columns);
 } // namespace shiprpt

@@ -14,6 +14,7 @@
 #include "platform/money/Money.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/reports/InvoicePrintRules.h"
+#include "shipping/reports/ShippingTemplates.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -51,14 +52,12 @@ const char* const headerSelect =
     "(SELECT FIRST 1 Q.QUOTE_NO FROM S_QUOTEHDR Q WHERE Q.JOB_NO = H.JOB_NO ORDER BY Q.QUOTE_KEY) AS QUOTE_NO, "
     "ASCII_CHAR(H.HOUSE_KEY + 64) AS ALPHA_CODE, H.JOB_NO || '-' || ASCII_CHAR(H.HOUSE_KEY + 64) AS JOB_NO_EX, "
     "C.CUSTNAME, C.ADDRESS1 AS CUST_ADDRESS1, C.ADDRESS2 AS CUST_ADDRESS2, C.ADDRESS3 AS CUST_ADDRESS3, "
-    "C.TELEPHONE1 AS CUST_TELEPHONE1, C.FACSIMILE AS CUST_FACSIMILE, C.CONTACT_PERSON AS CUST_CONTACT_PERSON, "
-    "CO.COMPANY_NAME, CO.VAT_REGNO AS COMPANY_VAT_REGNO, CO.COMPANY_LOGO "
+    "C.TELEPHONE1 AS CUST_TELEPHONE1, C.FACSIMILE AS CUST_FACSIMILE, C.CONTACT_PERSON AS CUST_CONTACT_PERSON, %1 "
     "FROM S_INVHDR H "
     "LEFT JOIN PARTYMAS P ON P.AC_CODE = H.AC_CODE "
     "LEFT JOIN ACREMARKS R ON R.AC_CODE = H.AC_CODE "
     "LEFT JOIN SALESMAN S ON S.SALESMAN_CODE = H.SMANCODE "
-    "LEFT JOIN S_SHIPCUSTOMER C ON H.ADDR_TO = 'O' AND C.SHIPCUSTKEY = H.ADDR_KEY "
-    "LEFT JOIN (SELECT FIRST 1 COMPANY_NAME, VAT_REGNO, COMPANY_LOGO FROM COMPANY) CO ON 1 = 1 "
+    "LEFT JOIN S_SHIPCUSTOMER C ON H.ADDR_TO = 'O' AND C.SHIPCUSTKEY = H.ADDR_KEY %2"
     "WHERE H.TRAN_CODE = :TRAN_CODE AND H.VOUCHER_NO = :VOUCHER_NO AND H.FIN_YR_CODE = :FIN_YR_CODE";
 
 // The lines as stored, or one line per job, charge and tax of a consolidated invoice; with cost
@@ -166,7 +165,7 @@ QString addresseeOf(const QHash<QString, QVariant>& job, const QString& kind, bo
 
 void TShippingVoucherPrint::buildInvoiceSets()
 {
-    UseAccountsConnection(cdsInvMasRpt, QLatin1String(headerSelect));
+    UseAccountsConnection(cdsInvMasRpt, QLatin1String(headerSelect).arg(shiprpt::CompanyColumns, shiprpt::CompanyJoin));
     cdsInvMasRpt.SetReadOnly(true);
     addCalc(cdsInvMasRpt,
             {"shipper", "consignee", "notify", "shipper2", "consignee2", "notify2", "desc_goods", "desc_goods2",

@@ -1,6 +1,7 @@
 #include "shipping/reports/QuotationLayouts.h"
 
 #include "accounts/finrpt/FinRptLayouts.h"
+#include "accounts/finrpt/FinRptVoucherLayouts.h"
 #include "platform/report/GraphicComponents.h"
 #include "platform/report/TextComponents.h"
 #include "shipping/reports/InvoiceVoucherLayout.h"
@@ -13,7 +14,7 @@ namespace shiprpt {
 
 namespace {
 
-constexpr double pageWidth = 190;
+constexpr double pageWidth = PageWidth;
 
 TextComponent& right(TextComponent& text)
 {
@@ -36,16 +37,7 @@ MemoComponent& memo(ReportBand& band, const QString& name, const QString& pipeli
     return text;
 }
 
-struct Column
-{
-    const char* name;
-    const char* caption;
-    const char* field;
-    double left, width;
-    bool number;
-};
-
-const Column quoteColumns[] = {
+const LineColumn quoteColumns[] = {
     {"QuoteRowNo", "#", "ROW_NUMBER", 0, 8, false},     {"QuoteDescription", "Description", "DESCRIPTION", 9, 61, false},
     {"Qty", "Qty", "QTY", 71, 14, true},                {"QuoteUnit", "Unit", "UOM_CODE", 86, 14, false},
     {"Price", "Price", "PRICE", 101, 20, true},         {"Amount", "Amount", "AMOUNT", 122, 22, true},
@@ -57,9 +49,7 @@ const Column quoteColumns[] = {
 std::unique_ptr<ReportLayout> QuoteVoucherLayout()
 {
     const QString head = QuoteHeader;
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("Quote");
-    layout->pipeline = QuoteCharges;
+    auto layout = finrpt::newLayout(QStringLiteral("Quote"), QuoteCharges);
     ReportBand& title = layout->title;
     title.heightMm = 84;
     companyBlock(title, head, pageWidth);
@@ -90,18 +80,7 @@ std::unique_ptr<ReportLayout> QuoteVoucherLayout()
     captioned(title, QStringLiteral("QuoteConsignee"), "Consignee:", head, "CONSIGNEE", 0, 77, 105);
     memo(title, QStringLiteral("HeaderNarration"), head, "HEADER_NARRATION", 82, 2);
 
-    ReportBand& header = layout->columnHeader;
-    header.heightMm = 7;
-    ReportBand& detail = layout->detail;
-    detail.heightMm = 6;
-    for (const Column& c : quoteColumns) {
-        auto& caption = label(header, QLatin1String(c.name) + QStringLiteral("Caption"), QLatin1String(c.caption), c.left, 1,
-                              c.width);
-        caption.font.setBold(true);
-        auto& value = field(detail, QLatin1String(c.name), QString(), c.field, c.left, 0.5, c.width);
-        if (c.number)
-            right(caption), right(value);
-    }
+    addLineColumns(*layout, quoteColumns);
 
     ReportBand& summary = layout->summary;
     summary.heightMm = 46;
@@ -113,10 +92,10 @@ std::unique_ptr<ReportLayout> QuoteVoucherLayout()
     label(summary, QStringLiteral("QuoteBaseCaption"), QStringLiteral("In base currency"), 101, 8, 60);
     finrpt::total(summary, QStringLiteral("Total2"), lines, "total_local", {}, 166, 8, 24);
     memo(summary, QStringLiteral("FooterNarration"), head, "FOOTER_NARRATION", 15, 8);
-    label(summary, QStringLiteral("PreparedCaption"), QStringLiteral("Prepared by:"), 0, 34, 25).font.setBold(true);
-    field(summary, QStringLiteral("PreparedBy"), head, "PREPARED_USER", 26, 34, 60);
-    label(summary, QStringLiteral("ApprovedCaption"), QStringLiteral("Approved by:"), 110, 34, 25).font.setBold(true);
-    field(summary, QStringLiteral("ApprovedBy"), head, "APPROVED_USER", 136, 34, 54);
+    label(summary, QStringLiteral("PreparedCaption"), QStringLiteral("Prepared by:"), 0, 34, 28).font.setBold(true);
+    field(summary, QStringLiteral("PreparedBy"), head, "PREPARED_USER", 29, 34, 60);
+    label(summary, QStringLiteral("ApprovedCaption"), QStringLiteral("Approved by:"), 110, 34, 28).font.setBold(true);
+    field(summary, QStringLiteral("ApprovedBy"), head, "APPROVED_USER", 139, 34, 51);
     pageFooter(layout->pageFooter, pageWidth);
     return layout;
 }
@@ -124,9 +103,7 @@ std::unique_ptr<ReportLayout> QuoteVoucherLayout()
 std::unique_ptr<ReportLayout> QuoteLetterLayout()
 {
     const QString letter = QuoteLetter;
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("Quotation");
-    layout->pipeline = letter;
+    auto layout = finrpt::newLayout(QStringLiteral("Quotation"), letter);
     ReportBand& detail = layout->detail;
     detail.heightMm = 120;
     companyBlock(detail, letter, pageWidth);

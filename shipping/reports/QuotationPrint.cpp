@@ -21,9 +21,6 @@ Field& field(ClientDataSet& set, const char* name)
 }
 
 const QString airJobTypes = QStringLiteral("AI,A1,A2,A5,A6,AE,A3,A4,A7,A8");
-const QString companyColumns = QStringLiteral("CO.COMPANY_NAME, CO.VAT_REGNO AS COMPANY_VAT_REGNO, CO.COMPANY_LOGO");
-const QString companyJoin =
-    QStringLiteral("LEFT JOIN (SELECT FIRST 1 COMPANY_NAME, VAT_REGNO, COMPANY_LOGO FROM COMPANY) CO ON 1 = 1 ");
 
 } // namespace
 
@@ -47,7 +44,7 @@ void TShippingVoucherPrint::buildQuoteSets()
                        "LEFT JOIN USERS UP ON UP.USERID = Q.PREPARED_BY LEFT JOIN USERS UA ON UA.USERID = Q.APPROVED_BY "
                        "LEFT JOIN S_SHIPCUSTOMER SC ON SC.SHIPCUSTKEY = Q.SHIPPERKEY %2"
                        "WHERE Q.QUOTE_KEY = :QUOTE_KEY")
-            .arg(companyColumns, companyJoin));
+            .arg(shiprpt::CompanyColumns, shiprpt::CompanyJoin));
     fdqQuoteHdr.SetReadOnly(true);
     fdqQuoteHdr.AddCalcField(QStringLiteral("loading_port"), FieldType::String, 40);
     fdqQuoteHdr.AddCalcField(QStringLiteral("discharge_port"), FieldType::String, 40);
@@ -70,7 +67,7 @@ void TShippingVoucherPrint::buildQuoteSets()
     rptQuotation.setPipeline(shiprpt::QuoteCharges, &pipelineOf(fdqQuoteCharges));
 
     UseAccountsConnection(cdsQuoteRpt, QStringLiteral("SELECT Q.*, %1 FROM S_QUOTE Q %2WHERE Q.QUOTEKEY = :QUOTEKEY")
-                                           .arg(companyColumns, companyJoin));
+                                           .arg(shiprpt::CompanyColumns, shiprpt::CompanyJoin));
     cdsQuoteRpt.SetReadOnly(true);
     RptQuote.setPipeline(shiprpt::QuoteLetter, &pipelineOf(cdsQuoteRpt));
 }

@@ -130,7 +130,7 @@ TEST_F(InvoicePrint, TitleAddresseeAndLabelsFollowTheDocument)
         d.total = 100;
         d.lines = {{100, "", 0, "HANDLING"}};
         writeDocument(d);
-        const QString text = pdfText(print(d.tranCode, d.voucherNo, QStringLiteral("PDF")));
+        const QString text = pdfText(print(d.tranCode, d.voucherNo, QStringLiteral("PDF"))).simplified();
         for (const QString& shown : c.shown)
             EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
         for (const QString& hidden : c.hidden)
