@@ -18,51 +18,58 @@ namespace {
 
 constexpr int FieldNameWidth = 40;
 
+// What a job family's houses give the statement: the master number, the house's bill, goods,
+// ports, carrier, order number and chargeable weight, and the table the ports are read from.
+struct FamilyColumns
+{
+    const char* header;
+    const char* houses;
+    const char* masterNo;
+    const char* blNo;
+    const char* goods;
+    const char* portTable;
+    const char* loadingPort;
+    const char* destinationPort;
+    const char* vessel;
+    const char* poNo;
+    const char* chargeableWt;
+    const char* moreJoins;
+};
+
+const FamilyColumns families[] = {
+    {"S_SEAHDR", "S_SEADET", "H.MASTER_BL_NO", "D.BL_NO", "D.DESC_GOODS", "S_PORT", "H.LOADING_PORTKEY", "H.DISCHARGE_PORTKEY",
+     "H.VESSEL_NAME", "D.PONO", "CAST(NULL AS DOUBLE PRECISION)", ""},
+    {"S_AIRHDR", "S_AIRDET", "H.MAWB_NO", "CAST(NULL AS VARCHAR(35))", "D.ITEM_DESC", "S_AIRPORT", "D.ORIGIN_PORTKEY",
+     "D.DEST_PORTKEY", "AL.AIRLINE", "D.PO_NO", "D.CHARGABLE_WT", "LEFT JOIN S_AIRLINE AL ON AL.FLIGHTKEY = H.FLIGHT_KEY "},
+    {"S_MISCHDR", "S_MISCDET", "H.MBL_NO", "D.BL_NO", "D.DESC_GOODS", "S_PORT", "H.LOADING_PORTKEY", "H.DISCHARGE_PORTKEY",
+     "CAST(NULL AS VARCHAR(30))", "CAST(NULL AS VARCHAR(20))", "CAST(NULL AS DOUBLE PRECISION)", ""},
+};
+
 // One row per house of every sea, air and miscellaneous job that is not cancelled, with what the
-// statement shows of it.
-const char* const JobList = R"(
-SELECT H.JOB_NO, H.JOB_DATE, (SELECT FIRST 1 N.JOB_DESC FROM S_JOBNO N WHERE N.JOB_TYPE = H.JOB_TYPE) AS JOB_DESC,
-  JC.JOB_CATDESCRIPTION AS JOB_CATEGORY, H.MASTER_BL_NO AS MAWB_NO, D.BL_NO,
-  CASE WHEN COALESCE(D.SHIPPER_KEY, 0) <> 0 THEN SH.CUSTNAME ELSE LEFT(D.SHIPPER, 80) END AS SHIPPER_NAME,
-  CASE WHEN COALESCE(D.CONS_KEY, 0) <> 0 THEN CO.CUSTNAME ELSE LEFT(D.CONSIGNEE, 80) END AS CONSIGNEE_NAME,
-  LEFT(D.DESC_GOODS, 80) AS DESC_GOODS, LP.PORTNAME AS LOADING_PORT, DP.PORTNAME AS DESTINATION_PORT,
-  H.VESSEL_NAME AS VESSEL, D.PONO AS PO_NO, CAST(NULL AS DOUBLE PRECISION) AS CHARGABLE_WT, D.SLNO
-FROM S_SEAHDR H JOIN S_SEADET D ON D.JOB_KEY = H.JOB_KEY
-LEFT JOIN S_JOBCATEGORY JC ON JC.JOB_CATKEY = H.JOB_CATKEY
-LEFT JOIN S_SHIPCUSTOMER SH ON SH.SHIPCUSTKEY = D.SHIPPER_KEY
-LEFT JOIN S_SHIPCUSTOMER CO ON CO.SHIPCUSTKEY = D.CONS_KEY
-LEFT JOIN S_PORT LP ON LP.PORTKEY = H.LOADING_PORTKEY
-LEFT JOIN S_PORT DP ON DP.PORTKEY = H.DISCHARGE_PORTKEY
-WHERE COALESCE(H.JOB_STATUS, '') <> 'U'
-UNION ALL
-SELECT H.JOB_NO, H.JOB_DATE, (SELECT FIRST 1 N.JOB_DESC FROM S_JOBNO N WHERE N.JOB_TYPE = H.JOB_TYPE),
-  JC.JOB_CATDESCRIPTION, H.MAWB_NO, CAST(NULL AS VARCHAR(35)),
-  CASE WHEN COALESCE(D.SHIPPER_KEY, 0) <> 0 THEN SH.CUSTNAME ELSE LEFT(D.SHIPPER, 80) END,
-  CASE WHEN COALESCE(D.CONS_KEY, 0) <> 0 THEN CO.CUSTNAME ELSE LEFT(D.CONSIGNEE, 80) END,
-  LEFT(D.ITEM_DESC, 80), OA.PORTNAME, DA.PORTNAME, AL.AIRLINE, D.PO_NO, D.CHARGABLE_WT, D.SLNO
-FROM S_AIRHDR H JOIN S_AIRDET D ON D.JOB_KEY = H.JOB_KEY
-LEFT JOIN S_JOBCATEGORY JC ON JC.JOB_CATKEY = H.JOB_CATKEY
-LEFT JOIN S_SHIPCUSTOMER SH ON SH.SHIPCUSTKEY = D.SHIPPER_KEY
-LEFT JOIN S_SHIPCUSTOMER CO ON CO.SHIPCUSTKEY = D.CONS_KEY
-LEFT JOIN S_AIRPORT OA ON OA.PORTKEY = D.ORIGIN_PORTKEY
-LEFT JOIN S_AIRPORT DA ON DA.PORTKEY = D.DEST_PORTKEY
-LEFT JOIN S_AIRLINE AL ON AL.FLIGHTKEY = H.FLIGHT_KEY
-WHERE COALESCE(H.JOB_STATUS, '') <> 'U'
-UNION ALL
-SELECT H.JOB_NO, H.JOB_DATE, (SELECT FIRST 1 N.JOB_DESC FROM S_JOBNO N WHERE N.JOB_TYPE = H.JOB_TYPE),
-  JC.JOB_CATDESCRIPTION, H.MBL_NO, D.BL_NO,
-  CASE WHEN COALESCE(D.SHIPPER_KEY, 0) <> 0 THEN SH.CUSTNAME ELSE LEFT(D.SHIPPER, 80) END,
-  CASE WHEN COALESCE(D.CONS_KEY, 0) <> 0 THEN CO.CUSTNAME ELSE LEFT(D.CONSIGNEE, 80) END,
-  LEFT(D.DESC_GOODS, 80), LP.PORTNAME, DP.PORTNAME, CAST(NULL AS VARCHAR(30)), CAST(NULL AS VARCHAR(20)),
-  CAST(NULL AS DOUBLE PRECISION), D.SLNO
-FROM S_MISCHDR H JOIN S_MISCDET D ON D.JOB_KEY = H.JOB_KEY
-LEFT JOIN S_JOBCATEGORY JC ON JC.JOB_CATKEY = H.JOB_CATKEY
-LEFT JOIN S_SHIPCUSTOMER SH ON SH.SHIPCUSTKEY = D.SHIPPER_KEY
-LEFT JOIN S_SHIPCUSTOMER CO ON CO.SHIPCUSTKEY = D.CONS_KEY
-LEFT JOIN S_PORT LP ON LP.PORTKEY = H.LOADING_PORTKEY
-LEFT JOIN S_PORT DP ON DP.PORTKEY = H.DISCHARGE_PORTKEY
-WHERE COALESCE(H.JOB_STATUS, '') <> 'U'
-)";
+// statement shows of it. Parties are the shipping customers the house names, else its typed names.
+QString jobListSql()
+{
+    QStringList parts;
+    for (const FamilyColumns& f : families)
+        parts.append(QStringLiteral(
+                         "SELECT H.JOB_NO, H.JOB_DATE, (SELECT FIRST 1 N.JOB_DESC FROM S_JOBNO N WHERE N.JOB_TYPE = H.JOB_TYPE) AS JOB_DESC, "
+                         "JC.JOB_CATDESCRIPTION AS JOB_CATEGORY, %1 AS MAWB_NO, %2 AS BL_NO, "
+                         "CASE WHEN COALESCE(D.SHIPPER_KEY, 0) <> 0 THEN SH.CUSTNAME ELSE LEFT(D.SHIPPER, 80) END AS SHIPPER_NAME, "
+                         "CASE WHEN COALESCE(D.CONS_KEY, 0) <> 0 THEN CO.CUSTNAME ELSE LEFT(D.CONSIGNEE, 80) END AS CONSIGNEE_NAME, "
+                         "LEFT(%3, 80) AS DESC_GOODS, LP.PORTNAME AS LOADING_PORT, DP.PORTNAME AS DESTINATION_PORT, %4 AS VESSEL, "
+                         "%5 AS PO_NO, %6 AS CHARGABLE_WT, D.SLNO "
+                         "FROM %7 H JOIN %8 D ON D.JOB_KEY = H.JOB_KEY "
+                         "LEFT JOIN S_JOBCATEGORY JC ON JC.JOB_CATKEY = H.JOB_CATKEY "
+                         "LEFT JOIN S_SHIPCUSTOMER SH ON SH.SHIPCUSTKEY = D.SHIPPER_KEY "
+                         "LEFT JOIN S_SHIPCUSTOMER CO ON CO.SHIPCUSTKEY = D.CONS_KEY "
+                         "LEFT JOIN %9 LP ON LP.PORTKEY = %10 LEFT JOIN %9 DP ON DP.PORTKEY = %11 %12"
+                         "WHERE COALESCE(H.JOB_STATUS, '') <> 'U'")
+                         .arg(QLatin1String(f.masterNo), QLatin1String(f.blNo), QLatin1String(f.goods), QLatin1String(f.vessel),
+                              QLatin1String(f.poNo), QLatin1String(f.chargeableWt), QLatin1String(f.header), QLatin1String(f.houses),
+                              QLatin1String(f.portTable))
+                         .arg(QLatin1String(f.loadingPort), QLatin1String(f.destinationPort), QLatin1String(f.moreJoins)));
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
 
 // One row per charge line of every active invoice of the statement's houses to its customer in
 // its period, in voucher order.
@@ -80,7 +87,7 @@ QString statementSql()
                "JOIN S_INVDET D ON D.INV_KEY = I.INV_KEY LEFT JOIN S_CHARGE C ON C.CHARGEKEY = D.CHARGEKEY "
                "LEFT JOIN (%1) J ON J.JOB_NO = S.JOB_NO AND J.SLNO = S.SLNO "
                "WHERE S.ID = ? ORDER BY I.VOUCHER_NO, D.SL_KEY")
-        .arg(QLatin1String(JobList));
+        .arg(jobListSql());
 }
 
 struct FixedField

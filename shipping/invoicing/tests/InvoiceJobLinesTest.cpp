@@ -7,12 +7,17 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "platform/db/ClientDataSet.h"
+#include "app/base/SearchEx.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DbEdits.h"
+#include "platform/ui/FieldPanel.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/core/S_LkpDataModule.h"
 #include "shipping/invoicing/InvoiceJobButtons.h"
 #include "shipping/invoicing/S_InvBase.h"
 #include "testkit/LedgerCheck.h"
 
+#include <QAction>
 #include <QPushButton>
 
 namespace {
@@ -174,19 +179,29 @@ TEST_F(InvoiceJobLines, TheHousePickAndThePaymentsFillTheHeaderAndLines)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(click(screen->btnNew), QStringList());
     TInvoiceJobLines& jobLines = screen->jobButtons->lines();
-    EXPECT_EQ(session.runAsUserAction([&] { screen->jobButtons->btnHnoClick(); }), QStringList({"Job No not Selected"}));
+    const auto searchButton = [&](const char* field) {
+        auto* edit = qobject_cast<ui::DbButtonEdit*>(screen->pnlJob->editor(QLatin1String(field)));
+        return edit ? edit->buttonAction() : nullptr;
+    };
+    ASSERT_NE(searchButton("JOB_NO"), nullptr);
+    ASSERT_NE(searchButton("HOUSE_NO"), nullptr);
+    EXPECT_EQ(session.runAsUserAction([&] { searchButton("HOUSE_NO")->trigger(); }), QStringList({"Job No not Selected"}));
     EXPECT_EQ(jobLines.FirstHouseOf(JobKey), 1);
     EXPECT_EQ(jobLines.FirstHouseOf(999), 0);
-    ASSERT_TRUE(jobLines.LoadSeaJobHeader(JobKey, 1));
+    // The open sea import jobs, then the houses of the one picked.
+    const auto pickFirst = [](QDialog& dialog) {
+        auto& search = static_cast<TSearchExForm&>(dialog);
+        EXPECT_EQ(search.cxgrdSearch->shownRowCount(), 1);
+        search.btnOk->click();
+    };
+    session.answers().handleModal(pickFirst);
+    session.runAsUserAction([&] { searchButton("JOB_NO")->trigger(); });
     EXPECT_EQ(hdr("JOB_NO").AsString(), JobNo);
-
-    ClientDataSet houses;
-    houses.SetConnection(session.database());
-    houses.SetCommandText(jobLines.HouseSearchSql());
-    houses.SetParam("JOB_KEY", JobKey);
-    houses.Open();
-    ASSERT_EQ(houses.RecordCount(), 1);
-    jobLines.TakeHouse(houses);
+    EXPECT_EQ(hdr("JOB_KEY").AsInteger(), JobKey);
+    EXPECT_EQ(hdr("HOUSE_KEY").AsInteger(), 1);
+    hdr("HOUSE_NO").Clear();
+    session.answers().handleModal(pickFirst);
+    session.runAsUserAction([&] { searchButton("HOUSE_NO")->trigger(); });
     EXPECT_EQ(hdr("AC_CODE").AsString(), Customer);
     EXPECT_EQ(hdr("HOUSE_NO").AsString(), "HBL-1");
     EXPECT_EQ(hdr("NO_OF_PACKAGE").AsFloat(), 7);
@@ -219,6 +234,24 @@ TEST_F(InvoiceJobLines, TheHousePickAndThePaymentsFillTheHeaderAndLines)
     EXPECT_EQ(line(1, "TOTAL").toDouble(), 50);
     EXPECT_EQ(hdr("CHEQUE_NO").AsString(), "CHQ77");
     EXPECT_EQ(hdr("CHEQUE_DATE").AsDate(), QDate(2023, 3, 6));
+
+    // The searches of every kind run; the sea job is listed with its house.
+    for (const char* type : {"SI", "AE", "MI", "LI"}) {
+        SCOPED_TRACE(type);
+        hdr("JOB_TYPE").SetValue(QString::fromLatin1(type));
+        ClientDataSet jobs;
+        jobs.SetConnection(session.database());
+        jobs.SetCommandText(jobLines.JobSearchSql());
+        jobs.SetParam("JOB_TYPE", QString::fromLatin1(type));
+        jobs.Open();
+        EXPECT_EQ(jobs.RecordCount(), type == QLatin1String("SI") ? 1 : 0);
+        ClientDataSet kindHouses;
+        kindHouses.SetConnection(session.database());
+        kindHouses.SetCommandText(jobLines.HouseSearchSql());
+        kindHouses.SetParam("JOB_KEY", JobKey);
+        kindHouses.Open();
+        EXPECT_EQ(kindHouses.RecordCount(), type == QLatin1String("SI") ? 1 : 0);
+    }
     EXPECT_EQ(click(screen->btnUndo), QStringList());
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
