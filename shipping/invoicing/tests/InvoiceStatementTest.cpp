@@ -205,9 +205,20 @@ TEST_F(InvoiceStatement, TheStatementGridHasAColumnPerChargeAndIsExported)
         EXPECT_EQ(sheet.value(2, freight).toDouble(), 60);
         EXPECT_EQ(sheet.value(1, total).toDouble(), 140);
         EXPECT_EQ(sheet.value(2, total).toDouble(), 60);
+
+        // Printed through the grid's preview.
+        QString printed;
+        session.answers().handleModal([&](QDialog& window) {
+            if (auto* preview = window.findChild<TdxPrintPreviewForm*>(); preview && !preview->document().pages.empty())
+                printed = preview->document().pageTexts(0).join('\n');
+            window.reject();
+        });
+        form.btnPrint->click();
+        EXPECT_TRUE(printed.contains("Consolidated Invoice")) << printed.toStdString();
+        EXPECT_TRUE(printed.contains("Freight (Prepaid)")) << printed.toStdString();
         form.CloseBtn->click();
     });
-    EXPECT_EQ(session.runAsUserAction([&] { screen->btnExport->click(); }), QStringList({"Invoice Statement"}));
+    EXPECT_EQ(session.runAsUserAction([&] { screen->btnExport->click(); }).first(), "Invoice Statement");
 
     // The delete needs the right, then the answer.
     gvCanDelete = false;
