@@ -12,6 +12,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/TagRule.h"
 #include "shipping/core/S_DataModule.h"
+#include "shipping/invoicing/InvoiceJobButtons.h"
 #include "shipping/invoicing/S_VchPrnDlg.h"
 
 #include <QAbstractButton>
@@ -109,10 +110,10 @@ TS_InvBaseForm::TS_InvBaseForm(QWidget* parent) : TBaseTransForm(parent)
     }, pnlTrans);
     pnlJob = new ui::FieldPanel(&dm.cdsInvHdr, {
         {.field = "JOB_TYPE", .caption = "Job Type", .charCase = ui::CharCase::Upper},
-        {.field = "JOB_NO", .caption = "Job #"},
+        {.field = "JOB_NO", .caption = "Job #", .kind = ui::EditorKind::Button},
         {.field = "JOB_DATE", .caption = "Job Date", .kind = ui::EditorKind::Date},
         {.field = "MASTER_NO", .caption = "Master #"},
-        {.field = "HOUSE_NO", .caption = "House #"},
+        {.field = "HOUSE_NO", .caption = "House #", .kind = ui::EditorKind::Button},
         {.field = "ORIGIN_CODE", .caption = "Origin"},
         {.field = "DEST_CODE", .caption = "Destination"},
         {.field = "GROSS_WT", .caption = "Gross Wt.", .kind = ui::EditorKind::Number},
@@ -151,6 +152,7 @@ TS_InvBaseForm::TS_InvBaseForm(QWidget* parent) : TBaseTransForm(parent)
         {.field = "TOTAL_AMOUNT", .caption = "Net Amount", .kind = ui::EditorKind::Number, .tag = 1},
     }, pnlTrans);
     transLayout->addWidget(pnlTotals);
+    jobButtons = new TInvoiceJobButtons(*this);
     for (const char* computed : {"AMOUNT", "TOTAL_AMOUNT"})
         if (auto* edit = pnlTotals->editorAs<ui::DbNumberEdit>(QLatin1String(computed)))
             edit->setReadOnly(true);
@@ -236,6 +238,7 @@ void TS_InvBaseForm::FormShow()
     TBaseTransForm::FormShow();
     gvFormCaption = windowTitle();
     pnlCash->setVisible(CurrentTranCode == 21);
+    jobButtons->ApplySetup();
     gvSP_TranCode = CurrentTranCode;
     pnlTotals->setVisible(!gvTaxEnabled);
     std::vector<ui::GridColumn> columns;
@@ -286,8 +289,10 @@ void TS_InvBaseForm::takeHandOver()
     hdr("JOB_NO").SetValue(dm.LJobNo);
     hdr("JOB_KEY").SetValue(dm.LastJobKey);
     hdr("HOUSE_KEY").SetValue(dm.AHouseKey);
+    jobButtons->lines().LoadJobHeader(dm.LastJobKey, dm.AHouseKey);
     if (!dm.AInvoiceTo.isEmpty() && CurrentTranCode == 1)
         hdr("AC_CODE").SetValue(dm.AInvoiceTo);
+    jobButtons->lines().LoadFromJob(true);
 }
 
 void TS_InvBaseForm::OpenVoucher(int voucherNo)

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class TInvoiceJobButtons;
 
 namespace ui {
 class DataGrid;
@@ -41,6 +42,7 @@ public:
     QPushButton* btnLast;
     QPushButton* cxbtnAdd;
     QPushButton* cxbtnDel;
+    TInvoiceJobButtons* jobButtons;  // job and house searches, lines from the job
 
     void FormShow();
     void OpenVoucher(int voucherNo);
