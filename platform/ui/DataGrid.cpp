@@ -143,7 +143,7 @@ void DataGrid::setDataSet(ClientDataSet* dataSet)
     connect(dataModel_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnSpecs();
         if (!pendingLayout_.columns.empty())
-            applyLayout(pendingLayout_);
+            applyLayout(withDeclaredColumns(pendingLayout_));
         else
             applyGrouping(groups_);
         followDataSet();
