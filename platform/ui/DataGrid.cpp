@@ -111,7 +111,11 @@ DataGrid::DataGrid(QWidget* parent)
     resetConnection_ = connect(gridModel_, &QAbstractItemModel::modelReset, this, &DataGrid::viewReset);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The views still ask for cells while the widget base hides them, after the columns are gone.
+    gridModel_->setCellLook({});
+}
 
 QTableView* DataGrid::view() const
 {

@@ -65,6 +65,8 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // The text a source cell shows: the cell look's text where it gives one.
+    QString shownText(int sourceRow, int sourceColumn) const;
     struct FindTerm {
         enum class Kind { Any, Required, Excluded } kind = Kind::Any;
         QString columnPrefix;

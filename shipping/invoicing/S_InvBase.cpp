@@ -96,12 +96,18 @@ TS_InvBaseForm::TS_InvBaseForm(QWidget* parent) : TBaseTransForm(parent)
     CancelledImage->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 18pt"));
     numberRow->addWidget(CancelledImage);
     transLayout->addLayout(numberRow);
-    connect(&dm.cdsInvHdr, &ClientDataSet::currentChanged, number,
-            [number] { number->setText(header().Active() ? hdr("VOUCHER_NO").AsString() : QString()); });
+    const auto showNumber = [number] {
+        number->setText(header().Active() && !header().IsEmpty() ? hdr("VOUCHER_NO").AsString() : QString());
+    };
+    connect(&dm.cdsInvHdr, &ClientDataSet::currentChanged, number, showNumber);
+    connect(&dm.cdsInvHdr, &ClientDataSet::rowChanged, number, showNumber);
 
     pnlHeader = new ui::FieldPanel(&dm.cdsInvHdr, HeaderFields(), pnlTrans);
     pnlJob = new ui::FieldPanel(&dm.cdsInvHdr, JobFields(), pnlTrans);
     addPartyRows();
+    // Sales accounts are found by any part of their name.
+    if (auto* salesAccount = pnlHeader->editorAs<ui::DbLookupCombo>(QStringLiteral("SALESAC_CODE")))
+        salesAccount->setContainsSearch(true, QStringLiteral("AC_NAME"));
     pnlCash = new ui::FieldPanel(&dm.cdsInvHdr, {
         {.field = "CASH_TYPE", .caption = "Payment", .kind = ui::EditorKind::Radio,
          .choices = {{"Cash", "C"}, {"Cheque", "B"}, {"Credit Card", "D"}}, .columns = 3},
@@ -109,6 +115,10 @@ TS_InvBaseForm::TS_InvBaseForm(QWidget* parent) : TBaseTransForm(parent)
         {.field = "CHEQUE_NO", .caption = "Cheque No"},
         {.field = "CHEQUE_DATE", .caption = "Cheque Date", .kind = ui::EditorKind::Date},
     }, pnlTrans);
+    // The choices' own box needs no second caption beside the row's.
+    for (ui::FieldPanel* panel : {pnlHeader, pnlCash})
+        for (auto* group : panel->findChildren<ui::DbRadioGroup*>())
+            group->setTitle(QString());
     auto* top = new QHBoxLayout;
     top->addWidget(pnlHeader, 3);
     top->addWidget(pnlJob, 2);

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -92,6 +93,9 @@ TEST_F(InvoiceScreenEntry, BothLineGridsShowTheirCaptionsAndTheChargeByName)
         EXPECT_EQ(lines.FieldByName(QStringLiteral("NARRATION")).AsString(), "AGENCY FEE");
         EXPECT_EQ(cell(*screen->cxGrdInvDet, "CHARGEKEY"), "AGENCY FEE");
         EXPECT_EQ(click(screen->btnUndo), QStringList());
+        // Reopening the document keeps the columns in their order.
+        screen->OpenVoucher(0);
+        EXPECT_EQ(captions(*screen->cxGrdInvDet), expected);
         screen->close();
     }
 }
@@ -123,20 +127,26 @@ TEST_F(InvoiceScreenEntry, TypingInAHeaderLookupFindsTheRow)
 {
     TS_InvBaseForm* screen = open(1, true);
     ASSERT_NE(screen, nullptr);
-    const struct
-    {
-        const char* field;
-        const char* typed;
-        const char* found;
-    } cases[] = {{"SALESAC_CODE", "41010003", "41010003"}, {"CURR_CODE", "AED", "AED"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.field);
-        QWidget* editor = screen->pnlHeader->editor(QLatin1String(c.field));
-        ASSERT_NE(qobject_cast<ui::DbLookupCombo*>(editor), nullptr);
-        editor->setFocus();
-        session.runAsUserAction([&] { type(editor, QLatin1String(c.typed)); });
-        EXPECT_EQ(hdr(c.field).AsString().trimmed(), c.found);
-    }
+    // The currency: its code typed picks its row.
+    auto* currency = screen->pnlHeader->editorAs<ui::DbLookupCombo>(QStringLiteral("CURR_CODE"));
+    ASSERT_NE(currency, nullptr);
+    currency->setFocus();
+    session.runAsUserAction([&] { type(currency, QStringLiteral("AED")); });
+    EXPECT_EQ(hdr("CURR_CODE").AsString().trimmed(), "AED");
+    // The sales account: any part of its name lists it, its code typed in full picks it.
+    auto* account = screen->pnlHeader->editorAs<ui::DbLookupCombo>(QStringLiteral("SALESAC_CODE"));
+    ASSERT_NE(account, nullptr);
+    account->completer()->setCompletionPrefix(QStringLiteral("sea imp"));
+    ASSERT_TRUE(account->completer()->setCurrentRow(0));
+    EXPECT_EQ(account->completer()->currentCompletion().trimmed(), "SALES - SEA IMPORT");
+    hdr("SALESAC_CODE").Clear();
+    account->setFocus();
+    session.runAsUserAction([&] {
+        type(account, QStringLiteral("41010003"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(account, &enter);
+    });
+    EXPECT_EQ(hdr("SALESAC_CODE").AsString().trimmed(), "41010003");
     EXPECT_NE(qobject_cast<ui::DbLookupCombo*>(screen->pnlHeader->editor(QStringLiteral("SMANCODE"))), nullptr);
     EXPECT_NE(qobject_cast<ui::DbLookupCombo*>(screen->pnlJob->editor(QStringLiteral("JOB_TYPE"))), nullptr);
 }
