@@ -137,16 +137,26 @@ TEST(DataAwareEditors, CheckBoxWritesItsOwnValuesAndDateEditTheDate)
     EXPECT_EQ(ds.FieldByName("DUE").AsDate(), QDate(2024, 5, 6));
 }
 
+namespace {
+
+// A set of one CODE column holding one row with that code.
+void oneCode(ClientDataSet& ds, const char* code)
+{
+    ds.AddField("CODE", platform::db::FieldType::String, 10);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("CODE").SetValue(code);
+    ds.Post();
+}
+
+} // namespace
+
 TEST(DataAwareEditors, LookupComboWritesTheKeyAndShowsTheListText)
 {
     ClientDataSet lookup;
     uitest::fillSample(lookup);
     ClientDataSet ds;
-    ds.AddField("CODE", platform::db::FieldType::String, 10);
-    ds.CreateDataSet();
-    ds.Append();
-    ds.FieldByName("CODE").SetValue("C");
-    ds.Post();
+    oneCode(ds, "C");
 
     DbLookupCombo combo;
     combo.setLookup(&lookup, "CODE", "NAME;CODE");
@@ -164,11 +174,7 @@ TEST(DataAwareEditors, LookupComboWithContainsSearchListsWhatContainsTheTextType
     ClientDataSet lookup;
     uitest::fillSample(lookup);  // CODE A..D, NAME Alpha, Bravo, Charlie, Delta
     ClientDataSet ds;
-    ds.AddField("CODE", platform::db::FieldType::String, 10);
-    ds.CreateDataSet();
-    ds.Append();
-    ds.FieldByName("CODE").SetValue("A");
-    ds.Post();
+    oneCode(ds, "A");
 
     DbLookupCombo combo;
     combo.setLookup(&lookup, "CODE", "NAME;CODE");
