@@ -111,7 +111,11 @@ DataGrid::DataGrid(QWidget* parent)
     resetConnection_ = connect(gridModel_, &QAbstractItemModel::modelReset, this, &DataGrid::viewReset);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The views still ask for cells while the widget base hides them, after the columns are gone.
+    gridModel_->setCellLook({});
+}
 
 QTableView* DataGrid::view() const
 {
@@ -143,7 +147,7 @@ void DataGrid::setDataSet(ClientDataSet* dataSet)
     connect(dataModel_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnSpecs();
         if (!pendingLayout_.columns.empty())
-            applyLayout(pendingLayout_);
+            applyLayout(withDeclaredColumns(pendingLayout_));
         else
             applyGrouping(groups_);
         followDataSet();

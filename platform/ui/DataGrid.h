@@ -205,6 +205,10 @@ private:
     };
     LayoutState captureLayout() const;
     void applyLayout(const LayoutState& state);
+    // A layout kept over a reopen may lack fields that only the reopened dataset has (a closed
+    // dataset holds only its declared fields): those of the declared columns go back beside the
+    // declared column before them, as the declaration orders them.
+    LayoutState withDeclaredColumns(LayoutState state) const;
     void applyColumnSpecs();
     // reveal: expand the groups around the dataset's record so that its row shows.
     void followDataSet(bool reveal = true);

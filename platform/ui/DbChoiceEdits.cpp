@@ -3,7 +3,9 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSetModel.h"
 
+#include <QCompleter>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QTableView>
 
@@ -144,6 +146,7 @@ void DbLookupCombo::setLookup(platform::db::ClientDataSet* lookup, const QString
         }
         if (!listFields_.isEmpty())
             setModelColumn(qMax(0, lookupModel_->columnOf(listFields_.first())));
+        applySearchColumn();
         reload();
     };
     connect(lookupModel_, &QAbstractItemModel::modelReset, this, showListColumns);
@@ -178,10 +181,46 @@ bool DbLookupCombo::pickKey(const QVariant& key)
     return ok;
 }
 
+void DbLookupCombo::setContainsSearch(bool on, const QString& searchField)
+{
+    setEditable(on);
+    if (on) {
+        setInsertPolicy(QComboBox::NoInsert);
+        QCompleter* typed = completer();
+        typed->setCompletionMode(QCompleter::PopupCompletion);
+        typed->setFilterMode(Qt::MatchContains);
+        typed->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    searchField_ = searchField;
+    applySearchColumn();
+    reload();
+}
+
+void DbLookupCombo::applySearchColumn()
+{
+    if (!isEditable() || !completer())
+        return;
+    const int searched = lookupModel_ && !searchField_.isEmpty() ? lookupModel_->columnOf(searchField_) : -1;
+    completer()->setCompletionColumn(searched >= 0 ? searched : modelColumn());
+}
+
+void DbLookupCombo::focusOutEvent(QFocusEvent* event)
+{
+    if (isEditable() && !locked() && lookup_ && currentText() != itemText(currentIndex())) {
+        const int row = findText(currentText(), Qt::MatchFixedString);
+        if (row >= 0)
+            link_.write(lookup_->ValueAt(row, lookup_->FieldByName(keyField_)));
+    }
+    reload();
+    DbComboBase::focusOutEvent(event);
+}
+
 void DbLookupCombo::reload()
 {
     loading_ = true;
     setCurrentIndex(rowOfKey(link_.value()));
+    if (isEditable())
+        lineEdit()->setReadOnly(locked());
     loading_ = false;
 }
 

@@ -86,14 +86,22 @@ public:
     bool editorReadOnly() const override { return screenReadOnly_; }
     // The key of a lookup row, for tests and screens that pick in code.
     bool pickKey(const QVariant& key);
+    // Typing in the box lists the rows whose text in searchField (empty: the field shown in the
+    // box) contains what is typed; leaving the box takes the row whose shown text was typed in
+    // full, else shows the field's row again.
+    void setContainsSearch(bool on, const QString& searchField = {});
 
 protected:
     bool locked() const override { return screenReadOnly_ || !link_.canModify(); }
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void reload();
     int rowOfKey(const QVariant& key) const;
+    // The typed search over its field; the box's shown column moves it back at every reload.
+    void applySearchColumn();
     FieldLink link_;
+    QString searchField_;
     platform::db::ClientDataSet* lookup_ = nullptr;
     platform::db::DataSetModel* lookupModel_ = nullptr;
     QString keyField_;

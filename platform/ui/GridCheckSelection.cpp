@@ -139,6 +139,16 @@ QVariant DataGrid::cellLook(int dataRow, int column, int role) const
 {
     if (!dataSet_ || dataRow < 0)
         return {};
+    if (role == Qt::DisplayRole) {
+        const GridColumn* spec = columnSpecAt(column);
+        if (!spec || !spec->showListText || !spec->lookup)
+            return {};
+        const platform::db::Field* key = dataModel_->fieldAt(column);
+        const QVariant value = dataSet_->ValueAt(dataRow, *key);
+        const QVariant text = value.isNull() ? QVariant()
+                                             : spec->lookup->Lookup(spec->lookupKeyField, {value}, spec->lookupListField);
+        return text.isValid() && !text.isNull() ? text : QVariant();
+    }
     if (role == Qt::ToolTipRole) {
         const GridColumn* spec = columnSpecAt(column);
         if (!spec || !spec->hint)

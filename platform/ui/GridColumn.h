@@ -43,6 +43,9 @@ struct GridColumn {
     QString lookupKeyField{};
     QString lookupListField{};
     LookupMatch lookupMatch = LookupMatch::StartsWith;
+    // The cell shows the listed text of its key (a charge's name for its key), not the key;
+    // a key the lookup does not hold shows as it is.
+    bool showListText = false;
     int dropDownRows = 8;            // rows the open drop-down shows before it scrolls
     bool deleteClears = false;       // Delete empties the cell (lookup and list columns)
     // List columns: the values offered, written as they are listed.

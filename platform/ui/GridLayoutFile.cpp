@@ -60,6 +60,28 @@ void DataGrid::applyLayout(const LayoutState& state)
     applyGrouping(state.groups);
 }
 
+DataGrid::LayoutState DataGrid::withDeclaredColumns(LayoutState state) const
+{
+    const auto positionOf = [&state](const QString& field) {
+        for (size_t i = 0; i < state.columns.size(); ++i)
+            if (state.columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
+    int previous = -1;  // where the declared column before this one stands
+    for (const GridColumn& column : columns_) {
+        if (const int at = positionOf(column.field); at >= 0) {
+            previous = at;
+            continue;
+        }
+        if (dataModel_->columnOf(column.field) < 0)
+            continue;
+        state.columns.insert(state.columns.begin() + (previous + 1), {column.field, column.width, !column.visible});
+        ++previous;
+    }
+    return state;
+}
+
 void DataGrid::saveLayout(const QString& iniFile, const QString& section) const
 {
     const LayoutState state = captureLayout();

@@ -82,6 +82,14 @@ bool GridModel::searched(int sourceColumn) const
     return findColumns_.isEmpty() || findColumns_.contains(sourceColumn);
 }
 
+QString GridModel::shownText(int sourceRow, int sourceColumn) const
+{
+    if (look_)
+        if (const QVariant text = look_(sourceRow, sourceColumn, Qt::DisplayRole); text.isValid())
+            return text.toString();
+    return sourceModel()->index(sourceRow, sourceColumn).data(Qt::DisplayRole).toString();
+}
+
 bool GridModel::termMatches(const FindTerm& term, int sourceRow) const
 {
     const QAbstractItemModel* source = sourceModel();
@@ -92,7 +100,7 @@ bool GridModel::termMatches(const FindTerm& term, int sourceRow) const
         if (!term.columnPrefix.isEmpty() &&
             !headerData(c, Qt::Horizontal).toString().startsWith(term.columnPrefix, Qt::CaseInsensitive))
             continue;
-        if (term.pattern.match(source->index(sourceRow, c).data(Qt::DisplayRole).toString()).hasMatch())
+        if (term.pattern.match(shownText(sourceRow, c)).hasMatch())
             return true;
     }
     return false;
@@ -128,7 +136,7 @@ bool GridModel::cellMatchesFind(const QModelIndex& sourceIndex) const
 {
     if (terms_.empty() || !searched(sourceIndex.column()))
         return false;
-    const QString text = sourceIndex.data(Qt::DisplayRole).toString();
+    const QString text = shownText(sourceIndex.row(), sourceIndex.column());
     return std::any_of(terms_.begin(), terms_.end(), [&](const FindTerm& term) {
         return term.kind != FindTerm::Kind::Excluded && term.pattern.match(text).hasMatch();
     });
@@ -183,7 +191,7 @@ void GridModel::refilter()
 bool GridModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
     for (auto it = columnPatterns_.cbegin(); it != columnPatterns_.cend(); ++it) {
-        const QString text = sourceModel()->index(sourceRow, it.key()).data(Qt::DisplayRole).toString();
+        const QString text = shownText(sourceRow, it.key());
         if (!it.value().match(text).hasMatch())
             return false;
     }
@@ -215,7 +223,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (role == Qt::BackgroundRole && !findFilters_ && cellMatchesFind(mapToSource(index)))
         return QColor(255, 240, 150);
-    if (look_ && (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::ToolTipRole)) {
+    if (look_ && (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::ToolTipRole ||
+                  role == Qt::DisplayRole)) {
         const QModelIndex source = mapToSource(index);
         if (const QVariant look = look_(source.row(), source.column(), role); look.isValid())
             return look;

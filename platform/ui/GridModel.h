@@ -45,8 +45,8 @@ public:
     bool editingAllowed() const { return editingAllowed_; }
     void setReadOnlyColumn(int sourceColumn, bool readOnly);
     void setCaption(int sourceColumn, const QString& caption);
-    // The text colour, background and hint of a cell by its source row and column; a null answer
-    // leaves the cell as the dataset model shows it.
+    // The text colour, background, hint and shown text of a cell by its source row and column; a
+    // null answer leaves the cell as the dataset model shows it.
     using CellLook = std::function<QVariant(int sourceRow, int sourceColumn, int role)>;
     void setCellLook(CellLook look) { look_ = std::move(look); }
 
@@ -65,6 +65,8 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // The text a source cell shows: the cell look's text where it gives one.
+    QString shownText(int sourceRow, int sourceColumn) const;
     struct FindTerm {
         enum class Kind { Any, Required, Excluded } kind = Kind::Any;
         QString columnPrefix;

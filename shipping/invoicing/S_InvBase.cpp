@@ -7,6 +7,7 @@
 #include "app/shared/SessionConnections.h"
 #include "app/shared/UserRights.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DbEdits.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldPanel.h"
 #include "platform/ui/Messages.h"
@@ -15,12 +16,15 @@
 #include "shipping/invoicing/InvoiceJobButtons.h"
 #include "shipping/invoicing/S_VchPrnDlg.h"
 
-#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QAction>
 #include <QCloseEvent>
-#include <QLineEdit>
+#include <QFormLayout>
+#include <QShortcut>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <limits>
 
@@ -74,6 +78,9 @@ TS_InvBaseForm::TS_InvBaseForm(QWidget* parent) : TBaseTransForm(parent)
     for (QPushButton* arrow : {btnFirst, btnPrior, btnNext, btnLast})
         bar->insertWidget(bar->indexOf(lblTranName), arrow);
     btnFind->setText(QStringLiteral("Search"));
+    btnDelete->setText(QStringLiteral("Cancel"));
+    btnDocuments = new QPushButton(QStringLiteral("Documents"), pnlButtons);
+    bar->insertWidget(bar->indexOf(CloseBtn), btnDocuments);
     btnPrintDirect->setVisible(false);
     cxDBNavigator->setVisible(false);
 
@@ -90,37 +97,18 @@ TS_InvBaseForm::TS_InvBaseForm(QWidget* parent) : TBaseTransForm(parent)
     CancelledImage->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 18pt"));
     numberRow->addWidget(CancelledImage);
     transLayout->addLayout(numberRow);
-    connect(&dm.cdsInvHdr, &ClientDataSet::currentChanged, number,
-            [number] { number->setText(header().Active() ? hdr("VOUCHER_NO").AsString() : QString()); });
+    const auto showNumber = [number] {
+        number->setText(header().Active() && !header().IsEmpty() ? hdr("VOUCHER_NO").AsString() : QString());
+    };
+    connect(&dm.cdsInvHdr, &ClientDataSet::currentChanged, number, showNumber);
+    connect(&dm.cdsInvHdr, &ClientDataSet::rowChanged, number, showNumber);
 
-    pnlHeader = new ui::FieldPanel(&dm.cdsInvHdr, {
-        {.field = "VOUCHER_DATE", .caption = "Inv date", .kind = ui::EditorKind::Date},
-        {.field = "CURR_CODE", .caption = "Currency", .charCase = ui::CharCase::Upper},
-        {.field = "EXCH_RATE", .caption = "Rate", .kind = ui::EditorKind::Number},
-        {.field = "REMARKS", .caption = "Our Ref#"},
-        {.field = "COMM_INV_NO", .caption = "Your Ref#"},
-        {.field = "SMANCODE", .caption = "Salesman"},
-        {.field = "DUE_DATE", .caption = "Due date", .kind = ui::EditorKind::Date},
-        {.field = "ADDR_TO", .caption = "Addressed to", .kind = ui::EditorKind::Radio,
-         .choices = {{"Shipper", "S"}, {"Consignee", "C"}, {"Notify", "N"}, {"Other", "O"}, {"Party", "P"}}, .columns = 5},
-        {.field = "AC_CODE", .caption = "Customer", .charCase = ui::CharCase::Upper},
-        {.field = "SALESAC_CODE", .caption = "A/c "},
-        {.field = "REMARKS2", .caption = "Remarks"},
-        {.field = "REMARKS1", .caption = ""},
-    }, pnlTrans);
-    pnlJob = new ui::FieldPanel(&dm.cdsInvHdr, {
-        {.field = "JOB_TYPE", .caption = "Job Type", .charCase = ui::CharCase::Upper},
-        {.field = "JOB_NO", .caption = "Job #", .kind = ui::EditorKind::Button},
-        {.field = "JOB_DATE", .caption = "Job Date", .kind = ui::EditorKind::Date},
-        {.field = "MASTER_NO", .caption = "Master #"},
-        {.field = "HOUSE_NO", .caption = "House #", .kind = ui::EditorKind::Button},
-        {.field = "ORIGIN_CODE", .caption = "Origin"},
-        {.field = "DEST_CODE", .caption = "Destination"},
-        {.field = "GROSS_WT", .caption = "Gross Wt.", .kind = ui::EditorKind::Number},
-        {.field = "CHARGEABLE_WT", .caption = "Chargeable Wt.", .kind = ui::EditorKind::Number},
-        {.field = "TOTAL_VOL", .caption = "Volume", .kind = ui::EditorKind::Number},
-        {.field = "NO_OF_PACKAGE", .caption = "No of Pkgs", .kind = ui::EditorKind::Number},
-    }, pnlTrans);
+    pnlHeader = new ui::FieldPanel(&dm.cdsInvHdr, HeaderFields(), pnlTrans);
+    pnlJob = new ui::FieldPanel(&dm.cdsInvHdr, JobFields(), pnlTrans);
+    addPartyRows();
+    // Sales accounts are found by any part of their name.
+    if (auto* salesAccount = pnlHeader->editorAs<ui::DbLookupCombo>(QStringLiteral("SALESAC_CODE")))
+        salesAccount->setContainsSearch(true, QStringLiteral("AC_NAME"));
     pnlCash = new ui::FieldPanel(&dm.cdsInvHdr, {
         {.field = "CASH_TYPE", .caption = "Payment", .kind = ui::EditorKind::Radio,
          .choices = {{"Cash", "C"}, {"Cheque", "B"}, {"Credit Card", "D"}}, .columns = 3},
@@ -128,6 +116,10 @@ TS_InvBaseForm::TS_InvBaseForm(QWidget* parent) : TBaseTransForm(parent)
         {.field = "CHEQUE_NO", .caption = "Cheque No"},
         {.field = "CHEQUE_DATE", .caption = "Cheque Date", .kind = ui::EditorKind::Date},
     }, pnlTrans);
+    // The choices' own box needs no second caption beside the row's.
+    for (ui::FieldPanel* panel : {pnlHeader, pnlCash})
+        for (auto* group : panel->findChildren<ui::DbRadioGroup*>())
+            group->setTitle(QString());
     auto* top = new QHBoxLayout;
     top->addWidget(pnlHeader, 3);
     top->addWidget(pnlJob, 2);
@@ -172,19 +164,67 @@ TS_InvBaseForm::TS_InvBaseForm(QWidget* parent) : TBaseTransForm(parent)
     bindClick(btnPrior, [this] { OpenVoucher(GetPriorVoucherNo()); });
     bindClick(btnNext, [this] { OpenVoucher(GetNextVoucherNo()); });
     bindClick(btnLast, [this] { OpenVoucher(GetLastVoucherNo()); });
-    if (auto* cash = pnlCash->editor(QStringLiteral("CASH_TYPE")))
-        for (QAbstractButton* choice : cash->findChildren<QAbstractButton*>())
-            connect(choice, &QAbstractButton::clicked, this, [this] { ui::Guarded([this] { CashTypeRGroupClick(); }); });
+    bindClick(btnCustomer, [this] { btnCustomerClick(); });
+    bindClick(btnDocuments, [this] { btnDocumentsClick(); });
+    Reminder1 = new QAction(QStringLiteral("Reminder / Messages"), this);
+    Reminder1->setShortcut(QKeySequence(Qt::Key_F6));
+    Reminder1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(Reminder1);
+    PopupMenu->addAction(Reminder1);
+    connect(Reminder1, &QAction::triggered, this, [this] { ui::Guarded([this] { Reminder1Click(); }); });
+    // After the group has written the choice, so that the payment kind read is the one picked.
+    if (auto* cash = pnlCash->editorAs<ui::DbRadioGroup>(QStringLiteral("CASH_TYPE")); cash && cash->button(0))
+        connect(cash->button(0)->group(), &QButtonGroup::idClicked, this,
+                [this] { ui::Guarded([this] { CashTypeRGroupClick(); }); });
     bindStateChange([this] { ActiveSourceStateChange(); });
     connect(&dm.cdsInvHdr, &ClientDataSet::currentChanged, this, [this] { ActiveSourceDataChange(); });
+    connect(&dm.cdsInvHdr, &ClientDataSet::rowChanged, this, [this] { ActiveSourceDataChange(); });
     bindShow([this] { showOnce(); });
-    // The party code and the sales account are typed only where the setup or the user allows it.
+    // The party code and the sales account are typed only where the setup or the user allows it;
+    // the party search still picks a party.
     const bool accountsEditable = setupSwitch("ENABLE_SALESAC_EDITING") == QLatin1String("Y") || gvIsAdmin;
     for (const char* account : {"AC_CODE", "SALESAC_CODE"})
-        if (auto* editor = qobject_cast<QLineEdit*>(pnlHeader->editor(QLatin1String(account))); editor && !accountsEditable) {
-            ui::setTag(editor, 1);
-            editor->setReadOnly(true);
+        if (auto* editor = dynamic_cast<ui::DataAware*>(pnlHeader->editor(QLatin1String(account))); editor && !accountsEditable) {
+            ui::setTag(pnlHeader->editor(QLatin1String(account)), 1);
+            editor->setEditorReadOnly(true);
         }
+    TdmAccounts::OpenWhenClosed(dmAccounts().cdsAcmasterL);
+}
+
+void TS_InvBaseForm::addPartyRows()
+{
+    TdmShipping& dm = dmShipping();
+    auto* form = static_cast<QFormLayout*>(pnlHeader->layout());
+    int row = 0;
+    QFormLayout::ItemRole role{};
+    // The party's name beside its code, with the same search (and F4), and a new customer.
+    auto* code = pnlHeader->editorAs<ui::DbButtonEdit>(QStringLiteral("AC_CODE"));
+    form->getWidgetPosition(code, &row, &role);
+    auto* nameRow = new QWidget(pnlHeader);
+    auto* nameLine = new QHBoxLayout(nameRow);
+    nameLine->setContentsMargins(0, 0, 0, 0);
+    edAcName = new ui::DbButtonEdit(nameRow);
+    edAcName->setObjectName(QStringLiteral("edAC_NAME"));
+    edAcName->bind(&dm.cdsInvHdr, QStringLiteral("AC_NAME"));
+    btnCustomer = new QPushButton(QStringLiteral("Customer"), nameRow);
+    btnCustomer->setToolTip(QStringLiteral("Create new customer"));
+    nameLine->addWidget(edAcName, 1);
+    nameLine->addWidget(btnCustomer);
+    form->insertRow(row + 1, QString(), nameRow);
+    for (ui::DbButtonEdit* party : {code, edAcName})
+        connect(party, &ui::DbButtonEdit::buttonClicked, this, [this] { ui::Guarded([this] { SelectCustomer(); }); });
+    auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), edAcName, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(f4, &QShortcut::activated, this, [this] { ui::Guarded([this] { SelectCustomer(); }); });
+
+    // The "Other" addressee's name, picked from the shipping customers.
+    form->getWidgetPosition(pnlHeader->editor(QStringLiteral("ADDR_TO")), &row, &role);
+    lblAddrName = new QLabel(QStringLiteral("Name"), pnlHeader);
+    edAddrName = new ui::DbButtonEdit(pnlHeader);
+    edAddrName->setObjectName(QStringLiteral("edAddrName"));
+    edAddrName->setReadOnly(true);
+    ui::setTag(edAddrName, 1);
+    form->insertRow(row + 1, lblAddrName, edAddrName);
+    connect(edAddrName, &ui::DbButtonEdit::buttonClicked, this, [this] { ui::Guarded([this] { SelectAddressee(); }); });
 }
 
 TS_InvBaseForm::~TS_InvBaseForm()
@@ -241,20 +281,7 @@ void TS_InvBaseForm::FormShow()
     jobButtons->ApplySetup();
     gvSP_TranCode = CurrentTranCode;
     pnlTotals->setVisible(!gvTaxEnabled);
-    std::vector<ui::GridColumn> columns;
-    if (gvTaxEnabled)
-        columns = {{.field = "NARRATION", .caption = "Charge"}, {.field = "WEIGHT", .caption = "Qty"},
-                   {.field = "UOM_CODE"}, {.field = "RATE", .caption = "Price"},
-                   {.field = "TOTAL", .caption = "Amount"}, {.field = "TAX_CODE", .caption = "Tax"},
-                   {.field = "TAX_PERC", .caption = "%", .readOnly = true},
-                   {.field = "taxamount", .readOnly = true}, {.field = "netamount", .caption = "Total", .readOnly = true}};
-    else
-        columns = {{.field = "NARRATION"}, {.field = "UOM_CODE"}, {.field = "WEIGHT", .caption = "Qty/Weight"},
-                   {.field = "RATE"}, {.field = "FREIGHT"},
-                   {.field = "BAS", .visible = setupSwitch("INV_SHOWBAS") == QLatin1String("Y")},
-                   {.field = "AGENCY", .visible = setupSwitch("INV_SHOWAGENCY") == QLatin1String("Y")},
-                   {.field = "TOTAL"}};
-    cxGrdInvDet->setColumns(std::move(columns));
+    cxGrdInvDet->setColumns(LineColumns(gvTaxEnabled));
     // The type's own captions of the two reference fields.
     TdmAccounts& accounts = dmAccounts();
     accounts.GetTranControlDefaults(CurrentTranCode);
@@ -265,6 +292,8 @@ void TS_InvBaseForm::FormShow()
         if (text && label && !text->AsString().trimmed().isEmpty())
             label->setText(text->AsString().trimmed());
     }
+    btnCustomer->setVisible(CanViewForm(110, QStringLiteral("AC")));
+    btnCustomer->setEnabled(CurrentTranCode == 1);
     takeHandOver();
 }
 
@@ -433,7 +462,9 @@ void TS_InvBaseForm::btnSearchClick()
 void TS_InvBaseForm::cxbtnAddClick()
 {
     dmShipping().cdsInvDet.Append();
-    cxGrdInvDet->setFocus();
+    // Editing starts in the first cell of the new line.
+    cxGrdInvDet->focusFirstCell();
+    cxGrdInvDet->editCurrentCell();
 }
 
 void TS_InvBaseForm::cxbtnDelClick()
@@ -498,4 +529,6 @@ void TS_InvBaseForm::ActiveSourceDataChange()
                               "GROSS_WT", "TOTAL_VOL", "NO_OF_PACKAGE"})
         if (QWidget* editor = pnlJob->editor(QLatin1String(field)))
             editor->setEnabled(!consolidated);
+    ApplyAmountFormats();
+    showAddressee();
 }

@@ -10,13 +10,19 @@
 #include "app/base/BaseTrans.h"
 #include "shipping/invoicing/InvoiceSave.h"
 
+#include <vector>
+
+class QAction;
 class QLabel;
 class QPushButton;
 class TInvoiceJobButtons;
 
 namespace ui {
 class DataGrid;
+class DbButtonEdit;
 class FieldPanel;
+struct FieldEditor;
+struct GridColumn;
 }
 
 class TS_InvBaseForm : public TBaseTransForm
@@ -43,6 +49,12 @@ public:
     QPushButton* cxbtnAdd;
     QPushButton* cxbtnDel;
     TInvoiceJobButtons* jobButtons;  // job and house searches, lines from the job
+    ui::DbButtonEdit* edAcName;     // the party's name, with the party search
+    ui::DbButtonEdit* edAddrName;   // the "Other" addressee's name
+    QLabel* lblAddrName;
+    QPushButton* btnCustomer;       // a new customer in the customer master
+    QPushButton* btnDocuments;
+    QAction* Reminder1;             // "Reminder / Messages", F6
 
     void FormShow();
     void OpenVoucher(int voucherNo);
@@ -64,6 +76,21 @@ public:
     void ActiveSourceStateChange();
     void ActiveSourceDataChange();
 
+    // Searches and desk tools (S_InvBaseSearches.cpp).
+    void SelectCustomer();
+    void SelectAddressee();
+    void SelectNarration();
+    void btnCustomerClick();
+    void btnDocumentsClick();
+    void Reminder1Click();
+
+    // Declared fields and columns (S_InvBaseFields.cpp).
+    static std::vector<ui::FieldEditor> HeaderFields();
+    static std::vector<ui::FieldEditor> JobFields();
+    std::vector<ui::GridColumn> LineColumns(bool taxGrid);
+    // The amount formats by the decimals of the document's currency.
+    void ApplyAmountFormats();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // The main window activates a screen it has just made; that counts as showing it when the
@@ -71,6 +98,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The rows the field lists cannot declare: the party's name, the addressee's name.
+    void addPartyRows();
+    void showAddressee();
     void showOnce();
     bool shown_ = false;
     void closeSets();

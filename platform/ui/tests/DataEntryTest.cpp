@@ -355,3 +355,22 @@ TEST(GridFocus, LeavingTheGridIsReportedButMovingIntoItsCellEditorIsNot)
     QApplication::processEvents();
     EXPECT_EQ(exits, 1);
 }
+
+TEST_F(LineGrid, ALookupColumnShowingItsListTextShowsTheNameOfItsKey)
+{
+    setColumns({{.field = "JOB_NO", .editor = ColumnEditor::Lookup, .lookup = &jobs, .lookupKeyField = "CODE",
+                 .lookupListField = "NAME", .showListText = true},
+                {.field = "AC_CODE", .editor = ColumnEditor::Lookup, .lookup = &jobs, .lookupKeyField = "CODE",
+                 .lookupListField = "NAME"}});
+    const auto shown = [this](const char* field) { return grid.gridModel()->index(0, grid.columnOf(field)).data().toString(); };
+    EXPECT_EQ(shown("JOB_NO"), "Bravo");
+    EXPECT_EQ(shown("AC_CODE"), "1001") << "without the option the key shows";
+    grid.setFindText("brav");
+    EXPECT_EQ(grid.shownRowCount(), 1) << "the find panel searches the text shown";
+    grid.setFindText(QString());
+    // A key the lookup does not hold shows as it is.
+    lines.Edit();
+    lines.FieldByName("JOB_NO").SetValue("Z");
+    lines.Post();
+    EXPECT_EQ(shown("JOB_NO"), "Z");
+}

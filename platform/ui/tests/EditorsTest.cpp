@@ -4,6 +4,8 @@
 #include "platform/ui/DialogHook.h"
 
 #include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
@@ -135,16 +137,26 @@ TEST(DataAwareEditors, CheckBoxWritesItsOwnValuesAndDateEditTheDate)
     EXPECT_EQ(ds.FieldByName("DUE").AsDate(), QDate(2024, 5, 6));
 }
 
+namespace {
+
+// A set of one CODE column holding one row with that code.
+void oneCode(ClientDataSet& ds, const char* code)
+{
+    ds.AddField("CODE", platform::db::FieldType::String, 10);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("CODE").SetValue(code);
+    ds.Post();
+}
+
+} // namespace
+
 TEST(DataAwareEditors, LookupComboWritesTheKeyAndShowsTheListText)
 {
     ClientDataSet lookup;
     uitest::fillSample(lookup);
     ClientDataSet ds;
-    ds.AddField("CODE", platform::db::FieldType::String, 10);
-    ds.CreateDataSet();
-    ds.Append();
-    ds.FieldByName("CODE").SetValue("C");
-    ds.Post();
+    oneCode(ds, "C");
 
     DbLookupCombo combo;
     combo.setLookup(&lookup, "CODE", "NAME;CODE");
@@ -155,4 +167,42 @@ TEST(DataAwareEditors, LookupComboWritesTheKeyAndShowsTheListText)
     EXPECT_EQ(combo.currentText(), "Delta");
     EXPECT_EQ(lookup.RecNo(), 1);  // the lookup's own cursor stays
     EXPECT_FALSE(combo.pickKey("nope"));
+}
+
+TEST(DataAwareEditors, LookupComboWithContainsSearchListsWhatContainsTheTextTyped)
+{
+    ClientDataSet lookup;
+    uitest::fillSample(lookup);  // CODE A..D, NAME Alpha, Bravo, Charlie, Delta
+    ClientDataSet ds;
+    oneCode(ds, "A");
+
+    DbLookupCombo combo;
+    combo.setLookup(&lookup, "CODE", "NAME;CODE");
+    combo.bind(&ds, "CODE");
+    combo.setContainsSearch(true);
+    EXPECT_EQ(combo.currentText(), "Alpha");
+    QCompleter* completer = combo.completer();
+    completer->setCompletionPrefix("LT");
+    QStringList listed;
+    for (bool more = completer->setCurrentRow(0); more; more = completer->setCurrentRow(completer->currentRow() + 1))
+        listed << completer->currentCompletion();
+    EXPECT_EQ(listed, QStringList({"Delta"}));
+    combo.setContainsSearch(true, "CODE");
+    completer->setCompletionPrefix("b");
+    ASSERT_TRUE(completer->setCurrentRow(0));
+    EXPECT_EQ(completer->currentCompletion(), "B") << "the codes are searched";
+    combo.setContainsSearch(true);
+
+    // A name typed in full is taken when the box is left; anything else shows the field again.
+    combo.setEditText("charlie");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(&combo, &out);
+    EXPECT_EQ(ds.FieldByName("CODE").AsString(), "C");
+    combo.setEditText("Zulu");
+    QApplication::sendEvent(&combo, &out);
+    EXPECT_EQ(ds.FieldByName("CODE").AsString(), "C");
+    EXPECT_EQ(combo.currentText(), "Charlie");
+    // Read-only by the screen: nothing can be typed.
+    combo.setEditorReadOnly(true);
+    EXPECT_TRUE(combo.lineEdit()->isReadOnly());
 }

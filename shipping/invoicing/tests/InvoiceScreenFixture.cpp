@@ -29,7 +29,7 @@ void InvoiceScreenFixture::SetUp()
     dmShipping().LoadShippingSetup();
 }
 
-TS_InvBaseForm* InvoiceScreenFixture::open(int tranCode, bool newForHouse)
+TS_InvBaseForm* InvoiceScreenFixture::open(int tranCode, bool newForHouse, bool invoicedBefore)
 {
     TdmShipping& dm = dmShipping();
     if (newForHouse) {
@@ -42,7 +42,13 @@ TS_InvBaseForm* InvoiceScreenFixture::open(int tranCode, bool newForHouse)
     }
     const int formNo = tranCode == 1 ? 21000001 : tranCode == 21 ? 21100021 : tranCode == 11 ? 21200011 : 21300010;
     const testkit::ProgramSession::Opened opened = session.openForm("SP", formNo);
-    EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
+    if (invoicedBefore) {
+        EXPECT_FALSE(opened.messages.isEmpty());
+        for (const QString& message : opened.messages)
+            EXPECT_TRUE(message.startsWith(QStringLiteral("This Job is already invoiced!"))) << message.toStdString();
+    } else {
+        EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
+    }
     return qobject_cast<TS_InvBaseForm*>(opened.screen);
 }
 

@@ -19,7 +19,8 @@ protected:
 
     // The screen of the transaction code from its menu form number; with a house handed over
     // (AVoucher -1) when newForHouse is true.
-    TS_InvBaseForm* open(int tranCode, bool newForHouse);
+    // A job invoiced before asks whether to go on; the question is answered Yes.
+    TS_InvBaseForm* open(int tranCode, bool newForHouse, bool invoicedBefore = false);
     // Appends and posts a line of weight x rate.
     void addLine(double weight, double rate);
     QStringList click(class QAbstractButton* button);
