@@ -107,6 +107,7 @@ TdmAWBInvoices::TdmAWBInvoices()
     TdmAccounts::OpenWhenClosed(dmAccounts().cdsAcmasterL);
     h.AddLookupField(QStringLiteral("AC_NAME"), platform::db::FieldType::String, 100, QStringLiteral("AC_CODE"),
                      dmAccounts().cdsAcmasterL, QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
+    h.AddField(QStringLiteral("AMOUNT"));  // kept across reopening, with its format
     Field& currency = h.AddField(QStringLiteral("CURR_CODE"));
     currency.OnChange = [this](Field& f) { ApplyAWBAmountFormats(f.AsString().trimmed()); };
     currency.OnValidate = [](Field& f) {
@@ -146,6 +147,7 @@ TdmAWBInvoices::TdmAWBInvoices()
     l.AddField(QStringLiteral("RATE")).OnChange = freight;
     for (const char* amount : {"FREIGHT", "BAS", "AGENCY"})
         l.AddField(QLatin1String(amount)).OnChange = total;
+    l.AddField(QStringLiteral("TOTAL"));
     l.BeforePost = [this](ClientDataSet& ds) {
         const QString mawbNo = text(ds, "MAWB_NO");
         TdmShipping& shipping = dmShipping();
@@ -173,25 +175,16 @@ void TdmAWBInvoices::OpenAWBInvoice(int key)
     cdsAWBInvHdr.Close();
     cdsAWBInvHdr.SetParam(QStringLiteral("AWB_INV_KEY"), key);
     cdsAWBInvHdr.SetParam(QStringLiteral("FIN_YR_CODE"), dmAccounts().AC_ActiveFinYrCode());
-    // The editors show the invoice once, in its currency's formats.
-    struct Quiet
-    {
-        ClientDataSet& hdr;
-        ClientDataSet& det;
-        Quiet(ClientDataSet& h, ClientDataSet& d) : hdr(h), det(d)
-        {
-            hdr.DisableControls();
-            det.DisableControls();
-        }
-        ~Quiet()
-        {
-            det.EnableControls();
-            hdr.EnableControls();
-        }
-    } quiet(cdsAWBInvHdr, cdsAWBInvDet);
+    // The editors show the invoice in its currency's formats from the start.
+    const QString currency =
+        platform::db::selectValue(AccountsConnection(),
+                                  QStringLiteral("SELECT CURR_CODE FROM S_AWBINVHDR WHERE AWB_INV_KEY = ? AND FIN_YR_CODE = ?"),
+                                  {key, dmAccounts().AC_ActiveFinYrCode()})
+            .toString()
+            .trimmed();
+    ApplyAWBAmountFormats(currency.isEmpty() ? dmAccounts().AC_BaseCurrency() : currency);
     cdsAWBInvHdr.Open();
     cdsAWBInvDet.Open();
-    ApplyAWBAmountFormats(shownCurrency(cdsAWBInvHdr));
 }
 
 void TdmAWBInvoices::ApplyAWBAmountFormats(const QString& currency)

@@ -118,6 +118,10 @@ TEST_F(AwbInvoiceTest, ASavedInvoicePostsOneSalesVoucherAtItsRate)
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 1 AND VOUCHER_NO = ?", {voucherNo}).toInt(), 1);
     EXPECT_EQ(printed("123-1"), "T");
     EXPECT_EQ(printed("MAWB"), "T");
+    const std::vector<int> order = screen->cxgrdAWBinvDet->shownColumns();
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], screen->cxgrdAWBinvDet->columnOf("MAWB_NO")) << "the line columns keep their order over the reopening";
+    EXPECT_EQ(order[1], screen->cxgrdAWBinvDet->columnOf("DEST_PORTCODE"));
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 
     // Saved again after an edit: the voucher is posted afresh in place.
