@@ -1,10 +1,12 @@
 #include "accounts/core/Asset.h"
 
 #include "accounts/core/AssetSets.h"
+#include "accounts/core/PartyServices.h"
 #include "accounts/core/dmAccounts.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/TagRule.h"
 
+#include <QBoxLayout>
 #include <QPushButton>
 
 namespace {
@@ -49,14 +51,21 @@ SmallMasterLayout assetLayout()
 
 } // namespace
 
-TAssetForm::TAssetForm(QWidget* parent) : TSmallMasterForm(QStringLiteral("Asset"), assetLayout(), parent)
+TAssetForm::TAssetForm(QWidget* parent)
+    : TSmallMasterForm(QStringLiteral("Asset"), assetLayout(), parent),
+      btnDocuments(new QPushButton(QStringLiteral("Documents"), pnlButtons))
 {
+    auto* bar = static_cast<QBoxLayout*>(pnlButtons->layout());
+    bar->insertWidget(bar->indexOf(CloseBtn), btnDocuments);
+    bindClick(btnDocuments, [this] { btnDocumentsClick(); });
     bindClick(btnNew, [this] { btnNewClick(); });
     bindClick(btnSave, [this] { btnSaveClick(); });
+    panel->setFocusAfter(QStringLiteral("REMARKS"), btnSave);
     // The list shows what is saved; it rests while an asset is being entered.
     bindStateChange([this] {
         dsEntryStateChange();
         grid->setEnabled(!entryEditing());
+        btnDocuments->setEnabled(!entryEditing());
     });
 }
 
@@ -78,4 +87,14 @@ void TAssetForm::btnSaveClick()
     Assets().CheckEntry();
     TSmallMasterForm::btnSaveClick();
     Assets().KeepAccountsForNext();
+}
+
+void TAssetForm::btnDocumentsClick()
+{
+    const platform::db::ClientDataSet& assets = Assets().cdsAsset;
+    if (entryEditing() || !assets.Active() || assets.IsEmpty())
+        return;
+    const QString account = assets.FieldByName(QStringLiteral("AC_CODE")).AsString().trimmed();
+    if (!account.isEmpty())
+        partyOutsideServices().ShowAccountDocuments(account, this);
 }

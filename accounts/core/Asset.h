@@ -9,6 +9,10 @@ public:
     explicit TAssetForm(QWidget* parent = nullptr);
     ~TAssetForm() override;
 
+    QPushButton* btnDocuments;
+
     void btnNewClick();
     void btnSaveClick();
+    // The attachments filed under the asset's account.
+    void btnDocumentsClick();
 };

@@ -2,13 +2,10 @@
 // TDocumentViewForm ("Document View"): every stored attachment, opened on "View" or a
 // double-click. The file is written under its own base name into a folder of this screen only,
 // which goes when the screen closes.
+#include "accounts/core/DocumentFiles.h"
 #include "platform/db/ClientDataSet.h"
 
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QWidget>
-
-#include <memory>
 
 class QPushButton;
 
@@ -34,11 +31,6 @@ public:
     QString btnViewClick();
 
 private:
-    QSqlDatabase documents_;
-    QString connectionName_;
-    std::unique_ptr<QTemporaryDir> folder_;
+    DocumentConnection documents_;
+    AttachmentFolder folder_;
 };
-
-// Writes the attachment into the folder under the base name of the stored file name (a name that
-// leaves nothing becomes "Attachment"); returns the file written. A write that fails raises.
-QString WriteAttachment(const QString& folder, const QString& storedFileName, const QByteArray& contents);

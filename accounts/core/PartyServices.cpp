@@ -1,5 +1,6 @@
 #include "accounts/core/PartyServices.h"
 
+#include "accounts/core/Documents.h"
 #include "app/base/Exceptions.h"
 #include "platform/db/ClientDataSet.h"
 
@@ -10,12 +11,14 @@ namespace {
     throw EZnException(what + QStringLiteral(" is not available in this installation."));
 }
 
-PartyOutsideServices refusingServices()
+// The business register and the map need an installation's service; the attachments are the
+// program's own.
+PartyOutsideServices defaultServices()
 {
     return {
         .LookupABN = [](const QString&, TPartyDetails&) { notAvailable(QStringLiteral("The business-register lookup")); },
         .ShowGoogleMap = [](const QString&, const QString&, QWidget*) { notAvailable(QStringLiteral("The location map")); },
-        .ShowAccountDocuments = [](const QString&, QWidget*) { notAvailable(QStringLiteral("The document store")); },
+        .ShowAccountDocuments = [](const QString& acCode, QWidget* owner) { ::ShowAccountDocuments(acCode, owner); },
     };
 }
 
@@ -23,13 +26,13 @@ PartyOutsideServices refusingServices()
 
 PartyOutsideServices& partyOutsideServices()
 {
-    static PartyOutsideServices services = refusingServices();
+    static PartyOutsideServices services = defaultServices();
     return services;
 }
 
 void resetPartyOutsideServices()
 {
-    partyOutsideServices() = refusingServices();
+    partyOutsideServices() = defaultServices();
 }
 
 QString PartyMapAddress(const platform::db::ClientDataSet& party)

@@ -1,8 +1,8 @@
 #pragma once
 // What the party master asks of services outside the accounts: the business-register lookup of a
 // registration number, the web map of an address and the document store of an account. Until an
-// installation plugs a service in, each one refuses with a message saying it is not available;
-// none ever pretends to have worked.
+// installation plugs a service in, the lookup and the map refuse with a message saying they are
+// not available, never pretending to have worked; the documents are the program's own window.
 #include <QString>
 
 #include <functional>
@@ -34,7 +34,7 @@ struct PartyOutsideServices {
 
 // The services in effect; an installation or a test replaces single members.
 PartyOutsideServices& partyOutsideServices();
-// Back to the refusing services.
+// Back to the default services.
 void resetPartyOutsideServices();
 
 // The map address of the party under the cursor: ADDRESS1 (left out when it holds a post-office

@@ -1,5 +1,6 @@
 #include "integrations/services/IntegrationServices.h"
 
+#include "accounts/core/Documents.h"
 #include "accounts/core/PartyServices.h"
 #include "app/base/Exceptions.h"
 
@@ -10,14 +11,14 @@ namespace {
     throw EZnException(what + QStringLiteral(" is not available in this installation."));
 }
 
-IntegrationServices refusingServices()
+IntegrationServices defaultServices()
 {
     return {
         .ShowDHLTracking = [](QWidget*, const QString&, bool) -> std::unique_ptr<TShipments> {
             notAvailable(QStringLiteral("The carrier tracking"));
         },
-        .ShowTransactionDocuments = [](int, int, const QString&, QWidget*) {
-            notAvailable(QStringLiteral("The document store"));
+        .ShowTransactionDocuments = [](int ownerNo, int recordKey, const QString& acCode, QWidget* owner) {
+            ::ShowTransactionDocuments(ownerNo, recordKey, acCode, owner);
         },
         .ShowQuickReminder = [](const QString&, const QString&, const QString&, int, int, int, const QDate&) {
             notAvailable(QStringLiteral("The reminders"));
@@ -29,13 +30,13 @@ IntegrationServices refusingServices()
 
 IntegrationServices& integrationServices()
 {
-    static IntegrationServices services = refusingServices();
+    static IntegrationServices services = defaultServices();
     return services;
 }
 
 void resetIntegrationServices()
 {
-    integrationServices() = refusingServices();
+    integrationServices() = defaultServices();
 }
 
 void ShowGoogleMap(const QString& name, const QString& address, QWidget* sender)

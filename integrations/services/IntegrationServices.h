@@ -1,8 +1,8 @@
 #pragma once
 // What the shipping screens ask of the outside services and desk tools: the parcel carrier's
 // tracking window, the attachments of a record, quick reminders and the web map of an address.
-// Until an installation plugs a service in, each one refuses with a message saying it is not
-// available; none ever pretends to have worked. The spreadsheet exchange is the accounting
+// The attachments are the program's own window; until an installation plugs the others in, each
+// refuses with a message saying it is not available and none ever pretends to have worked. The spreadsheet exchange is the accounting
 // core's (accounts/core/SpreadsheetExchange.h).
 #include <QDate>
 #include <QString>
@@ -79,7 +79,7 @@ struct IntegrationServices
 
 // The services in effect; an installation or a test replaces single members.
 IntegrationServices& integrationServices();
-// Back to the refusing services.
+// Back to the default services.
 void resetIntegrationServices();
 
 // The web map of the address in a main-window tab, through the party master's map service;

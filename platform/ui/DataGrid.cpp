@@ -133,7 +133,13 @@ void DataGrid::setDataSet(ClientDataSet* dataSet)
         return;
     connect(dataModel_, &DataSetModel::currentRowChanged, this, &DataGrid::followDataSet);
     connect(dataModel_, &DataSetModel::editRefused, this, [](const QString& message) { ShowError(message); });
-    connect(dataModel_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { pendingLayout_ = captureLayout(); });
+    // A closed set shows only its persistent fields: the layout the user sees is the one taken
+    // while the set was last open, kept over the close and the reopening.
+    shownOpen_ = dataSet->Active();
+    connect(dataModel_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (shownOpen_)
+            pendingLayout_ = captureLayout();
+    });
     // Checked rows are dataset rows: rows coming or going renumber them, a reopen replaces them.
     auto dropChecks = [this] {
         if (checked_.isEmpty())
@@ -150,6 +156,7 @@ void DataGrid::setDataSet(ClientDataSet* dataSet)
             applyLayout(withDeclaredColumns(pendingLayout_));
         else
             applyGrouping(groups_);
+        shownOpen_ = dataSet_ && dataSet_->Active();
         followDataSet();
     });
     applyColumnSpecs();

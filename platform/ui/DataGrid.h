@@ -256,6 +256,7 @@ private:
     std::vector<GridColumn> columns_;
     QString deleteConfirmation_;
     LayoutState pendingLayout_;
+    bool shownOpen_ = false;  // the view shows the columns of an open set
     bool syncing_ = false;
     bool multiSelect_ = false;
     bool checkBoxSelection_ = false;

@@ -113,4 +113,17 @@ void FieldPanel::setRowVisible(const QString& field, bool visible)
         static_cast<QFormLayout*>(layout())->setRowVisible(shown, visible);
 }
 
+void FieldPanel::setFocusAfter(const QString& field, QWidget* target)
+{
+    QWidget* last = editor(field);
+    if (!last || !target)
+        return;
+    // A group that takes no focus itself is left from its last button.
+    if (!(last->focusPolicy() & Qt::TabFocus))
+        for (QWidget* inner : last->findChildren<QWidget*>())
+            if (inner->focusPolicy() & Qt::TabFocus)
+                last = inner;
+    QWidget::setTabOrder(last, target);
+}
+
 } // namespace ui

@@ -56,6 +56,9 @@ public:
     QLabel* captionOf(const QString& field) const;
     // Shows or hides a field's caption together with its editor.
     void setRowVisible(const QString& field, bool visible);
+    // Tab, or Enter where the screen moves on with it, goes from the field's editor (from the
+    // last button of a radio group) to the target, or past it when the target is disabled.
+    void setFocusAfter(const QString& field, QWidget* target);
 
 private:
     QHash<QString, QWidget*> editors_;

@@ -1,9 +1,11 @@
 #include "shipping/core/AwbInvoices.h"
 
+#include "accounts/core/VoucherRules.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/DbNumbering.h"
+#include "app/shared/DisplayFormats.h"
 #include "app/shared/Globals.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
@@ -31,12 +33,6 @@ Field& field(const ClientDataSet& ds, const char* name)
 QString text(const ClientDataSet& ds, const char* name)
 {
     return field(ds, name).AsString().trimmed();
-}
-
-void editIfBrowsing(ClientDataSet& set)
-{
-    if (set.State() != DataSetState::Edit && set.State() != DataSetState::Insert)
-        set.Edit();
 }
 
 void requireParty(const QString& acCode, const QString& refusal)
@@ -67,6 +63,12 @@ void fillVoucherHeader(ClientDataSet& h, const ClientDataSet& doc)
     field(h, "CONV_RATE").SetValue(field(doc, "EXCH_RATE").AsFloat());
     field(h, "DISC_AMOUNT").SetValue(0);
     field(h, "DISC_FC_AMOUNT").SetValue(0);
+}
+
+// The currency of the invoice shown; the base currency when none is.
+QString shownCurrency(const ClientDataSet& h)
+{
+    return h.Active() && !h.IsEmpty() ? text(h, "CURR_CODE") : dmAccounts().AC_BaseCurrency();
 }
 
 const QString TranNoWhere = QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE");
@@ -102,7 +104,13 @@ TdmAWBInvoices::TdmAWBInvoices()
             field(ds, "SALESAC_CODE").SetValue(text(setup, "AE_AC_CODE"));
     };
     h.AddField(QStringLiteral("VOUCHER_DATE")).OnValidate = [](Field& f) { dmAccounts().CheckPeriodOpen(f.AsDateTime().date()); };
-    h.AddField(QStringLiteral("CURR_CODE")).OnValidate = [](Field& f) {
+    TdmAccounts::OpenWhenClosed(dmAccounts().cdsAcmasterL);
+    h.AddLookupField(QStringLiteral("AC_NAME"), platform::db::FieldType::String, 100, QStringLiteral("AC_CODE"),
+                     dmAccounts().cdsAcmasterL, QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
+    h.AddField(QStringLiteral("AMOUNT"));  // kept across reopening, with its format
+    Field& currency = h.AddField(QStringLiteral("CURR_CODE"));
+    currency.OnChange = [this](Field& f) { ApplyAWBAmountFormats(f.AsString().trimmed()); };
+    currency.OnValidate = [](Field& f) {
         TdmAccounts& accounts = dmAccounts();
         const QString currency = f.AsString().trimmed();
         field(f.DataSet(), "EXCH_RATE")
@@ -116,7 +124,7 @@ TdmAWBInvoices::TdmAWBInvoices()
     l.SetMasterSource(&h, QStringLiteral("AWB_INV_KEY"));
     l.SetIndexFieldNames(QStringLiteral("AWB_INV_KEY;AWB_INVDET_KEY"));
     l.BeforeInsert = [this](ClientDataSet& ds) {
-        editIfBrowsing(cdsAWBInvHdr);
+        voucher_rules::editIfBrowsing(cdsAWBInvHdr);
         const int count = ds.ViewCount();
         AWSLNO = count == 0 ? 1 : ds.ValueAt(count - 1, field(ds, "AWB_INVDET_KEY")).toInt() + 1;
     };
@@ -139,6 +147,7 @@ TdmAWBInvoices::TdmAWBInvoices()
     l.AddField(QStringLiteral("RATE")).OnChange = freight;
     for (const char* amount : {"FREIGHT", "BAS", "AGENCY"})
         l.AddField(QLatin1String(amount)).OnChange = total;
+    l.AddField(QStringLiteral("TOTAL"));
     l.BeforePost = [this](ClientDataSet& ds) {
         const QString mawbNo = text(ds, "MAWB_NO");
         TdmShipping& shipping = dmShipping();
@@ -156,7 +165,7 @@ void TdmAWBInvoices::sumLines()
     Money sum;
     for (int row = 0; row < l.ViewCount(); ++row)
         sum += Money::fromDouble(l.ValueAt(row, field(l, "TOTAL")).toDouble());
-    editIfBrowsing(cdsAWBInvHdr);
+    voucher_rules::editIfBrowsing(cdsAWBInvHdr);
     field(cdsAWBInvHdr, "AMOUNT").SetValue(sum.toDouble());
 }
 
@@ -166,8 +175,47 @@ void TdmAWBInvoices::OpenAWBInvoice(int key)
     cdsAWBInvHdr.Close();
     cdsAWBInvHdr.SetParam(QStringLiteral("AWB_INV_KEY"), key);
     cdsAWBInvHdr.SetParam(QStringLiteral("FIN_YR_CODE"), dmAccounts().AC_ActiveFinYrCode());
+    // The editors show the invoice in its currency's formats from the start.
+    const QString currency =
+        platform::db::selectValue(AccountsConnection(),
+                                  QStringLiteral("SELECT CURR_CODE FROM S_AWBINVHDR WHERE AWB_INV_KEY = ? AND FIN_YR_CODE = ?"),
+                                  {key, dmAccounts().AC_ActiveFinYrCode()})
+            .toString()
+            .trimmed();
+    ApplyAWBAmountFormats(currency.isEmpty() ? dmAccounts().AC_BaseCurrency() : currency);
     cdsAWBInvHdr.Open();
     cdsAWBInvDet.Open();
+}
+
+void TdmAWBInvoices::ApplyAWBAmountFormats(const QString& currency)
+{
+    const QString format = GetAmountFormat(currency);
+    const auto apply = [&format](Field& f) {
+        f.SetDisplayFormat(format);
+        f.SetEditFormat(format);
+    };
+    apply(field(cdsAWBInvHdr, "AMOUNT"));
+    for (const char* amount : {"FREIGHT", "BAS", "AGENCY", "TOTAL"})
+        apply(field(cdsAWBInvDet, amount));
+}
+
+TdmAWBInvoices::Search TdmAWBInvoices::JobSearch()
+{
+    Search search;
+    search.sql = QStringLiteral(
+        "SELECT H.JOB_NO, H.JOB_DATE, H.JOB_TYPE, H.MAWB_NO, SH.CUSTNAME AS SHIPPER, CO.CUSTNAME AS CONSIGNEE, "
+        "OA.PORTCODE AS ORIGIN, DA.PORTCODE AS DESTINATION, AL.AIRLINE, H.FLIGHT_NO, H.FLIGHT_DATE FROM S_AIRHDR H "
+        "LEFT JOIN S_SHIPCUSTOMER SH ON SH.SHIPCUSTKEY = H.SHIPPER_KEY LEFT JOIN S_SHIPCUSTOMER CO ON CO.SHIPCUSTKEY = H.CONS_KEY "
+        "LEFT JOIN S_AIRPORT OA ON OA.PORTKEY = H.ORIGIN_PORTKEY LEFT JOIN S_AIRPORT DA ON DA.PORTKEY = H.DEST_PORTKEY "
+        "LEFT JOIN S_AIRLINE AL ON AL.FLIGHTKEY = H.FLIGHT_KEY WHERE H.JOB_TYPE = 'AE'");
+    const ClientDataSet& setup = dmShipping().cdsSetup;
+    const bool closedToo = setup.Active() && !setup.IsEmpty() && field(setup, "SHOW_CLOSEDJOB").AsInteger() != 0;
+    if (!closedToo) {
+        search.sql += QStringLiteral(" AND COALESCE(H.JOB_STATUS, '') <> 'C' AND H.FIN_YR_CODE <= :FIN_YR_CODE");
+        search.params.insert(QStringLiteral("FIN_YR_CODE"), dmAccounts().AC_ActiveFinYrCode());
+    }
+    search.sql += QStringLiteral(" ORDER BY H.JOB_NO");
+    return search;
 }
 
 int TdmAWBInvoices::AWBInvKey(Step step)
@@ -197,6 +245,7 @@ void TdmAWBInvoices::New()
     if (!cdsAWBInvHdr.Active())
         OpenAWBInvoice(0);
     cdsAWBInvHdr.Append();
+    ApplyAWBAmountFormats(text(cdsAWBInvHdr, "CURR_CODE"));
 }
 
 void TdmAWBInvoices::Edit()
@@ -220,6 +269,7 @@ void TdmAWBInvoices::Undo()
         platform::db::execute(AccountsConnection(), QStringLiteral("UPDATE S_AWBSTDET SET PRINTED = 'F' WHERE MAWBNO = ? AND PRINTED = 'T'"),
                               {mawbNo});
     issued_.clear();
+    ApplyAWBAmountFormats(shownCurrency(cdsAWBInvHdr));
 }
 
 void TdmAWBInvoices::appendVoucherLine()

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class TdmAWBInvoices
 {
@@ -38,6 +39,18 @@ public:
     // Cancels the invoice and its voucher (delete right, open period, no allocation against it);
     // raises when refused, with nothing written.
     void Cancel();
+
+    // The display and edit formats of the amounts by the decimals of the currency.
+    void ApplyAWBAmountFormats(const QString& currency);
+
+    // The air export jobs an invoice may name: with SHOW_CLOSEDJOB of the setup 0, only jobs not
+    // closed and of the active year or before. The statement with its bound values.
+    struct Search
+    {
+        QString sql;
+        QVariantMap params;
+    };
+    static Search JobSearch();
 
     void UpdateAWB_Invoice_onInsert();
     void UpdateAWB_Invoice_onEdit();

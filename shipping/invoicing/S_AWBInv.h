@@ -1,6 +1,7 @@
 #pragma once
 // TS_AWBInvForm ("Airway Bill Invoice"): enters, saves and cancels air waybill invoices
-// (AwbInvoices.h), one invoice at a time, browsed by its key.
+// (AwbInvoices.h), one invoice at a time, browsed by its key. The job, the party, the stock
+// numbers and the destination airports of the lines are picked with the search window.
 #include "shipping/core/AwbInvoices.h"
 
 #include <QWidget>
@@ -26,7 +27,8 @@ public:
     ui::DataGrid* cxgrdAWBinvDet = nullptr;
     QPushButton *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr;
     QPushButton *btnNew = nullptr, *btnEdit = nullptr, *btnSave = nullptr, *btnUndo = nullptr, *btnCancel = nullptr,
-                *btnClose = nullptr;
+                *btnSearch = nullptr, *btnClose = nullptr;
+    QPushButton *btnSearchJob = nullptr;
     QPushButton *cxbtnAdd = nullptr, *cxbtnDel = nullptr;
     QLabel* cxlblCancel = nullptr;
 
@@ -35,7 +37,17 @@ public:
     void btnCancelClick();
     void cxbtnDelClick();
     void dsAWBInvHdrStateChange();
+    // The searches; each writes what was picked, nothing when the search was left.
+    void btnSearchClick();
+    void btnSearchJobClick();
+    void cxDBButtonEdit1PropertiesButtonClick();
+    void MAWB_NOButtonClick();
+    void DEST_PORTCODEButtonClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void putIntoLine(const char* field, const QString& value);
+    void refreshAmounts();
 };

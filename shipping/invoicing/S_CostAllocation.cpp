@@ -55,13 +55,20 @@ TS_GetCostAllocDetailsForm::TS_GetCostAllocDetailsForm(CostAllocation& charges, 
     edtInvDate = new QDateEdit(this);
     limitToYear(edtInvDate);
     edtNarration = new QPlainTextEdit(CostAllocDetails.Narration, this);
-    auto* grid = new ui::DataGrid(this);
-    grid->setDataSet(&charges_.fdqCostAlloc);
-    grid->setColumns({{.field = QStringLiteral("JOB_NO"), .caption = QStringLiteral("Job No"), .readOnly = true},
-                      {.field = QStringLiteral("ITEM_DESC"), .caption = QStringLiteral("Item Description"), .readOnly = true},
-                      {.field = QStringLiteral("NARRATION1"), .caption = QStringLiteral("Narration"), .readOnly = true},
-                      {.field = QStringLiteral("BUYAMOUNT"), .caption = QStringLiteral("Amount"), .readOnly = true,
-                       .summary = ui::SummaryKind::Sum}});
+    // The screen's list stays as it is behind the dialog; the dialog reads its ticked rows.
+    ticked_.CloneCursor(charges_.fdqCostAlloc);
+    ticked_.SetFilter(QStringLiteral("CheckCol = 'True'"));
+    ticked_.SetFiltered(true);
+    grdSelected = new ui::DataGrid(this);
+    grdSelected->setDataSet(&ticked_);
+    grdSelected->setEditingAllowed(false);
+    grdSelected->setColumns({{.field = QStringLiteral("CheckCol"), .caption = QString(), .readOnly = true,
+                              .editor = ui::ColumnEditor::Check, .checkedValue = true, .uncheckedValue = false},
+                             {.field = QStringLiteral("JOB_NO"), .caption = QStringLiteral("Job No"), .readOnly = true},
+                             {.field = QStringLiteral("ITEM_DESC"), .caption = QStringLiteral("Item Description"), .readOnly = true},
+                             {.field = QStringLiteral("NARRATION1"), .caption = QStringLiteral("Narration"), .readOnly = true},
+                             {.field = QStringLiteral("BUYAMOUNT"), .caption = QStringLiteral("Amount"), .readOnly = true,
+                              .summary = ui::SummaryKind::Sum}});
     btnOk = new QPushButton(QStringLiteral("Post"), this);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     connect(btnOk, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnOkClick(); }); });
@@ -76,7 +83,7 @@ TS_GetCostAllocDetailsForm::TS_GetCostAllocDetailsForm(CostAllocation& charges, 
     buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(grid);
+    layout->addWidget(grdSelected);
     layout->addLayout(buttons);
 }
 

@@ -30,6 +30,7 @@ public:
     QLineEdit* edtInvNo = nullptr;
     QDateEdit* edtInvDate = nullptr;
     QPlainTextEdit* edtNarration = nullptr;
+    ui::DataGrid* grdSelected = nullptr;  // the ticked charges only
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
 
@@ -37,6 +38,7 @@ public:
 
 private:
     CostAllocation& charges_;
+    platform::db::ClientDataSet ticked_;  // a second cursor over the screen's list
 };
 
 class TS_CostAllocationForm : public QWidget

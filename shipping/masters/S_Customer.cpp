@@ -124,6 +124,7 @@ TS_CustomerForm::TS_CustomerForm(QWidget* parent) : TBaseMasterForm(parent)
     auto* addressColumns = new QHBoxLayout(addressPage);
     pnlAddress = new ui::FieldPanel(&dm.cdsCustomer, addressFields(), addressPage);
     pnlContact = new ui::FieldPanel(&dm.cdsCustomer, contactFields(), addressPage);
+    pnlContact->setFocusAfter(QStringLiteral("ACTIVE_TAG"), btnSave);
     addressColumns->addWidget(pnlAddress, 1);
     addressColumns->addWidget(pnlContact, 1);
     pgMain->addTab(addressPage, QStringLiteral("Address"));

@@ -6,6 +6,8 @@
 #include "platform/db/Query.h"
 #include "testkit/ProgramSession.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -118,3 +120,17 @@ TEST_F(AssetFormTest, APostedAssetKeepsWhatItsDepreciationUsed)
 }
 
 } // namespace
+
+TEST_F(AssetFormTest, LeavingTheRemarksGoesToSave)
+{
+    screen->window()->show();  // Enter moves on among the editors the user sees
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    QWidget* remarks = screen->panel->editor("REMARKS");
+    for (const int key : {Qt::Key_Return, Qt::Key_Tab}) {
+        remarks->setFocus();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(remarks, &press);
+        EXPECT_EQ(screen->focusWidget(), screen->btnSave) << key;
+    }
+    click(screen->btnUndo);
+}

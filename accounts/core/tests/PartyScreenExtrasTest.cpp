@@ -13,6 +13,7 @@
 #include "app/MainForm.h"
 #include "app/base/PrintPreviewForm.h"
 #include "app/base/SearchEx.h"
+#include "app/shared/Session.h"
 #include "app/shared/Globals.h"
 #include "app/shared/SystemProcs.h"
 #include "platform/db/Query.h"
@@ -204,8 +205,8 @@ TEST_F(PartyScreenExtrasTest, TheMapGetsTheAddressWithoutAPostBoxAndTheDocuments
     EXPECT_TRUE(click(screen->extras->btnLocationMap).isEmpty());
     EXPECT_EQ(calls, QStringList{"HARBOUR AGENCY @ 12 Quay Road, Dubai, UAE"});
 
-    EXPECT_EQ(click(screen->extras->btnDocuments),
-              QStringList{"The document store is not available in this installation."});
+    gvDocDatabase = false;  // the scratch company has no document database of its own
+    EXPECT_EQ(click(screen->extras->btnDocuments), QStringList{"Documents"}) << "the attachment window of the program";
     partyOutsideServices().ShowAccountDocuments = [&calls](const QString& account, QWidget*) { calls << account; };
     EXPECT_TRUE(click(screen->extras->btnDocuments).isEmpty());
     EXPECT_EQ(calls.last(), code);

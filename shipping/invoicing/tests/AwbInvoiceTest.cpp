@@ -2,12 +2,21 @@
 // through the screen posts one sales voucher at the invoice's rate with the last line's narration
 // and logs the save; the stock numbers its lines take are issued, and free again when the entry
 // is undone; a cancel marks invoice and voucher cancelled, and is refused in a closed period.
+// The searches fill job, party, stock number and airport; the amounts follow the currency.
+#include "app/base/SearchEx.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridModel.h"
+#include "shipping/core/S_DataModule.h"
 #include "shipping/invoicing/S_AWBInv.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/ProgramSession.h"
 
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +34,13 @@ testkit::ProgramOptions withStock()
         for (const char* number : {"MAWB", "123-1", "123-9"})
             platform::db::execute(db, "INSERT INTO S_AWBSTDET (MAWBNO, SLKEY, ASTKEY, PRINTED) VALUES (?, ?, 1, 'F')",
                                   {QString::fromLatin1(number), ++slKey});
+        platform::db::execute(db, "INSERT INTO S_AIRPORT (PORTKEY, PORTCODE, PORTNAME) VALUES (1, 'LHR', 'LONDON HEATHROW')");
+        // Air export jobs open, closed and of the next year, and an air import job.
+        for (const char* job : {"1, 'AE/000001', 'AE', 'O', 1, '2023-02-01'", "2, 'AE/000002', 'AE', 'C', 1, '2023-02-02'",
+                                "3, 'AE/000003', 'AE', 'O', 2, '2024-02-03'", "4, 'AI/000004', 'AI', 'O', 1, '2023-02-04'"})
+            platform::db::execute(db, QStringLiteral("INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_STATUS, FIN_YR_CODE, "
+                                                     "JOB_DATE) VALUES (%1)")
+                                          .arg(QLatin1String(job)));
     };
     return options;
 }
@@ -102,6 +118,10 @@ TEST_F(AwbInvoiceTest, ASavedInvoicePostsOneSalesVoucherAtItsRate)
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 1 AND VOUCHER_NO = ?", {voucherNo}).toInt(), 1);
     EXPECT_EQ(printed("123-1"), "T");
     EXPECT_EQ(printed("MAWB"), "T");
+    const std::vector<int> order = screen->cxgrdAWBinvDet->shownColumns();
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], screen->cxgrdAWBinvDet->columnOf("MAWB_NO")) << "the line columns keep their order over the reopening";
+    EXPECT_EQ(order[1], screen->cxgrdAWBinvDet->columnOf("DEST_PORTCODE"));
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 
     // Saved again after an edit: the voucher is posted afresh in place.
@@ -144,6 +164,96 @@ TEST_F(AwbInvoiceTest, CancelMarksInvoiceAndVoucherAndIsRefusedInAClosedPeriod)
     EXPECT_EQ(value("SELECT TRAN_STATUS FROM TRANHEAD WHERE TRAN_CODE = 1 AND VOUCHER_NO = ?", {voucherNo}).toString(), "C");
     EXPECT_EQ(value("SELECT TRAN_STATUS FROM S_AWBINVHDR WHERE VOUCHER_NO = ?", {voucherNo}).toString(), "C");
     EXPECT_TRUE(screen->cxlblCancel->isVisibleTo(screen));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+// The search window's rows by one column; the row holding pick is made current and OK pressed.
+QStringList answerSearch(QDialog& dialog, const QString& field, const QString& pick)
+{
+    auto& search = static_cast<TSearchExForm&>(dialog);
+    ui::DataGrid& grid = *search.cxgrdSearch;
+    QStringList values;
+    for (int r = 0; r < grid.shownRowCount(); ++r) {
+        const QModelIndex cell = grid.gridModel()->index(r, grid.columnOf(field));
+        values << cell.data().toString().trimmed();
+        if (values.back() == pick)
+            grid.view()->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    search.btnOk->click();
+    return values;
+}
+
+TEST_F(AwbInvoiceTest, TheSearchesFillJobPartyStockNumberAndAirport)
+{
+    QStringList offered;
+    const auto answering = [this, &offered](const char* field, const char* pick) {
+        session.answers().handleModal([&offered, field, pick](QDialog& dialog) {
+            offered = answerSearch(dialog, QLatin1String(field), QLatin1String(pick));
+        });
+    };
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+
+    struct JobCase
+    {
+        int showClosed;
+        QStringList jobs;
+    };
+    for (const JobCase& c : {JobCase{0, {"AE/000001"}}, JobCase{1, {"AE/000001", "AE/000002", "AE/000003"}}}) {
+        SCOPED_TRACE(c.showClosed);
+        platform::db::execute(session.database(), "UPDATE S_SETUP SET SHOW_CLOSEDJOB = ?", {c.showClosed});
+        dmShipping().LoadShippingSetup();
+        answering("JOB_NO", "AE/000001");
+        const QStringList shown = click(screen->btnSearchJob);
+        EXPECT_EQ(shown, QStringList{"Search "}) << shown.join('|').toStdString();
+        EXPECT_EQ(offered, c.jobs);
+        EXPECT_EQ(hdr().FieldByName("JOB_NO").AsString(), "AE/000001");
+        EXPECT_EQ(hdr().FieldByName("JOB_DATE").AsDateTime().date(), QDate(2023, 2, 1));
+    }
+
+    answering("AC_CODE", "12010099");
+    session.runAsUserAction([this] { screen->cxDBButtonEdit1PropertiesButtonClick(); });
+    EXPECT_TRUE(offered.contains(Party));
+    EXPECT_EQ(hdr().FieldByName("AC_CODE").AsString(), Party);
+    EXPECT_EQ(hdr().FieldByName("AC_NAME").AsString().trimmed(), "GULF TRADERS");
+
+    // Enter in the stock-number cell opens its search: only free numbers are offered.
+    platform::db::execute(session.database(), "UPDATE S_AWBSTDET SET PRINTED = 'T' WHERE MAWBNO = 'MAWB'");
+    click(screen->cxbtnAdd);
+    answering("MAWBNO", "123-9");
+    QTableView* view = screen->cxgrdAWBinvDet->view();
+    view->setCurrentIndex(screen->cxgrdAWBinvDet->gridModel()->index(0, screen->cxgrdAWBinvDet->columnOf("MAWB_NO")));
+    session.runAsUserAction([view] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+    });
+    EXPECT_EQ(offered, QStringList({"123-1", "123-9"}));
+    EXPECT_EQ(det().FieldByName("MAWB_NO").AsString(), "123-9");
+
+    answering("PORTCODE", "LHR");
+    session.runAsUserAction([this] { screen->DEST_PORTCODEButtonClick(); });
+    EXPECT_EQ(det().FieldByName("DEST_PORTCODE").AsString(), "LHR");
+    det().Post();
+    EXPECT_EQ(printed("123-9"), "T");
+    click(screen->btnUndo);
+}
+
+TEST_F(AwbInvoiceTest, AmountsShowTheDecimalsOfTheInvoiceCurrencyAndSearchOpensAnInvoice)
+{
+    ASSERT_TRUE(saveInvoice().isEmpty());
+    const int saved = hdr().FieldByName("AWB_INV_KEY").AsInteger();
+    EXPECT_EQ(det().FieldByName("TOTAL").DisplayFormat(), "0.00");
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    hdr().FieldByName("CURR_CODE").SetValue(QStringLiteral("BHD"));
+    for (const char* amount : {"FREIGHT", "BAS", "AGENCY", "TOTAL"})
+        EXPECT_EQ(det().FieldByName(amount).DisplayFormat(), "0.000") << amount;
+    EXPECT_EQ(hdr().FieldByName("AMOUNT").DisplayFormat(), "0.000");
+    click(screen->btnUndo);
+
+    screen->invoices.OpenAWBInvoice(0);
+    session.answers().handleModal([](QDialog& dialog) { answerSearch(dialog, "VOUCHER_NO", "1"); });
+    EXPECT_EQ(click(screen->btnSearch), QStringList{"Search "});
+    EXPECT_EQ(hdr().FieldByName("AWB_INV_KEY").AsInteger(), saved);
+    EXPECT_EQ(det().FieldByName("TOTAL").DisplayFormat(), "0.00");
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 

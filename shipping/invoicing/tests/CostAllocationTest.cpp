@@ -7,6 +7,8 @@
 #include "app/shared/Session.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridModel.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/invoicing/S_CostAllocation.h"
 #include "testkit/LedgerCheck.h"
@@ -88,11 +90,17 @@ protected:
             list.Post();
         }
     }
-    // Post, answering the dialog with the supplier's invoice number and Yes.
+    // Post, answering the dialog with the supplier's invoice number and Yes; what the dialog
+    // listed (job and narration of each row, then the footer's sum) goes to listed.
     QStringList post(TS_CostAllocationForm* screen)
     {
-        session.answers().handleModal([](QDialog& dialog) {
+        session.answers().handleModal([this](QDialog& dialog) {
             auto& details = static_cast<TS_GetCostAllocDetailsForm&>(dialog);
+            listed.clear();
+            ui::DataGrid& grid = *details.grdSelected;
+            for (int row = 0; row < grid.shownRowCount(); ++row)
+                listed << grid.gridModel()->index(row, grid.columnOf("NARRATION1")).data().toString();
+            listed << grid.summaryText("BUYAMOUNT");
             details.edtInvNo->setText(QStringLiteral("SUP-77"));
             details.btnOk->click();
         });
@@ -101,6 +109,7 @@ protected:
     }
 
     testkit::ProgramSession session;
+    QStringList listed;
     QString base;
     QTemporaryDir exports;
 };
@@ -132,6 +141,9 @@ TEST_F(CostAllocationTest, TickedChargesBecomeOnePurchaseVoucherAndDropOutOfTheL
         const int voucherNo = value("SELECT MAX(VOUCHER_NO) FROM TRANHEAD WHERE TRAN_CODE = 2").toInt();
         ASSERT_GT(voucherNo, 0) << shown.join('|').toStdString();
         EXPECT_EQ(shown.last(), QStringLiteral("Posted to Voucher# %1").arg(voucherNo));
+        ASSERT_EQ(listed.size(), 3) << listed.join('|').toStdString();
+        EXPECT_EQ(listed.mid(0, 2), QStringList({"FREIGHT", "HANDLING"})) << "the dialog lists the ticked charges only";
+        EXPECT_TRUE(listed[2].contains("250")) << listed[2].toStdString();
         EXPECT_EQ(value("SELECT AC_CODE || '|' || DR_CR || '|' || REF_DOC_NO FROM TRANHEAD WHERE TRAN_CODE = 2 AND VOUCHER_NO = ?",
                         {voucherNo}).toString(),
                   Creditor + "|C|SUP-77");

@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldPanel.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/core/S_LkpDataModule.h"
 #include "shipping/masters/S_Charge.h"
@@ -13,7 +14,10 @@
 #include "testkit/ProgramSession.h"
 #include "testkit/LedgerCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QRadioButton>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -80,6 +84,20 @@ TEST_F(CustomerChargeScreensTest, BothScreensOpenFromTheirMenu)
     auto* again = open<TS_CustomerForm>(101);
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->cxGrid1->fieldVisible("CODE"));
+}
+
+TEST_F(CustomerChargeScreensTest, LeavingTheTypeGroupGoesToSave)
+{
+    auto* screen = open<TS_CustomerForm>(101);
+    ASSERT_NE(screen, nullptr);
+    click(screen->btnNew);
+    const QList<QRadioButton*> types = screen->pnlContact->editor("ACTIVE_TAG")->findChildren<QRadioButton*>();
+    ASSERT_FALSE(types.isEmpty());
+    types.last()->setFocus();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(types.last(), &tab);
+    EXPECT_EQ(screen->focusWidget(), screen->btnSave);
+    click(screen->btnUndo);
 }
 
 TEST_F(CustomerChargeScreensTest, MissingFieldsAreListedAndNothingIsSaved)
