@@ -211,11 +211,12 @@ TEST_F(InvoiceScreenEntry, DocumentsReminderAndNewCustomerGoToTheirServices)
     EXPECT_EQ(screen->Reminder1->shortcut(), QKeySequence(Qt::Key_F6));
     EXPECT_EQ(reminder, QVariantList({"INV # 1 Invoice", "", "SP", 1, hdr("INV_KEY").AsInteger(), 1,
                                       hdr("VOUCHER_DATE").AsDate()}));
-    // Without a service the button says so, and nothing ends.
+    // The program's own attachment screen: the scratch company keeps its documents in a document
+    // database it does not have, which is said in a message, and nothing ends.
     resetIntegrationServices();
     const QStringList refused = click(screen->btnDocuments);
     ASSERT_EQ(refused.size(), 1);
-    EXPECT_TRUE(refused.front().contains("not available")) << refused.front().toStdString();
+    EXPECT_TRUE(refused.front().contains("document database")) << refused.front().toStdString();
 
     // A new customer opens the customer master for a new account.
     ASSERT_TRUE(screen->btnCustomer->isVisibleTo(screen));
