@@ -38,6 +38,10 @@ public:
     virtual void PrintINVVoucher(int tranCode, int voucherNo);
     // The quotation of that key with its lines.
     virtual void PrintQuoteVoucher(int quoteKey);
+    // The letter quotation of S_QUOTE with that key through the layout "Quotation": the company
+    // header, date, addressee and attention, subject, sender, reference, details, conclusion and
+    // the closing. A letter that does not exist is refused with EZnException.
+    virtual void PrintQuotation(int quoteKey);
 };
 
 // The program's shipping report module: the one installed, else the built-in one.
