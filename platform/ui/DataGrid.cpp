@@ -111,7 +111,11 @@ DataGrid::DataGrid(QWidget* parent)
     resetConnection_ = connect(gridModel_, &QAbstractItemModel::modelReset, this, &DataGrid::viewReset);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The view may still paint while the grid's own members go; it then shows the plain cells.
+    gridModel_->setCellLook({});
+}
 
 QTableView* DataGrid::view() const
 {

@@ -139,6 +139,16 @@ QVariant DataGrid::cellLook(int dataRow, int column, int role) const
 {
     if (!dataSet_ || dataRow < 0)
         return {};
+    if (role == Qt::DisplayRole) {
+        // A lookup column shows the listed text of its key, as its drop-down lists it.
+        const GridColumn* spec = columnSpecAt(column);
+        const platform::db::Field* field = dataModel_ ? dataModel_->fieldAt(column) : nullptr;
+        if (!spec || spec->editor != ColumnEditor::Lookup || !spec->lookup || !spec->lookup->Active() || !field ||
+            spec->lookupKeyField.isEmpty() || spec->lookupListField.isEmpty())
+            return {};
+        const QVariant key = dataSet_->ValueAt(dataRow, *field);
+        return key.isNull() ? QVariant() : spec->lookup->Lookup(spec->lookupKeyField, {key}, spec->lookupListField);
+    }
     if (role == Qt::ToolTipRole) {
         const GridColumn* spec = columnSpecAt(column);
         if (!spec || !spec->hint)

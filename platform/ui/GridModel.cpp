@@ -215,7 +215,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (role == Qt::BackgroundRole && !findFilters_ && cellMatchesFind(mapToSource(index)))
         return QColor(255, 240, 150);
-    if (look_ && (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::ToolTipRole)) {
+    if (look_ && (role == Qt::DisplayRole || role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::ToolTipRole)) {
         const QModelIndex source = mapToSource(index);
         if (const QVariant look = look_(source.row(), source.column(), role); look.isValid())
             return look;

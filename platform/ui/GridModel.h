@@ -45,8 +45,8 @@ public:
     bool editingAllowed() const { return editingAllowed_; }
     void setReadOnlyColumn(int sourceColumn, bool readOnly);
     void setCaption(int sourceColumn, const QString& caption);
-    // The text colour, background and hint of a cell by its source row and column; a null answer
-    // leaves the cell as the dataset model shows it.
+    // The shown text, text colour, background and hint of a cell by its source row and column; a
+    // null answer leaves the cell as the dataset model shows it.
     using CellLook = std::function<QVariant(int sourceRow, int sourceColumn, int role)>;
     void setCellLook(CellLook look) { look_ = std::move(look); }
 

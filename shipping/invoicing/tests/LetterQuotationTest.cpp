@@ -50,7 +50,7 @@ protected:
         quote("CONTACT").SetValue(contact);
         quote("SUBJECT").SetValue(subject);
         quote("QFROM").SetValue("SALES DESK");
-        quote("BODY").SetValue("<p>We are pleased to offer <b>door to door</b> delivery.</p>");
+        quote("BODY").SetValue("<p>We are pleased to quote <b>door to door</b> delivery.</p>");
         return click(screen->btnSave);
     }
     int addresses(const QString& company) const
@@ -93,7 +93,7 @@ TEST_F(LetterQuotation, LettersAreSavedWithEachCompanyOnTheAddressListOnceAndPri
     const QString text = testkit::runTool("pdftotext", {"-layout", reports.LastFileName, "-"}).out;
     QFile::remove(reports.LastFileName);
     for (const char* expected : {"QUOTATION", "To: BETA LOGISTICS", "Attn: ALI", "Subject: WAREHOUSING", "From: SALES DESK",
-                                 "We are pleased to offer door to door delivery.", "THANKS AND REGARDS"})
+                                 "We are pleased to quote door to door delivery.", "THANKS AND REGARDS"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 }
 

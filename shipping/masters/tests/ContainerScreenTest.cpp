@@ -6,6 +6,7 @@
 #include "shipping/masters/S_Container.h"
 #include "testkit/ProgramSession.h"
 
+#include <QAbstractItemModel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -20,9 +21,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(session.signedIn()) << session.messages().join('\n').toStdString();
-        // Charges 1 and 2 serve both directions, charge 3 liner import only.
-        exec("update S_CHARGE set LITAG = 'Y', LETAG = 'Y' where CHARGEKEY in (1, 2)");
-        exec("update S_CHARGE set LITAG = 'Y', LETAG = 'N' where CHARGEKEY = 3");
+        // Charges 2 and 3 serve both directions, charge 4 liner import only.
+        exec("update S_CHARGE set LITAG = 'Y', LETAG = 'Y' where CHARGEKEY in (2, 3)");
+        exec("update S_CHARGE set LITAG = 'Y', LETAG = 'N' where CHARGEKEY = 4");
         const testkit::ProgramSession::Opened opened = session.openForm("SP", 114);
         ASSERT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
         screen = qobject_cast<TS_ContainerForm*>(opened.screen);
@@ -68,11 +69,14 @@ TEST_F(ContainerScreen, ATypeIsSavedWithChargesNumberedAcrossBothPages)
     newType("99XX");
     EXPECT_EQ(screen->sets.fdqContainerType.FieldByName("ID").AsInteger(), 162);
     EXPECT_FALSE(screen->cxGrid1->isEnabled());
-    addCharge(0, 1, 100);
-    addCharge(1, 1, 120);  // the same charge once for export
-    addCharge(0, 3, 15.5);
+    addCharge(0, 2, 100);
+    addCharge(1, 2, 120);  // the same charge once for export
+    addCharge(0, 4, 15.5);
     EXPECT_EQ(screen->grdImport->shownRowCount(), 2);
     EXPECT_EQ(screen->grdExport->shownRowCount(), 1);
+    // A charge shows by its name.
+    EXPECT_EQ(screen->grdImport->shownModel()->index(0, screen->grdImport->columnOf("CHARGEKEY")).data().toString(),
+              "ADDITIONAL HANDLING CHARGES");
     // The charge list offers only the charges of the page shown.
     screen->pgCharges->setCurrentIndex(1);
     EXPECT_EQ(screen->sets.fdqCharges.RecordCount(), 2);
@@ -87,11 +91,11 @@ TEST_F(ContainerScreen, ATypeIsSavedWithChargesNumberedAcrossBothPages)
     while (rows.next())
         saved << QString("%1 %2 %3 %4").arg(rows.value(0).toInt()).arg(rows.value(1).toString())
                      .arg(rows.value(2).toInt()).arg(rows.value(3).toDouble());
-    EXPECT_EQ(saved, (QStringList{"1 LI 1 100", "2 LE 1 120", "3 LI 3 15.5"}));
+    EXPECT_EQ(saved, (QStringList{"1 LI 2 100", "2 LE 2 120", "3 LI 4 15.5"}));
 
     // Later charges go on from the last number; Delete takes a charge of the page shown only.
     click(screen->btnEdit);
-    addCharge(1, 2, 30);
+    addCharge(1, 3, 30);
     EXPECT_EQ(screen->sets.fdqContainerCharges.FieldByName("SLNO").AsInteger(), 4);
     session.answers().answer(ui::MsgButton::Yes);
     const QStringList asked = click(screen->btnDeleteCharge);
@@ -105,7 +109,7 @@ TEST_F(ContainerScreen, ARefusedTypeWritesNoChargesAndStaysOnScreen)
 {
     exec("alter table S_CONTAINERTYPE add constraint CK_NO_BAD check (SIZE_CODE <> 'BAD')");
     newType("BAD");
-    addCharge(0, 1, 10);
+    addCharge(0, 2, 10);
     const QStringList shown = click(screen->btnSave);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.front().contains("CK_NO_BAD")) << shown.front().toStdString();
