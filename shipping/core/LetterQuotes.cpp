@@ -10,18 +10,11 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shipping/core/ApplyChanges.h"
+#include "shipping/core/JobRuleFields.h"
 
+using job_rules::field;
 using platform::db::ClientDataSet;
 using platform::db::DataSetState;
-
-namespace {
-
-platform::db::Field& field(ClientDataSet& set, const char* name)
-{
-    return set.FieldByName(QLatin1String(name));
-}
-
-} // namespace
 
 QDate TdmShipping::workDateInYear() const
 {

@@ -42,6 +42,18 @@ const LineColumn lineColumns[] = {{"NARRATION", "Description", 0, 100, false},
                                   {"RATE", "Rate", 122, 30, true},
                                   {"TOTAL", "Amount", 153, 37, true}};
 
+// The company's name and address lines and, centred under them, the document's title.
+LabelComponent& companyHeader(ReportBand& band)
+{
+    label(band, QStringLiteral("CompanyName"), 0, 0, 190).font.setBold(true);
+    for (int i = 1; i <= 3; ++i)
+        label(band, QStringLiteral("Address%1").arg(i), 0, 1 + 5.0 * i, 190);
+    auto& title = label(band, QStringLiteral("lblTitle"), 0, 24, 190);
+    title.font.setBold(true);
+    title.alignment = Qt::AlignHCenter | Qt::AlignTop;
+    return title;
+}
+
 // Company, title and the document's particulars; a line per row; totals and the bank.
 std::unique_ptr<ReportLayout> plainLayout(const QString& name)
 {
@@ -49,12 +61,7 @@ std::unique_ptr<ReportLayout> plainLayout(const QString& name)
     layout->name = name;
     layout->pipeline = QStringLiteral("plVoucherLines");
     layout->title.heightMm = 62;
-    label(layout->title, QStringLiteral("CompanyName"), 0, 0, 190).font.setBold(true);
-    for (int i = 1; i <= 3; ++i)
-        label(layout->title, QStringLiteral("Address%1").arg(i), 0, 1 + 5.0 * i, 190);
-    auto& title = label(layout->title, QStringLiteral("lblTitle"), 0, 24, 190);
-    title.font.setBold(true);
-    title.alignment = Qt::AlignHCenter | Qt::AlignTop;
+    companyHeader(layout->title);
     const char* particulars[] = {"lblNumber", "lblDate", "lblParty", "lblJob", "lblHouse", "lblQuote"};
     double top = 31;
     for (const char* particular : particulars) {
@@ -166,13 +173,8 @@ std::unique_ptr<ReportLayout> letterLayout()
     layout->name = QStringLiteral("Quotation");
     layout->pipeline = QStringLiteral("plQuote");
     layout->title.heightMm = 70;
-    label(layout->title, QStringLiteral("CompanyName"), 0, 0, 190).font.setBold(true);
-    for (int i = 1; i <= 3; ++i)
-        label(layout->title, QStringLiteral("Address%1").arg(i), 0, 1 + 5.0 * i, 190);
-    auto& title = label(layout->title, QStringLiteral("lblTitle"), 0, 24, 190);
+    LabelComponent& title = companyHeader(layout->title);
     title.text = QStringLiteral("QUOTATION");
-    title.font.setBold(true);
-    title.alignment = Qt::AlignHCenter | Qt::AlignTop;
     double top = 33;
     for (const char* particular : {"lblDate", "lblTo", "lblAttn", "lblSubject", "lblFrom"}) {
         label(layout->title, QLatin1String(particular), 0, top, 190);

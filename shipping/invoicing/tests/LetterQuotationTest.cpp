@@ -7,6 +7,7 @@
 #include "app/shared/SessionEvents.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DbRichEdit.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/invoicing/S_Quotation.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
@@ -77,6 +78,13 @@ TEST_F(LetterQuotation, LettersAreSavedWithEachCompanyOnTheAddressListOnceAndPri
     EXPECT_EQ(addresses("BETA LOGISTICS"), 1);
     EXPECT_EQ(value("select REFERENCE from S_QUOTE where SUBJECT = 'WAREHOUSING'").toString(), "");
     EXPECT_EQ(value("select QUOTEKEY from S_QUOTE where SUBJECT = 'WAREHOUSING'").toInt(), 3);
+
+    // What is typed into a text block is kept as formatted text.
+    click(screen->btnEdit);
+    screen->edCONCLUSION->setPlainText("Valid for thirty days.");
+    EXPECT_EQ(click(screen->btnSave), QStringList());
+    const QString conclusion = value("select CONCLUSION from S_QUOTE where SUBJECT = 'WAREHOUSING'").toString();
+    EXPECT_TRUE(conclusion.contains("<html") && conclusion.contains("Valid for thirty days.")) << conclusion.toStdString();
 
     // The screen opens again on the latest letter.
     screen->close();
