@@ -77,12 +77,8 @@ void ContainerTypeSets::SetDirection(const QString& jobType)
     fdqCharges.SetFiltered(true);
     // The current charge is one of the direction shown, when the type has one.
     ClientDataSet& charges = fdqContainerCharges;
-    if (!charges.Active() || editing(charges) ||
-        charges.FieldByName(QStringLiteral("JOB_TYPE")).AsString() == direction_)
-        return;
-    for (charges.First(); !charges.Eof(); charges.Next())
-        if (charges.FieldByName(QStringLiteral("JOB_TYPE")).AsString() == direction_)
-            return;
+    if (charges.Active() && !editing(charges) && charges.FieldByName(QStringLiteral("JOB_TYPE")).AsString() != direction_)
+        charges.Locate(QStringLiteral("JOB_TYPE"), direction_);
 }
 
 void ContainerTypeSets::AddCharge()
