@@ -15,6 +15,7 @@
 #include "shipping/invoicing/InvoiceRegistration.h"
 #include "shipping/invoicing/TransferRegistration.h"
 #include "shipping/masters/ShippingMastersRegistration.h"
+#include "shipping/reports/VoucherPrintRegistration.h"
 #include "shipping/jobs/AwbRegistration.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
@@ -45,4 +46,5 @@ void RegisterProgramDataModules(DataModuleList& modules)
     RegisterFinRptTemplates();
     RegisterShippingCoreDataModules(modules);
     RegisterShippingMasterDataModules(modules);
+    RegisterShippingVoucherPrinting();
 }

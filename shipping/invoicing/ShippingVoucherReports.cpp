@@ -42,18 +42,6 @@ const LineColumn lineColumns[] = {{"NARRATION", "Description", 0, 100, false},
                                   {"RATE", "Rate", 122, 30, true},
                                   {"TOTAL", "Amount", 153, 37, true}};
 
-// The company's name and address lines and, centred under them, the document's title.
-LabelComponent& companyHeader(ReportBand& band)
-{
-    label(band, QStringLiteral("CompanyName"), 0, 0, 190).font.setBold(true);
-    for (int i = 1; i <= 3; ++i)
-        label(band, QStringLiteral("Address%1").arg(i), 0, 1 + 5.0 * i, 190);
-    auto& title = label(band, QStringLiteral("lblTitle"), 0, 24, 190);
-    title.font.setBold(true);
-    title.alignment = Qt::AlignHCenter | Qt::AlignTop;
-    return title;
-}
-
 // Company, title and the document's particulars; a line per row; totals and the bank.
 std::unique_ptr<ReportLayout> plainLayout(const QString& name)
 {
@@ -61,7 +49,12 @@ std::unique_ptr<ReportLayout> plainLayout(const QString& name)
     layout->name = name;
     layout->pipeline = QStringLiteral("plVoucherLines");
     layout->title.heightMm = 62;
-    companyHeader(layout->title);
+    label(layout->title, QStringLiteral("CompanyName"), 0, 0, 190).font.setBold(true);
+    for (int i = 1; i <= 3; ++i)
+        label(layout->title, QStringLiteral("Address%1").arg(i), 0, 1 + 5.0 * i, 190);
+    auto& title = label(layout->title, QStringLiteral("lblTitle"), 0, 24, 190);
+    title.font.setBold(true);
+    title.alignment = Qt::AlignHCenter | Qt::AlignTop;
     const char* particulars[] = {"lblNumber", "lblDate", "lblParty", "lblJob", "lblHouse", "lblQuote"};
     double top = 31;
     for (const char* particular : particulars) {
@@ -119,25 +112,6 @@ QString titleOf(int tranCode)
     }
 }
 
-// Sends the report to the output the module was given; a file written is kept in LastFileName.
-void sendReport(TdmShippingRpt& module, Report& report, const QString& name)
-{
-    module.LastFileName.clear();
-    if (module.SendOutput == QStringLiteral("PDF")) {
-        SaveReportPdf(report, name, module.LastFileName);
-        return;
-    }
-    if (module.SendOutput == QStringLiteral("Excel"))
-        report.device = devices::Xlsx;
-    else if (module.SendOutput == QStringLiteral("Printer"))
-        report.device = devices::Printer;
-    else
-        report.device = devices::Screen;
-    PrintReport(report, name, false);
-    if (report.device != devices::Screen)
-        module.LastFileName = report.fileName;
-}
-
 // The report on the lines read, with the options of the module, sent to the chosen output.
 void printPlain(TdmShippingRpt& module, ClientDataSet& lines, const QString& name,
                 const std::function<void(Report&)>& fill)
@@ -163,34 +137,20 @@ void printPlain(TdmShippingRpt& module, ClientDataSet& lines, const QString& nam
         SetReportComponentText(QStringLiteral("lblPrinted"),
                                QStringLiteral("Printed: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")),
                                report);
-    sendReport(module, report, name);
-}
-
-// The company header, the letter's particulars, its three text blocks and the closing.
-std::unique_ptr<ReportLayout> letterLayout()
-{
-    auto layout = std::make_unique<ReportLayout>();
-    layout->name = QStringLiteral("Quotation");
-    layout->pipeline = QStringLiteral("plQuote");
-    layout->title.heightMm = 70;
-    LabelComponent& title = companyHeader(layout->title);
-    title.text = QStringLiteral("QUOTATION");
-    double top = 33;
-    for (const char* particular : {"lblDate", "lblTo", "lblAttn", "lblSubject", "lblFrom"}) {
-        label(layout->title, QLatin1String(particular), 0, top, 190);
-        top += 6;
+    module.LastFileName.clear();
+    if (module.SendOutput == QStringLiteral("PDF")) {
+        SaveReportPdf(report, name, module.LastFileName);
+        return;
     }
-    layout->detail.heightMm = 24;
-    top = 0;
-    for (const char* block : {"REFERENCE", "BODY", "CONCLUSION"}) {
-        auto& memo = layout->detail.add<MemoComponent>(QStringLiteral("mem") + QLatin1String(block), QRectF(0, top, 190, 6));
-        memo.data = {QString(), QLatin1String(block)};
-        memo.rich = true;
-        top += 8;
-    }
-    layout->summary.heightMm = 14;
-    label(layout->summary, QStringLiteral("lblRegards"), 0, 6, 190).text = QStringLiteral("THANKS AND REGARDS");
-    return layout;
+    if (module.SendOutput == QStringLiteral("Excel"))
+        report.device = devices::Xlsx;
+    else if (module.SendOutput == QStringLiteral("Printer"))
+        report.device = devices::Printer;
+    else
+        report.device = devices::Screen;
+    PrintReport(report, name, false);
+    if (report.device != devices::Screen)
+        module.LastFileName = report.fileName;
 }
 
 } // namespace
@@ -279,31 +239,15 @@ void TdmShippingRpt::PrintQuoteVoucher(int quoteKey)
     });
 }
 
-void TdmShippingRpt::PrintQuotation(int quoteKey)
+void TdmShippingRpt::PrintQuotation(int)
 {
-    ClientDataSet letter;
-    UseAccountsConnection(letter, QStringLiteral("SELECT * FROM S_QUOTE WHERE QUOTEKEY = :QUOTEKEY"));
-    letter.SetParam(QStringLiteral("QUOTEKEY"), quoteKey);
-    letter.SetReadOnly(true);
-    letter.Open();
-    if (letter.IsEmpty())
-        throw EZnException(QStringLiteral("Quotation not found."));
-    const auto text = [&letter](const char* name) { return letter.FieldByName(QLatin1String(name)).AsString().trimmed(); };
-    ClientDataSetPipeline pipeline(letter);
-    Report report(letterLayout());
-    if (!gvSPReportsPath.isEmpty())
-        report.loadTemplate(gvSPReportsPath, QStringLiteral("Quotation"));
-    report.setPipeline(QStringLiteral("plQuote"), &pipeline);
-    report.documentName = QStringLiteral("Quotation");
-    SetReportCompanyHeader(report);
-    SetReportComponentText(QStringLiteral("lblDate"),
-                           QStringLiteral("Date: ") + letter.FieldByName(QStringLiteral("QDATE")).AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy")),
-                           report);
-    SetReportComponentText(QStringLiteral("lblTo"), QStringLiteral("To: ") + text("COMPANY"), report);
-    SetReportComponentText(QStringLiteral("lblAttn"), QStringLiteral("Attn: ") + text("CONTACT"), report);
-    SetReportComponentText(QStringLiteral("lblSubject"), QStringLiteral("Subject: ") + text("SUBJECT"), report);
-    SetReportComponentText(QStringLiteral("lblFrom"), QStringLiteral("From: ") + text("QFROM"), report);
-    sendReport(*this, report, QStringLiteral("Quotation"));
+    throw EZnException(QStringLiteral("Letter quotations cannot be printed: the shipping report module is not installed."));
+}
+
+void TdmShippingRpt::PrintAWB_INV_VCH(int, int)
+{
+    throw EZnException(
+        QStringLiteral("Air waybill invoices cannot be printed: the shipping report module is not installed."));
 }
 
 TdmShippingRpt& dmShippingRpt()

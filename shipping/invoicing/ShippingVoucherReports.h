@@ -20,7 +20,7 @@ public:
     int VchTranCode = 0;
     int Vchno = 0;
     QString VchRtmName;
-    QString SendOutput = QStringLiteral("Screen");  // "Screen", "Printer", "Excel" or "PDF"
+    QString SendOutput = QStringLiteral("Screen");  // "Screen", "Printer", "Excel", "PDF" or "MS Word"
     bool PrintCompDet = false;
     bool PrintDateTime = false;
     bool PrintPageNo = false;
@@ -38,10 +38,10 @@ public:
     virtual void PrintINVVoucher(int tranCode, int voucherNo);
     // The quotation of that key with its lines.
     virtual void PrintQuoteVoucher(int quoteKey);
-    // The letter quotation of S_QUOTE with that key through the layout "Quotation": the company
-    // header, date, addressee and attention, subject, sender, reference, details, conclusion and
-    // the closing. A letter that does not exist is refused with EZnException.
+    // The letter quotation of that key, and the air waybill invoice voucher of that code and
+    // number in the active year; the built-in module refuses both with EZnException.
     virtual void PrintQuotation(int quoteKey);
+    virtual void PrintAWB_INV_VCH(int tranCode, int voucherNo);
 };
 
 // The program's shipping report module: the one installed, else the built-in one.

@@ -85,7 +85,7 @@ TEST_F(InvoiceScreen, AnInvoiceForAHouseIsSavedReopenedPrintedAndCancelled)
     const QString pdf = dmShippingRpt().LastFileName;
     ASSERT_FALSE(pdf.isEmpty());
     const QString text = testkit::runTool("pdftotext", {"-layout", pdf, "-"}).out;
-    for (const char* expected : {"INVOICE", "No: 1", "SI/000005", "Gulf Traders", "OCEAN FREIGHT", "100.00", "Page 1 of 1"})
+    for (const char* expected : {"INVOICE", "Invoice No.", "SI/000005", "Gulf Traders", "OCEAN FREIGHT", "100.00", "Page 1 of 1"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
     EXPECT_EQ(value("SELECT PRINTCOUNT FROM TRANHEAD WHERE TRAN_CODE = 1 AND VOUCHER_NO = 1").toInt(), 1);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));

@@ -1,21 +1,22 @@
 // The letter quotation screen in the program's main window on a scratch company: it opens on the
 // latest letter (none at first), saves a letter with the company added to the address list once,
-// prints it, refuses to join a save that is still open, and keeps the letter on screen when the
-// database refuses it; a new letter's date lies in the open year.
+// prints it to a preview, refuses to join a save that is still open, and keeps the letter on
+// screen when the database refuses it; a new letter's date lies in the open year.
+#include "app/MainForm.h"
+#include "app/base/PreviewRBForm.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SessionEvents.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/DbRichEdit.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/invoicing/S_Quotation.h"
-#include "shipping/invoicing/ShippingVoucherReports.h"
-#include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
-#include <QFile>
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,16 +93,16 @@ TEST_F(LetterQuotation, LettersAreSavedWithEachCompanyOnTheAddressListOnceAndPri
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(quote("SUBJECT").AsString(), "WAREHOUSING");
 
-    // Printed through the shipping report module's letter.
-    TdmShippingRpt& reports = dmShippingRpt();
-    reports.SendOutput = "PDF";
+    // Printed through the shipping report module's letter, shown in a preview tab.
     EXPECT_EQ(click(screen->btnPrint), QStringList());
-    reports.SendOutput = "Screen";
-    ASSERT_TRUE(QFile::exists(reports.LastFileName)) << reports.LastFileName.toStdString();
-    const QString text = testkit::runTool("pdftotext", {"-layout", reports.LastFileName, "-"}).out;
-    QFile::remove(reports.LastFileName);
-    for (const char* expected : {"QUOTATION", "To: BETA LOGISTICS", "Attn: ALI", "Subject: WAREHOUSING", "From: SALES DESK",
-                                 "We are pleased to quote door to door delivery.", "THANKS AND REGARDS"})
+    TMainForm& main = session.main();
+    const int current = main.cxPgMain->currentIndex();
+    EXPECT_EQ(main.cxPgMain->tabText(current), "Preview: Quotation");
+    TTabSheet* sheet = main.page(current);
+    auto* preview = sheet ? qobject_cast<TPreviewRBForm*>(sheet->screen.data()) : nullptr;
+    ASSERT_NE(preview, nullptr);
+    const QString text = preview->preview->document().pageTexts(0).join('|');
+    for (const char* expected : {"BETA LOGISTICS", "ALI", "WAREHOUSING", "SALES DESK", "door to door", "THANKS AND REGARDS"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 }
 
