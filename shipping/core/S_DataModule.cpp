@@ -69,6 +69,7 @@ TdmShipping::TdmShipping(QObject* parent) : QObject(parent)
     setUpAWBStockSets();
     setUpCustomerSets();
     setUpChargeSets();
+    setUpLetterQuoteSets();
 
     if (!instance)
         instance = this;

@@ -170,6 +170,22 @@ public:
     // S_JOBNO holds a row of one of the job types in any year.
     bool HasJobType(const QStringList& jobTypes);
 
+    // --- Letter quotations (LetterQuotes.cpp) ------------------------------------------------
+    // One letter of S_QUOTE (parameter QUOTEKEY) and the address list S_QUOMAS. A letter to a
+    // company that the list does not hold adds the company when the new letter is posted.
+    platform::db::ClientDataSet cdsQuote, cdsQuoteMas;
+    // The highest QUOTEKEY of S_QUOTE; 0 when there is none.
+    int LastLetterQuoteKey();
+    // cdsQuote on the letter of that key (none for 0) and the address list, both read afresh.
+    void OpenLetterQuote(int quoteKey);
+    // Posts the letter, then writes the address list and the letter in one transaction. Refused
+    // (EZnException) while another save holds the accounts connection. Any failure rolls both
+    // back, leaves the letter and the new address rows pending and raises EZnException
+    // "Error: " and the reason.
+    void SaveLetterQuote();
+    // Drops the pending letter and the address rows not yet written.
+    void UndoLetterQuote();
+
     // --- Hand-over fields (set and read by screens) --------------------------------------------
     int LastJobKey = 0;      // the job handed over; also the header last applied
     QString LastJobType;
@@ -373,6 +389,9 @@ private:
 
     void setUpCustomerSets();
     void setUpChargeSets();
+    void setUpLetterQuoteSets();
+    // The working date moved into the open financial year.
+    QDate workDateInYear() const;
     const QString& familyJobType(JobFamily family) const;
 
     std::array<JobFamilySets, 5> families_;

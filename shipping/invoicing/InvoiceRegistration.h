@@ -1,5 +1,5 @@
 #pragma once
 class FormRegistry;
 
-// The screen of the sales documents of jobs, registered by class name.
+// The screen of the sales documents of jobs and the letter quotations, registered by class name.
 void RegisterInvoiceScreens(FormRegistry& forms);

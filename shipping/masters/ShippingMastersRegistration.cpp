@@ -9,6 +9,7 @@
 #include "shipping/masters/S_AirPort.h"
 #include "shipping/masters/S_Airline.h"
 #include "shipping/masters/S_Commodity.h"
+#include "shipping/masters/S_Container.h"
 #include "shipping/masters/S_IncoTerms.h"
 #include "shipping/masters/S_JobCategory.h"
 #include "shipping/masters/S_Milestone.h"
@@ -35,6 +36,7 @@ void RegisterShippingMasterScreens(FormRegistry& forms)
     forms.RegisterScreen<TS_PackageForm>(QStringLiteral("TS_PackageForm"));
     forms.RegisterScreen<TS_ShippingLineForm>(QStringLiteral("TS_ShippingLineForm"));
     forms.RegisterScreen<TS_IncoTermsForm>(QStringLiteral("TS_IncoTermsForm"));
+    forms.RegisterScreen<TS_ContainerForm>(QStringLiteral("TS_ContainerForm"));
     forms.RegisterScreen<TS_SetupForm>(QStringLiteral("TS_SetupForm"));
 }
 
