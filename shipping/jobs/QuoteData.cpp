@@ -156,10 +156,7 @@ void TQuoteData::setUpHeader()
     jobType.OnChange = [this](Field& f) { setPortsFor(f.AsString()); };
     h.AddField(QStringLiteral("CURR_CODE")).OnChange = [this](Field& f) {
         const QString currency = f.AsString().trimmed();
-        const QString format = GetAmountFormat(currency);
-        for (const char* name : {"PRICE", "amount", "tax_amount", "total"})
-            if (Field* line = fdqQuoteCharges.FindField(QLatin1String(name)))
-                line->SetDisplayFormat(format);
+        setAmountFormats(currency);
         field(f.DataSet(), "EXCH_RATE").SetValue(GetCurrencyConvFactor(currency));
     };
     h.BeforePost = [this](ClientDataSet& ds) {
@@ -221,6 +218,14 @@ void TQuoteData::setUpLines()
     };
 }
 
+void TQuoteData::setAmountFormats(const QString& currency)
+{
+    const QString format = GetAmountFormat(currency);
+    for (const char* name : {"PRICE", "amount", "tax_amount", "total"})
+        if (Field* line = fdqQuoteCharges.FindField(QLatin1String(name)))
+            line->SetDisplayFormat(format);
+}
+
 void TQuoteData::setPortsFor(const QString& jobType)
 {
     const bool air = IsAirJobType(jobType);
@@ -256,8 +261,10 @@ void TQuoteData::LoadQuote(int quoteKey)
     fdqQuoteHdr.SetParam(QStringLiteral("QUOTE_KEY"), quoteKey);
     fdqQuoteHdr.Open();
     fdqQuoteCharges.Open();
-    if (!fdqQuoteHdr.IsEmpty())
+    if (!fdqQuoteHdr.IsEmpty()) {
         setPortsFor(field(fdqQuoteHdr, "JOB_TYPE").AsString());
+        setAmountFormats(field(fdqQuoteHdr, "CURR_CODE").AsString().trimmed());
+    }
 }
 
 void TQuoteData::NewQuote()

@@ -74,6 +74,8 @@ private:
     void setUpHeader();
     void setUpLines();
     void setPortsFor(const QString& jobType);
+    // Price, amount, tax and total shown with the currency's decimals.
+    void setAmountFormats(const QString& currency);
 
     bool airPorts_ = false;
     int lastSlno_ = 0;

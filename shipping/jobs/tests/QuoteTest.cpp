@@ -46,6 +46,7 @@ testkit::ProgramOptions quoteRows()
                  "VALUES (902, 'QUOTE HANDLING', 'Handling', 40, 'Q0')",
                  "INSERT INTO S_PORT (PORTKEY, PORTNAME, PORTCODE) VALUES (9001, 'JEBEL ALI QT', 'XQJEA')",
                  "INSERT INTO S_PORT (PORTKEY, PORTNAME, PORTCODE) VALUES (9002, 'HAMBURG QT', 'XQHAM')",
+                 "INSERT INTO S_AIRPORT (PORTKEY, PORTNAME, PORTCODE) VALUES (9101, 'DUBAI QT', 'XQDXB')",
                  "INSERT INTO S_SHIPCUSTOMER (SHIPCUSTKEY, CUSTNAME, ADDRESS1) VALUES (9001, 'ACME TRADING LLC', 'PO BOX 1')",
                  "INSERT INTO S_SHIPCUSTOMER (SHIPCUSTKEY, CUSTNAME, ADDRESS1) VALUES (9002, 'NORD SHIPPERS', 'HAFEN 2')",
                  // The list shows the job types the latest year still has.
@@ -77,6 +78,7 @@ protected:
         ASSERT_NE(screen, nullptr);
         provideJobScreen(QStringLiteral("TS_SeaImportForm"));
         provideJobScreen(QStringLiteral("TS_MiscellaniousForm"));
+        provideJobScreen(QStringLiteral("TS_AirImportForm"));
     }
     void TearDown() override
     {
@@ -333,6 +335,58 @@ TEST_F(QuoteTest, AQuotationNeverSavedIsNumberedBeforeItIsStampedAndClonesWithou
     ASSERT_EQ(click(screen->btnEdit), QStringList());
     EXPECT_EQ(click(screen->btnClone), QStringList({"'12 CBM' is not a valid floating point value"}));
     EXPECT_EQ(hdr().State(), platform::db::DataSetState::Edit);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(QuoteTest, AnAirJobTakesAirportsTheHeaderTextAndLeavesWhatIsEmptyEmpty)
+{
+    ASSERT_EQ(click(screen->btnNew), QStringList());
+    h("JOB_TYPE").SetValue(QStringLiteral("AI"));
+    EXPECT_EQ(&screen->data.fdqPorts(), &screen->data.fdqAirPort);
+    h("ORIGIN_CODE").SetValue(QStringLiteral("XQDXB"));
+    h("DEST_CODE").SetValue(QStringLiteral("NOPE"));
+    h("HEADER_NARRATION").SetValue(QStringLiteral("<p>\n  Keep <i>dry</i> \t</p><p></p>"));
+    h("ITEM_DESC").SetValue(QString(600, u'p'));  // longer than the Part's old cut, within the column
+
+    // A closed period refuses before anything is drawn.
+    const QDate jobDate = TQuoteData::WorkingDateInRange();
+    const QString closePeriod = QStringLiteral("UPDATE PERIODS SET CLOSED = %1 WHERE CAST(START_DATE AS DATE) <= '%2' "
+                                               "AND CAST(END_DATE AS DATE) >= '%2'");
+    exec(closePeriod.arg(1).arg(jobDate.toString(Qt::ISODate)));
+    EXPECT_EQ(createJob(), QStringList({"Generate Job Card? Are you sure?", "Period is Closed, Can't create/alter transaction."}));
+    EXPECT_EQ(jobCounter("AI"), 0);
+    exec(closePeriod.arg(0).arg(jobDate.toString(Qt::ISODate)));
+
+    // Declined: nothing.
+    session.answers().answer(ui::MsgButton::No);
+    EXPECT_EQ(click(screen->btnCreateJob), QStringList({"Generate Job Card? Are you sure?"}));
+    EXPECT_EQ(jobCounter("AI"), 0);
+
+    EXPECT_EQ(createJob(), QStringList({"Generate Job Card? Are you sure?"}));
+    const int jobKey = value("SELECT JOB_KEY FROM S_AIRHDR WHERE JOB_NO = 'AI/000001'").toInt();
+    ASSERT_GT(jobKey, 0);
+    QSqlQuery job = platform::db::execute(
+        session.database(),
+        "SELECT H.CONSIGNEENAME, H.SHIPPERNAME, H.CONS_KEY, H.SHIPPER_KEY, H.ORIGIN_PORTKEY, H.DEST_PORTKEY, H.GROSS_WT, "
+        "H.NO_OF_PACKAGES, D.HANDLING_INFO, D.ITEM_DESC, D.CHARGABLE_WT, H.JOB_DATE FROM S_AIRHDR H "
+        "JOIN S_AIRDET D ON D.JOB_KEY = H.JOB_KEY AND D.SLNO = 1 WHERE H.JOB_KEY = ?",
+        {jobKey});
+    ASSERT_TRUE(job.next());
+    EXPECT_EQ(job.value(0).toString(), "...");
+    EXPECT_EQ(job.value(1).toString(), "...");
+    EXPECT_EQ(job.value(2).toInt(), 0);
+    EXPECT_EQ(job.value(3).toInt(), 0);
+    EXPECT_EQ(job.value(4).toInt(), 9101);
+    EXPECT_EQ(job.value(5).toInt(), 0);
+    EXPECT_TRUE(job.value(6).isNull());
+    EXPECT_TRUE(job.value(7).isNull());
+    EXPECT_EQ(job.value(8).toString(), "Keep dry");
+    EXPECT_EQ(job.value(9).toString(), QString(600, u'p'));
+    EXPECT_TRUE(job.value(10).isNull());
+    EXPECT_EQ(job.value(11).toDate(), jobDate);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_AIRCHARGES WHERE JOB_KEY = ?", {jobKey}).toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_QUOTEHDR WHERE JOB_NO = 'AI/000001'").toInt(), 1);
+    EXPECT_NE(jobScreen("AI", "Air Import"), nullptr);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
