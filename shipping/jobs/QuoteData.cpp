@@ -181,14 +181,7 @@ void TQuoteData::setUpLines()
     l.SetKeyFields(QStringLiteral("QUOTE_KEY;SLNO"));
     l.SetMasterSource(&fdqQuoteHdr, QStringLiteral("QUOTE_KEY"));
     l.SetIndexFieldNames(QStringLiteral("QUOTE_KEY;SLNO"));
-    l.BeforeInsert = [this](ClientDataSet& ds) {
-        const int count = ds.ViewCount();
-        lastSlno_ = count == 0 ? 0 : ds.ValueAt(count - 1, field(ds, "SLNO")).toInt();
-    };
-    l.OnNewRecord = [this](ClientDataSet& ds) {
-        field(ds, "SLNO").SetValue(lastSlno_ + 1);
-        field(ds, "QTY").SetValue(1);
-    };
+    // Declared in the order the charge grid shows them.
     l.AddField(QStringLiteral("CHARGEKEY")).OnChange = [](Field& f) {
         if (f.IsNull())
             return;
@@ -201,10 +194,22 @@ void TQuoteData::setUpLines()
         field(ds, "PRICE").SetValue(charge.sellamount);
         field(ds, "TAX_CODE").SetValue(charge.tax_code);
     };
+    l.AddLookupField(QStringLiteral("chargename"), FieldType::String, 40, QStringLiteral("CHARGEKEY"),
+                     dmShippingLkp().cdsChargesL2, QStringLiteral("CHARGEKEY"), QStringLiteral("CHARGENAME"));
+    for (const char* name : {"NARRATION", "PRICE", "QTY", "UOM_CODE", "TAX_CODE"})
+        l.AddField(QLatin1String(name));
+    l.AddCalcField(QStringLiteral("total"), FieldType::Currency);
+    l.BeforeInsert = [this](ClientDataSet& ds) {
+        const int count = ds.ViewCount();
+        lastSlno_ = count == 0 ? 0 : ds.ValueAt(count - 1, field(ds, "SLNO")).toInt();
+    };
+    l.OnNewRecord = [this](ClientDataSet& ds) {
+        field(ds, "SLNO").SetValue(lastSlno_ + 1);
+        field(ds, "QTY").SetValue(1);
+    };
     l.AddCalcField(QStringLiteral("amount"), FieldType::Currency);
     l.AddCalcField(QStringLiteral("tax_perc"), FieldType::Float);
     l.AddCalcField(QStringLiteral("tax_amount"), FieldType::Currency);
-    l.AddCalcField(QStringLiteral("total"), FieldType::Currency);
     l.AddCalcField(QStringLiteral("total_local"), FieldType::Currency);
     l.OnCalcFields = [this](ClientDataSet& ds) {
         const double percent = taxPercOf(field(ds, "TAX_CODE").AsString());

@@ -192,8 +192,9 @@ TS_QuoteForm::TS_QuoteForm(QWidget* parent) : QWidget(parent)
     cxGridCharges = new ui::DataGrid(lines);
     cxGridCharges->setDataSet(&data.fdqQuoteCharges);
     cxGridCharges->setColumns(
-        {{.field = "CHARGEKEY", .caption = "Charge", .editor = ui::ColumnEditor::Lookup, .lookup = &lkp.cdsChargesL2,
+        {{.field = "CHARGEKEY", .caption = "Code", .width = 60, .editor = ui::ColumnEditor::Lookup, .lookup = &lkp.cdsChargesL2,
           .lookupKeyField = "CHARGEKEY", .lookupListField = "CHARGENAME", .immediatePost = true},
+         {.field = "chargename", .caption = "Charge", .readOnly = true},
          {.field = "NARRATION", .caption = "Narration"},
          {.field = "PRICE", .caption = "Price"},
          {.field = "QTY", .caption = "Qty"},
@@ -223,6 +224,8 @@ TS_QuoteForm::TS_QuoteForm(QWidget* parent) : QWidget(parent)
     termsLayout->addWidget(reFooter, 1);
     termsLayout->addWidget(pnlTerms);
     details->addWidget(terms, 3, 0, 1, 2);
+    details->setRowStretch(2, 2);
+    details->setRowStretch(3, 1);
     pcMain->addWidget(tsDetails);
 
     const auto bind = [this](QPushButton* button, void (TS_QuoteForm::*handler)()) {

@@ -72,6 +72,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(session.signedIn()) << session.messages().join('\n').toStdString();
+        // Shown as on a desktop, so that the screen's show handler runs when it opens.
+        session.main().resize(1280, 800);
+        session.main().show();
         const testkit::ProgramSession::Opened opened = session.openForm("SP", TQuoteData::FormNo);
         EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
         screen = qobject_cast<TS_QuoteForm*>(opened.screen);
@@ -168,6 +171,7 @@ TEST_F(QuoteTest, LineAmountsDefaultsAndTheJobTypeGuard)
     h("EXCH_RATE").SetValue(0.5);
     lines().Post();
     EXPECT_EQ(l("NARRATION").AsString(), "Sea freight Jebel Ali - Hamburg");
+    EXPECT_EQ(l("chargename").AsString(), "QUOTE FREIGHT");
     EXPECT_EQ(l("PRICE").AsFloat(), 12.5);
     EXPECT_EQ(l("TAX_CODE").AsString(), "Q5");
     EXPECT_DOUBLE_EQ(l("amount").AsFloat(), 37.5);
