@@ -337,9 +337,11 @@ void TS_QuoteForm::btnSaveClick()
     try {
         data.SaveQuote();
     } catch (const std::exception& error) {
-        // The entry stays as it was typed; the list shows what is saved.
+        // The entry stays as it was typed, in edit, to be corrected and saved again or undone.
+        ClientDataSet& h = data.fdqQuoteHdr;
+        if (h.Active() && !h.IsEmpty() && h.State() == DataSetState::Browse)
+            h.Edit();
         ui::ShowException(error);
-        data.RefreshList();
         return;
     }
     data.CloneEnabled = false;

@@ -149,6 +149,11 @@ protected:
 
 TEST_F(QuoteTest, LineAmountsDefaultsAndTheJobTypeGuard)
 {
+    // "Edit" on an empty list loads nothing.
+    EXPECT_EQ(click(screen->btnEdit), QStringList());
+    EXPECT_EQ(screen->pcMain->currentWidget(), screen->tsList);
+    EXPECT_FALSE(hdr().Active() && !hdr().IsEmpty());
+
     const QDate workDate = gvWorkDate;
     gvWorkDate = QDate(2024, 5, 1);  // after the year: the year's last day
     ASSERT_EQ(click(screen->btnNew), QStringList());
@@ -219,9 +224,42 @@ TEST_F(QuoteTest, LineAmountsDefaultsAndTheJobTypeGuard)
     // Leaving the details page during an edit is refused.
     session.answers().clear();
     EXPECT_EQ(click(screen->btnClose), QStringList({"Click Save/Undo button"}));
-    EXPECT_EQ(session.answers().shown().back().caption, "Data not saved!");
+    ASSERT_FALSE(session.answers().shown().empty());
+    const QString caption = session.answers().shown().back().caption;
+    EXPECT_EQ(caption.toStdString(), "Data not saved!");
     EXPECT_EQ(click(screen->btnUndo), QStringList());
     EXPECT_EQ(screen->pcMain->currentWidget(), screen->tsList);
+}
+
+TEST_F(QuoteTest, ARefusedSaveWritesNothingAndKeepsTheEntry)
+{
+    // The database refuses the second line, after the number was drawn and the header written.
+    ddl("ALTER TABLE S_QUOTECHARGES ADD CONSTRAINT CK_QUOTE_TEST CHECK (NARRATION IS DISTINCT FROM 'REFUSE ME')");
+    newQuote(QStringLiteral("SI"), QStringLiteral("ACME"), 2);
+    lines().Edit();
+    l("NARRATION").SetValue(QStringLiteral("REFUSE ME"));
+    lines().Post();
+    const QStringList refused = click(screen->btnSave);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].contains("CK_QUOTE_TEST")) << refused[0].toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_QUOTEHDR").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_QUOTECHARGES").toInt(), 0);
+    EXPECT_EQ(value("SELECT COALESCE(MAX(VR_NO), 0) FROM TRANNO WHERE FIN_YR_CODE = 1 AND TRAN_CODE = 30").toInt(), 0);
+    EXPECT_EQ(screen->pcMain->currentWidget(), screen->tsDetails);
+    EXPECT_EQ(hdr().State(), platform::db::DataSetState::Edit);
+    EXPECT_TRUE(screen->btnSave->isEnabled());
+    EXPECT_EQ(lines().RecordCount(), 2);
+    EXPECT_EQ(h("CONSIGNEE").AsString(), "ACME");
+
+    // Corrected, the same entry saves, numbered 1.
+    ASSERT_TRUE(lines().Locate("NARRATION", QStringLiteral("REFUSE ME")));
+    lines().Edit();
+    l("NARRATION").SetValue(QStringLiteral("Handling at origin"));
+    lines().Post();
+    EXPECT_EQ(click(screen->btnSave), QStringList());
+
+    EXPECT_EQ(value("SELECT QUOTE_NO FROM S_QUOTEHDR").toInt(), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_QUOTECHARGES").toInt(), 2);
 }
 
 TEST_F(QuoteTest, SavedPrintedAndTurnedIntoASeaJobThatOpensWithItsCharges)
