@@ -324,12 +324,18 @@ void TQuoteData::WriteQuote(platform::db::UpdateBatch& batch)
 
 void TQuoteData::SaveQuote()
 {
-    {
+    try {
         platform::db::Transaction transaction(AccountsConnection());
         platform::db::UpdateBatch batch;
         WriteQuote(batch);
         transaction.commit();
         batch.Commit();
+    } catch (...) {
+        // The entry stays as it was typed, in edit, to be corrected and saved again or undone.
+        ClientDataSet& h = fdqQuoteHdr;
+        if (h.Active() && !h.IsEmpty() && h.State() == DataSetState::Browse)
+            h.Edit();
+        throw;
     }
     RefreshList();
 }

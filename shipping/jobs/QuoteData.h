@@ -49,7 +49,7 @@ public:
     // Loads the quotation of that key with its lines, browsing.
     void LoadQuote(int quoteKey);
     // In one transaction: a new quotation takes its number from TRANNO, then header and lines
-    // are written. A failure rolls all back, keeps the entry and raises.
+    // are written. A failure rolls all back, keeps the entry (in edit) and raises.
     void SaveQuote();
     // Drops every pending change of header and lines.
     void Undo();

@@ -334,16 +334,7 @@ void TS_QuoteForm::btnEditClick()
 void TS_QuoteForm::btnSaveClick()
 {
     flush();
-    try {
-        data.SaveQuote();
-    } catch (const std::exception& error) {
-        // The entry stays as it was typed, in edit, to be corrected and saved again or undone.
-        ClientDataSet& h = data.fdqQuoteHdr;
-        if (h.Active() && !h.IsEmpty() && h.State() == DataSetState::Browse)
-            h.Edit();
-        ui::ShowException(error);
-        return;
-    }
+    data.SaveQuote();
     data.CloneEnabled = false;
     showList();
 }
