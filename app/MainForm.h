@@ -50,6 +50,7 @@ public:
     QString CurrentPackage() const override;
     int OpenScreenCount() const override;
     void RebuildSideMenu() override;
+    void OpenMenuForm(const QString& package, const FormSender& sender, int formNo) override;
 
     // The page control and its pages (page 0 is Home).
     QTabWidget* cxPgMain = nullptr;

@@ -124,3 +124,8 @@ void TMainForm::RebuildSideMenu()
 {
     PopulateSideMenu(AccountsConnection());
 }
+
+void TMainForm::OpenMenuForm(const QString& package, const FormSender& sender, int formNo)
+{
+    DispatchMenuItem(*this, package, sender, formNo);
+}

@@ -17,6 +17,7 @@
 #include "shipping/masters/ShippingMastersRegistration.h"
 #include "shipping/reports/VoucherPrintRegistration.h"
 #include "shipping/jobs/AwbRegistration.h"
+#include "shipping/jobs/QuoteRegistration.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
 {
@@ -37,6 +38,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterTransferScreens(forms);
     RegisterInvoiceScreens(forms);
     RegisterAwbScreens(forms);
+    RegisterQuoteScreens(forms);
 }
 
 void RegisterProgramDataModules(DataModuleList& modules)

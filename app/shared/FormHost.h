@@ -28,6 +28,12 @@ public:
     virtual int OpenScreenCount() const = 0;
     // Reads the side menu again after its entries changed; a host without one has nothing to do.
     virtual void RebuildSideMenu() {}
+    // Opens the package's form as a click on its menu item does, through the package's dispatcher
+    // (the user's rights, one screen of a kind at a time); a host without menus opens nothing.
+    virtual void OpenMenuForm(const QString& package, const FormSender& sender, int formNo)
+    {
+        (void)package, (void)sender, (void)formNo;
+    }
 };
 
 FormHost* Host();

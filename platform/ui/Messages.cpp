@@ -77,6 +77,11 @@ void ShowMessage(const QString& text)
     showBox(QApplication::applicationDisplayName(), text, MsgType::Custom, MsgButton::Ok, MsgButton::Ok);
 }
 
+void ShowCaptionedMessage(const QString& text, const QString& caption)
+{
+    showBox(caption, text, MsgType::Custom, MsgButton::Ok, MsgButton::Ok);
+}
+
 MsgButton MessageDlg(const QString& text, MsgType type, MsgButtons buttons, MsgButton defaultButton)
 {
     return showBox(captionOf(type), text, type, buttons, defaultButton);

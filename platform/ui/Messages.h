@@ -29,6 +29,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(MsgButtons)
 
 // A plain box with the program's title and an OK button.
 void ShowMessage(const QString& text);
+// A plain box with its own caption and an OK button.
+void ShowCaptionedMessage(const QString& text, const QString& caption);
 // A box captioned by its type ("Information", "Confirmation", ...); returns the button pressed,
 // or Cancel (No when there is no Cancel) when the box is closed without one.
 MsgButton MessageDlg(const QString& text, MsgType type, MsgButtons buttons, MsgButton defaultButton = MsgButton::None);

@@ -33,6 +33,7 @@ TS_QuotationForm::TS_QuotationForm(QWidget* parent) : TBaseMasterForm(parent)
     for (const auto& [editor, caption] : blocks) {
         bodyLayout->addWidget(new QLabel(QLatin1String(caption), pnlBody));
         *editor = new ui::DbRichEdit(pnlBody);
+        bodyLayout->addWidget((*editor)->bar());
         bodyLayout->addWidget(*editor, editor == &edBODY ? 3 : 1);
     }
     edREFERENCE->bind(&quote, QStringLiteral("REFERENCE"));

@@ -32,8 +32,10 @@ void captioned(ReportBand& band, const QString& name, const char* caption, const
 MemoComponent& memo(ReportBand& band, const QString& name, const QString& pipeline, const char* column, double top,
                     double height)
 {
+    // The quotation's and the letter's text blocks are kept as formatted text (HTML).
     auto& text = band.add<MemoComponent>(name, QRectF(0, top, pageWidth, height));
     text.data = {pipeline, QLatin1String(column)};
+    text.rich = true;
     return text;
 }
 

@@ -1,0 +1,5 @@
+#pragma once
+class FormRegistry;
+
+// The quotation screen.
+void RegisterQuoteScreens(FormRegistry& forms);
