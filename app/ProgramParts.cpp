@@ -16,6 +16,7 @@
 #include "shipping/invoicing/TransferRegistration.h"
 #include "shipping/masters/ShippingMastersRegistration.h"
 #include "shipping/jobs/AwbRegistration.h"
+#include "shipping/jobs/JobRegistration.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
 {
@@ -36,6 +37,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterTransferScreens(forms);
     RegisterInvoiceScreens(forms);
     RegisterAwbScreens(forms);
+    RegisterJobScreens(forms);
 }
 
 void RegisterProgramDataModules(DataModuleList& modules)
