@@ -107,7 +107,7 @@ TS_SeaExportForm::TS_SeaExportForm(QWidget* parent) : TS_SeaJobForm(JobFamily::S
         row->insertWidget(3, cxButton1);
     bindClick(cxButton1, [this] { AlsoNotifyClick(); });
 
-    if (auto* master = pnlHeader->editorAs<QLineEdit>(QStringLiteral("MASTER_BL_NO")))
+    if (auto* master = editorAs<QLineEdit>(QStringLiteral("MASTER_BL_NO")))
         connect(master, &QLineEdit::editingFinished, this, [this, master] {
             if (!master->isReadOnly())
                 ui::Guarded([this, master] { MasterBLValidate(master->text()); });
@@ -144,7 +144,7 @@ void TS_SeaExportForm::AlsoNotifyClick()
     if (houses.State() != platform::db::DataSetState::Edit && houses.State() != platform::db::DataSetState::Insert)
         return;
     houses.FieldByName(QStringLiteral("EXTRA_NOTIFIES")).SetValue(dmShippingLkp().GetConsigneeAddress(key.toInt()));
-    if (QWidget* memo = pnlBLDetails->editor(QStringLiteral("EXTRA_NOTIFIES")))
+    if (QWidget* memo = editorOf(QStringLiteral("EXTRA_NOTIFIES")))
         memo->setFocus();
 }
 

@@ -82,7 +82,7 @@ TS_SeaImportForm::TS_SeaImportForm(QWidget* parent) : TS_SeaJobForm(JobFamily::S
     printButtons->addWidget(format2, 4, 1);
     connect(format2, &QRadioButton::toggled, this, [this](bool on) { doFormat2_ = on; });
 
-    if (auto* master = pnlHeader->editorAs<QLineEdit>(QStringLiteral("MASTER_BL_NO")))
+    if (auto* master = editorAs<QLineEdit>(QStringLiteral("MASTER_BL_NO")))
         connect(master, &QLineEdit::editingFinished, this, [this, master] {
             if (!master->isReadOnly())
                 ui::Guarded([this, master] { MasterBLValidate(master->text()); });

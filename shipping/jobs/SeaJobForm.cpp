@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -115,8 +116,7 @@ TS_SeaJobForm::TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* pa
 {
     TdmShipping& dm = dmShipping();
     bindSources(dm.SetsOf(family), QStringLiteral("EXCHRATE"));
-    pnlHeader = new ui::FieldPanel(ActiveSource(), layout.header, Panel4);
-    panel4Layout->addWidget(pnlHeader);
+    Panel3->layout()->addWidget(fieldColumns(ActiveSource(), layout.header, 2, Panel3));
     buildHousePanel(layout);
     buildPages(layout);
 
@@ -148,6 +148,34 @@ TS_SeaJobForm::TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* pa
     });
 }
 
+QWidget* TS_SeaJobForm::editorOf(const QString& field) const
+{
+    for (const ui::FieldPanel* panel : panels_)
+        if (QWidget* editor = panel->editor(field))
+            return editor;
+    return nullptr;
+}
+
+QWidget* TS_SeaJobForm::fieldColumns(ClientDataSet* dataSet, const std::vector<ui::FieldEditor>& fields, int columns,
+                                     QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    const size_t perColumn = (fields.size() + size_t(columns) - 1) / size_t(columns);
+    for (size_t first = 0; first < fields.size(); first += perColumn) {
+        const auto from = fields.begin() + std::ptrdiff_t(first);
+        const auto to = fields.begin() + std::ptrdiff_t(std::min(fields.size(), first + perColumn));
+        auto* panel = new ui::FieldPanel(dataSet, std::vector<ui::FieldEditor>(from, to), holder);
+        // Address blocks and quantity lines show a few lines; they scroll beyond that.
+        for (QPlainTextEdit* memo : panel->findChildren<QPlainTextEdit*>())
+            memo->setMaximumHeight(72);
+        panels_.push_back(panel);
+        row->addWidget(panel, 1, Qt::AlignTop);
+    }
+    return holder;
+}
+
 void TS_SeaJobForm::buildHousePanel(const Layout& layout)
 {
     TdmShipping& dm = dmShipping();
@@ -160,6 +188,7 @@ void TS_SeaJobForm::buildHousePanel(const Layout& layout)
          .lookupListFields = "AC_NAME;AC_CODE"}};
     fields.insert(fields.end(), layout.house.begin(), layout.house.end());
     pnlHouse = new ui::FieldPanel(DetSource(), fields, Panel5);
+    panels_.push_back(pnlHouse);
     lblAlphaCode = new QLabel(Panel5);
     btnInvoiceTo = smallButton(QStringLiteral("..."), "btnInvoiceTo", Panel5);
     btnAdd = smallButton(QStringLiteral("Add"), "btnAdd", Panel5);
@@ -198,20 +227,24 @@ void TS_SeaJobForm::buildPages(const Layout& layout)
         partyButtons->addWidget(party);
     partyButtons->addStretch(1);
     blLayout->addLayout(partyButtons);
-    pnlBLDetails = new ui::FieldPanel(DetSource(), layout.blDetails, bl);
+    pnlBLDetails = fieldColumns(DetSource(), layout.blDetails, 3, bl);
     blLayout->addWidget(pnlBLDetails);
-    blPageControl->addTab(bl, QStringLiteral("B/L Details"));
+    blLayout->addStretch(1);
+    auto* blScroll = new QScrollArea;
+    blScroll->setWidgetResizable(true);
+    blScroll->setWidget(bl);
+    blPageControl->addTab(blScroll, QStringLiteral("B/L Details"));
     bindClick(btnShipper, [this] { PickParty("SHIPPER", "SHIPPER_KEY", "SHIPPERNAME"); });
     bindClick(btnConsignee, [this] { PickParty("CONSIGNEE", "CONS_KEY", "CONSIGNEENAME"); });
     bindClick(btnNotify, [this] { PickParty("NOTIFY", "NOTIFY_KEY", "NOTIFYNAME"); });
     // The totals are the house's own sums of its quantity lines: shown, never typed.
     for (const char* total : {"NO_PACKAGES", "GROSS_WT", "MEASUREMENT"})
-        if (auto* editor = dynamic_cast<ui::DataAware*>(pnlBLDetails->editor(QLatin1String(total)))) {
-            ui::setTag(pnlBLDetails->editor(QLatin1String(total)), 1);
+        if (auto* editor = dynamic_cast<ui::DataAware*>(editorOf(QLatin1String(total)))) {
+            ui::setTag(editorOf(QLatin1String(total)), 1);
             editor->setEditorReadOnly(true);
         }
     for (const char* lines : {"MNO_OF_PACKAGES", "MGROSS_WT", "MMEASUREMENT"})
-        if (auto* memo = pnlBLDetails->editorAs<QPlainTextEdit>(QLatin1String(lines)))
+        if (auto* memo = editorAs<QPlainTextEdit>(QLatin1String(lines)))
             connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
                 // Writing the totals reloads the memos; that is no new typing.
                 if (summing_ || memo->isReadOnly() || !editingSet(DetSource()))
@@ -223,7 +256,7 @@ void TS_SeaJobForm::buildPages(const Layout& layout)
 
     auto* additional = new QWidget;
     auto* addLayout = new QVBoxLayout(additional);
-    pnlAdditional = new ui::FieldPanel(DetSource(), layout.additional, additional);
+    pnlAdditional = fieldColumns(DetSource(), layout.additional, 2, additional);
     addLayout->addWidget(pnlAdditional);
     auto* containers = new QGroupBox(QStringLiteral("Containers"), additional);
     auto* contLayout = new QVBoxLayout(containers);
@@ -405,7 +438,7 @@ void TS_SeaJobForm::FormShow()
         LoadJob(jobNo);
     }
     blPageControl->setCurrentIndex(0);
-    if (auto* nominated = pnlHeader->editorAs<QAbstractButton>(QStringLiteral("NOMINATEDBY")))
+    if (auto* nominated = editorAs<QAbstractButton>(QStringLiteral("NOMINATEDBY")))
         nominated->setText(gvCompanyName);
     btnMilestone->setVisible(lookupSetup("MESSTYPE") == QLatin1String("Y") || isTracking());
     if (isTracking())
@@ -580,9 +613,11 @@ void TS_SeaJobForm::btnDelClick()
         return;
     ClientDataSet& charges = *SubDetSource();
     bool posted = false;
-    for (int row = 0; row < charges.ViewCount(); ++row)
-        if (!charges.ValueAt(row, charges.FieldByName(QStringLiteral("ALLOC_VOUCHER_NO"))).toString().trimmed().isEmpty())
+    for (int row = 0; row < charges.ViewCount(); ++row) {
+        const QString voucher = charges.ValueAt(row, charges.FieldByName(QStringLiteral("ALLOC_VOUCHER_NO"))).toString().trimmed();
+        if (!voucher.isEmpty() && voucher != QLatin1String("0"))
             posted = true;
+    }
     if (posted) {
         ui::MessageDlg(QStringLiteral("Cannot delete! This Job is already posted"), ui::MsgType::Information, ui::MsgButton::Ok);
         return;
@@ -696,7 +731,7 @@ void TS_SeaJobForm::PickParty(const char* memo, const char* keyField, const char
                                                    {key.toInt()})
                              .toString();
     houses.FieldByName(QLatin1String(nameField)).SetValue(name.left(7) + QStringLiteral("..."));
-    if (QWidget* editor = pnlBLDetails->editor(QLatin1String(memo)))
+    if (QWidget* editor = editorOf(QLatin1String(memo)))
         editor->setFocus();
 }
 

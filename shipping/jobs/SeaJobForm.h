@@ -37,14 +37,17 @@ public:
     };
     TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* parent = nullptr);
 
-    ui::FieldPanel* pnlHeader;
+    // The screen's own fields, wherever they are placed.
+    QWidget* editorOf(const QString& field) const;
+    template <typename T>
+    T* editorAs(const QString& field) const { return qobject_cast<T*>(editorOf(field)); }
     QWidget* Panel5;  // the house panel
     ui::FieldPanel* pnlHouse;
     QLabel* lblAlphaCode;
     QPushButton *btnInvoiceTo, *btnAdd, *btnDel;
     ui::DbNavigator* houseNavigator;
     QTabWidget* blPageControl;
-    ui::FieldPanel *pnlBLDetails, *pnlAdditional;
+    QWidget *pnlBLDetails, *pnlAdditional;
     QPushButton *btnShipper, *btnConsignee, *btnNotify;
     QPushButton *btnContainerAdd, *btnContainerDel;
     ui::DataGrid* grdContainers;
@@ -111,6 +114,10 @@ protected:
     std::vector<QPushButton*> printButtonList;
 
 private:
+    // The fields in that many panels side by side, in the order declared.
+    QWidget* fieldColumns(platform::db::ClientDataSet* dataSet, const std::vector<ui::FieldEditor>& fields, int columns,
+                          QWidget* parent);
+    std::vector<ui::FieldPanel*> panels_;
     void buildHousePanel(const Layout& layout);
     void buildPages(const Layout& layout);
     void buildChargesPage();

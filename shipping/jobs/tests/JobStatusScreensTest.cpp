@@ -105,7 +105,12 @@ TEST_F(JobStatusScreensTest, DeliveriesArePreparedPerHouseAndDeliveredRowsStayAs
     EXPECT_EQ(delivery.fdqDelivery.FieldByName("DELIVERY_ADDRESS").AsString(), "CONSIGNEE ONE");
     delivery.fdqDelivery.Edit();
     delivery.fdqDelivery.FieldByName("LOCATION").SetValue(QStringLiteral("ELSEWHERE"));
-    EXPECT_THROW(delivery.fdqDelivery.Post(), std::exception);
+    try {
+        delivery.fdqDelivery.Post();
+        ADD_FAILURE() << "a delivered row was changed";
+    } catch (const std::exception& refused) {
+        EXPECT_STREQ(refused.what(), "Cannot make changes to already delivered jobs!");
+    }
     delivery.fdqDelivery.Cancel();
     ASSERT_TRUE(delivery.fdqDelivery.Locate("SLNO", 2));
     EXPECT_EQ(delivery.fdqDelivery.FieldByName("DELIVERY_ADDRESS").AsString(), "NEW CONSIGNEE");

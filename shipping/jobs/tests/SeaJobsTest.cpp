@@ -15,7 +15,9 @@
 #include "shipping/core/S_LkpDataModule.h"
 #include "shipping/invoicing/S_InvBase.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
+#include "shipping/jobs/JobLoading.h"
 #include "shipping/jobs/S_SeaExport.h"
+#include "shipping/masters/nSearch.h"
 #include "shipping/jobs/S_SeaImport.h"
 #include "testkit/LedgerCheck.h"
 
@@ -151,11 +153,19 @@ void SeaJobsTest::jobToInvoice(TS_SeaJobForm& job, ClientDataSet& hdr, ClientDat
     EXPECT_EQ(click(job.btnGenerateInvoice),
               QStringList{"Invoice or Cash Memo or Credit Note or Debit Note screen is already open!\nPlease close and try again"});
     ASSERT_TRUE(session.runAsUserAction([invoice] { invoice->close(); }).isEmpty());
-    dmShipping().AVoucher = 0;
-    job.RefreshInvoiceList();
+    ASSERT_TRUE(click(job.btnGenerateInvoice).isEmpty());
     EXPECT_EQ(job.cdsInvoices.RecordCount(), 1);
-    EXPECT_EQ(dmShipping().GetInvNo(hdr.FieldByName("JOB_TYPE").AsString(), jobKey, 1, det.FieldByName("SLNO").AsInteger()),
-              voucherNo);
+    TS_InvBaseForm* again = session.main().CurrentPage()->findChild<TS_InvBaseForm*>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(inv.State(), DataSetState::Browse);
+    EXPECT_EQ(inv.FieldByName("VOUCHER_NO").AsInteger(), voucherNo) << "the house's invoice opens";
+    ASSERT_TRUE(session.runAsUserAction([again] { again->close(); }).isEmpty());
+
+    // An invoiced house stays.
+    ASSERT_TRUE(click(job.btnEdit).isEmpty());
+    EXPECT_EQ(click(job.btnDel), QStringList{"Cannot delete! This Job is already invoiced"});
+    click(job.btnUndo);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_SEADET WHERE JOB_KEY = ?", {jobKey}).toInt(), 1);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
@@ -196,8 +206,8 @@ TEST_F(SeaJobsTest, TheWeightLinesAddUpAndSkipWhatIsNoNumber)
 {
     ASSERT_TRUE(click(screen->btnNew).isEmpty());
     ASSERT_TRUE(click(screen->btnAdd).isEmpty());
-    auto* weights = screen->pnlBLDetails->editorAs<QPlainTextEdit>("MGROSS_WT");
-    auto* volumes = screen->pnlBLDetails->editorAs<QPlainTextEdit>("MMEASUREMENT");
+    auto* weights = screen->editorAs<QPlainTextEdit>("MGROSS_WT");
+    auto* volumes = screen->editorAs<QPlainTextEdit>("MMEASUREMENT");
     ASSERT_NE(weights, nullptr);
     weights->setPlainText("10\nabc\n2.5");
     volumes->setPlainText("1.25\n2");
@@ -262,4 +272,69 @@ TEST_F(SeaJobsTest, ExportJobsWithoutMasterNumbersSaveAndAUsedNumberIsRefused)
     EXPECT_TRUE(hdr.FieldByName("MASTER_BL_NO").IsNull());
     click(job->btnUndo);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(SeaJobsTest, NavigationStaysWithinTheJobsOfTheType)
+{
+    screen->LoadJob(OpenJobNo);
+    const auto shown = [this] { return header().IsEmpty() ? QString() : header().FieldByName("JOB_NO").AsString(); };
+    click(screen->btnPrior);
+    EXPECT_EQ(shown(), OpenJobNo) << "Prior on the first job stays";
+    click(screen->btnNext);
+    EXPECT_EQ(shown(), PostedJobNo);
+    click(screen->btnNext);
+    EXPECT_EQ(shown(), PostedJobNo);
+    click(screen->btnFirst);
+    EXPECT_EQ(shown(), OpenJobNo);
+    click(screen->btnLast);
+    EXPECT_EQ(shown(), PostedJobNo);
+    EXPECT_EQ(StepJobNo(JobFamily::SeaImport, "S1", QString(), JobStep::First), QString());
+    screen->LoadJob(QString());
+    EXPECT_TRUE(header().IsEmpty());
+}
+
+TEST_F(SeaJobsTest, TheCustomersRateFillsAChargeOrOverwritesTheOneOnTheHouse)
+{
+    exec("UPDATE S_CHARGE SET SITAG = 'Y' WHERE CHARGEKEY = 2");
+    exec("INSERT INTO S_CUSTRATE (CHARGEKEY, ORIGIN_PORTKEY, DEST_PORTKEY, COMMKEY, AC_CODE, BUYAMOUNT, SELLAMOUNT) "
+         "VALUES (2, 0, 0, 0, ?, 40, 90)",
+         {Customer});
+    screen->LoadJob(OpenJobNo);
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    set(houses(), "INVOICE_TO", Customer);
+    for (int pick = 0; pick < 2; ++pick) {
+        int offered = 0;
+        session.answers().handleModal([&offered](QDialog& dialog) {
+            ui::DataGrid& grid = *static_cast<TSearchExForm&>(dialog).cxgrdSearch;
+            offered = grid.shownRowCount();
+            grid.view()->selectionModel()->setCurrentIndex(grid.gridModel()->index(0, 0), QItemSelectionModel::ClearAndSelect |
+                                                                                             QItemSelectionModel::Rows);
+            static_cast<TSearchExForm&>(dialog).btnOk->click();
+        });
+        click(screen->btnCustomerRate);
+        EXPECT_EQ(offered, 1);
+        if (pick == 0)
+            set(charges(), "BUYRATE", 1);  // typed over, the rate comes back with the second pick
+    }
+    ASSERT_EQ(charges().RecordCount(), 1);
+    EXPECT_EQ(charges().FieldByName("CHARGEKEY").AsInteger(), 2);
+    EXPECT_DOUBLE_EQ(charges().FieldByName("BUYRATE").AsFloat(), 40);
+    EXPECT_DOUBLE_EQ(charges().FieldByName("SELLRATE").AsFloat(), 90);
+    EXPECT_EQ(charges().FieldByName("SELL_UOM_CODE").AsString(), "Nos");
+}
+
+TEST_F(SeaJobsTest, AShipperPickedFromTheCustomersFillsTheHouse)
+{
+    exec("INSERT INTO S_SHIPCUSTOMER (SHIPCUSTKEY, CUSTNAME, CITY) VALUES (50, 'BLUE OCEAN TRADING', 'DUBAI')");
+    dmShippingLkp().OpenLists();
+    screen->LoadJob(OpenJobNo);
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    session.answers().handleModal([](QDialog& dialog) {
+        ASSERT_TRUE(dmShippingLkp().qryConsigneeL.Locate("SHIPCUSTKEY", 50));
+        static_cast<TnSearchForm&>(dialog).btnSelect->click();
+    });
+    click(screen->btnShipper);
+    EXPECT_EQ(houses().FieldByName("SHIPPER_KEY").AsInteger(), 50);
+    EXPECT_EQ(houses().FieldByName("SHIPPERNAME").AsString(), "BLUE OC...");
+    EXPECT_TRUE(houses().FieldByName("SHIPPER").AsString().startsWith("BLUE OCEAN TRADING"));
 }
