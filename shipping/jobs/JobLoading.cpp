@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
+
 using platform::db::ClientDataSet;
 
 namespace {
@@ -46,16 +49,20 @@ int FindJobKey(JobFamily family, const QString& jobType, const QString& jobNo)
     return platform::db::selectValue(AccountsConnection(), sql, QVariantList{jobType, jobNo} + yearParams()).toInt();
 }
 
+
 void OpenJobSets(const JobFamilySets& sets, int jobKey)
 {
-    for (ClientDataSet* set : {sets.containers, sets.charges, sets.houses, sets.header})
+    const std::array<ClientDataSet*, 4> chain = {sets.header, sets.houses, sets.charges, sets.containers};
+    // The details go first, so that none is left following a header that is being closed.
+    std::for_each(chain.rbegin(), chain.rend(), [](ClientDataSet* set) {
         if (set)
             set->Close();
+    });
     sets.header->SetParam(QStringLiteral("JOB_KEY"), jobKey);
-    sets.header->Open();
-    for (ClientDataSet* detail : {sets.houses, sets.charges, sets.containers})
-        if (detail)
-            detail->Open();
+    std::for_each(chain.begin(), chain.end(), [](ClientDataSet* set) {
+        if (set)
+            set->Open();
+    });
 }
 
 QString StepJobNo(JobFamily family, const QString& jobType, const QString& current, JobStep step)

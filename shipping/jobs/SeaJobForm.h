@@ -130,5 +130,6 @@ private:
     bool summing_ = false;
 };
 
-// The charge lines of a sea house in the grid: particulars, buying, selling and profit.
-std::vector<ui::GridColumn> SeaChargeColumns(bool taxEnabled, const QString& baseCurrency);
+// The charge lines of a sea house in the grid: particulars, buying, selling and profit; chargeTag
+// (SITAG, SETAG) names the charges of the family.
+std::vector<ui::GridColumn> SeaChargeColumns(bool taxEnabled, const QString& baseCurrency, const QString& chargeTag);
