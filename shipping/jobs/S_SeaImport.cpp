@@ -1,6 +1,7 @@
 #include "shipping/jobs/S_SeaImport.h"
 
 #include "app/base/Exceptions.h"
+#include "platform/ui/FieldPanel.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TagRule.h"
 #include "shipping/core/S_LkpDataModule.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -34,9 +36,9 @@ TS_SeaJobForm::Layout importLayout()
          .choices = {{"N/A", 0}, {"Original B/L Required", 1}, {"Express Release", 2}, {"Surrendered", 3}}, .columns = 4},
         {.field = "MANIFEST_NO", .caption = "Manifest No"},
         {.field = "BOE_DATE", .caption = "BOE Date", .kind = ui::EditorKind::Date},
-        {.field = "REMARKS", .caption = "PO No / Remarks"},
+        {.field = "REMARKS", .caption = "PO No / Remarks", .kind = ui::EditorKind::Button},
         {.field = "WEIGHT_UNIT", .caption = "Weight Unit", .kind = ui::EditorKind::Combo, .items = {"Kg", "Tonne"}},
-        {.field = "COMM_INV_NO", .caption = "BOE No"}};
+        {.field = "COMM_INV_NO", .caption = "BOE No", .kind = ui::EditorKind::Button}};
     layout.blDetails.insert(layout.blDetails.end(), importOnly.begin(), importOnly.end());
     layout.additional = SeaLandTransportFields();
     const std::vector<ui::FieldEditor> deliveryOrder = {
@@ -81,6 +83,15 @@ TS_SeaImportForm::TS_SeaImportForm(QWidget* parent) : TS_SeaJobForm(JobFamily::S
     printButtons->addWidget(format1, 4, 0);
     printButtons->addWidget(format2, 4, 1);
     connect(format2, &QRadioButton::toggled, this, [this](bool on) { doFormat2_ = on; });
+
+    const std::pair<const char*, const char*> notes[] = {{"REMARKS", "PO: "}, {"COMM_INV_NO", "BOE: "}};
+    for (const auto& [field, label] : notes)
+        if (auto* edit = editorAs<ui::DbButtonEdit>(QLatin1String(field)))
+            connect(edit, &ui::DbButtonEdit::buttonClicked, this, [this, edit, label = QString::fromLatin1(label)] {
+                ui::Guarded([this, edit, &label] { AddToGoods(label, edit->text()); });
+            });
+    connect(DetSource(), &ClientDataSet::currentChanged, this, [this] { ShowWeightUnit(); });
+    connect(DetSource(), &ClientDataSet::rowChanged, this, [this] { ShowWeightUnit(); });
 
     if (auto* master = editorAs<QLineEdit>(QStringLiteral("MASTER_BL_NO")))
         connect(master, &QLineEdit::editingFinished, this, [this, master] {
@@ -136,4 +147,23 @@ void TS_SeaImportForm::MasterBLValidate(const QString& value)
         ActiveSource()->FieldByName(QStringLiteral("MASTER_BL_NO")).Clear();
         throw EZnException(QStringLiteral("This Master B/L number is already used!"));
     }
+}
+
+void TS_SeaImportForm::AddToGoods(const QString& label, const QString& value)
+{
+    ClientDataSet& house = *DetSource();
+    if (house.State() != platform::db::DataSetState::Edit && house.State() != platform::db::DataSetState::Insert)
+        return;
+    platform::db::Field& goods = house.FieldByName(QStringLiteral("DESC_GOODS"));
+    goods.SetValue(goods.AsString() + label + value + QLatin1Char('\r'));
+}
+
+void TS_SeaImportForm::ShowWeightUnit()
+{
+    const ClientDataSet& house = *DetSource();
+    const QString unit = house.Active() && !house.IsEmpty() ? house.FieldByName(QStringLiteral("WEIGHT_UNIT")).AsString().trimmed()
+                                                            : QString();
+    for (const ui::FieldPanel* panel : findChildren<ui::FieldPanel*>())
+        if (QLabel* caption = panel->captionOf(QStringLiteral("GROSS_WT")))
+            caption->setText(unit.isEmpty() ? QStringLiteral("Gross Wt (Kg)") : QStringLiteral("Gross wt(") + unit + QLatin1Char(')'));
 }

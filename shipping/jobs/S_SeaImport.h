@@ -31,6 +31,10 @@ public:
     void MobileDelivery1Click();
     // The master number is refused when the setup wants it unique and another open job has it.
     void MasterBLValidate(const QString& value);
+    // While the house is edited, "PO: " or "BOE: " and the number go on a line of the goods.
+    void AddToGoods(const QString& label, const QString& value);
+    // The gross weight's caption names the house's weight unit.
+    void ShowWeightUnit();
 
 private:
     bool doFormat2_ = false;

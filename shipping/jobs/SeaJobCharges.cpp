@@ -92,13 +92,9 @@ void TS_SeaJobForm::buildChargesPage()
             ds.ValueAt(row, ds.FieldByName(QStringLiteral("ALLOCATED"))).toString().trimmed() == QLatin1String("1");
         return allocated ? ui::RowStyle{.text = Qt::blue} : ui::RowStyle{};
     });
-    grdCharges->setBands({{.caption = QStringLiteral("Particulars"), .fields = {"CHARGEKEY", "NARRATION1"}},
-                          {.caption = QStringLiteral("Buying"),
-                           .fields = {"VOL_WT_NO", "BUYRATE", "BUYAMOUNT", "BAMOUNT", "BUY_CURR_CODE", "BUY_EXCH_RATE",
-                                      "CR_AC_CODE", "BUY_UOM_CODE", "TAX_CODEB", "tax_amountb"}},
-                          {.caption = QStringLiteral("Selling"),
-                           .fields = {"SELL_QTY", "SELLRATE", "SELLAMOUNT", "SAMOUNT", "SELL_UOM_CODE", "TAX_CODE", "tax_amount"}},
-                          {.caption = QStringLiteral("Profit"), .fields = {"profit"}}});
+    ShowSellingCurrency();
+    connect(ActiveSource(), &ClientDataSet::currentChanged, this, [this] { ShowSellingCurrency(); });
+    connect(ActiveSource(), &ClientDataSet::rowChanged, this, [this] { ShowSellingCurrency(); });
     layout->addWidget(grdCharges, 2);
     auto* documents = new QGroupBox(QStringLiteral("Generated Invoices"), page);
     auto* docLayout = new QVBoxLayout(documents);
@@ -119,6 +115,22 @@ void TS_SeaJobForm::buildChargesPage()
     bindClick(btnGenerateInvoice, [this] { GenerateDocument(1); });
     bindClick(btnGenerateCashMemo, [this] { GenerateDocument(21); });
     bindClick(btnRefreshInvoices, [this] { RefreshInvoiceList(); });
+}
+
+void TS_SeaJobForm::ShowSellingCurrency()
+{
+    const QString currency = text(ActiveSource(), "CURR_CODE");
+    if (currency == shownSellingCurrency_ && !grdCharges->bands().empty())
+        return;
+    shownSellingCurrency_ = currency;
+    grdCharges->setBands({{.caption = QStringLiteral("Particulars"), .fields = {"CHARGEKEY", "NARRATION1"}},
+                          {.caption = QStringLiteral("Buying"),
+                           .fields = {"VOL_WT_NO", "BUYRATE", "BUYAMOUNT", "BAMOUNT", "BUY_CURR_CODE", "BUY_EXCH_RATE",
+                                      "CR_AC_CODE", "BUY_UOM_CODE", "TAX_CODEB", "tax_amountb"}},
+                          {.caption = currency.isEmpty() ? QStringLiteral("Selling")
+                                                         : QStringLiteral("Selling (") + currency + QLatin1Char(')'),
+                           .fields = {"SELL_QTY", "SELLRATE", "SELLAMOUNT", "SAMOUNT", "SELL_UOM_CODE", "TAX_CODE", "tax_amount"}},
+                          {.caption = QStringLiteral("Profit"), .fields = {"profit"}}});
 }
 
 void TS_SeaJobForm::RefreshInvoiceList()

@@ -12,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TagRule.h"
 #include "shipping/core/JobRuleFields.h"
@@ -169,6 +170,9 @@ void TS_SeaJobForm::buildPages(const Layout& layout)
             ui::setTag(editorOf(QLatin1String(total)), 1);
             editor->setEditorReadOnly(true);
         }
+    // Quantity lines hold numbers; the units' memo is free text.
+    for (const char* lines : {"MNO_OF_PACKAGES", "MGROSS_WT", "MMEASUREMENT"})
+        ui::acceptOnlyCharacters(editorOf(QLatin1String(lines)), QStringLiteral("0123456789."));
     for (const char* lines : {"MNO_OF_PACKAGES", "MGROSS_WT", "MMEASUREMENT"})
         if (auto* memo = editorAs<QPlainTextEdit>(QLatin1String(lines)))
             connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {

@@ -70,6 +70,8 @@ public:
     void LoadJob(const QString& jobNo);
     void RefreshInvoiceList();
     void SetAmountFormats(const QString& currCode);
+    // The "Selling" band names the job's currency.
+    void ShowSellingCurrency();
     void ApplyCarrierShipment();
     // SLNO of every house ticked on the print page, in selection order.
     QList<int> SelectedHouses() const;
@@ -128,6 +130,7 @@ private:
     JobFamily family_;
     Layout layout_;
     bool summing_ = false;
+    QString shownSellingCurrency_;
 };
 
 // The charge lines of a sea house in the grid: particulars, buying, selling and profit; chargeTag

@@ -9,6 +9,7 @@
 #include "app/base/SearchEx.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DbEdits.h"
 #include "platform/ui/FieldPanel.h"
 #include "platform/ui/GridModel.h"
 #include "shipping/core/S_DataModule.h"
@@ -22,6 +23,10 @@
 #include "testkit/LedgerCheck.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTextCursor>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -214,6 +219,26 @@ TEST_F(SeaJobsTest, TheWeightLinesAddUpAndSkipWhatIsNoNumber)
     EXPECT_DOUBLE_EQ(houses().FieldByName("GROSS_WT").AsFloat(), 12.5);
     EXPECT_EQ(houses().FieldByName("MEASUREMENT").AsString(), "3.250");
     EXPECT_DOUBLE_EQ(houses().FieldByName("TOTAL_VOL").AsFloat(), 3.25);
+
+    // Typed, the quantity lines take digits and points only.
+    weights->setFocus();
+    weights->moveCursor(QTextCursor::End);
+    for (const QString& typed : {QStringLiteral("x"), QStringLiteral("5")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(weights, &press);
+    }
+    EXPECT_EQ(weights->toPlainText(), "10\nabc\n2.55");
+
+    // The house's numbers go on lines of the goods; the captions follow unit and currency.
+    set(houses(), "REMARKS", QStringLiteral("PO-77"));
+    emit screen->editorAs<ui::DbButtonEdit>("REMARKS")->buttonClicked();
+    EXPECT_TRUE(houses().FieldByName("DESC_GOODS").AsString().endsWith("PO: PO-77\r"));
+    set(houses(), "WEIGHT_UNIT", QStringLiteral("Tonne"));
+    bool unitShown = false;
+    for (QLabel* label : screen->findChildren<QLabel*>())
+        unitShown = unitShown || label->text() == "Gross wt(Tonne)";
+    EXPECT_TRUE(unitShown);
+    EXPECT_EQ(screen->grdCharges->bands()[2].caption, "Selling (" + header().FieldByName("CURR_CODE").AsString() + ")");
 }
 
 TEST_F(SeaJobsTest, PrintingSendsTheTickedHousesAndMasterBillsGoToTheirOwnPrint)
