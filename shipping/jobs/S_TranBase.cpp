@@ -314,8 +314,11 @@ bool TS_TranBaseForm::btnSaveClick()
     const JobSaveResult result = SaveJob(sets_, smancode);
     if (!result.saved) {
         // The entry stays as the user left it, to be corrected and saved again or undone.
+        bool pending = false;
+        for (ClientDataSet* set : {sets_.header, sets_.houses, sets_.charges, sets_.containers})
+            pending = pending || (set && set->ChangeCount() > 0);
         ClientDataSet& header = *sets_.header;
-        if (header.State() == DataSetState::Browse && header.ChangeCount() > 0)
+        if (header.State() == DataSetState::Browse && pending)
             header.Edit();
         ui::MessageDlg(QStringLiteral("Error: %1").arg(result.error), ui::MsgType::Error, ui::MsgButton::Ok);
         return false;

@@ -218,3 +218,24 @@ TEST_F(JobScreenTest, ACloneIsNumberedWhenSavedAndAnUndatedCloneDoesNothing)
               1);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
+
+TEST_F(JobScreenTest, AFailedSaveOfAnEditKeepsTheEditsInsteadOfReloadingTheJob)
+{
+    showJob(OpenJobNo);
+    exec("CREATE EXCEPTION E_NO_HOUSE 'The house is locked'");
+    exec("CREATE TRIGGER T_NO_HOUSE FOR S_SEADET BEFORE UPDATE AS BEGIN EXCEPTION E_NO_HOUSE; END");
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    set(houses(), "DESC_GOODS", QStringLiteral("CHANGED GOODS"));
+    const QStringList shown = click(screen->btnSave);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains("The house is locked")) << shown.last().toStdString();
+    EXPECT_TRUE(screen->btnSave->isEnabled());
+    EXPECT_EQ(houses().FieldByName("DESC_GOODS").AsString(), "CHANGED GOODS");
+    EXPECT_EQ(value("SELECT DESC_GOODS FROM S_SEADET WHERE JOB_KEY = ? AND SLNO = 1", {OpenJobKey}).toString(), "BOXES");
+    EXPECT_TRUE(jobLog().isEmpty());
+    exec("DROP TRIGGER T_NO_HOUSE");
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_EQ(value("SELECT DESC_GOODS FROM S_SEADET WHERE JOB_KEY = ? AND SLNO = 1", {OpenJobKey}).toString(),
+              "CHANGED GOODS");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
