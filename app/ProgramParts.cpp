@@ -18,6 +18,7 @@
 #include "shipping/reports/VoucherPrintRegistration.h"
 #include "shipping/jobs/AwbRegistration.h"
 #include "shipping/jobs/QuoteRegistration.h"
+#include "shipping/jobs/JobRegistration.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
 {
@@ -39,6 +40,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterInvoiceScreens(forms);
     RegisterAwbScreens(forms);
     RegisterQuoteScreens(forms);
+    RegisterJobScreens(forms);
 }
 
 void RegisterProgramDataModules(DataModuleList& modules)

@@ -261,3 +261,15 @@ void SetShippingReports(std::unique_ptr<TdmShippingRpt> module)
 {
     installed() = std::move(module);
 }
+
+void TdmShippingRpt::PrintSeaJob(const QString& rptType, const QString&, const QList<int>&, const QString&, const QString&)
+{
+    throw EZnException(QStringLiteral("The job document \"%1\" cannot be printed: the job documents are not installed.")
+                           .arg(rptType));
+}
+
+void TdmShippingRpt::PrintMBL(const QString& rptType, const QString& jobNo, const QList<int>& houses, const QString& addrTo,
+                              const QString& jobType)
+{
+    PrintSeaJob(rptType, jobNo, houses, addrTo, jobType);
+}

@@ -8,6 +8,7 @@
 // the shipping reports folder replaces the built-in layout.
 #include "platform/db/ClientDataSet.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -42,6 +43,14 @@ public:
     // number in the active year; the built-in module refuses both with EZnException.
     virtual void PrintQuotation(int quoteKey);
     virtual void PrintAWB_INV_VCH(int tranCode, int voucherNo);
+    // A document of a sea job by its code ("Manifest", "CAN", "DO-1", "BL", ...) for the houses
+    // (SLNO) chosen, addressed to "C" consignee, "N" notify, "T" a third party or no one; the
+    // master bills of lading ("MBL", "MBLH", "MBLP") through PrintMBL. Refused until the job
+    // documents are installed.
+    virtual void PrintSeaJob(const QString& rptType, const QString& jobNo, const QList<int>& houses,
+                             const QString& addrTo, const QString& jobType);
+    virtual void PrintMBL(const QString& rptType, const QString& jobNo, const QList<int>& houses,
+                          const QString& addrTo, const QString& jobType);
 };
 
 // The program's shipping report module: the one installed, else the built-in one.

@@ -1,0 +1,13 @@
+#include "shipping/jobs/JobRegistration.h"
+
+#include "app/shared/FormRegistry.h"
+#include "shipping/jobs/S_MilestoneEntry.h"
+#include "shipping/jobs/S_SeaExport.h"
+#include "shipping/jobs/S_SeaImport.h"
+
+void RegisterJobScreens(FormRegistry& forms)
+{
+    forms.RegisterScreen<TS_SeaImportForm>(QStringLiteral("TS_SeaImportForm"));
+    forms.RegisterScreen<TS_SeaExportForm>(QStringLiteral("TS_SeaExportForm"));
+    forms.RegisterScreen<TS_MilestoneEntryForm>(QStringLiteral("TS_MilestoneEntryForm"));
+}

@@ -1,0 +1,223 @@
+#include "shipping/jobs/JobSave.h"
+
+#include "accounts/core/dmAccounts.h"
+#include "app/base/Exceptions.h"
+#include "app/shared/DataSetProcs.h"
+#include "app/shared/SessionConnections.h"
+#include "app/shared/TransactionLog.h"
+#include "app/shared/UserRights.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/UpdateBatch.h"
+#include "platform/ui/Messages.h"
+#include "shipping/core/ApplyChanges.h"
+#include "shipping/jobs/JobDialogs.h"
+
+using platform::db::ClientDataSet;
+using platform::db::DataSetState;
+using platform::db::Transaction;
+using platform::db::UpdateBatch;
+
+namespace {
+
+constexpr int JobCardLogCode = -9;
+
+QString text(const ClientDataSet& set, const char* column)
+{
+    return set.Active() && !set.IsEmpty() ? set.FieldByName(QLatin1String(column)).AsString().trimmed() : QString();
+}
+
+bool editing(const ClientDataSet* set)
+{
+    return set && (set->State() == DataSetState::Edit || set->State() == DataSetState::Insert);
+}
+
+// The job's register row, when the register holds it, on the cursor of cdsJobDept.
+bool locateJobDept(const QString& jobNo)
+{
+    ClientDataSet& dept = dmShipping().cdsJobDept;
+    dept.Close();
+    dept.SetParam(QStringLiteral("JOB_NO"), jobNo);
+    dept.Open();
+    return !dept.IsEmpty();
+}
+
+void updateJobDept(const JobFamilySets& sets, const QString& salesmanCode)
+{
+    const ClientDataSet& header = *sets.header;
+    if (!locateJobDept(text(header, "JOB_NO")))
+        return;  // a new job: the header's insert trigger makes its row
+    ClientDataSet& dept = dmShipping().cdsJobDept;
+    dept.Edit();
+    const QString bookingParty = text(*sets.houses, "INVOICE_TO");
+    if (text(dept, "AC_CODE").isEmpty() && !bookingParty.isEmpty())
+        dept.FieldByName(QStringLiteral("AC_CODE")).SetValue(bookingParty);
+    if (!salesmanCode.isEmpty())
+        dept.FieldByName(QStringLiteral("SALESMAN_CODE")).SetValue(salesmanCode);
+    const QVariant jobDate = header.FieldByName(QStringLiteral("JOB_DATE")).Value();
+    dept.FieldByName(QStringLiteral("JOB_DATE")).SetValue(jobDate);
+    dept.FieldByName(QStringLiteral("STARTDATE")).SetValue(jobDate);
+    dept.Post();
+    try {
+        ApplyOrRefuse(dept);
+    } catch (...) {
+        dept.CancelUpdates();
+        throw;
+    }
+}
+
+void refreshJobList()
+{
+    ClientDataSet& jobs = dmAccounts().fdqJobDeptL;
+    if (jobs.Active())
+        ReopenDataSet(jobs);
+}
+
+void applyOrStop(UpdateBatch& batch, ClientDataSet& set)
+{
+    if (batch.Apply(set, 0) > 0)
+        throw EZnException(set.LastApplyErrors().empty() ? QStringLiteral("A row of the job was refused.")
+                                                         : set.LastApplyErrors().front().Message());
+}
+
+// The header's new status, and the register's when given, written in one transaction.
+void writeStatus(const JobFamilySets& sets, const QString& headerStatus, const QString& deptStatus)
+{
+    ClientDataSet& header = *sets.header;
+    ClientDataSet& dept = dmShipping().cdsJobDept;
+    const bool withDept = !deptStatus.isEmpty() && locateJobDept(text(header, "JOB_NO"));
+    try {
+        Transaction transaction(AccountsConnection());
+        UpdateBatch batch;
+        if (withDept) {
+            dept.Edit();
+            dept.FieldByName(QStringLiteral("STATUS")).SetValue(deptStatus);
+            dept.Post();
+            applyOrStop(batch, dept);
+        }
+        {
+            // A cancelled job refuses edits; its status is what is being changed here.
+            platform::db::DetachHandler unguarded(header.BeforeEdit);
+            header.Edit();
+        }
+        header.FieldByName(QStringLiteral("JOB_STATUS")).SetValue(headerStatus);
+        header.Post();
+        applyOrStop(batch, header);
+        transaction.commit();
+        batch.Commit();
+    } catch (...) {
+        if (editing(&header))
+            header.Cancel();
+        header.CancelUpdates();
+        if (editing(&dept))
+            dept.Cancel();
+        dept.CancelUpdates();
+        throw;
+    }
+    if (withDept)
+        refreshJobList();
+}
+
+} // namespace
+
+JobSaveResult SaveJob(const JobFamilySets& sets, const QString& salesmanCode)
+{
+    JobSaveResult result;
+    const QSqlDatabase db = AccountsConnection();
+    // Another save holding the connection would take this job into its own transaction.
+    if (Transaction::openOn(db) || HasOpenTransaction(db)) {
+        result.error = QStringLiteral("The job cannot be saved now: another save is still in progress. "
+                                      "Please try again.");
+        return result;
+    }
+    ClientDataSet& header = *sets.header;
+    try {
+        updateJobDept(sets, salesmanCode);
+        Transaction transaction(db);
+        const QString logType = header.RecordStatus() == platform::db::UpdateStatus::Inserted ? QStringLiteral("Insert")
+                                : text(header, "JOB_STATUS") == QLatin1String("C")            ? QStringLiteral("Cancel")
+                                                                                               : QStringLiteral("Edit");
+        const QDateTime jobDate = header.FieldByName(QStringLiteral("JOB_DATE")).AsDateTime();
+        if (!LogTransaction(JobCardLogCode, 0, 0, logType, jobDate, jobDate, QString(), QString(), 0, 0, 0, 0,
+                            QStringLiteral("Job No ") + text(header, "JOB_NO")))
+            throw EZnException(QStringLiteral("Transaction log updation failed."));
+        // A detail row that cannot be posted stops the save with its reason; it stays in edit.
+        for (ClientDataSet* detail : {sets.containers, sets.charges, sets.houses})
+            if (editing(detail))
+                detail->Post();
+        if (editing(&header))
+            header.Post();
+        result.jobNo = text(header, "JOB_NO");
+        UpdateBatch batch;
+        for (ClientDataSet* set : {sets.header, sets.houses, sets.charges, sets.containers})
+            if (set)
+                applyOrStop(batch, *set);
+        transaction.commit();
+        batch.Commit();
+        result.saved = true;
+    } catch (const std::exception& error) {
+        result.error = QString::fromStdString(error.what());
+        result.jobNo.clear();
+        return result;
+    }
+    refreshJobList();
+    return result;
+}
+
+void CloseOrOpenJob(const JobFamilySets& sets)
+{
+    if (!gvCanDelete)
+        throw InitError(QStringLiteral("Closing / Opening of Jobs denied."));
+    const ClientDataSet& header = *sets.header;
+    if (!header.Active() || header.IsEmpty())
+        return;
+    if (text(header, "JOB_STATUS") != QLatin1String("O")) {
+        writeStatus(sets, QStringLiteral("O"), QStringLiteral("O"));
+        return;
+    }
+    if (!gvIsAdmin && !dmShipping().IsInvoiced(text(header, "JOB_NO"), TdmShipping::BillingDocuments::InvoicesAndCashMemos))
+        throw InitError(QStringLiteral("Cannot Close this Job! ") + QStringLiteral("There are no Invoices generated for this job.") +
+                        QLatin1Char('\n'));
+    if (ui::MessageDlg(QStringLiteral("Are you sure you want to close this Job?"), ui::MsgType::Confirmation,
+                       ui::MsgButton::Yes | ui::MsgButton::No, ui::MsgButton::No) != ui::MsgButton::Yes)
+        return;
+    switch (TS_CloseJobForm::ConfirmCloseJob()) {
+    case TS_CloseJobForm::CloseShippingAndAccounts:
+        writeStatus(sets, QStringLiteral("C"), QStringLiteral("C"));
+        break;
+    case TS_CloseJobForm::CloseShippingSide:
+        writeStatus(sets, QStringLiteral("C"), QString());
+        break;
+    default:
+        break;
+    }
+}
+
+void CancelJob(const JobFamilySets& sets)
+{
+    const ClientDataSet& header = *sets.header;
+    const bool shown = header.Active() && !header.IsEmpty();
+    if (shown && dmAccounts().IsPeriodClosed(header.FieldByName(QStringLiteral("JOB_DATE")).AsDate()))
+        throw EZnException(QStringLiteral("Period is Closed, Can't create/alter transaction."));
+    if (!gvCanDelete)
+        throw InitError(QStringLiteral("Delete/Cancel access denied."));
+    if (!shown || text(header, "JOB_STATUS") == QLatin1String("U"))
+        return;
+    const QString jobNo = text(header, "JOB_NO");
+    if (!locateJobDept(jobNo))
+        throw InitError(QStringLiteral("Unable to locate Job No"));
+    const int lines = platform::db::selectValue(AccountsConnection(),
+                                                QStringLiteral("SELECT COUNT(*) FROM TRANDET D JOIN TRANHEAD H "
+                                                               "ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO "
+                                                               "WHERE D.JOB_NO = ? AND H.TRAN_STATUS = 'A'"),
+                                                {jobNo})
+                          .toInt();
+    if (lines > 0) {
+        ui::MessageDlg(QStringLiteral("Transactions Exists for this Job! Cannot Cancel!"), ui::MsgType::Information,
+                       ui::MsgButton::Ok);
+        return;
+    }
+    if (!ui::ConfirmYesNo(QStringLiteral("Are you sure to Cancel this Job ?")))
+        return;
+    writeStatus(sets, QStringLiteral("U"), QStringLiteral("U"));
+}

@@ -1,0 +1,589 @@
+#include "shipping/jobs/SeaJobForm.h"
+
+#include "accounts/core/dmAccounts.h"
+#include "app/base/Exceptions.h"
+#include "app/base/SearchEx.h"
+#include "app/shared/DataSetProcs.h"
+#include "app/shared/FormHost.h"
+#include "app/shared/Session.h"
+#include "app/shared/SessionConnections.h"
+#include "app/shared/UserRights.h"
+#include "integrations/services/IntegrationServices.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DbNavigator.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TagRule.h"
+#include "shipping/core/JobRuleFields.h"
+#include "shipping/core/S_LkpDataModule.h"
+#include "shipping/jobs/JobLoading.h"
+#include "shipping/jobs/S_JobExt.h"
+#include "shipping/jobs/SeaJobParts.h"
+#include "shipping/masters/S_CustomerNew.h"
+#include "shipping/masters/nSearch.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using platform::db::ClientDataSet;
+using platform::db::DataSetState;
+
+using namespace sea_job;
+
+TS_SeaJobForm::TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* parent)
+    : TS_TranBaseForm(parent), family_(family), layout_(layout)
+{
+    TdmShipping& dm = dmShipping();
+    bindSources(dm.SetsOf(family), QStringLiteral("EXCHRATE"));
+    Panel3->layout()->addWidget(fieldColumns(ActiveSource(), layout.header, 2, Panel3));
+    buildHousePanel(layout);
+    buildPages(layout);
+
+    Attachments1 = OptionsPopup->addAction(QStringLiteral("Attachments"));
+    bindAction(Attachments1, [this] { btnDocumentsClick(); });
+    bindClick(btnFirst, [this] { stepTo(JobStep::First); });
+    bindClick(btnPrior, [this] { stepTo(JobStep::Prior); });
+    bindClick(btnNext, [this] { stepTo(JobStep::Next); });
+    bindClick(btnLast, [this] { stepTo(JobStep::Last); });
+    bindClick(btnSearch, [this] { btnSearchClick(); });
+    bindClick(btnMilestone, [this] { btnMilestoneClick(); });
+    bindClick(btnDocuments, [this] { btnDocumentsClick(); });
+
+    UseAccountsConnection(cdsInvoices, QStringLiteral("select a.tran_code, b.tran_abbrev, a.inv_key, a.voucher_no, a.voucher_date, "
+                                                      "a.curr_code, a.exch_rate, a.total_amount from s_invhdr a "
+                                                      "inner join tranctrl b on b.tran_code = a.tran_code "
+                                                      "where a.job_no = :job_no and a.house_key = :house_key "
+                                                      "order by a.voucher_no"));
+    cdsInvoices.SetReadOnly(true);
+    grdInvoices->setDataSet(&cdsInvoices);
+    grdInvoices->setColumns({{.field = "TRAN_ABBREV", .caption = "Type"},
+                             {.field = "VOUCHER_NO", .caption = "No"},
+                             {.field = "VOUCHER_DATE", .caption = "Date"},
+                             {.field = "CURR_CODE", .caption = "Currency"},
+                             {.field = "EXCH_RATE", .caption = "Rate"},
+                             {.field = "TOTAL_AMOUNT", .caption = "Amount"}});
+    connect(DetSource(), &ClientDataSet::currentChanged, this, [this] {
+        lblAlphaCode->setText(text(DetSource(), "ALPHA_CODE"));
+    });
+}
+
+QWidget* TS_SeaJobForm::editorOf(const QString& field) const
+{
+    for (const ui::FieldPanel* panel : panels_)
+        if (QWidget* editor = panel->editor(field))
+            return editor;
+    return nullptr;
+}
+
+QWidget* TS_SeaJobForm::fieldColumns(ClientDataSet* dataSet, const std::vector<ui::FieldEditor>& fields, int columns,
+                                     QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    const size_t perColumn = (fields.size() + size_t(columns) - 1) / size_t(columns);
+    for (size_t first = 0; first < fields.size(); first += perColumn) {
+        const auto from = fields.begin() + std::ptrdiff_t(first);
+        const auto to = fields.begin() + std::ptrdiff_t(std::min(fields.size(), first + perColumn));
+        auto* panel = new ui::FieldPanel(dataSet, std::vector<ui::FieldEditor>(from, to), holder);
+        // Address blocks and quantity lines show a few lines; they scroll beyond that.
+        for (QPlainTextEdit* memo : panel->findChildren<QPlainTextEdit*>())
+            memo->setMaximumHeight(72);
+        panels_.push_back(panel);
+        row->addWidget(panel, 1, Qt::AlignTop);
+    }
+    return holder;
+}
+
+void TS_SeaJobForm::buildHousePanel(const Layout& layout)
+{
+    TdmShipping& dm = dmShipping();
+    Panel5 = new QWidget(Panel4);
+    auto* row = new QHBoxLayout(Panel5);
+    std::vector<ui::FieldEditor> fields = {
+        {.field = "BL_NO", .caption = "House B/L #", .objectName = "HouseBlEdit", .charCase = ui::CharCase::Upper},
+        {.field = "INVOICE_TO", .caption = "Booking Party", .kind = ui::EditorKind::Lookup,
+         .objectName = "cxDBLookupComboBox7", .lookup = &dm.cdsCustomerL, .lookupKeyField = "AC_CODE",
+         .lookupListFields = "AC_NAME;AC_CODE"}};
+    fields.insert(fields.end(), layout.house.begin(), layout.house.end());
+    pnlHouse = new ui::FieldPanel(DetSource(), fields, Panel5);
+    panels_.push_back(pnlHouse);
+    lblAlphaCode = new QLabel(Panel5);
+    btnInvoiceTo = smallButton(QStringLiteral("..."), "btnInvoiceTo", Panel5);
+    btnAdd = smallButton(QStringLiteral("Add"), "btnAdd", Panel5);
+    btnDel = smallButton(QStringLiteral("Delete"), "btnDel", Panel5);
+    houseNavigator = new ui::DbNavigator(Panel5);
+    houseNavigator->setDataSet(DetSource());
+    ui::setTag(houseNavigator, 1);
+    row->addWidget(pnlHouse, 1);
+    row->addWidget(lblAlphaCode);
+    row->addWidget(btnInvoiceTo);
+    row->addWidget(btnAdd);
+    row->addWidget(btnDel);
+    row->addWidget(houseNavigator);
+    panel4Layout->addWidget(Panel5);
+    bindClick(btnInvoiceTo, [this] { SearchCustomer(*DetSource()); });
+    bindClick(btnAdd, [this] { btnAddClick(); });
+    bindClick(btnDel, [this] { btnDelClick(); });
+    connect(DetSource(), &ClientDataSet::currentChanged, this, [this] {
+        if (!editingSet(DetSource()))
+            ui::Guarded([this] { RefreshInvoiceList(); });
+    });
+}
+
+void TS_SeaJobForm::buildPages(const Layout& layout)
+{
+    blPageControl = new QTabWidget(Panel4);
+    panel4Layout->addWidget(blPageControl, 1);
+
+    auto* bl = new QWidget;
+    auto* blLayout = new QVBoxLayout(bl);
+    btnShipper = smallButton(QStringLiteral("Shipper"), "btnShipper", bl);
+    btnConsignee = smallButton(QStringLiteral("Consignee"), "btnConsignee", bl);
+    btnNotify = smallButton(QStringLiteral("Notify"), "btnNotify", bl);
+    blLayout->addLayout(buttonRow({btnShipper, btnConsignee, btnNotify}));
+    pnlBLDetails = fieldColumns(DetSource(), layout.blDetails, 3, bl);
+    blLayout->addWidget(pnlBLDetails);
+    blLayout->addStretch(1);
+    auto* blScroll = new QScrollArea;
+    blScroll->setWidgetResizable(true);
+    blScroll->setWidget(bl);
+    blPageControl->addTab(blScroll, QStringLiteral("B/L Details"));
+    bindClick(btnShipper, [this] { PickParty("SHIPPER", "SHIPPER_KEY", "SHIPPERNAME"); });
+    bindClick(btnConsignee, [this] { PickParty("CONSIGNEE", "CONS_KEY", "CONSIGNEENAME"); });
+    bindClick(btnNotify, [this] { PickParty("NOTIFY", "NOTIFY_KEY", "NOTIFYNAME"); });
+    // The totals are the house's own sums of its quantity lines: shown, never typed.
+    for (const char* total : {"NO_PACKAGES", "GROSS_WT", "MEASUREMENT"})
+        if (auto* editor = dynamic_cast<ui::DataAware*>(editorOf(QLatin1String(total)))) {
+            ui::setTag(editorOf(QLatin1String(total)), 1);
+            editor->setEditorReadOnly(true);
+        }
+    // Quantity lines hold numbers; the units' memo is free text.
+    for (const char* lines : {"MNO_OF_PACKAGES", "MGROSS_WT", "MMEASUREMENT"})
+        ui::acceptOnlyCharacters(editorOf(QLatin1String(lines)), QStringLiteral("0123456789."));
+    for (const char* lines : {"MNO_OF_PACKAGES", "MGROSS_WT", "MMEASUREMENT"})
+        if (auto* memo = editorAs<QPlainTextEdit>(QLatin1String(lines)))
+            connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
+                // Writing the totals reloads the memos; that is no new typing.
+                if (summing_ || memo->isReadOnly() || !editingSet(DetSource()))
+                    return;
+                summing_ = true;
+                ui::Guarded([this] { ui::flushEditors(pnlBLDetails); QuantityLinesChanged(); });
+                summing_ = false;
+            });
+
+    auto* additional = new QWidget;
+    auto* addLayout = new QVBoxLayout(additional);
+    pnlAdditional = fieldColumns(DetSource(), layout.additional, 2, additional);
+    addLayout->addWidget(pnlAdditional);
+    auto* containers = new QGroupBox(QStringLiteral("Containers"), additional);
+    auto* contLayout = new QVBoxLayout(containers);
+    btnContainerAdd = smallButton(QStringLiteral("Add"), "btnContainerAdd", containers);
+    btnContainerDel = smallButton(QStringLiteral("Delete"), "btnContainerDel", containers);
+    contLayout->addLayout(buttonRow({btnContainerAdd, btnContainerDel}));
+    grdContainers = new ui::DataGrid(containers);
+    grdContainers->setDataSet(SubDet2Source());
+    grdContainers->setColumns(
+        {{.field = "CONT_NO", .caption = "Container#", .charCase = ui::CharCase::Upper},
+         {.field = "SEAL_NO", .caption = "Seal#"},
+         {.field = "CONT_SIZE", .caption = "Size", .editor = ui::ColumnEditor::List,
+          .items = {"20' x 8'6'' STD", "20' x 8'6'' HD", "40' x 8'6'' STD", "40' x 9'6'' HQ", "20' Reefer", "40' Reefer",
+                    "20' Open Top", "40' Open Top", "20' Flat Rack", "40' Flat Rack"}},
+         {.field = "SHIPPING_MARKS", .caption = "Marks"}});
+    contLayout->addWidget(grdContainers);
+    addLayout->addWidget(containers, 1);
+    blPageControl->addTab(additional, QStringLiteral("Additional Information"));
+    bindClick(btnContainerAdd, [this] { btnContainerAddClick(); });
+    bindClick(btnContainerDel, [this] { btnContainerDelClick(); });
+
+    buildChargesPage();
+    buildPrintPage();
+}
+
+void TS_SeaJobForm::buildPrintPage()
+{
+    printPage = new QWidget;
+    auto* layout = new QHBoxLayout(printPage);
+    grdPrintHouses = new ui::DataGrid(printPage);
+    ui::setTag(grdPrintHouses, 1);
+    grdPrintHouses->setDataSet(DetSource());
+    grdPrintHouses->setColumns({{.field = "ALPHA_CODE", .caption = "", .readOnly = true},
+                                {.field = "BL_NO", .caption = "B/L #", .readOnly = true},
+                                {.field = "SHIPPERNAME", .caption = "Shipper", .readOnly = true},
+                                {.field = "CONSIGNEENAME", .caption = "Consignee", .readOnly = true},
+                                {.field = "DESC_GOODS", .caption = "Description of Goods", .readOnly = true}});
+    grdPrintHouses->setCheckBoxSelection(true);
+    layout->addWidget(grdPrintHouses, 2);
+    auto* buttons = new QWidget(printPage);
+    printButtons = new QGridLayout(buttons);
+    layout->addWidget(buttons, 1);
+    btnSelectAll = smallButton(QStringLiteral("Select All"), "btnSelectAll", buttons);
+    btnClearAll = smallButton(QStringLiteral("Clear All"), "btnClearAll", buttons);
+    for (QPushButton* button : {btnSelectAll, btnClearAll})
+        ui::setTag(button, 1);
+    printButtons->addWidget(btnSelectAll, 10, 0);
+    printButtons->addWidget(btnClearAll, 10, 1);
+    connect(btnSelectAll, &QPushButton::clicked, this, [this] { grdPrintHouses->setAllChecked(true); });
+    connect(btnClearAll, &QPushButton::clicked, this, [this] { grdPrintHouses->setAllChecked(false); });
+    blPageControl->addTab(printPage, QStringLiteral("Print Options"));
+}
+
+QPushButton* TS_SeaJobForm::addPrintButton(const QString& caption, const char* name, int row, int column,
+                                           std::function<void()> handler)
+{
+    QPushButton* button = smallButton(caption, name, printButtons->parentWidget());
+    ui::setTag(button, 1);
+    printButtons->addWidget(button, row, column);
+    if (handler)
+        bindClick(button, std::move(handler));
+    printButtonList.push_back(button);
+    return button;
+}
+
+QPushButton* TS_SeaJobForm::addAddresseeButton(const QString& caption, const char* name, int row, int column,
+                                               std::function<void(const QString&)> handler)
+{
+    QPushButton* button = addPrintButton(caption, name, row, column, {});
+    auto* menu = new QMenu(button);
+    const std::pair<const char*, const char*> items[] = {
+        {"Addressed to Consignee", "C"}, {"Addressed to Notify", "N"}, {"Addressed to Third Party", "T"}};
+    for (const auto& [itemCaption, code] : items) {
+        QAction* action = menu->addAction(QLatin1String(itemCaption));
+        action->setData(QLatin1String(code));
+        bindAction(action, [handler, addrTo = QString::fromLatin1(code)] { handler(addrTo); });
+    }
+    button->setMenu(menu);
+    return button;
+}
+
+QList<int> TS_SeaJobForm::SelectedHouses() const
+{
+    QList<int> houses;
+    ClientDataSet& set = *DetSource();
+    if (!set.Active())
+        return houses;
+    const platform::db::Field& slNo = set.FieldByName(QStringLiteral("SLNO"));
+    for (int row : grdPrintHouses->selectedDataRows())
+        houses << set.ValueAt(row, slNo).toInt();
+    return houses;
+}
+
+bool TS_SeaJobForm::CollectHouses(QList<int>& houses) const
+{
+    houses = SelectedHouses();
+    if (!houses.isEmpty())
+        return true;
+    ui::MessageDlg(QStringLiteral("No B/L's Selected"), ui::MsgType::Information, ui::MsgButton::Ok);
+    return false;
+}
+
+bool TS_SeaJobForm::isTracking() const
+{
+    return platform::db::selectValue(AccountsConnection(),
+                                     QStringLiteral("SELECT KEY_VALUE FROM KEYPAIRS WHERE KEY_NAME = ?"),
+                                     {QStringLiteral("JOB_STATUS_TRACKING")})
+               .toString()
+               .trimmed() == QLatin1String("Y");
+}
+
+void TS_SeaJobForm::FormShow()
+{
+    TS_TranBaseForm::FormShow();
+    *(family_ == JobFamily::SeaImport ? &gvSP_SeaImpJobType : &gvSP_SeaExpJobType) = jobType();
+    *(family_ == JobFamily::SeaImport ? &gvSP_SeaImpCaption : &gvSP_SeaExpCaption) = windowTitle();
+    TdmShippingLkp& lkp = dmShippingLkp();
+    for (ClientDataSet* list : {&lkp.cdsVesselL2, &lkp.cdsPortL2, &lkp.cdsAgentL2, &lkp.cdsChargesL2, &lkp.cdsCurrencyL,
+                                &lkp.cdsSalesPersonL, &lkp.cdsDeptL, &lkp.cdsJobCatL2})
+        if (!list->Active())
+            list->Open();
+    if (gvFormTag < 1) {
+        LoadJob(StepJobNo(family_, jobType(), QString(), JobStep::Last));
+    } else {
+        const QString jobNo = dmShipping().GetJobNo(gvFormTag, QStringLiteral("S_SEAHDR"));
+        LoadJob(jobNo);
+    }
+    blPageControl->setCurrentIndex(0);
+    if (auto* nominated = editorAs<QAbstractButton>(QStringLiteral("NOMINATEDBY")))
+        nominated->setText(gvCompanyName);
+    btnMilestone->setVisible(lookupSetup("MESSTYPE") == QLatin1String("Y") || isTracking());
+    if (isTracking())
+        btnMilestone->setText(QStringLiteral("Job Status"));
+    if (btnNew->isEnabled())
+        btnNew->setFocus();
+}
+
+void TS_SeaJobForm::closeEvent(QCloseEvent* event)
+{
+    TS_TranBaseForm::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    for (ClientDataSet* set : {SubDet2Source(), SubDetSource(), DetSource()})
+        set->Close();
+    *(family_ == JobFamily::SeaImport ? &gvSP_SeaImpCaption : &gvSP_SeaExpCaption) = QString();
+}
+
+void TS_SeaJobForm::LoadJob(const QString& jobNo)
+{
+    struct Reenable
+    {
+        TS_SeaJobForm* screen;
+        ~Reenable()
+        {
+            ui::Guarded([this] {
+                screen->RefreshInvoiceList();
+                screen->ShowStatusLabel();
+                screen->ActiveSourceStateChange();
+            });
+        }
+    } reenable{this};
+    OpenJobSets(sources(), FindJobKey(family_, jobType(), jobNo));
+    SetAmountFormats(text(ActiveSource(), "CURR_CODE"));
+}
+
+void TS_SeaJobForm::stepTo(JobStep step)
+{
+    LoadJob(StepJobNo(family_, jobType(), text(ActiveSource(), "JOB_NO"), step));
+}
+
+void TS_SeaJobForm::btnSearchClick()
+{
+    const bool hideClosed = dmShipping().cdsSetup.Active() && !dmShipping().cdsSetup.IsEmpty() &&
+                            dmShipping().cdsSetup.FieldByName(QStringLiteral("SHOW_CLOSEDJOB")).AsInteger() == 0;
+    QString sql = QStringLiteral(
+        "with conts as (select job_key, list(cont_no, ', ') as containers from s_container group by job_key) "
+        "select h.job_no, h.master_bl_no, d.bl_no, h.job_type, cast(substring(c.containers from 1 for 1000) as varchar(1000)) as containers, "
+        "h.job_date, h.smancode, h.voyage_no, h.vessel_name, m.ac_name as customer, s.salesman_name, a.agentname, "
+        "d.desc_goods, h.user_id, h.job_key from s_seahdr h left join s_seadet d on d.job_key = h.job_key "
+        "left join s_shipagent a on a.agentkey = h.agentkey left join conts c on c.job_key = h.job_key "
+        "left join acmaster m on m.ac_code = d.invoice_to left join salesman s on s.salesman_code = h.smancode "
+        "where h.job_type = :JOB_TYPE and ");
+    const int year = dmAccounts().AC_ActiveFinYrCode();
+    const bool previous = JobYearCondition(QString()).contains(QLatin1String("<"));
+    sql += previous ? QStringLiteral("(h.fin_yr_code = :YEAR or (h.fin_yr_code < :YEAR2 and h.job_status = 'O'))")
+                    : QStringLiteral("h.fin_yr_code = :YEAR");
+    if (hideClosed)
+        sql += QStringLiteral(" and h.job_status <> 'C'");
+    QVariantMap params{{QStringLiteral("JOB_TYPE"), jobType()}, {QStringLiteral("YEAR"), year}};
+    if (previous)
+        params.insert(QStringLiteral("YEAR2"), year);
+    QVariant picked;
+    if (TSearchExForm::GetCodeFromQuery(sql, QStringLiteral("job_No"), AccountsConnection(), picked, QStringLiteral("Job_No"),
+                                        jobType(), QStringLiteral("1"), false, true, {0, 1, 2, 5, 6}, params) &&
+        !picked.isNull())
+        LoadJob(picked.toString());
+}
+
+void TS_SeaJobForm::btnNewClick()
+{
+    TS_TranBaseForm::btnNewClick();
+    blPageControl->setCurrentIndex(0);
+}
+
+void TS_SeaJobForm::btnEditClick()
+{
+    if (text(ActiveSource(), "JOB_STATUS") == QLatin1String("C"))
+        throw InitError(QStringLiteral("Cannot make changes in closed jobs."));
+    TS_TranBaseForm::btnEditClick();
+}
+
+bool TS_SeaJobForm::CheckBeforeSave()
+{
+    ui::flushEditors(this);
+    if (text(ActiveSource(), "DEPTCODE").isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Select any Department"), ui::MsgType::Information, ui::MsgButton::Ok);
+        return false;
+    }
+    if (lookupSetup("BOOKINGPARTY_MANDATORY") == QLatin1String("Y")) {
+        ClientDataSet& houses = *DetSource();
+        QString first;
+        if (houses.Active() && houses.ViewCount() > 0)
+            first = houses.ValueAt(0, houses.FieldByName(QStringLiteral("INVOICE_TO"))).toString().trimmed();
+        if (first.isEmpty()) {
+            ui::MessageDlg(QStringLiteral("Booking Party not selected!"), ui::MsgType::Information, ui::MsgButton::Ok);
+            return false;
+        }
+        dmAccounts().ValidateCustomer(first, 0, 0, 1);
+    }
+    return true;
+}
+
+bool TS_SeaJobForm::btnSaveClick()
+{
+    if (!CheckBeforeSave())
+        return false;
+    smancode = text(ActiveSource(), "SMANCODE");
+    if (!TS_TranBaseForm::btnSaveClick())
+        return false;  // the entry stays on screen, unsaved
+    LoadJob(JobNoEx);
+    return true;
+}
+
+void TS_SeaJobForm::btnUndoClick()
+{
+    TS_TranBaseForm::btnUndoClick();
+    for (ClientDataSet* set : {SubDet2Source(), SubDetSource(), DetSource(), ActiveSource()})
+        set->CancelUpdates();
+    ActiveSourceStateChange();
+}
+
+void TS_SeaJobForm::ActiveSourceStateChange()
+{
+    TS_TranBaseForm::ActiveSourceStateChange();
+    const bool isEditing = editing();
+    for (QPushButton* print : printButtonList)
+        print->setEnabled(!isEditing);
+    const ClientDataSet* header = ActiveSource();
+    const bool browsing = header->State() == DataSetState::Browse;
+    btnMilestone->setEnabled(header->State() != DataSetState::Insert && !text(header, "JOB_NO").isEmpty() &&
+                             text(header, "JOB_STATUS") == QLatin1String("O"));
+    btnGenerateInvoice->setEnabled(browsing && !header->IsEmpty());
+    btnGenerateCashMemo->setEnabled(browsing && !header->IsEmpty());
+    for (QWidget* browsingOnly : std::initializer_list<QWidget*>{btnFirst, btnPrior, btnNext, btnLast, btnSearch})
+        browsingOnly->setEnabled(!isEditing);
+}
+
+void TS_SeaJobForm::btnAddClick()
+{
+    DetSource()->Append();
+    RefreshInvoiceList();
+    if (QWidget* bl = pnlHouse->editor(QStringLiteral("BL_NO")))
+        bl->setFocus();
+}
+
+void TS_SeaJobForm::btnDelClick()
+{
+    ClientDataSet& houses = *DetSource();
+    if (!houses.Active() || houses.IsEmpty())
+        return;
+    ClientDataSet& charges = *SubDetSource();
+    bool posted = false;
+    for (int row = 0; row < charges.ViewCount(); ++row) {
+        const QString voucher = charges.ValueAt(row, charges.FieldByName(QStringLiteral("ALLOC_VOUCHER_NO"))).toString().trimmed();
+        if (!voucher.isEmpty() && voucher != QLatin1String("0"))
+            posted = true;
+    }
+    if (posted) {
+        ui::MessageDlg(QStringLiteral("Cannot delete! This Job is already posted"), ui::MsgType::Information, ui::MsgButton::Ok);
+        return;
+    }
+    const int documents = platform::db::selectValue(AccountsConnection(),
+                                                    QStringLiteral("SELECT COUNT(*) FROM S_INVHDR WHERE JOB_NO = ? AND HOUSE_KEY = ?"),
+                                                    {text(ActiveSource(), "JOB_NO"), houses.FieldByName(QStringLiteral("SLNO")).AsInteger()})
+                              .toInt();
+    if (documents > 0) {
+        ui::MessageDlg(QStringLiteral("Cannot delete! This Job is already invoiced"), ui::MsgType::Information,
+                       ui::MsgButton::Ok);
+        return;
+    }
+    deleteAfterAsking(houses, QStringLiteral("Are you sure you want to delete this House B/L"));
+}
+
+void TS_SeaJobForm::btnContainerAddClick()
+{
+    SubDet2Source()->Append();
+    grdContainers->setFocus();
+}
+
+void TS_SeaJobForm::btnContainerDelClick()
+{
+    deleteAfterAsking(*SubDet2Source(), QStringLiteral("Are you sure you want to delete this Container?"));
+}
+
+void TS_SeaJobForm::PickParty(const char* memo, const char* keyField, const char* nameField)
+{
+    QVariant key;
+    if (!ExecuteSearchWithNew(QStringLiteral("Customer"), key, [] { ShowCustomerNewForm(); }) || key.isNull())
+        return;
+    ClientDataSet& houses = *DetSource();
+    editIfBrowsing(houses);
+    houses.FieldByName(QLatin1String(memo)).SetValue(dmShippingLkp().GetConsigneeAddress(key.toInt()));
+    houses.FieldByName(QLatin1String(keyField)).SetValue(key.toInt());
+    const QString name = platform::db::selectValue(AccountsConnection(),
+                                                   QStringLiteral("SELECT CUSTNAME FROM S_SHIPCUSTOMER WHERE SHIPCUSTKEY = ?"),
+                                                   {key.toInt()})
+                             .toString();
+    houses.FieldByName(QLatin1String(nameField)).SetValue(name.left(7) + QStringLiteral("..."));
+    if (QWidget* editor = editorOf(QLatin1String(memo)))
+        editor->setFocus();
+}
+
+void TS_SeaJobForm::QuantityLinesChanged()
+{
+    ClientDataSet& houses = *DetSource();
+    const auto lines = [&houses](const char* memo) {
+        return SumOfLines(houses.FieldByName(QLatin1String(memo)).AsString());
+    };
+    houses.FieldByName(QStringLiteral("NO_PACKAGES")).SetValue(lines("MNO_OF_PACKAGES"));
+    houses.FieldByName(QStringLiteral("GROSS_WT")).SetValue(lines("MGROSS_WT"));
+    const double volume = lines("MMEASUREMENT");
+    houses.FieldByName(QStringLiteral("MEASUREMENT")).SetValue(QString::number(volume, 'f', 3));
+    houses.FieldByName(QStringLiteral("TOTAL_VOL")).SetValue(volume);
+}
+
+void TS_SeaJobForm::btnMilestoneClick()
+{
+    const ClientDataSet* header = ActiveSource();
+    const int jobKey = header->FieldByName(QStringLiteral("JOB_KEY")).AsInteger();
+    if (isTracking()) {
+        ShowJobExt(jobKey, text(header, "JOB_TYPE"));
+        return;
+    }
+    dmShipping().MilestoneEntry(text(header, "JOB_TYPE"), text(header, "JOB_NO"), jobKey,
+                                header->FieldByName(QStringLiteral("LOADING_PORTKEY")).AsInteger());
+}
+
+void TS_SeaJobForm::btnDocumentsClick()
+{
+    const ClientDataSet* header = ActiveSource();
+    if (header->IsEmpty())
+        return;
+    integrationServices().ShowTransactionDocuments(layout_.documentOwner,
+                                                   header->FieldByName(QStringLiteral("JOB_KEY")).AsInteger(), QString(), this);
+}
+
+void TS_SeaJobForm::Reminder1Click()
+{
+    const ClientDataSet* header = ActiveSource();
+    if (header->IsEmpty())
+        return;
+    integrationServices().ShowQuickReminder(QStringLiteral("JOB# ") + text(header, "JOB_NO"), QString(), QStringLiteral("SP"), 0,
+                                            header->FieldByName(QStringLiteral("JOB_KEY")).AsInteger(), 0,
+                                            header->FieldByName(QStringLiteral("JOB_DATE")).AsDate());
+}
+
+void TS_SeaJobForm::mApiDHLClick()
+{
+    FTrackingNo = text(ActiveSource(), "MASTER_BL_NO");
+    TS_TranBaseForm::mApiDHLClick();
+    if (FShipments)
+        ApplyCarrierShipment();
+}
+
+void TS_SeaJobForm::ApplyCarrierShipment()
+{
+    ClientDataSet& header = *ActiveSource();
+    ClientDataSet& houses = *DetSource();
+    header.FieldByName(QStringLiteral("MASTER_BL_NO")).SetValue(FShipments->shipmentTrackingNumber());
+    editIfBrowsing(houses);
+    const auto party = [&houses](const QString& name, const char* memo, const char* keyField, const char* nameField) {
+        int key = 0;
+        houses.FieldByName(QLatin1String(memo)).SetValue(dmShippingLkp().GetConsigneeAddress(name, key));
+        houses.FieldByName(QLatin1String(keyField)).SetValue(key);
+        houses.FieldByName(QLatin1String(nameField)).SetValue(name.left(7) + QStringLiteral("..."));
+    };
+    party(FShipments->shipperDetails().name(), "SHIPPER", "SHIPPER_KEY", "SHIPPERNAME");
+    party(FShipments->receiverDetails().name(), "CONSIGNEE", "CONS_KEY", "CONSIGNEENAME");
+    houses.FieldByName(QStringLiteral("DESC_GOODS")).SetValue(FShipments->description());
+}

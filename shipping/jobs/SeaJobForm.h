@@ -1,0 +1,138 @@
+#pragma once
+// TS_SeaJobForm: what the sea import and sea export job screens share on the common job screen.
+// Loading a job of the screen's type, the navigation and the search, the save checks, the house
+// panel with its booking party, the B/L page with the address memos and the per-line quantities,
+// the containers, the charges with the customer rates, the generated documents of the house and
+// the hand-over to the invoice screen, the house selection for printing, milestones, reminders,
+// attachments and the carrier link. Each screen declares its own fields and print buttons.
+#include "platform/ui/FieldPanel.h"
+#include "platform/ui/GridColumn.h"
+#include "shipping/jobs/JobLoading.h"
+#include "shipping/jobs/S_TranBase.h"
+
+#include <vector>
+
+class QGroupBox;
+class QGridLayout;
+
+namespace ui {
+class DataGrid;
+class DbNavigator;
+struct FieldEditor;
+}
+
+class TS_SeaJobForm : public TS_TranBaseForm
+{
+    Q_OBJECT
+
+public:
+    // The screen's fields: the header strip, the house panel's extras, the B/L page and the
+    // additional-information page.
+    struct Layout
+    {
+        std::vector<ui::FieldEditor> header, house, blDetails, additional;
+        int documentOwner = 0;  // attachments are filed under this number with the job key
+        QString customerRateForm;
+        QString chargeTag;      // SITAG or SETAG
+    };
+    TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* parent = nullptr);
+
+    // The screen's own fields, wherever they are placed.
+    QWidget* editorOf(const QString& field) const;
+    template <typename T>
+    T* editorAs(const QString& field) const { return qobject_cast<T*>(editorOf(field)); }
+    QWidget* Panel5;  // the house panel
+    ui::FieldPanel* pnlHouse;
+    QLabel* lblAlphaCode;
+    QPushButton *btnInvoiceTo, *btnAdd, *btnDel;
+    ui::DbNavigator* houseNavigator;
+    QTabWidget* blPageControl;
+    QWidget *pnlBLDetails, *pnlAdditional;
+    QPushButton *btnShipper, *btnConsignee, *btnNotify;
+    QPushButton *btnContainerAdd, *btnContainerDel;
+    ui::DataGrid* grdContainers;
+    ui::DataGrid* grdCharges;
+    QPushButton *btnChargesAdd, *btnChargesDel, *btnCustomerRate;
+    ui::DataGrid* grdInvoices;
+    QPushButton *btnGenerateCashMemo, *btnGenerateInvoice, *btnRefreshInvoices;
+    QWidget* printPage;
+    ui::DataGrid* grdPrintHouses;
+    QGridLayout* printButtons;
+    QPushButton *btnSelectAll, *btnClearAll;
+    QAction* Attachments1;
+
+    // The generated documents of the current house (S_INVHDR with their abbreviations).
+    platform::db::ClientDataSet cdsInvoices;
+
+    QString jobType() const { return property("Hint").toString().trimmed(); }
+    JobFamily family() const { return family_; }
+
+    void LoadJob(const QString& jobNo);
+    void RefreshInvoiceList();
+    void SetAmountFormats(const QString& currCode);
+    // The "Selling" band names the job's currency.
+    void ShowSellingCurrency();
+    void ApplyCarrierShipment();
+    // SLNO of every house ticked on the print page, in selection order.
+    QList<int> SelectedHouses() const;
+    // Collects the ticked houses; false after "No B/L's Selected" when there are none.
+    bool CollectHouses(QList<int>& houses) const;
+
+    void FormShow() override;
+    void btnNewClick() override;
+    void btnEditClick() override;
+    bool btnSaveClick() override;
+    void btnUndoClick() override;
+    void ActiveSourceStateChange() override;
+    void Reminder1Click() override;
+    void mApiDHLClick() override;
+    void btnSearchClick();
+    void btnMilestoneClick();
+    void btnDocumentsClick();
+    void btnAddClick();
+    void btnDelClick();
+    void btnChargesAddClick();
+    void btnChargesDelClick();
+    void btnCustomerRateClick();
+    void btnContainerAddClick();
+    void btnContainerDelClick();
+    // The customer search for the shipper, consignee or notify party of the house.
+    void PickParty(const char* memo, const char* keyField, const char* nameField);
+    // Hands the house to the invoice screen: transaction code 1 (invoice) or 21 (cash memo).
+    void GenerateDocument(int tranCode);
+    // The checks of the family before the common save; false when the save must not go on.
+    virtual bool CheckBeforeSave();
+    // The per-line quantity memos: totals of the house from their lines.
+    void QuantityLinesChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // A print button on the print page; pressing it runs the handler.
+    QPushButton* addPrintButton(const QString& caption, const char* name, int row, int column,
+                                std::function<void()> handler);
+    // A print button with the three addressee items; each runs the handler with "C", "N" or "T".
+    QPushButton* addAddresseeButton(const QString& caption, const char* name, int row, int column,
+                                    std::function<void(const QString& addrTo)> handler);
+    std::vector<QPushButton*> printButtonList;
+
+private:
+    // The fields in that many panels side by side, in the order declared.
+    QWidget* fieldColumns(platform::db::ClientDataSet* dataSet, const std::vector<ui::FieldEditor>& fields, int columns,
+                          QWidget* parent);
+    std::vector<ui::FieldPanel*> panels_;
+    void buildHousePanel(const Layout& layout);
+    void buildPages(const Layout& layout);
+    void buildChargesPage();
+    void buildPrintPage();
+    void stepTo(JobStep step);
+    bool isTracking() const;
+
+    JobFamily family_;
+    Layout layout_;
+    bool summing_ = false;
+    QString shownSellingCurrency_;
+};
+
+// The charge lines of a sea house in the grid: particulars, buying, selling and profit; chargeTag
+// (SITAG, SETAG) names the charges of the family.
+std::vector<ui::GridColumn> SeaChargeColumns(bool taxEnabled, const QString& baseCurrency, const QString& chargeTag);
