@@ -16,6 +16,7 @@
 #include "shipping/invoicing/TransferRegistration.h"
 #include "shipping/masters/ShippingMastersRegistration.h"
 #include "shipping/jobs/AwbRegistration.h"
+#include "shipping/reports/ShippingReportModule.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
 {
@@ -45,4 +46,5 @@ void RegisterProgramDataModules(DataModuleList& modules)
     RegisterFinRptTemplates();
     RegisterShippingCoreDataModules(modules);
     RegisterShippingMasterDataModules(modules);
+    RegisterShippingReportModule(modules);
 }

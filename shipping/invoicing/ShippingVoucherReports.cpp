@@ -239,6 +239,70 @@ void TdmShippingRpt::PrintQuoteVoucher(int quoteKey)
     });
 }
 
+namespace {
+
+[[noreturn]] void documentsMissing()
+{
+    throw EZnException(QStringLiteral("The shipping documents are not installed."));
+}
+
+} // namespace
+
+void TdmShippingRpt::PrintSeaJob(const QString&, const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintMBL(const QString&, const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintMiscJob(const QString&, const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintAirJob(const QString&, const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintAirCAN(const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintAirPOD(const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintAirQuote(const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintAirProforma(const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::ShowMAWB(int, int)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::ShowHAWB(int, int, const QString&)
+{
+    documentsMissing();
+}
+
+report::Report& TdmShippingRpt::RptMAWB1(int)
+{
+    documentsMissing();
+}
+
 TdmShippingRpt& dmShippingRpt()
 {
     if (!installed())
