@@ -104,16 +104,18 @@ double waybillHead(const Form& f, const char* numberColumn, bool master)
             {"20 Insurance", amount("INSURANCE_AMT")}},
            3, 95, 78, 95, 11);
     if (master)
-        f.put("19 Flight / Date (routing)", col("flight_route"), 95, 89, 95, 21);
+        f.put("19 Flight / Date (routing)", col("flight_route"), 95, 89, 95, 31);
     else
         f.grid({{"MAWB No.", col("MAWB_NO")}, {"HAWB Date", col("HAWB_DATE", "dd/mm/yyyy")}, {"PO No.", col("PO_NO")},
                 {"Style No.", col("STYLE_NO")}},
-               2, 95, 89, 95, 10.5);
-    f.put("21 Handling Information", col("HANDLING_INFO"), 0, 120, 150, 14);
+               2, 95, 89, 95, 15.5);
     if (master) {
+        f.put("21 Handling Information", col("HANDLING_INFO"), 0, 120, 190, 14);
         LabelComponent& direct = text(d, QStringLiteral("lblDPort"), QString(), 152, 125, 36, 5, 9);
+        direct.alignment = Qt::AlignRight | Qt::AlignTop;
         direct.visible = false;
     } else {
+        f.put("21 Handling Information", col("HANDLING_INFO"), 0, 120, 150, 14);
         f.put("Commercial Invoice No.", col("COMMERCIAL_INVNO"), 150, 120, 40, 14);
     }
     return 134;
@@ -154,7 +156,7 @@ std::unique_ptr<ReportLayout> MasterWaybillLayout(const QString& name)
                     {"22f Chg. Weight", amount("CHARGABLE_WT"), 20}, {"22g Rate", amount("RATE"), 20},
                     {"22h Total", amount("TOTAL_CHARGE"), 25},
                     {"22i Nature and Quantity of Goods", col("ITEM_DESC"), 55}});
-    f.value("lblCCodeTotCharge1", "CURR_CODE", 131, top - 8, 12).visible = false;
+    f.value("lblCCodeTotCharge1", "CURR_CODE", 111, top - 8, 12).visible = false;
     // The charges summary: prepaid on the left, collect on the right.
     const char* rows[][6] = {
         {"24a Prepaid Weight Charge", "totalweightcharge_prepaid", "totalweightcharge_collect", "TOTAL_CHARGE", "DBTotChargeP", "DBTotChargeC"},
@@ -194,7 +196,7 @@ std::unique_ptr<ReportLayout> MasterWaybillLayout(const QString& name)
     f.put("23 Other Charges", col("OTHER_CHARGES"), 95, top - 45, 95, 27);
     f.put("Signature of Shipper or his Agent", col("SHIPPER_CODE"), 95, top - 18, 95, 10);
     f.grid({{"Executed on (date)", col("JOB_DATE", "dd/mm/yyyy")}, {"at (place)", col("ORIGIN_PORTNAME")},
-            {"Signature of Issuing Carrier or its Agent", col("SALESMAN_NAME")}},
+            {"Carrier's Agent", col("SALESMAN_NAME")}},
            3, 95, top - 8, 95, 18);
     LabelComponent& terms = text(d, QStringLiteral("lblFtypeMAW"), QString(), 0, top + 12, 95, 6, 11);
     terms.font.setBold(true);
