@@ -5,12 +5,11 @@
 #include "app/shared/CompanyLines.h"
 #include "app/shared/LoginDataMod.h"
 #include "app/shared/ReportComponents.h"
+#include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "shipping/reports/JobDocumentLayouts.h"
-
-#include "app/shared/Session.h"
 
 using platform::db::ClientDataSet;
 using report::Report;

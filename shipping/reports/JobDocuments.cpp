@@ -5,6 +5,7 @@
 #include "app/shared/ReportComponents.h"
 #include "app/shared/ReportFolders.h"
 #include "app/shared/ReportFormats.h"
+#include "app/shared/Session.h"
 #include "platform/money/Money.h"
 #include "platform/report/ClientDataSetPipeline.h"
 #include "platform/report/Report.h"
@@ -13,8 +14,6 @@
 #include "shipping/jobs/JobDialogs.h"
 #include "shipping/reports/DocumentFigures.h"
 #include "shipping/reports/JobDocumentLayouts.h"
-
-#include "app/shared/Session.h"
 
 using platform::db::ClientDataSet;
 using report::Report;
@@ -128,23 +127,23 @@ void JobDocuments::chargeTexts(Report& report, ClientDataSet& rows, ClientDataSe
 
 void JobDocuments::ShowMAWB(int jobKey, int formatIndex)
 {
-    Report& report = formatIndex != 0 ? *RptMAWB : BlankMAWB(jobKey);
-    if (formatIndex != 0) {
-        OpenMasterWaybill(module_.cdsMAWB, jobKey);
-        load(report, job_layouts::MasterWaybillLayout, QStringLiteral("Master AirwayBill.rtm"), QStringLiteral("MAWB"));
-        SetReportDrCrFormats(textOf(module_.cdsMAWB, "CURR_CODE"), report);
-        masterWaybillRules(report);
-    }
-    output(report, QStringLiteral("Master Airwaybill"));
+    output(masterWaybill(jobKey, formatIndex != 0), QStringLiteral("Master Airwaybill"));
 }
 
 Report& JobDocuments::BlankMAWB(int jobKey)
 {
+    return masterWaybill(jobKey, false);
+}
+
+Report& JobDocuments::masterWaybill(int jobKey, bool prePrinted)
+{
     OpenMasterWaybill(module_.cdsMAWB, jobKey);
-    load(*RptMAWB1, job_layouts::MasterWaybillLayout, QStringLiteral("MAWB - Blank Paper.rtm"), QStringLiteral("MAWB"));
-    SetReportDrCrFormats(textOf(module_.cdsMAWB, "CURR_CODE"), *RptMAWB1);
-    masterWaybillRules(*RptMAWB1);
-    return *RptMAWB1;
+    Report& report = prePrinted ? *RptMAWB : *RptMAWB1;
+    load(report, job_layouts::MasterWaybillLayout,
+         prePrinted ? QStringLiteral("Master AirwayBill.rtm") : QStringLiteral("MAWB - Blank Paper.rtm"), QStringLiteral("MAWB"));
+    SetReportDrCrFormats(textOf(module_.cdsMAWB, "CURR_CODE"), report);
+    masterWaybillRules(report);
+    return report;
 }
 
 // The boxes of the master waybill shown for the job's freight terms and amounts.

@@ -63,6 +63,8 @@ private:
     void bindAll(report::Report& report);
     void seaRowTexts();
     void masterBillRowTexts();
+    // The master waybill of the job on the pre-printed form or blank paper, ready to print.
+    report::Report& masterWaybill(int jobKey, bool prePrinted);
     void masterWaybillRules(report::Report& report);
     void houseWaybillRules(report::Report& report);
 

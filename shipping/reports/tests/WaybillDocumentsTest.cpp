@@ -48,6 +48,11 @@ TEST_F(AirDocumentsTest, TheScreenPrintsTheBlankMasterWaybillWithItsOwnTexts)
     EXPECT_EQ(module().cdsMAWB.FieldByName("MAWB_NO1").AsString(), "176  XYZ  1234 5675");
     EXPECT_EQ(module().cdsMAWB.FieldByName("ORIGIN_PORTCODE").AsString(), "XYZ");
     EXPECT_EQ(report.documentName, "MAWB");
+    // A job without rows prints the form without data.
+    const QString none = print([](TdmShippingRpt& m) { m.ShowMAWB(9999, 0); });
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_TRUE(none.contains("AIR WAYBILL"));
+    EXPECT_FALSE(none.contains("AIR SHIPPER CO"));
 }
 
 TEST_F(AirDocumentsTest, TheHouseWaybillTakesTheOceanDifferenceFromThePrepaidTotal)
