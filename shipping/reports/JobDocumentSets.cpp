@@ -118,7 +118,8 @@ QString HouseList(const QList<int>& hbls)
     QStringList numbers;
     for (int slno : hbls)
         numbers << QString::number(slno);
-    return u'(' + numbers.join(u',') + u')';
+    // No house chosen matches no row.
+    return numbers.isEmpty() ? QStringLiteral("(NULL)") : u'(' + numbers.join(u',') + u')';
 }
 
 void OpenSeaJobs(ClientDataSet& rows, const QString& jobNo, const QString& jobType, const QList<int>& hbls)

@@ -14,7 +14,7 @@ namespace job_documents {
 
 enum class Mode { Sea, Air, Misc };
 
-// The houses as the queries take them: "(1,3)".
+// The houses as the queries take them: "(1,3)"; "(NULL)", which matches none, for no house.
 QString HouseList(const QList<int>& hbls);
 
 // Sea job rows (cdsSeaJobs): every column of the sea documents.

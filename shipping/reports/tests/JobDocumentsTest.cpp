@@ -65,6 +65,9 @@ TEST_F(SeaDocumentsTest, CodesAreComparedExactlyAndAnUnknownOnePrintsNothing)
         EXPECT_TRUE(sea(code).isEmpty()) << '"' << code << '"';
         EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     }
+    // No house prints the document without rows rather than failing.
+    EXPECT_FALSE(sea("BL", "", {}).contains("HBL-00"));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }
 
 TEST_F(SeaDocumentsTest, TheAddresseeIsTheThirdPartyTypedTheNotifyPartyOrTheConsigneeOfTheFirstHouse)
