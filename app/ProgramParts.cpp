@@ -15,10 +15,10 @@
 #include "shipping/invoicing/InvoiceRegistration.h"
 #include "shipping/invoicing/TransferRegistration.h"
 #include "shipping/masters/ShippingMastersRegistration.h"
-#include "shipping/reports/VoucherPrintRegistration.h"
 #include "shipping/jobs/AwbRegistration.h"
 #include "shipping/jobs/QuoteRegistration.h"
 #include "shipping/jobs/JobRegistration.h"
+#include "shipping/reports/ShippingReportModule.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
 {
@@ -50,5 +50,5 @@ void RegisterProgramDataModules(DataModuleList& modules)
     RegisterFinRptTemplates();
     RegisterShippingCoreDataModules(modules);
     RegisterShippingMasterDataModules(modules);
-    RegisterShippingVoucherPrinting();
+    RegisterShippingReportModule(modules);
 }

@@ -35,6 +35,10 @@ void ClientDataSetPipeline::gotoBookmark(qint64 position)
 {
     if (position == 0)
         return;
+    // Past the last record the cursor still stands on it, and moving to the record it stands on
+    // would not bring it back: from the first record it moves.
+    if (position > 0 && dataSet_.Eof())
+        dataSet_.First();
     dataSet_.SetRecNo(int(std::abs(position)));
     if (position < 0)
         dataSet_.Next();

@@ -250,6 +250,70 @@ void TdmShippingRpt::PrintAWB_INV_VCH(int, int)
         QStringLiteral("Air waybill invoices cannot be printed: the shipping report module is not installed."));
 }
 
+namespace {
+
+[[noreturn]] void documentsMissing()
+{
+    throw EZnException(QStringLiteral("The shipping documents are not installed."));
+}
+
+} // namespace
+
+void TdmShippingRpt::PrintSeaJob(const QString&, const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintMBL(const QString&, const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintMiscJob(const QString&, const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintAirJob(const QString&, const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintAirCAN(const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintAirPOD(const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintAirQuote(const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::PrintAirProforma(const QString&, const QString&, const QString&, const QList<int>&)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::ShowMAWB(int, int)
+{
+    documentsMissing();
+}
+
+void TdmShippingRpt::ShowHAWB(int, int, const QString&)
+{
+    documentsMissing();
+}
+
+report::Report& TdmShippingRpt::RptMAWB1(int)
+{
+    documentsMissing();
+}
+
 TdmShippingRpt& dmShippingRpt()
 {
     if (!installed())
@@ -260,16 +324,4 @@ TdmShippingRpt& dmShippingRpt()
 void SetShippingReports(std::unique_ptr<TdmShippingRpt> module)
 {
     installed() = std::move(module);
-}
-
-void TdmShippingRpt::PrintSeaJob(const QString& rptType, const QString&, const QList<int>&, const QString&, const QString&)
-{
-    throw EZnException(QStringLiteral("The job document \"%1\" cannot be printed: the job documents are not installed.")
-                           .arg(rptType));
-}
-
-void TdmShippingRpt::PrintMBL(const QString& rptType, const QString& jobNo, const QList<int>& houses, const QString& addrTo,
-                              const QString& jobType)
-{
-    PrintSeaJob(rptType, jobNo, houses, addrTo, jobType);
 }

@@ -13,6 +13,10 @@
 
 #include <memory>
 
+namespace report {
+class Report;
+}
+
 class TdmShippingRpt
 {
 public:
@@ -43,14 +47,52 @@ public:
     // number in the active year; the built-in module refuses both with EZnException.
     virtual void PrintQuotation(int quoteKey);
     virtual void PrintAWB_INV_VCH(int tranCode, int voucherNo);
-    // A document of a sea job by its code ("Manifest", "CAN", "DO-1", "BL", ...) for the houses
-    // (SLNO) chosen, addressed to "C" consignee, "N" notify, "T" a third party or no one; the
-    // master bills of lading ("MBL", "MBLH", "MBLP") through PrintMBL. Refused until the job
-    // documents are installed.
-    virtual void PrintSeaJob(const QString& rptType, const QString& jobNo, const QList<int>& houses,
-                             const QString& addrTo, const QString& jobType);
-    virtual void PrintMBL(const QString& rptType, const QString& jobNo, const QList<int>& houses,
-                          const QString& addrTo, const QString& jobType);
+
+    // --- Job documents ----------------------------------------------------------------------
+    // The job screens ask for a document by its code, for the job of that number and type, the
+    // houses they chose (SLNO values, never empty) and an addressee: "C" the house consignee, "N"
+    // the notify party, "T" a name and address the user types; anything else none. A code the
+    // operation does not know prints nothing. Without the report module installed they refuse
+    // with EZnException.
+    //
+    // Where the documents go: the preview unless set to another report device ("PDF", ...);
+    // LastFileName then holds the file written.
+    QString DocumentDevice = QStringLiteral("Screen");
+
+    // Sea import and export jobs: "Manifest", "CAN", "POD", "Quote", "Proforma", "DO-1", "DO-2",
+    // "FCR-1", "FCR-2", "BL", "BLH", "BLP", "PRE", "JobCard".
+    virtual void PrintSeaJob(const QString& rptType, const QString& jobNo, const QString& jobType,
+                             const QString& addrTo, const QList<int>& hbls);
+    // The master bill of lading of a sea export job: "MBL", "MBLH", "MBLP"; addrTo is not used.
+    virtual void PrintMBL(const QString& rptType, const QString& jobNo, const QString& jobType,
+                          const QString& addrTo, const QList<int>& hbls);
+    // Miscellaneous and land jobs: "JobCard", "CAN", "POD", "Quote", "Proforma".
+    virtual void PrintMiscJob(const QString& rptType, const QString& jobNo, const QString& jobType,
+                              const QString& addrTo, const QList<int>& hbls);
+    // Air jobs: "Manifest", "Quote", "DO", "PRE", "JobCard", and "AWB", the house air waybill of
+    // the first chosen house, whose addrTo carries the paper: "0" blank paper, else pre-printed.
+    virtual void PrintAirJob(const QString& rptType, const QString& jobNo, const QString& jobType,
+                             const QString& addrTo, const QList<int>& hbls);
+    // The air documents with the houses' charges: arrival notice, delivery note, quotation,
+    // proforma.
+    virtual void PrintAirCAN(const QString& jobNo, const QString& jobType, const QString& addrTo, const QList<int>& hbls);
+    virtual void PrintAirPOD(const QString& jobNo, const QString& jobType, const QString& addrTo, const QList<int>& hbls);
+    virtual void PrintAirQuote(const QString& jobNo, const QString& jobType, const QString& addrTo, const QList<int>& hbls);
+    virtual void PrintAirProforma(const QString& jobNo, const QString& jobType, const QString& addrTo,
+                                  const QList<int>& hbls);
+    // The master air waybill of the air job: format 0 on blank paper, any other the pre-printed form.
+    virtual void ShowMAWB(int jobKey, int formatIndex);
+    // The house air waybill of one house: rptType "0" on blank paper, any other the pre-printed form.
+    virtual void ShowHAWB(int jobKey, int slno, const QString& rptType);
+
+    // The master air waybill data of one air job, a row per house (MAWB_NO1, ORIGIN_PORTCODE,
+    // CURR_CODE, NOTIFY and the waybill's boxes), for screens that print the blank-paper waybill
+    // themselves (copies, the courier baggage voucher).
+    platform::db::ClientDataSet cdsMAWB;
+    // Opens cdsMAWB on the job and returns the blank-paper master waybill: reset, its template
+    // (or the built-in layout) loaded, bound to cdsMAWB, formats by the job's currency. The caller
+    // sets its texts and prints it.
+    virtual report::Report& RptMAWB1(int jobKey);
 };
 
 // The program's shipping report module: the one installed, else the built-in one.

@@ -124,9 +124,9 @@ void TS_SeaExportForm::PrintJobDocument(const QString& RptType, const QString& A
     const QString jobType = header.FieldByName(QStringLiteral("JOB_TYPE")).AsString();
     static const QStringList masterBills = {QStringLiteral("MBL"), QStringLiteral("MBLH"), QStringLiteral("MBLP")};
     if (masterBills.contains(RptType))
-        dmShippingRpt().PrintMBL(RptType, jobNo, houses, AddrTo, jobType);
+        dmShippingRpt().PrintMBL(RptType, jobNo, jobType, AddrTo, houses);
     else
-        dmShippingRpt().PrintSeaJob(RptType, jobNo, houses, AddrTo, jobType);
+        dmShippingRpt().PrintSeaJob(RptType, jobNo, jobType, AddrTo, houses);
 }
 
 void TS_SeaExportForm::ActiveSourceStateChange()

@@ -114,8 +114,8 @@ void TS_SeaImportForm::PrintJobDocument(const QString& RptType, const QString& A
     if (!CollectHouses(houses))
         return;
     const ClientDataSet& header = *ActiveSource();
-    dmShippingRpt().PrintSeaJob(RptType, header.FieldByName(QStringLiteral("JOB_NO")).AsString(), houses, AddrTo,
-                                header.FieldByName(QStringLiteral("JOB_TYPE")).AsString());
+    dmShippingRpt().PrintSeaJob(RptType, header.FieldByName(QStringLiteral("JOB_NO")).AsString(),
+                                header.FieldByName(QStringLiteral("JOB_TYPE")).AsString(), AddrTo, houses);
 }
 
 void TS_SeaImportForm::PrintDeliveryOrder(const QString& AddrTo)

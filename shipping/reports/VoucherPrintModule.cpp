@@ -9,7 +9,6 @@
 #include "shipping/core/S_DataModule.h"
 #include "shipping/reports/InvoiceVoucherLayout.h"
 #include "shipping/reports/ShippingTemplates.h"
-#include "shipping/reports/VoucherPrintRegistration.h"
 
 #include <QFileInfo>
 
@@ -125,9 +124,4 @@ void TShippingVoucherPrint::PrintVoucher(report::Report& report, const QString& 
     LastFileName = report.fileName;
     if (openWrittenFile)
         openWrittenFile(LastFileName);
-}
-
-void RegisterShippingVoucherPrinting()
-{
-    SetShippingReports(std::make_unique<TShippingVoucherPrint>());
 }

@@ -68,3 +68,17 @@ TEST(ClientDataSetPipeline, PrintsMasterAndDetailDatasets)
     EXPECT_TRUE(headPipe.eof());
     EXPECT_EQ(headPipe.fieldNames(), QStringList({"NO", "PARTY"}));
 }
+
+TEST(ClientDataSetPipeline, ABookmarkOfTheLastRecordReturnsToItFromPastTheEnd)
+{
+    ClientDataSet one;
+    fill(one, {"NO", "ITEM"}, {{1, "only"}});
+    ClientDataSetPipeline pipe(one);
+    pipe.first();
+    const qint64 onIt = pipe.bookmark();
+    pipe.next();
+    ASSERT_TRUE(pipe.eof());
+    pipe.gotoBookmark(onIt);
+    EXPECT_FALSE(pipe.eof());
+    EXPECT_EQ(pipe.fieldValue("ITEM").toString(), "only");
+}

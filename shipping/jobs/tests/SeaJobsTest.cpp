@@ -49,13 +49,13 @@ class RecordingReports : public TdmShippingRpt
 {
 public:
     explicit RecordingReports(std::vector<PrintCall>& calls) : calls_(calls) {}
-    void PrintSeaJob(const QString& code, const QString& jobNo, const QList<int>& houses, const QString& addrTo,
-                     const QString& jobType) override
+    void PrintSeaJob(const QString& code, const QString& jobNo, const QString& jobType, const QString& addrTo,
+                     const QList<int>& houses) override
     {
         calls_.push_back({"PrintSeaJob", code, jobNo, addrTo, jobType, houses});
     }
-    void PrintMBL(const QString& code, const QString& jobNo, const QList<int>& houses, const QString& addrTo,
-                  const QString& jobType) override
+    void PrintMBL(const QString& code, const QString& jobNo, const QString& jobType, const QString& addrTo,
+                  const QList<int>& houses) override
     {
         calls_.push_back({"PrintMBL", code, jobNo, addrTo, jobType, houses});
     }

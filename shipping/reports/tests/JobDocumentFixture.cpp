@@ -1,0 +1,167 @@
+#include "JobDocumentFixture.h"
+
+#include "app/shared/ReportFolders.h"
+#include "platform/db/Query.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/RtmFormat.h"
+#include "platform/report/TextComponents.h"
+#include "shipping/invoicing/ShippingVoucherReports.h"
+#include "testkit/LedgerCheck.h"
+#include "testkit/PdfTools.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const char* const Rows[] = {
+    "INSERT INTO S_PORT (PORTKEY, PORTNAME, PORTCODE) VALUES (90001, 'JEBEL ALI', 'AEJEA')",
+    "INSERT INTO S_PORT (PORTKEY, PORTNAME, PORTCODE) VALUES (90002, 'HAMBURG', 'DEHAM')",
+    "INSERT INTO S_PORT (PORTKEY, PORTNAME, PORTCODE) VALUES (90003, 'MUNICH ICD', 'DEMUC')",
+    "INSERT INTO S_AIRPORT (PORTKEY, PORTNAME, PORTCODE) VALUES (90001, 'XYZ INTERNATIONAL', 'XYZ')",
+    "INSERT INTO S_AIRPORT (PORTKEY, PORTNAME, PORTCODE) VALUES (90002, 'FRANKFURT', 'FRA')",
+    "INSERT INTO S_AIRPORT (PORTKEY, PORTNAME, PORTCODE) VALUES (90003, 'LONDON', 'LHR')",
+    "INSERT INTO S_AIRLINE (FLIGHTKEY, SHORTNAME, AIRLINE, IATACODE) VALUES (9001, 'TA', 'TEST AIR', '176')",
+    "INSERT INTO S_SHIPAGENT (AGENTKEY, AGENTNAME, ADDRESS1, ACNO, IATACODE) VALUES "
+    "(9001, 'HANSA AGENTS', 'HAFENSTRASSE 1', 'AC-55', '96-1-2345')",
+    "INSERT INTO S_CHARGE (CHARGEKEY, CHARGENAME) VALUES (901, 'OCEAN FREIGHT')",
+    "INSERT INTO S_CHARGE (CHARGEKEY, CHARGENAME) VALUES (902, 'TERMINAL HANDLING')",
+    "INSERT INTO S_CHARGE (CHARGEKEY, CHARGENAME) VALUES (903, 'DOCUMENTATION')",
+    "INSERT INTO S_CHARGE (CHARGEKEY, CHARGENAME) VALUES (904, 'AIR FREIGHT')",
+    "INSERT INTO TAX (TAX_CODE, TAX_NAME, TAX_PERC) VALUES ('V5', 'VAT 5', 5)",
+    // The sea import job, houses 1 to 3.
+    "INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, VOYAGE_NO, VESSEL_NAME, LOADING_PORTKEY, "
+    "DISCHARGE_PORTKEY, ARRDEPDATE, MASTER_BL_NO, CURR_CODE, MOTHER_VESSEL1, CONTAINER, AGENTKEY, BOOKING_NO, DEPTCODE) "
+    "VALUES (101, 'SI/000101', 'SI', '2023-03-01', 'O', 'V123', 'MSC AURORA', 90001, 90002, '2023-03-20', "
+    "'MSCU1234567', 'AED', 'MSC MOTHER', '1 X 40HC', 9001, 'BK-88', 'SI')",
+    "INSERT INTO S_SEADET (JOB_KEY, SLNO, BL_NO, SHIPPER, CONSIGNEE, NOTIFY, FREIGHT_PC, RECEIPT_PLACE, CARRIAGE_VALUE, "
+    "PONO, STYLE, SHP_STAT_ONBOARD, DESC_GOODS, MARKS_NO, NO_PACKAGES, PACKAGE_TYPE, GROSS_WT, MEASUREMENT, "
+    "EXTRA_NOTIFIES, DO_NO, DESTINATION_PORTKEY, ARRIVAL_DATE, FCR_NO, MUNIT, MGROSS_WT, MMEASUREMENT) VALUES "
+    "(101, 1, 'HBL-001', 'ACME EXPORTS LLC', 'NORDIC IMPORTS GMBH', 'NOTIFY ONE LTD', 'P', 'DUBAI', 1234.5, 'PO-77', "
+    "'ST-9', 'Y', 'AUTO SPARE PARTS', 'ACME/HAM', 12, 'CARTONS', 1500.5, 12.25, 'SECOND NOTIFY', 5, 90003, "
+    "'2023-03-21', 'FCR-11', 'PALLETS', 1500.5, 12.25)",
+    "INSERT INTO S_SEADET (JOB_KEY, SLNO, BL_NO, SHIPPER, CONSIGNEE, NOTIFY, FREIGHT_PC, DESC_GOODS) VALUES "
+    "(101, 2, 'HBL-002', 'OTHER SHIPPER', 'OTHER CONSIGNEE', 'OTHER NOTIFY', 'P', 'FURNITURE')",
+    "INSERT INTO S_SEADET (JOB_KEY, SLNO, BL_NO, SHIPPER, CONSIGNEE, NOTIFY, FREIGHT_PC, CARRIAGE_VALUE, DESC_GOODS) "
+    "VALUES (101, 3, 'HBL-003', 'BETA TRADING', 'GAMMA STORES', 'GAMMA NOTIFY', 'C', 0, 'TEXTILES')",
+    "INSERT INTO S_CONTAINER (JOB_KEY, SLNO, CONT_KEY, CONT_NO, SEAL_NO, CONT_SIZE) VALUES "
+    "(101, 1, 1, 'MSCU7654321', 'SL-1', '40HC')",
+    "INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, SELLRATE, SELL_QTY, SELLAMOUNT, BUYAMOUNT, "
+    "NARRATION) VALUES (101, 1, 1, 901, 1000, 1, 1000, 800, 'FREIGHT HAM')",
+    "INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, SELLRATE, SELL_QTY, SELLAMOUNT, BUYAMOUNT) "
+    "VALUES (101, 1, 2, 902, 0, 1, 0, 50)",
+    "INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, SELLRATE, SELL_QTY, SELLAMOUNT, BUYAMOUNT) "
+    "VALUES (101, 1, 3, 903, 234.5, 1, 234.5, 0)",
+    "INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, SELLRATE, SELL_QTY, SELLAMOUNT, BUYAMOUNT) "
+    "VALUES (101, 3, 1, 901, 70, 1, 70, 60)",
+    // The sea export job of the master bill.
+    "INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, VESSEL_NAME, VOYAGE_NO, LOADING_PORTKEY, "
+    "DISCHARGE_PORTKEY, MASTER_BL_NO, BOOKING_NO, AGENTKEY, DEPTCODE) VALUES (102, 'SE/000102', 'SE', '2023-04-01', 'O', "
+    "'EVER GIVEN', 'E77', 90001, 90002, 'EGLV555', 'BK-99', 9001, 'SE')",
+    "INSERT INTO S_SEADET (JOB_KEY, SLNO, BL_NO, SHIPPER, CONSIGNEE, NOTIFY, FREIGHT_PC, RECEIPT_PLACE, DESC_GOODS, "
+    "MARKS_NO, PONO, STYLE, SHP_STAT_STOW_COUNT) VALUES (102, 1, 'HBL-X1', 'EXPORTER FZE', 'HAMBURG BUYER', "
+    "'HAMBURG NOTIFY', 'C', 'SHARJAH', 'DATES IN BOXES', 'DB/01', 'PO-1', 'SX', 'Y')",
+    "INSERT INTO S_CONTAINER (JOB_KEY, SLNO, CONT_KEY, CONT_NO, SEAL_NO, CONT_SIZE) VALUES "
+    "(102, 1, 1, 'EGHU1111111', 'S-22', '20GP')",
+    // The miscellaneous job.
+    "INSERT INTO S_MISCHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, MBL_NO, CURR_CODE, LOADING_PORTKEY, "
+    "DISCHARGE_PORTKEY, DEPTCODE) VALUES (103, 'MI/000103', 'MI', '2023-05-01', 'O', 'TRK-MBL', 'AED', 90001, 90003, 'MI')",
+    "INSERT INTO S_MISCDET (JOB_KEY, SLNO, BL_NO, SHIPPER, CONSIGNEE, NOTIFY, DESC_GOODS, TRUCK_NO, DRIVER_NAME) VALUES "
+    "(103, 1, 'CMR-1', 'LAND SHIPPER', 'LAND CONSIGNEE', 'LAND NOTIFY', 'STEEL COILS', 'DXB 12345', 'SAMI')",
+    "INSERT INTO S_MISCCHARGES (JOB_KEY, SLNO, MISCCHARGE_KEY, CHARGEKEY, SELLRATE, SELL_QTY, SELLAMOUNT, BUYAMOUNT, "
+    "TAX_CODE) VALUES "
+    "(103, 1, 1, 901, 400, 1, 400, 300, 'V5')",
+    // The air export job: a master waybill over houses 1 and 2.
+    "INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, MAWB_NO, CURR_CODE, ORIGIN_PORTKEY, "
+    "DEST_PORTKEY, DEST_PORTKEY1, FLIGHT_KEY, FLIGHT_NO, FLIGHT_DATE, DEST_PORTCODE2, FLIGHT_CODE2, FLIGHT_NO2, "
+    "FLIGHT_DATE2, SHIPPER, CONSIGNEE, NOTIFY, ITEM_DESC, NO_OF_PACKAGES, GROSS_WT, CHARGABLE_WT, RATE, FREIGHT_PC, "
+    "OTHER_PC, TOTAL_CHARGE, TOT_VAL_CHARGE, TOT_TAX, BAS_AMT_CARRIER, MC_CAPT, AGENCY_AMT_AGENT, AW_CAPT, FSC, MY_CAPT, "
+    "AGENTKEY, DEPTCODE) VALUES (201, 'AE/000201', 'AE', '2023-06-01', 'O', '176-1234 5675', 'AED', 90001, 90003, "
+    "90002, 9001, 'TA101', '2023-06-02', 'LHR', 'TB', 'TB202', '2023-06-03', 'AIR SHIPPER CO', 'AIR CONSIGNEE LTD', "
+    "'AIR NOTIFY PARTY', 'ELECTRONICS', 10, 250, 300, 4, 'P', 'C', 1200, 30, 15, 40, 'MC', 25, 'AW', 0, 'MY', 9001, 'AE')",
+    "INSERT INTO S_AIRDET (JOB_KEY, SLNO, HAW_NO, SHIPPER, CONSIGNEE, NOTIFY, ITEM_DESC, CURR_CODE, CHARGABLE_WT, RATE, "
+    "FREIGHT_PC, OTHER_PC, OCEAN_FREIGHT_DIFF, OCEAN_FREIGHT_DIFF_CAPT, WRS, MISC, ORIGIN_PORTKEY, DEST_PORTKEY, "
+    "FLIGHT_KEY, FLIGHT_NO, PO_NO, EXTRA_NOTIFIES) VALUES (201, 1, 'HAWB-1', 'HOUSE SHIPPER ONE', 'HOUSE CONSIGNEE ONE', "
+    "'HOUSE NOTIFY ONE', 'MOBILE PHONES', 'AED', 100, 5, 'P', 'P', 50, 'Ocean Fr. Diff.', 0, 0, 90001, 90003, 9001, "
+    "'TA101', 'PO-A1', 'EXTRA PARTY')",
+    "INSERT INTO S_AIRDET (JOB_KEY, SLNO, HAW_NO, SHIPPER, CONSIGNEE, NOTIFY, ITEM_DESC, CURR_CODE, CHARGABLE_WT, RATE, "
+    "FREIGHT_PC, OTHER_PC, OCEAN_FREIGHT_DIFF, WRS, MISC) VALUES (201, 2, 'HAWB-2', 'HOUSE SHIPPER TWO', "
+    "'HOUSE CONSIGNEE TWO', 'HOUSE NOTIFY TWO', 'LAPTOPS', 'AED', 10, 3, 'C', 'C', 0, 0, 0)",
+    // The air import job with its houses' charges.
+    "INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, MAWB_NO, FLIGHT_KEY, FLIGHT_NO, FLIGHT_DATE, "
+    "ORIGIN_PORTKEY, DEST_PORTKEY, DEPTCODE) VALUES (202, 'AI/000202', 'AI', '2023-07-01', 'O', '176-9999 0001', 9001, "
+    "'TA900', '2023-07-02 18:30:00', 90002, 90001, 'AI')",
+    "INSERT INTO S_AIRDET (JOB_KEY, SLNO, HAW_NO, SHIPPER, CONSIGNEE, NOTIFY, ITEM_DESC, CURR_CODE, FREIGHT_PC, "
+    "NO_OF_PACKAGES, GROSS_WT, ORIGIN_PORTKEY, DEST_PORTKEY, FLIGHT_KEY, FLIGHT_NO, DO_NO) VALUES (202, 1, 'HAWB-I1', "
+    "'IMPORT SHIPPER', 'IMPORT CONSIGNEE', 'IMPORT NOTIFY', 'MACHINE PARTS', 'AED', 'C', 3, 75, 90002, 90001, 9001, "
+    "'TA900H', 71)",
+    "INSERT INTO S_AIRDET (JOB_KEY, SLNO, HAW_NO, SHIPPER, CONSIGNEE, NOTIFY, ITEM_DESC, CURR_CODE, FREIGHT_PC) VALUES "
+    "(202, 2, 'HAWB-I2', 'SECOND SHIPPER', 'SECOND CONSIGNEE', 'SECOND NOTIFY', 'TOOLS', 'AED', 'P')",
+    "INSERT INTO S_AIRCHARGES (JOB_KEY, SLNO, AIRCHARGE_KEY, CHARGEKEY, SELLRATE, SELL_QTY, SELLAMOUNT, TAX_CODE) VALUES "
+    "(202, 1, 1, 904, 100, 1, 100, 'V5')",
+    "INSERT INTO S_AIRCHARGES (JOB_KEY, SLNO, AIRCHARGE_KEY, CHARGEKEY, SELLRATE, SELL_QTY, SELLAMOUNT) VALUES "
+    "(202, 1, 2, 902, 0, 1, 0)",
+    "INSERT INTO S_AIRCHARGES (JOB_KEY, SLNO, AIRCHARGE_KEY, CHARGEKEY, SELLRATE, SELL_QTY, SELLAMOUNT) VALUES "
+    "(202, 2, 1, 903, 55, 1, 55)",
+};
+
+testkit::ProgramOptions withJobs()
+{
+    testkit::ProgramOptions options;
+    options.moreRows = [](const QSqlDatabase& db) {
+        for (const char* row : Rows)
+            platform::db::execute(db, QString::fromUtf8(row));
+    };
+    return options;
+}
+
+} // namespace
+
+JobDocumentFixture::JobDocumentFixture() : session(withJobs()) {}
+
+void JobDocumentFixture::SetUp()
+{
+    ASSERT_TRUE(session.signedIn()) << session.messages().join('\n').toStdString();
+    module().DocumentDevice = QStringLiteral("PDF");
+}
+
+void JobDocumentFixture::TearDown()
+{
+    module().DocumentDevice = QStringLiteral("Screen");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));  // the company holds jobs
+}
+
+TdmShippingRpt& JobDocumentFixture::module() const
+{
+    return dmShippingRpt();
+}
+
+QString JobDocumentFixture::print(const std::function<void(TdmShippingRpt&)>& action)
+{
+    module().LastFileName.clear();
+    shown = session.runAsUserAction([this, action] { action(module()); });
+    const QString file = module().LastFileName;
+    if (file.isEmpty())
+        return QString();
+    // A reader's text, blanks between words taken as one.
+    return testkit::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
+        .out.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
+}
+
+void JobDocumentFixture::writeTemplate(const QString& fileName, const QString& labelText) const
+{
+    report::ReportLayout layout;
+    layout.name = QFileInfo(fileName).completeBaseName();
+    layout.detail.heightMm = 10;
+    auto& label = layout.detail.add<report::LabelComponent>(QStringLiteral("lblOwn"), QRectF(0, 0, 150, 6));
+    label.text = labelText;
+    auto& to = layout.detail.add<report::MemoComponent>(QStringLiteral("AddrToMemo"), QRectF(0, 6, 150, 6));
+    to.stretch = false;
+    QDir().mkpath(gvSPReportsPath);
+    report::saveTemplate(layout, gvSPReportsPath + u'/' + fileName);
+}
+
+void JobDocumentFixture::exec(const QString& sql) const
+{
+    platform::db::execute(session.database(), sql);
+}
