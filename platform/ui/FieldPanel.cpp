@@ -94,6 +94,9 @@ FieldPanel::FieldPanel(platform::db::ClientDataSet* dataSet, const std::vector<F
     auto* layout = new QFormLayout(this);
     for (const FieldEditor& spec : fields) {
         QWidget* editor = createFieldEditor(this, dataSet, spec);
+        // The row's caption names a group of choices; its box needs no title of its own.
+        if (auto* group = qobject_cast<DbRadioGroup*>(editor))
+            group->setTitle(QString());
         auto* label = new QLabel(spec.caption, this);
         label->setBuddy(editor);
         layout->addRow(label, editor);

@@ -116,10 +116,6 @@ TS_InvBaseForm::TS_InvBaseForm(QWidget* parent) : TBaseTransForm(parent)
         {.field = "CHEQUE_NO", .caption = "Cheque No"},
         {.field = "CHEQUE_DATE", .caption = "Cheque Date", .kind = ui::EditorKind::Date},
     }, pnlTrans);
-    // The choices' own box needs no second caption beside the row's.
-    for (ui::FieldPanel* panel : {pnlHeader, pnlCash})
-        for (auto* group : panel->findChildren<ui::DbRadioGroup*>())
-            group->setTitle(QString());
     auto* top = new QHBoxLayout;
     top->addWidget(pnlHeader, 3);
     top->addWidget(pnlJob, 2);
