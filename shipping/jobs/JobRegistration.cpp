@@ -2,6 +2,7 @@
 
 #include "app/shared/FormRegistry.h"
 #include "shipping/jobs/S_MilestoneEntry.h"
+#include "shipping/jobs/S_Miscellanious.h"
 #include "shipping/jobs/S_SeaExport.h"
 #include "shipping/jobs/S_SeaImport.h"
 
@@ -9,5 +10,6 @@ void RegisterJobScreens(FormRegistry& forms)
 {
     forms.RegisterScreen<TS_SeaImportForm>(QStringLiteral("TS_SeaImportForm"));
     forms.RegisterScreen<TS_SeaExportForm>(QStringLiteral("TS_SeaExportForm"));
+    forms.RegisterScreen<TS_MiscellaniousForm>(QStringLiteral("TS_MiscellaniousForm"));
     forms.RegisterScreen<TS_MilestoneEntryForm>(QStringLiteral("TS_MilestoneEntryForm"));
 }

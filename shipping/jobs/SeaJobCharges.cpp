@@ -171,7 +171,8 @@ void TS_SeaJobForm::btnCustomerRateClick()
     const auto key = [header](const char* column) {
         return header->FieldByName(QLatin1String(column)).AsInteger();
     };
-    const QString tag = layout_.chargeTag == QLatin1String("SETAG") ? QStringLiteral("c.setag") : QStringLiteral("c.sitag");
+    // The tag is the screen's own column name (SITAG, SETAG, MITAG), never typed by the user.
+    const QString tag = QStringLiteral("c.") + layout_.chargeTag.toLower();
     const QString sql =
         QStringLiteral("select c.chargename, c.narration, m.commdesc, c.uom_code, r.sac_code, a.ac_name as Creditor, "
                        "r.buyamount, r.sellamount, c.chargekey from s_charge c "

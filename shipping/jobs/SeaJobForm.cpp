@@ -160,7 +160,7 @@ void TS_SeaJobForm::buildPages(const Layout& layout)
     auto* blScroll = new QScrollArea;
     blScroll->setWidgetResizable(true);
     blScroll->setWidget(bl);
-    blPageControl->addTab(blScroll, QStringLiteral("B/L Details"));
+    blPageControl->addTab(blScroll, layout.detailsCaption);
     bindClick(btnShipper, [this] { PickParty("SHIPPER", "SHIPPER_KEY", "SHIPPERNAME"); });
     bindClick(btnConsignee, [this] { PickParty("CONSIGNEE", "CONS_KEY", "CONSIGNEENAME"); });
     bindClick(btnNotify, [this] { PickParty("NOTIFY", "NOTIFY_KEY", "NOTIFYNAME"); });
@@ -184,29 +184,32 @@ void TS_SeaJobForm::buildPages(const Layout& layout)
                 summing_ = false;
             });
 
-    auto* additional = new QWidget;
-    auto* addLayout = new QVBoxLayout(additional);
-    pnlAdditional = fieldColumns(DetSource(), layout.additional, 2, additional);
-    addLayout->addWidget(pnlAdditional);
-    auto* containers = new QGroupBox(QStringLiteral("Containers"), additional);
-    auto* contLayout = new QVBoxLayout(containers);
-    btnContainerAdd = smallButton(QStringLiteral("Add"), "btnContainerAdd", containers);
-    btnContainerDel = smallButton(QStringLiteral("Delete"), "btnContainerDel", containers);
-    contLayout->addLayout(buttonRow({btnContainerAdd, btnContainerDel}));
-    grdContainers = new ui::DataGrid(containers);
-    grdContainers->setDataSet(SubDet2Source());
-    grdContainers->setColumns(
-        {{.field = "CONT_NO", .caption = "Container#", .charCase = ui::CharCase::Upper},
-         {.field = "SEAL_NO", .caption = "Seal#"},
-         {.field = "CONT_SIZE", .caption = "Size", .editor = ui::ColumnEditor::List,
-          .items = {"20' x 8'6'' STD", "20' x 8'6'' HD", "40' x 8'6'' STD", "40' x 9'6'' HQ", "20' Reefer", "40' Reefer",
-                    "20' Open Top", "40' Open Top", "20' Flat Rack", "40' Flat Rack"}},
-         {.field = "SHIPPING_MARKS", .caption = "Marks"}});
-    contLayout->addWidget(grdContainers);
-    addLayout->addWidget(containers, 1);
-    blPageControl->addTab(additional, QStringLiteral("Additional Information"));
-    bindClick(btnContainerAdd, [this] { btnContainerAddClick(); });
-    bindClick(btnContainerDel, [this] { btnContainerDelClick(); });
+    // Jobs without containers keep everything of the house on the first page.
+    if (SubDet2Source()) {
+        auto* additional = new QWidget;
+        auto* addLayout = new QVBoxLayout(additional);
+        pnlAdditional = fieldColumns(DetSource(), layout.additional, 2, additional);
+        addLayout->addWidget(pnlAdditional);
+        auto* containers = new QGroupBox(QStringLiteral("Containers"), additional);
+        auto* contLayout = new QVBoxLayout(containers);
+        btnContainerAdd = smallButton(QStringLiteral("Add"), "btnContainerAdd", containers);
+        btnContainerDel = smallButton(QStringLiteral("Delete"), "btnContainerDel", containers);
+        contLayout->addLayout(buttonRow({btnContainerAdd, btnContainerDel}));
+        grdContainers = new ui::DataGrid(containers);
+        grdContainers->setDataSet(SubDet2Source());
+        grdContainers->setColumns(
+            {{.field = "CONT_NO", .caption = "Container#", .charCase = ui::CharCase::Upper},
+             {.field = "SEAL_NO", .caption = "Seal#"},
+             {.field = "CONT_SIZE", .caption = "Size", .editor = ui::ColumnEditor::List,
+              .items = {"20' x 8'6'' STD", "20' x 8'6'' HD", "40' x 8'6'' STD", "40' x 9'6'' HQ", "20' Reefer", "40' Reefer",
+                        "20' Open Top", "40' Open Top", "20' Flat Rack", "40' Flat Rack"}},
+             {.field = "SHIPPING_MARKS", .caption = "Marks"}});
+        contLayout->addWidget(grdContainers);
+        addLayout->addWidget(containers, 1);
+        blPageControl->addTab(additional, QStringLiteral("Additional Information"));
+        bindClick(btnContainerAdd, [this] { btnContainerAddClick(); });
+        bindClick(btnContainerDel, [this] { btnContainerDelClick(); });
+    }
 
     buildChargesPage();
     buildPrintPage();
@@ -298,11 +301,35 @@ bool TS_SeaJobForm::isTracking() const
                .trimmed() == QLatin1String("Y");
 }
 
+QString& TS_SeaJobForm::jobTypeGlobal() const
+{
+    switch (family_) {
+    case JobFamily::SeaImport: return gvSP_SeaImpJobType;
+    case JobFamily::SeaExport: return gvSP_SeaExpJobType;
+    case JobFamily::AirImport: return gvSP_AirImpJobType;
+    case JobFamily::AirExport: return gvSP_AirExpJobType;
+    case JobFamily::Misc: break;
+    }
+    return gvSP_MiscJobType;
+}
+
+QString& TS_SeaJobForm::captionGlobal() const
+{
+    switch (family_) {
+    case JobFamily::SeaImport: return gvSP_SeaImpCaption;
+    case JobFamily::SeaExport: return gvSP_SeaExpCaption;
+    case JobFamily::AirImport: return gvSP_AirImpCaption;
+    case JobFamily::AirExport: return gvSP_AirExpCaption;
+    case JobFamily::Misc: break;
+    }
+    return gvSP_MiscCaption;
+}
+
 void TS_SeaJobForm::FormShow()
 {
     TS_TranBaseForm::FormShow();
-    *(family_ == JobFamily::SeaImport ? &gvSP_SeaImpJobType : &gvSP_SeaExpJobType) = jobType();
-    *(family_ == JobFamily::SeaImport ? &gvSP_SeaImpCaption : &gvSP_SeaExpCaption) = windowTitle();
+    jobTypeGlobal() = jobType();
+    captionGlobal() = windowTitle();
     TdmShippingLkp& lkp = dmShippingLkp();
     for (ClientDataSet* list : {&lkp.cdsVesselL2, &lkp.cdsPortL2, &lkp.cdsAgentL2, &lkp.cdsChargesL2, &lkp.cdsCurrencyL,
                                 &lkp.cdsSalesPersonL, &lkp.cdsDeptL, &lkp.cdsJobCatL2})
@@ -311,7 +338,7 @@ void TS_SeaJobForm::FormShow()
     if (gvFormTag < 1) {
         LoadJob(StepJobNo(family_, jobType(), QString(), JobStep::Last));
     } else {
-        const QString jobNo = dmShipping().GetJobNo(gvFormTag, QStringLiteral("S_SEAHDR"));
+        const QString jobNo = dmShipping().GetJobNo(gvFormTag, TdmShipping::HeaderTable(family_));
         LoadJob(jobNo);
     }
     blPageControl->setCurrentIndex(0);
@@ -330,8 +357,9 @@ void TS_SeaJobForm::closeEvent(QCloseEvent* event)
     if (!event->isAccepted())
         return;
     for (ClientDataSet* set : {SubDet2Source(), SubDetSource(), DetSource()})
-        set->Close();
-    *(family_ == JobFamily::SeaImport ? &gvSP_SeaImpCaption : &gvSP_SeaExpCaption) = QString();
+        if (set)
+            set->Close();
+    captionGlobal() = QString();
 }
 
 void TS_SeaJobForm::LoadJob(const QString& jobNo)
@@ -359,28 +387,33 @@ void TS_SeaJobForm::stepTo(JobStep step)
 
 void TS_SeaJobForm::btnSearchClick()
 {
+    SearchJobs(QStringLiteral(
+                   "with conts as (select job_key, list(cont_no, ', ') as containers from s_container group by job_key) "
+                   "select h.job_no, h.master_bl_no, d.bl_no, h.job_type, cast(substring(c.containers from 1 for 1000) as varchar(1000)) as containers, "
+                   "h.job_date, h.smancode, h.voyage_no, h.vessel_name, m.ac_name as customer, s.salesman_name, a.agentname, "
+                   "d.desc_goods, h.user_id, h.job_key from s_seahdr h left join s_seadet d on d.job_key = h.job_key "
+                   "left join s_shipagent a on a.agentkey = h.agentkey left join conts c on c.job_key = h.job_key "
+                   "left join acmaster m on m.ac_code = d.invoice_to left join salesman s on s.salesman_code = h.smancode "
+                   "where h.job_type = :JOB_TYPE and "),
+               QStringLiteral("h"), {0, 1, 2, 5, 6});
+}
+
+void TS_SeaJobForm::SearchJobs(QString sql, const QString& header, const QList<int>& filterColumns)
+{
     const bool hideClosed = dmShipping().cdsSetup.Active() && !dmShipping().cdsSetup.IsEmpty() &&
                             dmShipping().cdsSetup.FieldByName(QStringLiteral("SHOW_CLOSEDJOB")).AsInteger() == 0;
-    QString sql = QStringLiteral(
-        "with conts as (select job_key, list(cont_no, ', ') as containers from s_container group by job_key) "
-        "select h.job_no, h.master_bl_no, d.bl_no, h.job_type, cast(substring(c.containers from 1 for 1000) as varchar(1000)) as containers, "
-        "h.job_date, h.smancode, h.voyage_no, h.vessel_name, m.ac_name as customer, s.salesman_name, a.agentname, "
-        "d.desc_goods, h.user_id, h.job_key from s_seahdr h left join s_seadet d on d.job_key = h.job_key "
-        "left join s_shipagent a on a.agentkey = h.agentkey left join conts c on c.job_key = h.job_key "
-        "left join acmaster m on m.ac_code = d.invoice_to left join salesman s on s.salesman_code = h.smancode "
-        "where h.job_type = :JOB_TYPE and ");
     const int year = dmAccounts().AC_ActiveFinYrCode();
     const bool previous = JobYearCondition(QString()).contains(QLatin1String("<"));
-    sql += previous ? QStringLiteral("(h.fin_yr_code = :YEAR or (h.fin_yr_code < :YEAR2 and h.job_status = 'O'))")
-                    : QStringLiteral("h.fin_yr_code = :YEAR");
+    sql += previous ? QStringLiteral("(%1.fin_yr_code = :YEAR or (%1.fin_yr_code < :YEAR2 and %1.job_status = 'O'))").arg(header)
+                    : QStringLiteral("%1.fin_yr_code = :YEAR").arg(header);
     if (hideClosed)
-        sql += QStringLiteral(" and h.job_status <> 'C'");
+        sql += QStringLiteral(" and %1.job_status <> 'C'").arg(header);
     QVariantMap params{{QStringLiteral("JOB_TYPE"), jobType()}, {QStringLiteral("YEAR"), year}};
     if (previous)
         params.insert(QStringLiteral("YEAR2"), year);
     QVariant picked;
     if (TSearchExForm::GetCodeFromQuery(sql, QStringLiteral("job_No"), AccountsConnection(), picked, QStringLiteral("Job_No"),
-                                        jobType(), QStringLiteral("1"), false, true, {0, 1, 2, 5, 6}, params) &&
+                                        jobType(), QStringLiteral("1"), false, true, filterColumns, params) &&
         !picked.isNull())
         LoadJob(picked.toString());
 }
@@ -434,7 +467,8 @@ void TS_SeaJobForm::btnUndoClick()
 {
     TS_TranBaseForm::btnUndoClick();
     for (ClientDataSet* set : {SubDet2Source(), SubDetSource(), DetSource(), ActiveSource()})
-        set->CancelUpdates();
+        if (set)
+            set->CancelUpdates();
     ActiveSourceStateChange();
 }
 
@@ -529,7 +563,8 @@ void TS_SeaJobForm::QuantityLinesChanged()
     houses.FieldByName(QStringLiteral("GROSS_WT")).SetValue(lines("MGROSS_WT"));
     const double volume = lines("MMEASUREMENT");
     houses.FieldByName(QStringLiteral("MEASUREMENT")).SetValue(QString::number(volume, 'f', 3));
-    houses.FieldByName(QStringLiteral("TOTAL_VOL")).SetValue(volume);
+    if (family_ != JobFamily::Misc)
+        houses.FieldByName(QStringLiteral("TOTAL_VOL")).SetValue(volume);
 }
 
 void TS_SeaJobForm::btnMilestoneClick()
@@ -565,7 +600,7 @@ void TS_SeaJobForm::Reminder1Click()
 
 void TS_SeaJobForm::mApiDHLClick()
 {
-    FTrackingNo = text(ActiveSource(), "MASTER_BL_NO");
+    FTrackingNo = ActiveSource()->FieldByName(layout_.masterField).AsString().trimmed();
     TS_TranBaseForm::mApiDHLClick();
     if (FShipments)
         ApplyCarrierShipment();
@@ -575,7 +610,7 @@ void TS_SeaJobForm::ApplyCarrierShipment()
 {
     ClientDataSet& header = *ActiveSource();
     ClientDataSet& houses = *DetSource();
-    header.FieldByName(QStringLiteral("MASTER_BL_NO")).SetValue(FShipments->shipmentTrackingNumber());
+    header.FieldByName(layout_.masterField).SetValue(FShipments->shipmentTrackingNumber());
     editIfBrowsing(houses);
     const auto party = [&houses](const QString& name, const char* memo, const char* keyField, const char* nameField) {
         int key = 0;

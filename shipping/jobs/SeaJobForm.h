@@ -1,5 +1,5 @@
 #pragma once
-// TS_SeaJobForm: what the sea import and sea export job screens share on the common job screen.
+// TS_SeaJobForm: what the sea import, sea export and miscellaneous job screens share on the common job screen.
 // Loading a job of the screen's type, the navigation and the search, the save checks, the house
 // panel with its booking party, the B/L page with the address memos and the per-line quantities,
 // the containers, the charges with the customer rates, the generated documents of the house and
@@ -33,7 +33,9 @@ public:
         std::vector<ui::FieldEditor> header, house, blDetails, additional;
         int documentOwner = 0;  // attachments are filed under this number with the job key
         QString customerRateForm;
-        QString chargeTag;      // SITAG or SETAG
+        QString chargeTag;      // SITAG, SETAG or MITAG
+        QString masterField = QStringLiteral("MASTER_BL_NO");  // the carrier's tracking number
+        QString detailsCaption = QStringLiteral("B/L Details");
     };
     TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* parent = nullptr);
 
@@ -47,10 +49,10 @@ public:
     QPushButton *btnInvoiceTo, *btnAdd, *btnDel;
     ui::DbNavigator* houseNavigator;
     QTabWidget* blPageControl;
-    QWidget *pnlBLDetails, *pnlAdditional;
+    QWidget *pnlBLDetails, *pnlAdditional = nullptr;
     QPushButton *btnShipper, *btnConsignee, *btnNotify;
-    QPushButton *btnContainerAdd, *btnContainerDel;
-    ui::DataGrid* grdContainers;
+    QPushButton *btnContainerAdd = nullptr, *btnContainerDel = nullptr;  // null without containers
+    ui::DataGrid* grdContainers = nullptr;
     ui::DataGrid* grdCharges;
     QPushButton *btnChargesAdd, *btnChargesDel, *btnCustomerRate;
     ui::DataGrid* grdInvoices;
@@ -86,7 +88,10 @@ public:
     void ActiveSourceStateChange() override;
     void Reminder1Click() override;
     void mApiDHLClick() override;
-    void btnSearchClick();
+    virtual void btnSearchClick();
+    // The job search over the statement (ending in "where ... and ", with :JOB_TYPE), the year rule
+    // and the closed-job rule added on the header alias; loads the picked job.
+    void SearchJobs(QString sql, const QString& header, const QList<int>& filterColumns);
     void btnMilestoneClick();
     void btnDocumentsClick();
     void btnAddClick();
@@ -126,6 +131,9 @@ private:
     void buildPrintPage();
     void stepTo(JobStep step);
     bool isTracking() const;
+    // The screen's job type and caption globals of the family.
+    QString& jobTypeGlobal() const;
+    QString& captionGlobal() const;
 
     JobFamily family_;
     Layout layout_;
