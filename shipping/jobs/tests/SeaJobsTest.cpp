@@ -24,6 +24,7 @@
 #include "shipping/masters/nSearch.h"
 #include "shipping/jobs/S_SeaImport.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/RecordedServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -417,13 +418,7 @@ TEST_F(SeaJobsTest, AttachmentsRemindersAndTheCashMemoLeaveFromTheJob)
 {
     screen->LoadJob(OpenJobNo);
     QVariantList documents, reminder;
-    integrationServices().ShowTransactionDocuments = [&](int owner, int key, const QString& acCode, QWidget*) {
-        documents = {owner, key, acCode};
-    };
-    integrationServices().ShowQuickReminder = [&](const QString& text, const QString& remarks, const QString& package,
-                                                  int voucherNo, int tranNo, int tranCode, const QDate& date) {
-        reminder = {text, remarks, package, voucherNo, tranNo, tranCode, date};
-    };
+    testkit::recordDocumentsAndReminders(documents, reminder);
     EXPECT_EQ(click(screen->btnDocuments), QStringList());
     EXPECT_EQ(documents, QVariantList({70, OpenJobKey, QString()}));
     EXPECT_EQ(trigger(screen->Reminder1), QStringList());
