@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QRadioButton>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -227,7 +229,27 @@ void TS_TranBaseForm::showOnce()
     if (shown_)
         return;
     shown_ = true;
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
     FormShow();
+}
+
+bool TS_TranBaseForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier))
+        return QWidget::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool singleLine = qobject_cast<ui::DbLineEditBase*>(widget) || qobject_cast<ui::DbDateEdit*>(widget) ||
+                            qobject_cast<ui::DbLookupCombo*>(widget) ||
+                            (qobject_cast<QRadioButton*>(widget) && qobject_cast<ui::DbRadioGroup*>(widget->parentWidget()));
+    if (!singleLine)
+        return QWidget::eventFilter(watched, event);
+    focusNextPrevChild(true);
+    return true;
 }
 
 void TS_TranBaseForm::FormShow()

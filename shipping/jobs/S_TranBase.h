@@ -110,6 +110,9 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // FormKeyPress: Enter in a single-line editor (text, date, radio group, lookup) moves on to
+    // the next control; in memos and grids it keeps its own meaning.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showOnce();

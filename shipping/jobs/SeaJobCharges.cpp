@@ -141,6 +141,7 @@ void TS_SeaJobForm::RefreshInvoiceList()
                                                           ? DetSource()->FieldByName(QStringLiteral("SLNO")).AsInteger()
                                                           : 0);
     cdsInvoices.Open();
+    cdsInvoices.FieldByName(QStringLiteral("TOTAL_AMOUNT")).SetDisplayFormat(amountFormat_);
 }
 
 void TS_SeaJobForm::SetAmountFormats(const QString& currCode)
@@ -148,10 +149,16 @@ void TS_SeaJobForm::SetAmountFormats(const QString& currCode)
     static const char* const formats[] = {"", "0.0", "0.00", "0.000", "0.0000"};
     const int decimals = currCode.isEmpty() ? 2 : dmAccounts().GetDecimal(currCode);
     const QString format = decimals >= 1 && decimals <= 4 ? QLatin1String(formats[decimals]) : QString();
+    amountFormat_ = format;
     ClientDataSet& charges = *SubDetSource();
     for (const char* amount : {"BUYAMOUNT", "BAMOUNT", "SELLAMOUNT", "SAMOUNT", "profit"})
-        if (platform::db::Field* f = charges.FindField(QLatin1String(amount)))
+        if (platform::db::Field* f = charges.FindField(QLatin1String(amount))) {
             f->SetDisplayFormat(format);
+            f->SetEditFormat(format);
+        }
+    if (platform::db::Field* total = cdsInvoices.FindField(QStringLiteral("TOTAL_AMOUNT")))
+        total->SetDisplayFormat(format);
+    grdCharges->update();
 }
 
 void TS_SeaJobForm::btnChargesAddClick()

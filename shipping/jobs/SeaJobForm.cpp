@@ -50,6 +50,12 @@ TS_SeaJobForm::TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* pa
     Panel3->layout()->addWidget(fieldColumns(ActiveSource(), layout.header, 2, Panel3));
     buildHousePanel(layout);
     buildPages(layout);
+    // The booking party hands the focus to the shipper's search, the notes to a new house.
+    focusAfter(QStringLiteral("INVOICE_TO"), btnShipper);
+    if (auto* notes = editorAs<QPlainTextEdit>(QStringLiteral("FREIGHT_DESC"))) {
+        notes->setTabChangesFocus(true);
+        focusAfter(QStringLiteral("FREIGHT_DESC"), btnAdd);
+    }
 
     Attachments1 = OptionsPopup->addAction(QStringLiteral("Attachments"));
     bindAction(Attachments1, [this] { btnDocumentsClick(); });
@@ -85,6 +91,13 @@ QWidget* TS_SeaJobForm::editorOf(const QString& field) const
         if (QWidget* editor = panel->editor(field))
             return editor;
     return nullptr;
+}
+
+void TS_SeaJobForm::focusAfter(const QString& field, QWidget* target)
+{
+    for (ui::FieldPanel* panel : panels_)
+        if (panel->editor(field))
+            panel->setFocusAfter(field, target);
 }
 
 QWidget* TS_SeaJobForm::fieldColumns(ClientDataSet* dataSet, const std::vector<ui::FieldEditor>& fields, int columns,
@@ -222,11 +235,22 @@ void TS_SeaJobForm::buildPrintPage()
     grdPrintHouses = new ui::DataGrid(printPage);
     ui::setTag(grdPrintHouses, 1);
     grdPrintHouses->setDataSet(DetSource());
-    grdPrintHouses->setColumns({{.field = "ALPHA_CODE", .caption = "", .readOnly = true},
-                                {.field = "BL_NO", .caption = "B/L #", .readOnly = true},
-                                {.field = "SHIPPERNAME", .caption = "Shipper", .readOnly = true},
-                                {.field = "CONSIGNEENAME", .caption = "Consignee", .readOnly = true},
-                                {.field = "DESC_GOODS", .caption = "Description of Goods", .readOnly = true}});
+    // The parties by their customer names; import houses show their delivery orders too.
+    ClientDataSet* customers = &dmShippingLkp().qryConsigneeL;
+    std::vector<ui::GridColumn> columns = {
+        {.field = "ALPHA_CODE", .caption = "", .readOnly = true},
+        {.field = "BL_NO", .caption = "B/L #", .readOnly = true},
+        {.field = "SHIPPER_KEY", .caption = "Shipper", .readOnly = true, .editor = ui::ColumnEditor::Lookup,
+         .lookup = customers, .lookupKeyField = "SHIPCUSTKEY", .lookupListField = "CUSTNAME", .showListText = true},
+        {.field = "CONS_KEY", .caption = "Consignee", .readOnly = true, .editor = ui::ColumnEditor::Lookup,
+         .lookup = customers, .lookupKeyField = "SHIPCUSTKEY", .lookupListField = "CUSTNAME", .showListText = true},
+        {.field = "DESC_GOODS", .caption = "Description of Goods", .readOnly = true}};
+    if (family_ == JobFamily::SeaImport) {
+        columns.push_back({.field = "DO_NO", .caption = "DO #", .readOnly = true});
+        columns.push_back({.field = "DO_DATE", .caption = "DO Date", .readOnly = true});
+    }
+    columns.push_back({.field = "SLNO", .visible = false});
+    grdPrintHouses->setColumns(columns);
     grdPrintHouses->setCheckBoxSelection(true);
     layout->addWidget(grdPrintHouses, 2);
     auto* buttons = new QWidget(printPage);

@@ -125,6 +125,8 @@ private:
     QWidget* fieldColumns(platform::db::ClientDataSet* dataSet, const std::vector<ui::FieldEditor>& fields, int columns,
                           QWidget* parent);
     std::vector<ui::FieldPanel*> panels_;
+    // Tab (or Enter) from the field's editor goes to the target.
+    void focusAfter(const QString& field, QWidget* target);
     void buildHousePanel(const Layout& layout);
     void buildPages(const Layout& layout);
     void buildChargesPage();
@@ -139,6 +141,7 @@ private:
     Layout layout_;
     bool summing_ = false;
     QString shownSellingCurrency_;
+    QString amountFormat_;  // the job currency's amounts, as SetAmountFormats set them
 };
 
 // The charge lines of a sea house in the grid: particulars, buying, selling and profit; chargeTag

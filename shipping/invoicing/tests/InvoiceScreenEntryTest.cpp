@@ -15,6 +15,7 @@
 #include "shipping/invoicing/S_InvBase.h"
 #include "shipping/masters/nSearch.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/RecordedServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -198,13 +199,7 @@ TEST_F(InvoiceScreenEntry, DocumentsReminderAndNewCustomerGoToTheirServices)
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 
     QVariantList documents, reminder;
-    integrationServices().ShowTransactionDocuments = [&](int owner, int key, const QString& acCode, QWidget*) {
-        documents = {owner, key, acCode};
-    };
-    integrationServices().ShowQuickReminder = [&](const QString& text, const QString& remarks, const QString& package,
-                                                  int voucherNo, int tranNo, int tranCode, const QDate& date) {
-        reminder = {text, remarks, package, voucherNo, tranNo, tranCode, date};
-    };
+    testkit::recordDocumentsAndReminders(documents, reminder);
     EXPECT_EQ(click(screen->btnDocuments), QStringList());
     EXPECT_EQ(documents, QVariantList({1, hdr("TRAN_NO").AsInteger(), Customer}));
     EXPECT_EQ(session.runAsUserAction([screen] { screen->Reminder1->trigger(); }), QStringList());

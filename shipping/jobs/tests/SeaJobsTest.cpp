@@ -15,12 +15,16 @@
 #include "shipping/core/S_DataModule.h"
 #include "shipping/core/S_LkpDataModule.h"
 #include "shipping/invoicing/S_InvBase.h"
+#include "accounts/core/dmAccounts.h"
+#include "app/shared/Session.h"
+#include "integrations/services/IntegrationServices.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
 #include "shipping/jobs/JobLoading.h"
 #include "shipping/jobs/S_SeaExport.h"
 #include "shipping/masters/nSearch.h"
 #include "shipping/jobs/S_SeaImport.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/RecordedServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +36,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+
+#include <tuple>
 
 using platform::db::ClientDataSet;
 using platform::db::DataSetState;
@@ -321,23 +327,26 @@ TEST_F(SeaJobsTest, NavigationStaysWithinTheJobsOfTheType)
 TEST_F(SeaJobsTest, TheCustomersRateFillsAChargeOrOverwritesTheOneOnTheHouse)
 {
     exec("UPDATE S_CHARGE SET SITAG = 'Y' WHERE CHARGEKEY = 2");
-    exec("INSERT INTO S_CUSTRATE (CHARGEKEY, ORIGIN_PORTKEY, DEST_PORTKEY, COMMKEY, AC_CODE, BUYAMOUNT, SELLAMOUNT) "
-         "VALUES (2, 0, 0, 0, ?, 40, 90)",
+    exec("INSERT INTO S_CUSTRATE (CHARGEKEY, ORIGIN_PORTKEY, DEST_PORTKEY, COMMKEY, AC_CODE, BUYAMOUNT, SELLAMOUNT, SAC_CODE) "
+         "VALUES (2, 0, 0, 0, ?, 40, 90, '12030003')",
          {Customer});
     screen->LoadJob(OpenJobNo);
     ASSERT_TRUE(click(screen->btnEdit).isEmpty());
     set(houses(), "INVOICE_TO", Customer);
     for (int pick = 0; pick < 2; ++pick) {
         int offered = 0;
-        session.answers().handleModal([&offered](QDialog& dialog) {
+        QString creditor;
+        session.answers().handleModal([&offered, &creditor](QDialog& dialog) {
             ui::DataGrid& grid = *static_cast<TSearchExForm&>(dialog).cxgrdSearch;
             offered = grid.shownRowCount();
+            creditor = grid.gridModel()->index(0, grid.columnOf("CREDITOR")).data().toString();
             grid.view()->selectionModel()->setCurrentIndex(grid.gridModel()->index(0, 0), QItemSelectionModel::ClearAndSelect |
                                                                                              QItemSelectionModel::Rows);
             static_cast<TSearchExForm&>(dialog).btnOk->click();
         });
         click(screen->btnCustomerRate);
         EXPECT_EQ(offered, 1);
+        EXPECT_EQ(creditor, value("SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = '12030003'").toString().trimmed());
         if (pick == 0)
             set(charges(), "BUYRATE", 1);  // typed over, the rate comes back with the second pick
     }
@@ -346,6 +355,7 @@ TEST_F(SeaJobsTest, TheCustomersRateFillsAChargeOrOverwritesTheOneOnTheHouse)
     EXPECT_DOUBLE_EQ(charges().FieldByName("BUYRATE").AsFloat(), 40);
     EXPECT_DOUBLE_EQ(charges().FieldByName("SELLRATE").AsFloat(), 90);
     EXPECT_EQ(charges().FieldByName("SELL_UOM_CODE").AsString(), "Nos");
+    EXPECT_EQ(charges().FieldByName("CR_AC_CODE").AsString(), "12030003");
 }
 
 TEST_F(SeaJobsTest, AShipperPickedFromTheCustomersFillsTheHouse)
@@ -362,4 +372,125 @@ TEST_F(SeaJobsTest, AShipperPickedFromTheCustomersFillsTheHouse)
     EXPECT_EQ(houses().FieldByName("SHIPPER_KEY").AsInteger(), 50);
     EXPECT_EQ(houses().FieldByName("SHIPPERNAME").AsString(), "BLUE OC...");
     EXPECT_TRUE(houses().FieldByName("SHIPPER").AsString().startsWith("BLUE OCEAN TRADING"));
+}
+
+TEST_F(SeaJobsTest, ThePrintPageNamesThePartiesAndAHouseWithoutDeliveryOrderIsOfferedOne)
+{
+    exec("INSERT INTO S_SHIPCUSTOMER (SHIPCUSTKEY, CUSTNAME, CITY) VALUES (50, 'BLUE OCEAN TRADING', 'DUBAI')");
+    exec("UPDATE S_SEADET SET SHIPPER_KEY = 50, DO_NO = 31, DO_DATE = '2023-03-05' WHERE JOB_KEY = ? AND SLNO = 2",
+         {OpenJobKey});
+    dmShippingLkp().OpenLists();
+    screen->LoadJob(OpenJobNo);
+    ui::DataGrid& grid = *screen->grdPrintHouses;
+    const auto cell = [&grid](int row, const char* field) {
+        return grid.gridModel()->index(row, grid.columnOf(field)).data().toString();
+    };
+    EXPECT_EQ(cell(1, "SHIPPER_KEY"), "BLUE OCEAN TRADING");
+    EXPECT_EQ(cell(1, "DO_NO"), "31");
+    EXPECT_FALSE(cell(1, "DO_DATE").isEmpty());
+    EXPECT_TRUE(cell(0, "DO_NO").isEmpty());
+
+    // The first house has no delivery order: declined, nothing prints; accepted, it is numbered.
+    std::vector<PrintCall> calls;
+    SetShippingReports(std::make_unique<RecordingReports>(calls));
+    tickAllHouses(*screen);
+    session.answers().clear();
+    session.answers().answer(ui::MsgButton::No);
+    EXPECT_EQ(trigger(menuItem(screen->btnPrintDO, "Addressed to Consignee")),
+              QStringList{"Do you want to Generate Delivery Order"});
+    EXPECT_TRUE(calls.empty());
+    session.answers().answer(ui::MsgButton::Yes);
+    EXPECT_EQ(trigger(menuItem(screen->btnPrintDO, "Addressed to Consignee")),
+              QStringList{"Do you want to Generate Delivery Order"});
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].code + calls[0].addrTo, "DO-1C");
+    EXPECT_GT(value("SELECT DO_NO FROM S_SEADET WHERE JOB_KEY = ? AND SLNO = 1", {OpenJobKey}).toInt(), 0);
+    houses().Cancel();
+    SetShippingReports(nullptr);
+
+    TS_SeaExportForm* job = openExport();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->grdPrintHouses->columnSpec("DO_NO"), nullptr) << "export houses have no delivery orders";
+    EXPECT_NE(job->grdPrintHouses->columnSpec("CONS_KEY"), nullptr);
+}
+
+TEST_F(SeaJobsTest, AttachmentsRemindersAndTheCashMemoLeaveFromTheJob)
+{
+    screen->LoadJob(OpenJobNo);
+    QVariantList documents, reminder;
+    testkit::recordDocumentsAndReminders(documents, reminder);
+    EXPECT_EQ(click(screen->btnDocuments), QStringList());
+    EXPECT_EQ(documents, QVariantList({70, OpenJobKey, QString()}));
+    EXPECT_EQ(trigger(screen->Reminder1), QStringList());
+    EXPECT_EQ(reminder, QVariantList({"JOB# " + OpenJobNo, QString(), "SP", 0, OpenJobKey, 0, QDate(2023, 3, 1)}));
+    TS_SeaExportForm* job = openExport();
+    ASSERT_NE(job, nullptr);
+    job->LoadJob(QString());
+    documents.clear();
+    EXPECT_EQ(trigger(job->Attachments1), QStringList());
+    EXPECT_TRUE(documents.isEmpty()) << "no job, nothing to attach to";
+    // The program's own attachment screen: the scratch company has no document database, which
+    // is said in a message, and nothing ends.
+    resetIntegrationServices();
+    const QStringList refused = click(screen->btnDocuments);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.front().contains("document database")) << refused.front().toStdString();
+
+    // A house without a cash memo opens a new one, handed the job and the house.
+    ASSERT_TRUE(click(screen->btnGenerateCashMemo).isEmpty());
+    EXPECT_EQ(gvFormCaption, "Cash Memo");
+    TS_InvBaseForm* memo = session.main().CurrentPage()->findChild<TS_InvBaseForm*>();
+    ASSERT_NE(memo, nullptr);
+    ClientDataSet& inv = dmShipping().cdsInvHdr;
+    EXPECT_EQ(inv.State(), DataSetState::Insert);
+    EXPECT_EQ(inv.FieldByName("TRAN_CODE").AsInteger(), 21);
+    EXPECT_EQ(inv.FieldByName("JOB_NO").AsString(), OpenJobNo);
+    EXPECT_EQ(inv.FieldByName("HOUSE_KEY").AsInteger(), houses().FieldByName("SLNO").AsInteger());
+    EXPECT_EQ(click(screen->btnGenerateCashMemo),
+              QStringList{"Invoice or Cash Memo or Credit Note or Debit Note screen is already open!\nPlease close and try again"});
+    session.runAsUserAction([memo] { memo->btnUndoClick(); });
+    const QStringList closed = session.runAsUserAction([memo] { memo->close(); });
+    EXPECT_TRUE(closed.isEmpty()) << closed.join('|').toStdString();
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(SeaJobsTest, AmountsShowTheDecimalsOfTheJobsCurrency)
+{
+    exec("UPDATE CURRENCY SET DECIMALS = 3 WHERE CURRENCY_CODE = 'KWD'");
+    exec("UPDATE S_SEAHDR SET CURR_CODE = 'KWD' WHERE JOB_KEY = ?", {OpenJobKey});
+    dmAccounts().cdsCurrencyL.Close();
+    screen->LoadJob(OpenJobNo);
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    ASSERT_TRUE(click(screen->btnChargesAdd).isEmpty());
+    set(charges(), "CHARGEKEY", 2);
+    set(charges(), "VOL_WT_NO", 2);
+    set(charges(), "BUYRATE", 12.5);
+    charges().Post();
+    EXPECT_EQ(screen->grdCharges->summaryText("BUYAMOUNT"), "25.000");
+    EXPECT_EQ(screen->cdsInvoices.FieldByName("TOTAL_AMOUNT").DisplayFormat(), "0.000");
+    click(screen->btnUndo);
+    screen->LoadJob(PostedJobNo);
+    EXPECT_EQ(screen->cdsInvoices.FieldByName("TOTAL_AMOUNT").DisplayFormat(), "0.00");
+}
+
+TEST_F(SeaJobsTest, TheBookingPartyHandsTheFocusToTheShipperAndTheNotesToANewHouse)
+{
+    screen->window()->show();
+    screen->LoadJob(OpenJobNo);
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    QWidget* party = screen->pnlHouse->editor("INVOICE_TO");
+    QWidget* notes = screen->editorOf("FREIGHT_DESC");
+    ASSERT_TRUE(party && notes);
+    // Enter moves on from a single-line editor as Tab does; in a memo it starts a new line.
+    const std::tuple<QWidget*, Qt::Key, QWidget*> moves[] = {{party, Qt::Key_Tab, screen->btnShipper},
+                                                             {party, Qt::Key_Return, screen->btnShipper},
+                                                             {notes, Qt::Key_Tab, screen->btnAdd},
+                                                             {notes, Qt::Key_Return, notes}};
+    for (const auto& [from, key, to] : moves) {
+        from->setFocus();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        QApplication::sendEvent(from, &press);
+        EXPECT_EQ(screen->focusWidget(), to) << to->objectName().toStdString() << " " << key;
+    }
+    EXPECT_TRUE(static_cast<QPlainTextEdit*>(notes)->toPlainText().contains('\n'));
 }
