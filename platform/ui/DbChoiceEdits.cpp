@@ -2,6 +2,7 @@
 
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/ui/Messages.h"
 
 #include <QCompleter>
 #include <QHeaderView>
@@ -202,6 +203,15 @@ void DbLookupCombo::applySearchColumn()
         return;
     const int searched = lookupModel_ && !searchField_.isEmpty() ? lookupModel_->columnOf(searchField_) : -1;
     completer()->setCompletionColumn(searched >= 0 ? searched : modelColumn());
+}
+
+void DbLookupCombo::showPopup()
+{
+    if (locked())
+        return;
+    if (beforeDropDown_)
+        Guarded(beforeDropDown_);
+    DbComboBase::showPopup();
 }
 
 void DbLookupCombo::focusOutEvent(QFocusEvent* event)

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include <functional>
+
 namespace platform::db {
 class DataSetModel;
 }
@@ -90,6 +92,10 @@ public:
     // box) contains what is typed; leaving the box takes the row whose shown text was typed in
     // full, else shows the field's row again.
     void setContainsSearch(bool on, const QString& searchField = {});
+    // Runs each time the drop-down opens, before the list is shown (for instance to read the
+    // lookup again); an error it raises is shown and the list opens as it was.
+    void setBeforeDropDown(std::function<void()> handler) { beforeDropDown_ = std::move(handler); }
+    void showPopup() override;
 
 protected:
     bool locked() const override { return screenReadOnly_ || !link_.canModify(); }
@@ -106,6 +112,7 @@ private:
     platform::db::DataSetModel* lookupModel_ = nullptr;
     QString keyField_;
     QStringList listFields_;
+    std::function<void()> beforeDropDown_;
     bool screenReadOnly_ = false;
     bool loading_ = false;
 };

@@ -51,6 +51,7 @@ QWidget* createFieldEditor(QWidget* parent, platform::db::ClientDataSet* dataSet
         auto* combo = new DbLookupCombo(parent);
         if (spec.lookup)
             combo->setLookup(spec.lookup, spec.lookupKeyField, spec.lookupListFields);
+        combo->setBeforeDropDown(spec.beforeDropDown);
         combo->bind(dataSet, spec.field);
         editor = combo;
         break;

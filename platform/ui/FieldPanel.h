@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 namespace platform::db {
@@ -35,6 +36,7 @@ struct FieldEditor {
     platform::db::ClientDataSet* lookup = nullptr;
     QString lookupKeyField{};
     QString lookupListFields{};          // "CODE;NAME": the first is shown in the box
+    std::function<void()> beforeDropDown{};  // lookup: runs each time its list drops down
     QStringList items{};                 // combo: the values listed
     std::vector<ChoiceItem> choices{};   // radio group and image combo
     int columns = 1;                     // radio group: columns of buttons

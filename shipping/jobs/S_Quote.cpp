@@ -123,10 +123,15 @@ TS_QuoteForm::TS_QuoteForm(QWidget* parent) : QWidget(parent)
         {{.field = "QUOTE_NO", .caption = "Quote No"},
          {.field = "QUOTE_DATE", .caption = "Date", .kind = ui::EditorKind::Date},
          {.field = "VALIDITY_DATE", .caption = "Valid till", .kind = ui::EditorKind::Date},
+         // Dropping a party picker down reads its list again, so that customers entered elsewhere
+         // since the screen opened are there to pick.
          {.field = "AC_CODE", .caption = "Customer", .kind = ui::EditorKind::Lookup, .lookup = &dm.cdsCustomerL,
-          .lookupKeyField = "AC_CODE", .lookupListFields = "AC_NAME;AC_CODE"},
+          .lookupKeyField = "AC_CODE", .lookupListFields = "AC_NAME;AC_CODE", .beforeDropDown = [&dm] { dm.OpenCustomerL(); }},
          {.field = "SHIPPERKEY", .caption = "Shipper", .kind = ui::EditorKind::Lookup, .lookup = &lkp.qryConsigneeL,
-          .lookupKeyField = "SHIPCUSTKEY", .lookupListFields = "CUSTNAME"},
+          .lookupKeyField = "SHIPCUSTKEY", .lookupListFields = "CUSTNAME", .beforeDropDown = [&dm, &lkp] {
+              dm.OpenCustomerL();
+              ReopenDataSet(lkp.qryConsigneeL);
+          }},
          {.field = "JOB_TYPE", .caption = "Job Type", .kind = ui::EditorKind::Lookup, .lookup = &lkp.cdsJobNoL,
           .lookupKeyField = "JOB_TYPE", .lookupListFields = "JOB_DESC;JOB_TYPE"},
          {.field = "CURR_CODE", .caption = "Currency", .kind = ui::EditorKind::Lookup, .lookup = &lkp.cdsCurrencyL,

@@ -53,7 +53,7 @@ std::unique_ptr<ReportLayout> QuoteVoucherLayout()
     const QString head = QuoteHeader;
     auto layout = finrpt::newLayout(QStringLiteral("Quote"), QuoteCharges);
     ReportBand& title = layout->title;
-    title.heightMm = 84;
+    title.heightMm = 89;
     companyBlock(title, head, pageWidth);
     auto& heading = label(title, QStringLiteral("lblQuoteTitle"), QStringLiteral("QUOTATION"), 0, 28, pageWidth);
     heading.font.setBold(true);
@@ -80,7 +80,10 @@ std::unique_ptr<ReportLayout> QuoteVoucherLayout()
     captioned(title, QStringLiteral("CustomerFax"), "Fax:", head, "FACSIMILE", 0, 67, 105);
     captioned(title, QStringLiteral("CustomerContact"), "Contact:", head, "CONTACT_PERSON", 0, 72, 105);
     captioned(title, QStringLiteral("QuoteConsignee"), "Consignee:", head, "CONSIGNEE", 0, 77, 105);
-    memo(title, QStringLiteral("HeaderNarration"), head, "HEADER_NARRATION", 82, 2);
+    // The opening text starts below the consignee and grows downwards; the empty strip under it
+    // moves down with it and keeps it clear of the column headings.
+    memo(title, QStringLiteral("HeaderNarration"), head, "HEADER_NARRATION", 84, 2);
+    label(title, QStringLiteral("HeaderNarrationGap"), QString(), 0, 86.5, pageWidth).boundsMm.setHeight(2.5);
 
     addLineColumns(*layout, quoteColumns);
 

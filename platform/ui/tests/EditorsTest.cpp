@@ -2,11 +2,13 @@
 #include "platform/ui/DbChoiceEdits.h"
 #include "platform/ui/DbEdits.h"
 #include "platform/ui/DialogHook.h"
+#include "platform/ui/FieldPanel.h"
 
 #include <QApplication>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -205,4 +207,51 @@ TEST(DataAwareEditors, LookupComboWithContainsSearchListsWhatContainsTheTextType
     // Read-only by the screen: nothing can be typed.
     combo.setEditorReadOnly(true);
     EXPECT_TRUE(combo.lineEdit()->isReadOnly());
+}
+
+TEST(DataAwareEditors, LookupComboRunsItsBeforeDropDownEachTimeItOpens)
+{
+    ClientDataSet lookup;
+    uitest::fillSample(lookup);
+    ClientDataSet ds;
+    oneCode(ds, "A");
+    ds.Edit();
+
+    // Declared on the field: each opening reads the list again, so a row added elsewhere since
+    // the last opening is there to pick.
+    int opened = 0;
+    bool fail = false;
+    const FieldEditor spec{.field = "CODE", .kind = EditorKind::Lookup, .lookup = &lookup, .lookupKeyField = "CODE",
+                           .lookupListFields = "NAME;CODE", .beforeDropDown = [&] {
+                               ++opened;
+                               if (fail)
+                                   throw std::runtime_error("list not read");
+                               lookup.Append();
+                               lookup.FieldByName("CODE").SetValue(QStringLiteral("E%1").arg(opened));
+                               lookup.FieldByName("NAME").SetValue(QStringLiteral("Echo %1").arg(opened));
+                               lookup.Post();
+                           }};
+    std::unique_ptr<QWidget> editor(createFieldEditor(nullptr, &ds, spec));
+    auto* combo = qobject_cast<DbLookupCombo*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(opened, 0);
+    combo->showPopup();
+    combo->hidePopup();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(combo->count(), 5);
+    EXPECT_TRUE(combo->pickKey("E1"));
+    EXPECT_EQ(combo->currentText(), "Echo 1");
+
+    // An error of the handler is shown; the list opens as it was.
+    DialogAnswers answers;
+    fail = true;
+    combo->showPopup();
+    combo->hidePopup();
+    EXPECT_EQ(answers.texts(), QStringList({"list not read"}));
+    EXPECT_EQ(combo->count(), 5);
+
+    // Locked, the box neither opens nor reads its list.
+    combo->setEditorReadOnly(true);
+    combo->showPopup();
+    EXPECT_EQ(opened, 2);
 }

@@ -13,6 +13,7 @@
 #include "shipping/invoicing/S_VchPrnDlg.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
 #include "shipping/jobs/S_Quote.h"
+#include "shipping/jobs/S_SeaImport.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
@@ -79,7 +80,6 @@ protected:
         EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
         screen = qobject_cast<TS_QuoteForm*>(opened.screen);
         ASSERT_NE(screen, nullptr);
-        provideJobScreen(QStringLiteral("TS_SeaImportForm"));
         provideJobScreen(QStringLiteral("TS_MiscellaniousForm"));
         provideJobScreen(QStringLiteral("TS_AirImportForm"));
     }
@@ -262,10 +262,29 @@ TEST_F(QuoteTest, ARefusedSaveWritesNothingAndKeepsTheEntry)
     EXPECT_EQ(value("SELECT COUNT(*) FROM S_QUOTECHARGES").toInt(), 2);
 }
 
+TEST_F(QuoteTest, ThePartyPickersReadTheirListsAgainWhenDroppedDown)
+{
+    ASSERT_EQ(click(screen->btnNew), QStringList());
+    auto* shipper = screen->pnlHeader->editorAs<ui::DbLookupCombo>(QStringLiteral("SHIPPERKEY"));
+    ASSERT_NE(shipper, nullptr);
+    // Entered by another screen or user after the quotation screen read its lists.
+    exec("INSERT INTO S_SHIPCUSTOMER (SHIPCUSTKEY, CUSTNAME, ADDRESS1) VALUES (9003, 'LATE SHIPPER CO', 'QUAY 3')");
+    EXPECT_FALSE(shipper->pickKey(9003));
+    EXPECT_EQ(session.runAsUserAction([shipper] {
+        shipper->showPopup();
+        shipper->hidePopup();
+    }), QStringList());
+    EXPECT_TRUE(shipper->pickKey(9003));
+    EXPECT_EQ(h("SHIPPERKEY").AsInteger(), 9003);
+    EXPECT_EQ(shipper->currentText(), "LATE SHIPPER CO");
+}
+
 TEST_F(QuoteTest, SavedPrintedAndTurnedIntoASeaJobThatOpensWithItsCharges)
 {
     newQuote(QStringLiteral("SI"), QStringLiteral("ACME TRADING LLC\rPO BOX 1"), 3);
     h("HEADER_NARRATION").SetValue(QStringLiteral("<p>  Dear Sir,</p><p><b>Handle with care</b></p>"));
+    h("FOOTER_NARRATION").SetValue(QStringLiteral("<p>Terms: payment within 30 days.</p><p>Rates exclude duties.</p>"
+                                                  "<p>Subject to space.</p><p>Valid for one shipment.</p>"));
     EXPECT_EQ(click(screen->btnSave), QStringList());
     const int quoteKey = value("SELECT QUOTE_KEY FROM S_QUOTEHDR").toInt();
     EXPECT_TRUE(value("SELECT HEADER_NARRATION FROM S_QUOTEHDR").toString().contains("<b>Handle with care</b>"));
@@ -283,6 +302,19 @@ TEST_F(QuoteTest, SavedPrintedAndTurnedIntoASeaJobThatOpensWithItsCharges)
     for (const char* expected : {"QUOTATION", "Quote No.:        1", "Ocean freight", "Handling", "Handle with care"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("<b>")) << "the formatted text prints as text, not as its markup";
+    // The opening text between the parties and the lines, the closing text between the totals
+    // and the signatures, each on lines of its own.
+    const QStringList printed = text.split(u'\n');
+    auto lineOf = [&printed](const char* start) {
+        for (int n = 0; n < printed.size(); ++n)
+            if (printed[n].trimmed().startsWith(QLatin1String(start)))
+                return n;
+        return -1;
+    };
+    const char* order[] = {"Consignee:", "Dear Sir,", "Handle with care", "#", "1 ", "In base currency",
+                           "Terms: payment within 30 days.", "Valid for one shipment.", "Prepared by:"};
+    for (size_t n = 1; n < std::size(order); ++n)
+        EXPECT_LT(lineOf(order[n - 1]), lineOf(order[n])) << order[n - 1] << " / " << order[n] << "\n" << text.toStdString();
 
     ASSERT_EQ(click(screen->btnEdit), QStringList());
     const QStringList shown = createJob();
@@ -324,8 +356,19 @@ TEST_F(QuoteTest, SavedPrintedAndTurnedIntoASeaJobThatOpensWithItsCharges)
     }
     EXPECT_FALSE(charges.next());
 
-    // The sea import screen opened through the shipping menu, captioned after the job type.
-    EXPECT_NE(jobScreen("SI", "Sea Import"), nullptr);
+    // The sea import screen opened through the shipping menu, captioned after the job type,
+    // showing the new job with its house and its charges.
+    auto* sea = qobject_cast<TS_SeaImportForm*>(jobScreen("SI", "Sea Import"));
+    ASSERT_NE(sea, nullptr);
+    EXPECT_EQ(sea->ActiveSource()->FieldByName(QStringLiteral("JOB_NO")).AsString(), jobNo);
+    EXPECT_EQ(sea->DetSource()->RecordCount(), 1);
+    EXPECT_EQ(sea->DetSource()->FieldByName(QStringLiteral("CONSIGNEENAME")).AsString(), "ACME TR...");
+    ASSERT_EQ(sea->SubDetSource()->RecordCount(), 3);
+    EXPECT_EQ(sea->grdCharges->view()->model()->rowCount(), 3);
+    double shownTotal = 0;
+    for (int row = 0; row < sea->SubDetSource()->ViewCount(); ++row)
+        shownTotal += sea->SubDetSource()->ValueAt(row, sea->SubDetSource()->FieldByName(QStringLiteral("SELLAMOUNT"))).toDouble();
+    EXPECT_DOUBLE_EQ(shownTotal, 12.5 * 3 + 40 * 3 + 12.5 * 3);
     EXPECT_FALSE(screen->btnCreateJob->isHidden());
 
     // Again: only the job screen; nothing is written and no number drawn.
