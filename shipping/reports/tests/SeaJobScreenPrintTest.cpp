@@ -5,7 +5,6 @@
 #include "shipping/jobs/S_SeaExport.h"
 #include "shipping/jobs/S_SeaImport.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
-#include "testkit/PdfTools.h"
 
 #include <QAction>
 #include <QMenu>
