@@ -127,8 +127,30 @@ double companyHeader(ReportBand& band, double left, double top, double width, Qt
     return 20;
 }
 
+namespace {
+
+// The sum of the amount column in the band, over the records since the start of the group named,
+// or of the table when none is.
+VariableComponent& amountSum(ReportBand& band, const ChargeColumn& c, double x, double top, const QString& group)
+{
+    const QString name = (group.isEmpty() ? QStringLiteral("Tot") : QStringLiteral("Grp")) + QLatin1String(c.column);
+    auto& sum = band.add<VariableComponent>(name, QRectF(x + 1, top, c.width - 2, 5));
+    sum.data = {QString(), QLatin1String(c.column)};
+    if (!group.isEmpty()) {
+        sum.reset = ResetScope::Group;
+        sum.resetGroup = group;
+    }
+    sum.displayFormat = QStringLiteral("#,0.00");
+    sum.tag = AmountTag;
+    sum.alignment = Qt::AlignRight | Qt::AlignTop;
+    setPoints(sum, 8.5);
+    return sum;
+}
+
+} // namespace
+
 double chargesTable(ReportBand& band, const QString& pipeline, const std::vector<ChargeColumn>& columns, double left,
-                    double top, bool totals)
+                    double top, bool totals, ChargeLines lines)
 {
     double width = 0;
     for (const ChargeColumn& c : columns)
@@ -141,15 +163,29 @@ double chargesTable(ReportBand& band, const QString& pipeline, const std::vector
     charges.columnHeader.heightMm = 6;
     charges.detail.heightMm = 5;
     frame(charges.columnHeader, 0, 0, width, 6);
+    // Summed by the first column, a line prints at the end of each run of records sharing it.
+    const QString group = lines == ChargeLines::SummedByFirstColumn ? QStringLiteral("grpCharge") : QString();
+    ReportBand* line = &charges.detail;
+    if (!group.isEmpty()) {
+        line = &charges.addGroup(group, QLatin1String(columns.front().column)).footer;
+        line->heightMm = 5;
+        charges.detail.visible = false;
+    }
     double x = 0;
     for (const ChargeColumn& c : columns) {
         LabelComponent& caption = text(charges.columnHeader, QString(), QLatin1String(c.caption), x + 1, 1, c.width - 2);
         caption.font.setBold(true);
-        DBTextComponent& value = field(charges.detail, QLatin1String(c.column), x + 1, 0.3, c.width - 2, 4.5);
-        if (c.amount) {
-            caption.alignment = value.alignment = Qt::AlignRight | Qt::AlignTop;
-            value.displayFormat = QStringLiteral("#,0.00");
-            value.tag = AmountTag;
+        if (c.amount)
+            caption.alignment = Qt::AlignRight | Qt::AlignTop;
+        if (c.amount && !group.isEmpty()) {
+            amountSum(*line, c, x, 0.3, group);
+        } else {
+            DBTextComponent& value = field(*line, QLatin1String(c.column), x + 1, 0.3, c.width - 2, 4.5);
+            if (c.amount) {
+                value.alignment = Qt::AlignRight | Qt::AlignTop;
+                value.displayFormat = QStringLiteral("#,0.00");
+                value.tag = AmountTag;
+            }
         }
         x += c.width;
     }
@@ -159,16 +195,8 @@ double chargesTable(ReportBand& band, const QString& pipeline, const std::vector
         text(charges.summary, QString(), QStringLiteral("Total"), 1, 1.2, 40).font.setBold(true);
         x = 0;
         for (const ChargeColumn& c : columns) {
-            if (c.amount) {
-                auto& sum = charges.summary.add<VariableComponent>(QStringLiteral("Tot") + QLatin1String(c.column),
-                                                                   QRectF(x + 1, 1.2, c.width - 2, 5));
-                sum.data = {QString(), QLatin1String(c.column)};
-                sum.displayFormat = QStringLiteral("#,0.00");
-                sum.tag = AmountTag;
-                sum.alignment = Qt::AlignRight | Qt::AlignTop;
-                sum.font.setBold(true);
-                setPoints(sum, 8.5);
-            }
+            if (c.amount)
+                amountSum(charges.summary, c, x, 1.2, QString()).font.setBold(true);
             x += c.width;
         }
     }

@@ -74,9 +74,11 @@ struct ChargeColumn
     double width;
     bool amount;
 };
-// The charges of the current row as a table in the band, with totals of the amount columns
-// when totals is set; returns the top below it.
+enum class ChargeLines { Each, SummedByFirstColumn };
+// The charges of the current row as a table in the band, a line per charge or per run of charges
+// with the same first column (their amounts summed), with totals of the amount columns when
+// totals is set; returns the top below it.
 double chargesTable(report::ReportBand& band, const QString& pipeline, const std::vector<ChargeColumn>& columns,
-                    double left, double top, bool totals);
+                    double left, double top, bool totals, ChargeLines lines = ChargeLines::Each);
 
 } // namespace doc_layout

@@ -164,7 +164,7 @@ std::unique_ptr<ReportLayout> ArrivalNoticeLayout(const QString& name, const QSt
     box(d, QStringLiteral("Description of Goods"), col(mode == Mode::Air ? "ITEM_DESC" : "DESC_GOODS"), 0, top, PageWidth, 26);
     top += 29;
     top = chargesTable(d, ChargesPipeline(mode, true), {{"Charges", "CHARGENAME", 140, false}, {"Amount", "SELLAMOUNT", 50, true}},
-                       0, top, true);
+                       0, top, true, ChargeLines::SummedByFirstColumn);
     const char* words = mode == Mode::Air ? "AmtWrdsCrgArvAirRpt" : "AmtWrdsCrgArvRpt";
     memo(d, named(words), 0, top + 2, PageWidth, 10).font.setItalic(true);
     text(d, QStringLiteral("ForLabel"), QString(), 100, top + 16, 90, 5).alignment = Qt::AlignRight | Qt::AlignTop;

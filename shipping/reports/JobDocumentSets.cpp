@@ -215,14 +215,30 @@ void OpenCharges(ClientDataSet& charges, Mode mode, const QVariant& jobKey, cons
     charges.Open();
 }
 
-Money HouseChargeTotal(ClientDataSet& charges, int slno, const QString& field)
+Money HouseChargeTotal(const ClientDataSet& charges, int slno, const QString& field)
 {
+    // Read by row, so that a print walking the charges keeps its place.
     Money total;
-    for (charges.First(); !charges.Eof(); charges.Next())
-        if (charges.FieldByName(QStringLiteral("SLNO")).AsInteger() == slno)
-            total += Money::fromDouble(charges.FieldByName(field).AsFloat());
-    charges.First();
+    if (!charges.Active())
+        return total;
+    const platform::db::Field& house = charges.FieldByName(QStringLiteral("SLNO"));
+    const platform::db::Field& amount = charges.FieldByName(field);
+    for (int row = 0, rows = charges.RecordCount(); row < rows; ++row)
+        if (charges.ValueAt(row, house).toInt() == slno)
+            total += Money::fromDouble(charges.ValueAt(row, amount).toDouble());
     return total;
+}
+
+void DeclareHouseChargeTotal(ClientDataSet& rows, const ClientDataSet& charges, const QString& name,
+                             const QString& chargeField)
+{
+    if (rows.FindField(name))
+        return;
+    rows.AddCalcField(name, FieldType::Float);
+    rows.OnCalcFields = [&charges, name, chargeField](ClientDataSet& ds) {
+        const int slno = ds.FieldByName(QStringLiteral("SLNO")).AsInteger();
+        ds.FieldByName(name).SetValue(HouseChargeTotal(charges, slno, chargeField).toDouble());
+    };
 }
 
 void OpenContainers(ClientDataSet& containers, const QVariant& jobKey, const QList<int>& hbls)

@@ -34,8 +34,12 @@ void OpenAirArrivals(platform::db::ClientDataSet& rows, const QString& jobNo, co
 // with a positive selling amount when asked.
 void OpenCharges(platform::db::ClientDataSet& charges, Mode mode, const QVariant& jobKey, const QList<int>& hbls,
                  bool positiveSellingOnly);
-// The sum of a computed charge field over the charges of one house.
-Money HouseChargeTotal(platform::db::ClientDataSet& charges, int slno, const QString& field);
+// The sum of a charge field over the charges of one house; the charges' current row stays.
+Money HouseChargeTotal(const platform::db::ClientDataSet& charges, int slno, const QString& field);
+// A calculated field `name` of the rows, declared before they open: the sum of the charge field
+// over the charges of the row's house, as the charges set holds them when it is read.
+void DeclareHouseChargeTotal(platform::db::ClientDataSet& rows, const platform::db::ClientDataSet& charges,
+                             const QString& name, const QString& chargeField);
 void OpenContainers(platform::db::ClientDataSet& containers, const QVariant& jobKey, const QList<int>& hbls);
 void OpenDeliveries(platform::db::ClientDataSet& deliveries, const QVariant& jobKey, const QVariant& jobType);
 

@@ -140,6 +140,7 @@ void JobDocuments::PrintSeaJob(const QString& rptType, const QString& jobNo, con
                                const QString& addrTo, const QList<int>& hbls)
 {
     printing_ = nullptr;
+    DeclareHouseChargeTotal(cdsSeaJobs, cdsSeaJobCharges, QStringLiteral("TOTSELL_CHARGE"), QStringLiteral("netamount"));
     OpenSeaJobs(cdsSeaJobs, jobNo, jobType, hbls);
     cdsSeaJobs.First();
     const QVariant jobKey = valueOf(cdsSeaJobs, "JOB_KEY");

@@ -11,6 +11,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <map>
+
+using platform::db::ClientDataSet;
+
 namespace {
 
 const QList<int> HousesThreeAndOne = {3, 1};
@@ -101,6 +105,25 @@ TEST_F(SeaDocumentsTest, TheArrivalNoticeListsOnlyChargesWithASellingAmountAndTh
     EXPECT_TRUE(sea("Quote", "C", {1}).contains("TERMINAL HANDLING"));
     EXPECT_TRUE(sea("CAN", "C", {1}).contains("CARGO ARRIVAL NOTICE")) << "the arrival notice again after the quotation";
     EXPECT_FALSE(sea("CAN", "C", {1}).contains("TERMINAL HANDLING"));
+}
+
+TEST_F(SeaDocumentsTest, TheArrivalNoticeSumsEachRunOfOneChargeAndTheRowsCarryTheHousesSellingWithTax)
+{
+    exec("INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, SELLRATE, SELL_QTY, SELLAMOUNT, BUYAMOUNT, "
+         "TAX_CODE) VALUES (101, 1, 4, 903, 100, 1, 100, 0, 'V5')");
+    const QString notice = sea("CAN", "C", {1});
+    EXPECT_EQ(notice.count("DOCUMENTATION"), 1) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("334.50")) << "234.50 and 100.00 on one line";
+    EXPECT_TRUE(notice.contains("1,334.50")) << "the total";
+
+    // The selling amounts with their tax, per house, as the rows give them to a template.
+    sea("Quote", "C", {1, 3});
+    ClientDataSet& rows = dynamic_cast<ShippingReportModule&>(module()).jobDocuments().cdsSeaJobs;
+    std::map<int, double> totals;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        totals[rows.FieldByName("SLNO").AsInteger()] = rows.FieldByName("TOTSELL_CHARGE").AsFloat();
+    EXPECT_DOUBLE_EQ(totals[1], 1339.5) << "1000 + 0 + 234.50 + 100 with 5 % tax";
+    EXPECT_DOUBLE_EQ(totals[3], 70);
 }
 
 TEST_F(SeaDocumentsTest, TheBillsCarryTheFreightTermsTheGoodsTextAndTheReceiptPlace)
