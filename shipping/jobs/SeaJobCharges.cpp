@@ -171,7 +171,7 @@ void TS_SeaJobForm::btnCustomerRateClick()
     const auto key = [header](const char* column) {
         return header->FieldByName(QLatin1String(column)).AsInteger();
     };
-    const QString tag = layout_.chargeTag == QLatin1String("SETAG") ? QStringLiteral("c.setag") : QStringLiteral("c.sitag");
+    const QString tag = QStringLiteral("c.") + layout_.chargeTag.toLower();
     const QString sql =
         QStringLiteral("select c.chargename, c.narration, m.commdesc, c.uom_code, r.sac_code, a.ac_name as Creditor, "
                        "r.buyamount, r.sellamount, c.chargekey from s_charge c "
@@ -183,8 +183,8 @@ void TS_SeaJobForm::btnCustomerRateClick()
             .arg(tag);
     const QVariantMap params{{QStringLiteral("AC_CODE"), text(DetSource(), "INVOICE_TO")},
                              {QStringLiteral("JOB_CATKEY"), key("JOB_CATKEY")},
-                             {QStringLiteral("ORIGIN"), key("LOADING_PORTKEY")},
-                             {QStringLiteral("DEST"), key("DISCHARGE_PORTKEY")}};
+                             {QStringLiteral("ORIGIN"), header->FieldByName(layout_.originField).AsInteger()},
+                             {QStringLiteral("DEST"), header->FieldByName(layout_.destField).AsInteger()}};
     const QStringList keys = {QStringLiteral("chargekey"),  QStringLiteral("narration"),  QStringLiteral("uom_code"),
                               QStringLiteral("buyamount"),  QStringLiteral("sellamount"), QStringLiteral("commdesc"),
                               QStringLiteral("sac_code")};

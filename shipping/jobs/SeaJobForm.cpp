@@ -46,7 +46,7 @@ TS_SeaJobForm::TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* pa
     : TS_TranBaseForm(parent), family_(family), layout_(layout)
 {
     TdmShipping& dm = dmShipping();
-    bindSources(dm.SetsOf(family), QStringLiteral("EXCHRATE"));
+    bindSources(dm.SetsOf(family), layout.rateField);
     Panel3->layout()->addWidget(fieldColumns(ActiveSource(), layout.header, 2, Panel3));
     buildHousePanel(layout);
     buildPages(layout);
@@ -113,7 +113,8 @@ void TS_SeaJobForm::buildHousePanel(const Layout& layout)
     Panel5 = new QWidget(Panel4);
     auto* row = new QHBoxLayout(Panel5);
     std::vector<ui::FieldEditor> fields = {
-        {.field = "BL_NO", .caption = "House B/L #", .objectName = "HouseBlEdit", .charCase = ui::CharCase::Upper},
+        {.field = layout.houseNoField, .caption = layout.houseNoCaption, .objectName = "HouseBlEdit",
+         .charCase = ui::CharCase::Upper},
         {.field = "INVOICE_TO", .caption = "Booking Party", .kind = ui::EditorKind::Lookup,
          .objectName = "cxDBLookupComboBox7", .lookup = &dm.cdsCustomerL, .lookupKeyField = "AC_CODE",
          .lookupListFields = "AC_NAME;AC_CODE"}};
@@ -189,12 +190,14 @@ void TS_SeaJobForm::buildPages(const Layout& layout)
     pnlAdditional = fieldColumns(DetSource(), layout.additional, 2, additional);
     addLayout->addWidget(pnlAdditional);
     auto* containers = new QGroupBox(QStringLiteral("Containers"), additional);
+    containers->setVisible(SubDet2Source() != nullptr);  // air jobs have none
     auto* contLayout = new QVBoxLayout(containers);
     btnContainerAdd = smallButton(QStringLiteral("Add"), "btnContainerAdd", containers);
     btnContainerDel = smallButton(QStringLiteral("Delete"), "btnContainerDel", containers);
     contLayout->addLayout(buttonRow({btnContainerAdd, btnContainerDel}));
     grdContainers = new ui::DataGrid(containers);
-    grdContainers->setDataSet(SubDet2Source());
+    if (SubDet2Source())
+        grdContainers->setDataSet(SubDet2Source());
     grdContainers->setColumns(
         {{.field = "CONT_NO", .caption = "Container#", .charCase = ui::CharCase::Upper},
          {.field = "SEAL_NO", .caption = "Seal#"},
@@ -220,10 +223,10 @@ void TS_SeaJobForm::buildPrintPage()
     ui::setTag(grdPrintHouses, 1);
     grdPrintHouses->setDataSet(DetSource());
     grdPrintHouses->setColumns({{.field = "ALPHA_CODE", .caption = "", .readOnly = true},
-                                {.field = "BL_NO", .caption = "B/L #", .readOnly = true},
+                                {.field = layout_.houseNoField, .caption = "B/L #", .readOnly = true},
                                 {.field = "SHIPPERNAME", .caption = "Shipper", .readOnly = true},
                                 {.field = "CONSIGNEENAME", .caption = "Consignee", .readOnly = true},
-                                {.field = "DESC_GOODS", .caption = "Description of Goods", .readOnly = true}});
+                                {.field = layout_.goodsField, .caption = "Description of Goods", .readOnly = true}});
     grdPrintHouses->setCheckBoxSelection(true);
     layout->addWidget(grdPrintHouses, 2);
     auto* buttons = new QWidget(printPage);
@@ -301,17 +304,18 @@ bool TS_SeaJobForm::isTracking() const
 void TS_SeaJobForm::FormShow()
 {
     TS_TranBaseForm::FormShow();
-    *(family_ == JobFamily::SeaImport ? &gvSP_SeaImpJobType : &gvSP_SeaExpJobType) = jobType();
-    *(family_ == JobFamily::SeaImport ? &gvSP_SeaImpCaption : &gvSP_SeaExpCaption) = windowTitle();
+    jobTypeSetting() = jobType();
+    captionSetting() = windowTitle();
     TdmShippingLkp& lkp = dmShippingLkp();
     for (ClientDataSet* list : {&lkp.cdsVesselL2, &lkp.cdsPortL2, &lkp.cdsAgentL2, &lkp.cdsChargesL2, &lkp.cdsCurrencyL,
+                                &lkp.cdsAirportL2, &lkp.cdsAirLineL2,
                                 &lkp.cdsSalesPersonL, &lkp.cdsDeptL, &lkp.cdsJobCatL2})
         if (!list->Active())
             list->Open();
     if (gvFormTag < 1) {
         LoadJob(StepJobNo(family_, jobType(), QString(), JobStep::Last));
     } else {
-        const QString jobNo = dmShipping().GetJobNo(gvFormTag, QStringLiteral("S_SEAHDR"));
+        const QString jobNo = dmShipping().GetJobNo(gvFormTag, TdmShipping::HeaderTable(family_));
         LoadJob(jobNo);
     }
     blPageControl->setCurrentIndex(0);
@@ -331,7 +335,31 @@ void TS_SeaJobForm::closeEvent(QCloseEvent* event)
         return;
     for (ClientDataSet* set : {SubDet2Source(), SubDetSource(), DetSource()})
         set->Close();
-    *(family_ == JobFamily::SeaImport ? &gvSP_SeaImpCaption : &gvSP_SeaExpCaption) = QString();
+    captionSetting() = QString();
+}
+
+QString& TS_SeaJobForm::jobTypeSetting() const
+{
+    switch (family_) {
+    case JobFamily::SeaImport: return gvSP_SeaImpJobType;
+    case JobFamily::SeaExport: return gvSP_SeaExpJobType;
+    case JobFamily::AirImport: return gvSP_AirImpJobType;
+    case JobFamily::AirExport: return gvSP_AirExpJobType;
+    case JobFamily::Misc: break;
+    }
+    return gvSP_MiscJobType;
+}
+
+QString& TS_SeaJobForm::captionSetting() const
+{
+    switch (family_) {
+    case JobFamily::SeaImport: return gvSP_SeaImpCaption;
+    case JobFamily::SeaExport: return gvSP_SeaExpCaption;
+    case JobFamily::AirImport: return gvSP_AirImpCaption;
+    case JobFamily::AirExport: return gvSP_AirExpCaption;
+    case JobFamily::Misc: break;
+    }
+    return gvSP_MiscCaption;
 }
 
 void TS_SeaJobForm::LoadJob(const QString& jobNo)
@@ -423,7 +451,7 @@ bool TS_SeaJobForm::btnSaveClick()
 {
     if (!CheckBeforeSave())
         return false;
-    smancode = text(ActiveSource(), "SMANCODE");
+    smancode = ActiveSource()->FieldByName(layout_.salesmanField).AsString().trimmed();
     if (!TS_TranBaseForm::btnSaveClick())
         return false;  // the entry stays on screen, unsaved
     LoadJob(JobNoEx);
@@ -458,7 +486,7 @@ void TS_SeaJobForm::btnAddClick()
 {
     DetSource()->Append();
     RefreshInvoiceList();
-    if (QWidget* bl = pnlHouse->editor(QStringLiteral("BL_NO")))
+    if (QWidget* bl = pnlHouse->editor(layout_.houseNoField))
         bl->setFocus();
 }
 
@@ -487,7 +515,7 @@ void TS_SeaJobForm::btnDelClick()
                        ui::MsgButton::Ok);
         return;
     }
-    deleteAfterAsking(houses, QStringLiteral("Are you sure you want to delete this House B/L"));
+    deleteAfterAsking(houses, layout_.houseDeleteQuestion);
 }
 
 void TS_SeaJobForm::btnContainerAddClick()
@@ -541,7 +569,7 @@ void TS_SeaJobForm::btnMilestoneClick()
         return;
     }
     dmShipping().MilestoneEntry(text(header, "JOB_TYPE"), text(header, "JOB_NO"), jobKey,
-                                header->FieldByName(QStringLiteral("LOADING_PORTKEY")).AsInteger());
+                                header->FieldByName(layout_.originField).AsInteger());
 }
 
 void TS_SeaJobForm::btnDocumentsClick()
@@ -565,7 +593,7 @@ void TS_SeaJobForm::Reminder1Click()
 
 void TS_SeaJobForm::mApiDHLClick()
 {
-    FTrackingNo = text(ActiveSource(), "MASTER_BL_NO");
+    FTrackingNo = ActiveSource()->IsEmpty() ? QString() : ActiveSource()->FieldByName(layout_.masterNoField).AsString().trimmed();
     TS_TranBaseForm::mApiDHLClick();
     if (FShipments)
         ApplyCarrierShipment();
@@ -575,7 +603,7 @@ void TS_SeaJobForm::ApplyCarrierShipment()
 {
     ClientDataSet& header = *ActiveSource();
     ClientDataSet& houses = *DetSource();
-    header.FieldByName(QStringLiteral("MASTER_BL_NO")).SetValue(FShipments->shipmentTrackingNumber());
+    header.FieldByName(layout_.masterNoField).SetValue(FShipments->shipmentTrackingNumber());
     editIfBrowsing(houses);
     const auto party = [&houses](const QString& name, const char* memo, const char* keyField, const char* nameField) {
         int key = 0;
@@ -585,5 +613,5 @@ void TS_SeaJobForm::ApplyCarrierShipment()
     };
     party(FShipments->shipperDetails().name(), "SHIPPER", "SHIPPER_KEY", "SHIPPERNAME");
     party(FShipments->receiverDetails().name(), "CONSIGNEE", "CONS_KEY", "CONSIGNEENAME");
-    houses.FieldByName(QStringLiteral("DESC_GOODS")).SetValue(FShipments->description());
+    houses.FieldByName(layout_.goodsField).SetValue(FShipments->description());
 }

@@ -34,6 +34,13 @@ public:
         int documentOwner = 0;  // attachments are filed under this number with the job key
         QString customerRateForm;
         QString chargeTag;      // SITAG or SETAG
+        // Where the families' tables differ: the house and master numbers, the goods, the
+        // salesman and the route's ends (the customer rates' ports), and the house delete question.
+        QString houseNoField = QStringLiteral("BL_NO"), houseNoCaption = QStringLiteral("House B/L #");
+        QString masterNoField = QStringLiteral("MASTER_BL_NO"), goodsField = QStringLiteral("DESC_GOODS");
+        QString salesmanField = QStringLiteral("SMANCODE"), rateField = QStringLiteral("EXCHRATE");
+        QString originField = QStringLiteral("LOADING_PORTKEY"), destField = QStringLiteral("DISCHARGE_PORTKEY");
+        QString houseDeleteQuestion = QStringLiteral("Are you sure you want to delete this House B/L");
     };
     TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* parent = nullptr);
 
@@ -86,7 +93,7 @@ public:
     void ActiveSourceStateChange() override;
     void Reminder1Click() override;
     void mApiDHLClick() override;
-    void btnSearchClick();
+    virtual void btnSearchClick();
     void btnMilestoneClick();
     void btnDocumentsClick();
     void btnAddClick();
@@ -121,6 +128,8 @@ private:
                           QWidget* parent);
     std::vector<ui::FieldPanel*> panels_;
     void buildHousePanel(const Layout& layout);
+    QString& jobTypeSetting() const;
+    QString& captionSetting() const;
     void buildPages(const Layout& layout);
     void buildChargesPage();
     void buildPrintPage();
