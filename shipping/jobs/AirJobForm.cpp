@@ -39,12 +39,6 @@ TS_SeaJobForm::Layout airLayout(TS_SeaJobForm::Layout layout)
     return layout;
 }
 
-FieldEditor airport(const char* field, const char* caption)
-{
-    return {.field = field, .caption = caption, .kind = EditorKind::Lookup, .lookup = &dmShippingLkp().cdsAirportL2,
-            .lookupKeyField = "PORTKEY", .lookupListFields = "PORTCODE;PORTNAME"};
-}
-
 FieldEditor airline(const char* field, const char* caption)
 {
     return {.field = field, .caption = caption, .kind = EditorKind::Lookup, .lookup = &dmShippingLkp().cdsAirLineL2,
@@ -52,6 +46,19 @@ FieldEditor airline(const char* field, const char* caption)
 }
 
 } // namespace
+
+FieldEditor AirportField(const char* field, const char* caption)
+{
+    return {.field = field, .caption = caption, .kind = EditorKind::Lookup, .lookup = &dmShippingLkp().cdsAirportL2,
+            .lookupKeyField = "PORTKEY", .lookupListFields = "PORTCODE;PORTNAME"};
+}
+
+std::vector<FieldEditor> AirFreightFields()
+{
+    const std::vector<ui::ChoiceItem> paid = {{"Prepaid", "P"}, {"Collect", "C"}};
+    return {{.field = "FREIGHT_PC", .caption = "Freight", .kind = EditorKind::Radio, .choices = paid, .columns = 2},
+            {.field = "OTHER_PC", .caption = "Others", .kind = EditorKind::Radio, .choices = paid, .columns = 2}};
+}
 
 TS_AirJobForm::TS_AirJobForm(JobFamily family, Layout layout, QWidget* parent)
     : TS_SeaJobForm(family, airLayout(std::move(layout)), parent)
@@ -94,7 +101,7 @@ std::vector<FieldEditor> AirPackageFields()
 
 std::vector<FieldEditor> AirMovementFields()
 {
-    std::vector<FieldEditor> fields = {airport("ORIGIN_PORTKEY", "Origin"), airport("DEST_PORTKEY", "Destination"),
+    std::vector<FieldEditor> fields = {AirportField("ORIGIN_PORTKEY", "Origin"), AirportField("DEST_PORTKEY", "Destination"),
                                        airline("FLIGHT_KEY", "Carrier"),
                                        {.field = "FLIGHT_NO", .caption = "Flight No", .charCase = ui::CharCase::Upper},
                                        {.field = "FLIGHT_DATE", .caption = "Flight Date", .kind = EditorKind::Date}};

@@ -31,3 +31,14 @@ std::vector<ui::FieldEditor> AirHeaderFields();
 std::vector<ui::FieldEditor> AirPackageFields();
 std::vector<ui::FieldEditor> AirMovementFields();
 std::vector<ui::FieldEditor> AirOtherDetailFields(bool exportScreen);
+// "Freight" and "Others", each prepaid or collect.
+std::vector<ui::FieldEditor> AirFreightFields();
+ui::FieldEditor AirportField(const char* field, const char* caption);
+
+// The field lists one after the other.
+template <typename... Lists>
+std::vector<ui::FieldEditor> JoinedFields(std::vector<ui::FieldEditor> first, const Lists&... rest)
+{
+    (first.insert(first.end(), rest.begin(), rest.end()), ...);
+    return first;
+}

@@ -34,28 +34,9 @@ FieldEditor amount(const char* field, const char* caption)
     return {.field = field, .caption = caption, .kind = EditorKind::Number};
 }
 
-std::vector<FieldEditor> freightChoices()
-{
-    const std::vector<ui::ChoiceItem> paid = {{"Prepaid", "P"}, {"Collect", "C"}};
-    return {{.field = "FREIGHT_PC", .caption = "Freight", .kind = EditorKind::Radio, .choices = paid, .columns = 2},
-            {.field = "OTHER_PC", .caption = "Others", .kind = EditorKind::Radio, .choices = paid, .columns = 2}};
-}
-
-template <typename... Lists>
-std::vector<FieldEditor> joined(std::vector<FieldEditor> first, const Lists&... rest)
-{
-    (first.insert(first.end(), rest.begin(), rest.end()), ...);
-    return first;
-}
-
 TS_SeaJobForm::Layout exportLayout()
 {
     TdmShippingLkp& lkp = dmShippingLkp();
-    const auto airport = [&lkp](const char* field, const char* caption) {
-        return FieldEditor{.field = field, .caption = caption, .kind = EditorKind::Lookup, .lookup = &lkp.cdsAirportL2,
-                           .lookupKeyField = "PORTKEY", .lookupListFields = "PORTCODE;PORTNAME"};
-    };
-    const QStringList routeTypes = {QStringLiteral("S"), QStringLiteral("A")};  // Scheduled Route, Actual Route
     const auto leg = [&](const char* n, FieldEditor carrier, const char* flightNo, const char* departure, FieldEditor dest,
                          const char* type, const char* arrival) {
         const QString prefix = QStringLiteral("(%1) ").arg(QLatin1String(n));
@@ -75,12 +56,12 @@ TS_SeaJobForm::Layout exportLayout()
     const FieldEditor airlineCode = {.field = "FLIGHT_CODE2", .charCase = ui::CharCase::Upper};
     FieldEditor airlineCode3 = airlineCode;
     airlineCode3.field = QStringLiteral("FLIGHT_CODE3");
-    const FieldEditor dest1 = airport("DEST_PORTKEY1", "");
+    const FieldEditor dest1 = AirportField("DEST_PORTKEY1", "");
     const FieldEditor dest2 = {.field = "DEST_PORTCODE2", .charCase = ui::CharCase::Upper};
     FieldEditor dest3 = dest2;
     dest3.field = QStringLiteral("DEST_PORTCODE3");
-    const std::vector<FieldEditor> route = joined(
-        {airport("ORIGIN_PORTKEY", "Origin"), airport("DEST_PORTKEY", "Destination"), {.field = "ROUTE", .caption = "Route"}},
+    const std::vector<FieldEditor> route = JoinedFields(
+        {AirportField("ORIGIN_PORTKEY", "Origin"), AirportField("DEST_PORTKEY", "Destination"), {.field = "ROUTE", .caption = "Route"}},
         leg("1", airlineKey, "FLIGHT_NO", "FLIGHT_DATE", dest1, "ROUTE_TYPE", "ARRIVAL_DATE"),
         leg("2", airlineCode, "FLIGHT_NO2", "FLIGHT_DATE2", dest2, "ROUTE_TYPE2", "ARRIVAL_DATE2"),
         leg("3", airlineCode3, "FLIGHT_NO3", "FLIGHT_DATE3", dest3, "ROUTE_TYPE3", "ARRIVAL_DATE3"));
@@ -118,7 +99,7 @@ TS_SeaJobForm::Layout exportLayout()
     }
 
     TS_SeaJobForm::Layout layout;
-    layout.header = joined(AirHeaderFields(), route, package, freightChoices(), otherCharges);
+    layout.header = JoinedFields(AirHeaderFields(), route, package, AirFreightFields(), otherCharges);
     layout.blDetails = {{.field = "SHIPPER", .caption = "Shipper", .kind = EditorKind::Memo},
                         {.field = "CONSIGNEE", .caption = "Consignee", .kind = EditorKind::Memo},
                         {.field = "NOTIFY", .caption = "Notify", .kind = EditorKind::Memo},
@@ -133,8 +114,8 @@ TS_SeaJobForm::Layout exportLayout()
         layout.blDetails.push_back({.field = QLatin1String(pair) + QStringLiteral("_CAPT"), .caption = "Caption"});
         layout.blDetails.push_back(amount(pair, "Amount"));
     }
-    layout.blDetails = joined(layout.blDetails, freightChoices());
-    layout.additional = joined(AirPackageFields(), AirMovementFields(),
+    layout.blDetails = JoinedFields(layout.blDetails, AirFreightFields());
+    layout.additional = JoinedFields(AirPackageFields(), AirMovementFields(),
                                AirOtherDetailFields(true));
     layout.documentOwner = 77;
     layout.customerRateForm = QStringLiteral("AirExport");

@@ -21,30 +21,16 @@ using sea_job::text;
 
 namespace {
 
-template <typename... Lists>
-std::vector<FieldEditor> joined(std::vector<FieldEditor> first, const Lists&... rest)
-{
-    (first.insert(first.end(), rest.begin(), rest.end()), ...);
-    return first;
-}
-
 TS_SeaJobForm::Layout importLayout()
 {
-    const std::vector<ui::ChoiceItem> paid = {{"Prepaid", "P"}, {"Collect", "C"}};
-    const std::vector<FieldEditor> freight = {
-        {.field = "FREIGHT_PC", .caption = "Freight", .kind = EditorKind::Radio, .choices = paid, .columns = 2},
-        {.field = "OTHER_PC", .caption = "Others", .kind = EditorKind::Radio, .choices = paid, .columns = 2}};
+    const std::vector<FieldEditor> freight = AirFreightFields();
     TdmShippingLkp& lkp = dmShippingLkp();
-    const auto airport = [&lkp](const char* field, const char* caption) {
-        return FieldEditor{.field = field, .caption = caption, .kind = EditorKind::Lookup, .lookup = &lkp.cdsAirportL2,
-                           .lookupKeyField = "PORTKEY", .lookupListFields = "PORTCODE;PORTNAME"};
-    };
     const std::vector<FieldEditor> master = {
         {.field = "SHIPPER", .caption = "Shipper", .kind = EditorKind::Memo},
         {.field = "CONSIGNEE", .caption = "Consignee", .kind = EditorKind::Memo},
         {.field = "NOTIFY", .caption = "Notify", .kind = EditorKind::Memo},
-        airport("ORIGIN_PORTKEY", "Origin"),
-        airport("DEST_PORTKEY", "Destination"),
+        AirportField("ORIGIN_PORTKEY", "Origin"),
+        AirportField("DEST_PORTKEY", "Destination"),
         {.field = "FLIGHT_KEY", .caption = "Carrier", .kind = EditorKind::Lookup, .lookup = &lkp.cdsAirLineL2,
          .lookupKeyField = "FLIGHTKEY", .lookupListFields = "SHORTNAME;AIRLINE"},
         {.field = "FLIGHT_NO", .caption = "Flight No", .charCase = ui::CharCase::Upper},
@@ -57,8 +43,8 @@ TS_SeaJobForm::Layout importLayout()
         {.field = "GROSS_WT", .caption = "Gross wt.", .kind = EditorKind::Number},
         {.field = "OTHER_AMT_AGENT", .caption = "Other Charge", .kind = EditorKind::Number}};
     TS_SeaJobForm::Layout layout;
-    layout.header = joined(AirHeaderFields(), master, freight);
-    layout.blDetails = joined(
+    layout.header = JoinedFields(AirHeaderFields(), master, freight);
+    layout.blDetails = JoinedFields(
         std::vector<FieldEditor>{
             {.field = "SHIPPER", .caption = "Shipper", .kind = EditorKind::Memo},
             {.field = "CONSIGNEE", .caption = "Consignee", .kind = EditorKind::Memo},
@@ -69,7 +55,7 @@ TS_SeaJobForm::Layout importLayout()
              .kind = EditorKind::Memo},
             {.field = "INTIMATION_DATE", .caption = "New Intimation Date", .kind = EditorKind::Date}},
         freight);
-    layout.additional = joined(AirPackageFields(), AirMovementFields(), AirOtherDetailFields(false));
+    layout.additional = JoinedFields(AirPackageFields(), AirMovementFields(), AirOtherDetailFields(false));
     layout.documentOwner = 75;
     layout.customerRateForm = QStringLiteral("AirImport");
     layout.chargeTag = QStringLiteral("AITAG");

@@ -334,7 +334,8 @@ void TS_SeaJobForm::closeEvent(QCloseEvent* event)
     if (!event->isAccepted())
         return;
     for (ClientDataSet* set : {SubDet2Source(), SubDetSource(), DetSource()})
-        set->Close();
+        if (set)  // air jobs have no containers
+            set->Close();
     captionSetting() = QString();
 }
 
@@ -462,7 +463,8 @@ void TS_SeaJobForm::btnUndoClick()
 {
     TS_TranBaseForm::btnUndoClick();
     for (ClientDataSet* set : {SubDet2Source(), SubDetSource(), DetSource(), ActiveSource()})
-        set->CancelUpdates();
+        if (set)
+            set->CancelUpdates();
     ActiveSourceStateChange();
 }
 

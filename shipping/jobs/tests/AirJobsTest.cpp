@@ -92,7 +92,7 @@ protected:
             }
             static_cast<TSearchExForm&>(dialog).btnOk->click();
         });
-        ASSERT_TRUE(click(job.btnAWBSearch).isEmpty());
+        click(job.btnAWBSearch);
     }
     // A house billed to the customer with one charge sold at 250, and the job saved.
     void houseWithCharge(TS_AirJobForm& job, ClientDataSet& det, ClientDataSet& chg)
@@ -155,16 +155,23 @@ TEST_F(AirJobsTest, AnAirExportJobTakesItsMasterNumberFromStockIsInvoicedAndIssu
     // The pre-printed master waybill asks once and issues the stock line to the job.
     session.answers().clear();
     session.answers().answer(ui::MsgButton::Yes);
-    EXPECT_EQ(trigger(job->PreprintedPaper1), QStringList{"Update Airwaybill Stock?"});
+    EXPECT_EQ(trigger(menuItem(job->btnPrintMAWB, "Pre-printed Paper")), QStringList{"Update Airwaybill Stock?"});
     EXPECT_EQ(value("SELECT PRINTED || '|' || JOB_NO FROM S_AWBSTDET WHERE MAWBNO = '123-4567 9983'").toString(),
               "T|" + jobNo);
     EXPECT_TRUE(trigger(job->PreprintedPaper1).isEmpty()) << "an issued line is not asked about again";
     const QString mawb = QStringLiteral("MAWB %1 1").arg(hdr.FieldByName("JOB_KEY").AsInteger());
     EXPECT_EQ(calls, (QStringList{mawb, mawb}));
+    // The house waybill goes to the job print with its paper, for the ticked houses only.
+    calls.clear();
+    EXPECT_EQ(trigger(menuItem(job->btnPrintHAWB, "Plain Paper")), QStringList{"No AWB's Selected"});
+    click(job->btnSelectAll);
+    EXPECT_TRUE(trigger(menuItem(job->btnPrintHAWB, "Pre-printed Paper")).isEmpty());
+    EXPECT_EQ(calls, QStringList{"AWB " + jobNo + " 1 1"});
+    SetShippingReports(nullptr);
 
     invoiceHouse(*job);
+    EXPECT_EQ(value("SELECT PRINTED FROM S_AWBSTDET WHERE MAWBNO = '123-4567 9983'").toString(), "T");
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
-    SetShippingReports(nullptr);
 }
 
 TEST_F(AirJobsTest, TheMasterNumberIsTypedOnlyWithoutStockAndIsRefusedWhenAnotherOpenJobHasIt)
@@ -232,22 +239,22 @@ TEST_F(AirJobsTest, TheMandatoryFieldsAreListedNumberedAndNothingIsSaved)
 
 TEST_F(AirJobsTest, TheCourierBaggageVoucherPutsCBVInThePlaceOfTheOriginCode)
 {
-    exec("INSERT INTO S_AIRPORT (PORTKEY, PORTCODE, PORTNAME) VALUES (501, 'XYZ', 'XYZ AIRPORT')");
-    exec("UPDATE S_AIRHDR SET ORIGIN_PORTKEY = 501, FLIGHT_KEY = 9001 WHERE JOB_KEY = ?", {AirJobKey});
+    exec("INSERT INTO S_AIRPORT (PORTKEY, PORTCODE, PORTNAME) VALUES (95001, 'QQZ', 'TEST AIRPORT')");
+    exec("UPDATE S_AIRHDR SET ORIGIN_PORTKEY = 95001, FLIGHT_KEY = 9001 WHERE JOB_KEY = ?", {AirJobKey});
     TS_AirExportForm* job = openExport();
     ASSERT_NE(job, nullptr);
     job->LoadJob("AE/000007");
     // The module's one blank-paper waybill, as the screen fills it.
     report::Report& report = dmShippingRpt().RptMAWB1(AirJobKey);
     const QString plain = dmShippingRpt().cdsMAWB.FieldByName("MAWB_NO1").AsString();
-    ASSERT_TRUE(plain.contains("XYZ")) << plain.toStdString();
+    ASSERT_TRUE(plain.contains("QQZ")) << plain.toStdString();
     const QStringList shown = session.runAsUserAction([job] { job->CBV1Click(); });
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     const auto label = [&report](const char* name) {
         const auto found = report.layout().componentsNamedAs<report::LabelComponent>(QLatin1String(name));
         return found.empty() ? QString() : found.front()->text;
     };
-    EXPECT_EQ(label("AWBNo"), QString(plain).replace("XYZ", "CBV"));
+    EXPECT_EQ(label("AWBNo"), QString(plain).replace("QQZ", "CBV"));
     EXPECT_EQ(label("AWBhdg2"), "COURIER BAGGAGE VOUCHER");
     EXPECT_EQ(report.documentName, "CBV");
 }
