@@ -64,7 +64,7 @@ TS_SeaJobForm::Layout miscLayout()
     layout.documentOwner = 78;
     layout.customerRateForm = QStringLiteral("Misc");
     layout.chargeTag = QStringLiteral("MITAG");
-    layout.masterField = QStringLiteral("MBL_NO");
+    layout.masterNoField = QStringLiteral("MBL_NO");
     layout.detailsCaption = QStringLiteral("Details");
     return layout;
 }

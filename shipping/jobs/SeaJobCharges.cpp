@@ -191,8 +191,8 @@ void TS_SeaJobForm::btnCustomerRateClick()
             .arg(tag);
     const QVariantMap params{{QStringLiteral("AC_CODE"), text(DetSource(), "INVOICE_TO")},
                              {QStringLiteral("JOB_CATKEY"), key("JOB_CATKEY")},
-                             {QStringLiteral("ORIGIN"), key("LOADING_PORTKEY")},
-                             {QStringLiteral("DEST"), key("DISCHARGE_PORTKEY")}};
+                             {QStringLiteral("ORIGIN"), header->FieldByName(layout_.originField).AsInteger()},
+                             {QStringLiteral("DEST"), header->FieldByName(layout_.destField).AsInteger()}};
     const QStringList keys = {QStringLiteral("chargekey"),  QStringLiteral("narration"),  QStringLiteral("uom_code"),
                               QStringLiteral("buyamount"),  QStringLiteral("sellamount"), QStringLiteral("commdesc"),
                               QStringLiteral("sac_code")};

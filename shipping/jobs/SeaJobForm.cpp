@@ -46,7 +46,7 @@ TS_SeaJobForm::TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* pa
     : TS_TranBaseForm(parent), family_(family), layout_(layout)
 {
     TdmShipping& dm = dmShipping();
-    bindSources(dm.SetsOf(family), QStringLiteral("EXCHRATE"));
+    bindSources(dm.SetsOf(family), layout.rateField);
     Panel3->layout()->addWidget(fieldColumns(ActiveSource(), layout.header, 2, Panel3));
     buildHousePanel(layout);
     buildPages(layout);
@@ -126,7 +126,8 @@ void TS_SeaJobForm::buildHousePanel(const Layout& layout)
     Panel5 = new QWidget(Panel4);
     auto* row = new QHBoxLayout(Panel5);
     std::vector<ui::FieldEditor> fields = {
-        {.field = "BL_NO", .caption = "House B/L #", .objectName = "HouseBlEdit", .charCase = ui::CharCase::Upper},
+        {.field = layout.houseNoField, .caption = layout.houseNoCaption, .objectName = "HouseBlEdit",
+         .charCase = ui::CharCase::Upper},
         {.field = "INVOICE_TO", .caption = "Booking Party", .kind = ui::EditorKind::Lookup,
          .objectName = "cxDBLookupComboBox7", .lookup = &dm.cdsCustomerL, .lookupKeyField = "AC_CODE",
          .lookupListFields = "AC_NAME;AC_CODE"}};
@@ -197,19 +198,22 @@ void TS_SeaJobForm::buildPages(const Layout& layout)
                 summing_ = false;
             });
 
-    // Jobs without containers keep everything of the house on the first page.
-    if (SubDet2Source()) {
+    // Miscellaneous jobs keep everything of the house on the first page; air jobs have the
+    // further house fields without containers.
+    if (SubDet2Source() || !layout.additional.empty()) {
         auto* additional = new QWidget;
         auto* addLayout = new QVBoxLayout(additional);
         pnlAdditional = fieldColumns(DetSource(), layout.additional, 2, additional);
         addLayout->addWidget(pnlAdditional);
         auto* containers = new QGroupBox(QStringLiteral("Containers"), additional);
+        containers->setVisible(SubDet2Source() != nullptr);  // air jobs have none
         auto* contLayout = new QVBoxLayout(containers);
         btnContainerAdd = smallButton(QStringLiteral("Add"), "btnContainerAdd", containers);
         btnContainerDel = smallButton(QStringLiteral("Delete"), "btnContainerDel", containers);
         contLayout->addLayout(buttonRow({btnContainerAdd, btnContainerDel}));
         grdContainers = new ui::DataGrid(containers);
-        grdContainers->setDataSet(SubDet2Source());
+        if (SubDet2Source())
+            grdContainers->setDataSet(SubDet2Source());
         grdContainers->setColumns(
             {{.field = "CONT_NO", .caption = "Container#", .charCase = ui::CharCase::Upper},
              {.field = "SEAL_NO", .caption = "Seal#"},
@@ -239,12 +243,12 @@ void TS_SeaJobForm::buildPrintPage()
     ClientDataSet* customers = &dmShippingLkp().qryConsigneeL;
     std::vector<ui::GridColumn> columns = {
         {.field = "ALPHA_CODE", .caption = "", .readOnly = true},
-        {.field = "BL_NO", .caption = "B/L #", .readOnly = true},
+        {.field = layout_.houseNoField, .caption = "B/L #", .readOnly = true},
         {.field = "SHIPPER_KEY", .caption = "Shipper", .readOnly = true, .editor = ui::ColumnEditor::Lookup,
          .lookup = customers, .lookupKeyField = "SHIPCUSTKEY", .lookupListField = "CUSTNAME", .showListText = true},
         {.field = "CONS_KEY", .caption = "Consignee", .readOnly = true, .editor = ui::ColumnEditor::Lookup,
          .lookup = customers, .lookupKeyField = "SHIPCUSTKEY", .lookupListField = "CUSTNAME", .showListText = true},
-        {.field = "DESC_GOODS", .caption = "Description of Goods", .readOnly = true}};
+        {.field = layout_.goodsField, .caption = "Description of Goods", .readOnly = true}};
     if (family_ == JobFamily::SeaImport) {
         columns.push_back({.field = "DO_NO", .caption = "DO #", .readOnly = true});
         columns.push_back({.field = "DO_DATE", .caption = "DO Date", .readOnly = true});
@@ -356,6 +360,7 @@ void TS_SeaJobForm::FormShow()
     captionGlobal() = windowTitle();
     TdmShippingLkp& lkp = dmShippingLkp();
     for (ClientDataSet* list : {&lkp.cdsVesselL2, &lkp.cdsPortL2, &lkp.cdsAgentL2, &lkp.cdsChargesL2, &lkp.cdsCurrencyL,
+                                &lkp.cdsAirportL2, &lkp.cdsAirLineL2,
                                 &lkp.cdsSalesPersonL, &lkp.cdsDeptL, &lkp.cdsJobCatL2})
         if (!list->Active())
             list->Open();
@@ -480,7 +485,7 @@ bool TS_SeaJobForm::btnSaveClick()
 {
     if (!CheckBeforeSave())
         return false;
-    smancode = text(ActiveSource(), "SMANCODE");
+    smancode = ActiveSource()->FieldByName(layout_.salesmanField).AsString().trimmed();
     if (!TS_TranBaseForm::btnSaveClick())
         return false;  // the entry stays on screen, unsaved
     LoadJob(JobNoEx);
@@ -516,7 +521,7 @@ void TS_SeaJobForm::btnAddClick()
 {
     DetSource()->Append();
     RefreshInvoiceList();
-    if (QWidget* bl = pnlHouse->editor(QStringLiteral("BL_NO")))
+    if (QWidget* bl = pnlHouse->editor(layout_.houseNoField))
         bl->setFocus();
 }
 
@@ -545,7 +550,7 @@ void TS_SeaJobForm::btnDelClick()
                        ui::MsgButton::Ok);
         return;
     }
-    deleteAfterAsking(houses, QStringLiteral("Are you sure you want to delete this House B/L"));
+    deleteAfterAsking(houses, layout_.houseDeleteQuestion);
 }
 
 void TS_SeaJobForm::btnContainerAddClick()
@@ -600,7 +605,7 @@ void TS_SeaJobForm::btnMilestoneClick()
         return;
     }
     dmShipping().MilestoneEntry(text(header, "JOB_TYPE"), text(header, "JOB_NO"), jobKey,
-                                header->FieldByName(QStringLiteral("LOADING_PORTKEY")).AsInteger());
+                                header->FieldByName(layout_.originField).AsInteger());
 }
 
 void TS_SeaJobForm::btnDocumentsClick()
@@ -624,7 +629,7 @@ void TS_SeaJobForm::Reminder1Click()
 
 void TS_SeaJobForm::mApiDHLClick()
 {
-    FTrackingNo = ActiveSource()->FieldByName(layout_.masterField).AsString().trimmed();
+    FTrackingNo = ActiveSource()->IsEmpty() ? QString() : ActiveSource()->FieldByName(layout_.masterNoField).AsString().trimmed();
     TS_TranBaseForm::mApiDHLClick();
     if (FShipments)
         ApplyCarrierShipment();
@@ -634,7 +639,7 @@ void TS_SeaJobForm::ApplyCarrierShipment()
 {
     ClientDataSet& header = *ActiveSource();
     ClientDataSet& houses = *DetSource();
-    header.FieldByName(layout_.masterField).SetValue(FShipments->shipmentTrackingNumber());
+    header.FieldByName(layout_.masterNoField).SetValue(FShipments->shipmentTrackingNumber());
     editIfBrowsing(houses);
     const auto party = [&houses](const QString& name, const char* memo, const char* keyField, const char* nameField) {
         int key = 0;
@@ -644,5 +649,5 @@ void TS_SeaJobForm::ApplyCarrierShipment()
     };
     party(FShipments->shipperDetails().name(), "SHIPPER", "SHIPPER_KEY", "SHIPPERNAME");
     party(FShipments->receiverDetails().name(), "CONSIGNEE", "CONS_KEY", "CONSIGNEENAME");
-    houses.FieldByName(QStringLiteral("DESC_GOODS")).SetValue(FShipments->description());
+    houses.FieldByName(layout_.goodsField).SetValue(FShipments->description());
 }

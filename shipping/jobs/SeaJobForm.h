@@ -33,9 +33,15 @@ public:
         std::vector<ui::FieldEditor> header, house, blDetails, additional;
         int documentOwner = 0;  // attachments are filed under this number with the job key
         QString customerRateForm;
-        QString chargeTag;      // SITAG, SETAG or MITAG
-        QString masterField = QStringLiteral("MASTER_BL_NO");  // the carrier's tracking number
+        QString chargeTag;      // the family's charge tag column (SITAG, SETAG, MITAG, ...)
         QString detailsCaption = QStringLiteral("B/L Details");
+        // Where the families' tables differ: the house and master numbers, the goods, the
+        // salesman and the route's ends (the customer rates' ports), and the house delete question.
+        QString houseNoField = QStringLiteral("BL_NO"), houseNoCaption = QStringLiteral("House B/L #");
+        QString masterNoField = QStringLiteral("MASTER_BL_NO"), goodsField = QStringLiteral("DESC_GOODS");
+        QString salesmanField = QStringLiteral("SMANCODE"), rateField = QStringLiteral("EXCHRATE");
+        QString originField = QStringLiteral("LOADING_PORTKEY"), destField = QStringLiteral("DISCHARGE_PORTKEY");
+        QString houseDeleteQuestion = QStringLiteral("Are you sure you want to delete this House B/L");
     };
     TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* parent = nullptr);
 
