@@ -36,6 +36,8 @@ struct PreviewValues {
     QString footer;  // pivot grids only
     bool portrait = false;
     bool autoWidth = true;
+    QString pageHeaderLeft;  // data grids only
+    bool printedAtLeft = false;
 };
 
 PreviewValues& handed()
@@ -53,13 +55,13 @@ QString companyName()
 
 void hand(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth)
 {
-    handed() = {&grid, nullptr, ExportFileNameFromCaption(caption), title, QString(), portrait, autoWidth};
+    handed() = {&grid, nullptr, ExportFileNameFromCaption(caption), title, QString(), portrait, autoWidth, QString(), false};
 }
 
 void handPivot(ui::PivotGrid& pivot, const QString& caption, const QString& title, const QString& footer, bool portrait,
                bool autoWidth)
 {
-    handed() = {nullptr, &pivot, ExportFileNameFromCaption(caption), title, footer, portrait, autoWidth};
+    handed() = {nullptr, &pivot, ExportFileNameFromCaption(caption), title, footer, portrait, autoWidth, QString(), false};
 }
 
 // Built at the columns' own widths first; shrunk to the page width only when that report is
@@ -129,6 +131,8 @@ TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
         ui::GridReportOptions options;
         options.title = title_;
         options.pageHeaderCentre = companyName();
+        options.pageHeaderLeft = handed().pageHeaderLeft;
+        options.printedAtLeft = handed().printedAtLeft;
         options.portrait = handed().portrait;
         options.autoWidth = handed().autoWidth;
         preview->setDocument(ui::renderGridReport(grid_->snapshot(), options));
@@ -214,6 +218,15 @@ void PreviewGrid(ui::DataGrid& grid, const QString& caption, const QString& titl
 void PreviewGridModal(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth)
 {
     hand(grid, caption, title, portrait, autoWidth);
+    runModal();
+}
+
+void PreviewGridModalHeaded(ui::DataGrid& grid, const QString& caption, const QString& title, const QString& pageHeaderLeft,
+                            bool portrait, bool autoWidth)
+{
+    hand(grid, caption, title, portrait, autoWidth);
+    handed().pageHeaderLeft = pageHeaderLeft;
+    handed().printedAtLeft = true;
     runModal();
 }
 

@@ -63,6 +63,10 @@ QString ExportGridXlsx(ui::DataGrid& grid, const QString& fileName);
 // and hands the file to the browser under browser access, else opens it with its program.
 void ExportGridWithDialog(QWidget* parent, ui::DataGrid& grid, const QString& defaultName);
 void PreviewGridModal(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth);
+// As PreviewGridModal with a text at the left of each page's header, the print time at the left of
+// each page's footer and the page number at its right.
+void PreviewGridModalHeaded(ui::DataGrid& grid, const QString& caption, const QString& title, const QString& pageHeaderLeft,
+                            bool portrait, bool autoWidth);
 void PreviewPivotGrid(ui::PivotGrid& pivot, const QString& caption, const QString& title, bool portrait, bool autoWidth);
 // The footer text is drawn on the last page only.
 void PreviewPivotGridWithFooter(ui::PivotGrid& pivot, const QString& caption, const QString& title,

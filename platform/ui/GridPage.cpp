@@ -23,7 +23,7 @@ report::PageSetup pageSetupOf(bool portrait)
 }
 
 void addPageHeading(report::ReportLayout& layout, double printableMm, const QString& pageHeaderCentre,
-                    const QString& title)
+                    const QString& title, const QString& pageHeaderLeft)
 {
     layout.pageHeader.heightMm = kPageHeaderMm;
     auto& company = layout.pageHeader.add<report::LabelComponent>(QStringLiteral("CompanyName"),
@@ -31,6 +31,13 @@ void addPageHeading(report::ReportLayout& layout, double printableMm, const QStr
     company.text = pageHeaderCentre;
     company.font = fontOf(10, true);
     company.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    if (!pageHeaderLeft.isEmpty()) {
+        auto& left = layout.pageHeader.add<report::LabelComponent>(QStringLiteral("PageHeaderLeft"),
+                                                                   QRectF(0, 0, printableMm / 3, kHeaderMm));
+        left.text = pageHeaderLeft;
+        left.font = fontOf(8, false);
+        left.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
 
     if (title.isEmpty())
         return;
@@ -41,20 +48,24 @@ void addPageHeading(report::ReportLayout& layout, double printableMm, const QStr
     heading.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
 }
 
-void addPageFooter(report::ReportLayout& layout, double printableMm)
+void addPageFooter(report::ReportLayout& layout, double printableMm, bool printedAtLeft)
 {
+    const double pageNoLeft = printedAtLeft ? printableMm / 2 : 0;
+    const double printedLeft = printedAtLeft ? 0 : printableMm / 2;
     layout.pageFooter.heightMm = kFooterMm;
     auto& pageNo = layout.pageFooter.add<report::SystemVariableComponent>(QStringLiteral("PageNo"),
-                                                                          QRectF(0, 1, printableMm / 2, kHeaderMm));
+                                                                          QRectF(pageNoLeft, 1, printableMm / 2, kHeaderMm));
     pageNo.value = report::SystemValue::PageNoOfCount;
     pageNo.displayFormat = QStringLiteral("Page %1 of %2");
     pageNo.font = fontOf(8, false);
+    if (printedAtLeft)
+        pageNo.alignment = Qt::AlignRight | Qt::AlignTop;
     auto& printed = layout.pageFooter.add<report::SystemVariableComponent>(
-        QStringLiteral("PrintDate"), QRectF(printableMm / 2, 1, printableMm / 2, kHeaderMm));
+        QStringLiteral("PrintDate"), QRectF(printedLeft, 1, printableMm / 2, kHeaderMm));
     printed.value = report::SystemValue::PrintDateTime;
     printed.displayFormat = QStringLiteral("dd/MM/yyyy hh:mm AP");
     printed.font = fontOf(8, false);
-    printed.alignment = Qt::AlignRight | Qt::AlignTop;
+    printed.alignment = (printedAtLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop;
 }
 
 } // namespace ui::gridpage

@@ -20,10 +20,12 @@ inline constexpr double kScreenMmPerPixel = 25.4 / 96.0;
 QFont fontOf(double points, bool bold);
 // The paper with its margins, landscape unless asked otherwise.
 report::PageSetup pageSetupOf(bool portrait);
-// The company text centred in the page header; the title, when there is one, in the title band.
+// The company text centred in the page header, a text at its left when given; the title, when
+// there is one, in the title band.
 void addPageHeading(report::ReportLayout& layout, double printableMm, const QString& pageHeaderCentre,
-                    const QString& title);
-// "Page n of m" at the left of the page footer, the print date and time at its right.
-void addPageFooter(report::ReportLayout& layout, double printableMm);
+                    const QString& title, const QString& pageHeaderLeft = {});
+// "Page n of m" at the left of the page footer, the print date and time at its right; the other
+// way round when printedAtLeft.
+void addPageFooter(report::ReportLayout& layout, double printableMm, bool printedAtLeft = false);
 
 } // namespace ui::gridpage

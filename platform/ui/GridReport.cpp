@@ -51,7 +51,7 @@ std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const Gr
     layout->pipeline = QStringLiteral("Grid");
     layout->page = pageSetupOf(options.portrait);
     const double printable = layout->page.sizeMm().width() - 2 * kMarginMm;
-    addPageHeading(*layout, printable, options.pageHeaderCentre, options.title);
+    addPageHeading(*layout, printable, options.pageHeaderCentre, options.title, options.pageHeaderLeft);
 
     const std::vector<double> widths = columnWidthsMm(grid, printable, options.autoWidth);
     std::vector<double> lefts;
@@ -128,7 +128,7 @@ std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const Gr
         }
     }
 
-    addPageFooter(*layout, printable);
+    addPageFooter(*layout, printable, options.printedAtLeft);
     return layout;
 }
 

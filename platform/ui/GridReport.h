@@ -15,6 +15,10 @@ namespace ui {
 struct GridReportOptions {
     QString title{};
     QString pageHeaderCentre{};
+    // A text at the left of the page header, under the company text's line.
+    QString pageHeaderLeft{};
+    // The print time at the left of the page footer and the page number at its right.
+    bool printedAtLeft = false;
     bool portrait = false;
     // Columns share the printable width; otherwise they keep their screen widths and are only
     // narrowed, all alike, when together they are wider than the page.

@@ -11,6 +11,8 @@
 #include "platform/ui/DbEdits.h"
 #include "platform/ui/Messages.h"
 #include "shipping/core/S_DataModule.h"
+#include "shipping/core/S_LkpDataModule.h"
+#include "shipping/invoicing/ShippingVoucherReports.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -51,7 +53,9 @@ TS_AWBInvForm::TS_AWBInvForm(QWidget* parent) : QWidget(parent)
                                  {.field = QStringLiteral("SALESAC_CODE"), .caption = QStringLiteral("A/C Code"), .kind = ui::EditorKind::Lookup,
                                   .lookup = &dmAccounts().cdsAcmasterL, .lookupKeyField = QStringLiteral("AC_CODE"),
                                   .lookupListFields = QStringLiteral("AC_CODE;AC_NAME")},
-                                 {.field = QStringLiteral("CURR_CODE"), .caption = QStringLiteral("Currency"), .charCase = ui::CharCase::Upper},
+                                 {.field = QStringLiteral("CURR_CODE"), .caption = QStringLiteral("Currency"), .kind = ui::EditorKind::Lookup,
+                                  .lookup = &dmShippingLkp().cdsCurrencyL, .lookupKeyField = QStringLiteral("CURRENCY_CODE"),
+                                  .lookupListFields = QStringLiteral("CURRENCY_CODE;CURRENCY_NAME")},
                                  {.field = QStringLiteral("EXCH_RATE"), .caption = QStringLiteral("Rate"), .kind = ui::EditorKind::Number},
                                  {.field = QStringLiteral("REF_NO"), .caption = QStringLiteral("Ref No")},
                                  {.field = QStringLiteral("AMOUNT"), .caption = QStringLiteral("Total"), .kind = ui::EditorKind::Number}},
@@ -108,6 +112,7 @@ TS_AWBInvForm::TS_AWBInvForm(QWidget* parent) : QWidget(parent)
     });
     btnCancel = button(this, nav, "Cancel", [this] { btnCancelClick(); });
     btnSearch = button(this, nav, "Search", [this] { btnSearchClick(); });
+    btnPrint = button(this, nav, "Print", [this] { btnPrintClick(); });
     btnClose = button(this, nav, "Close", [this] { close(); });
     auto* lineButtons = new QHBoxLayout;
     cxbtnAdd = button(this, lineButtons, "Add", [this] { invoices.cdsAWBInvDet.Append(); });
@@ -142,6 +147,7 @@ void TS_AWBInvForm::dsAWBInvHdrStateChange()
         b->setEnabled(editing);
     for (QPushButton* b : {btnNew, btnEdit, btnSearch, btnFirst, btnPrior, btnNext, btnLast, btnCancel})
         b->setEnabled(!editing);
+    btnPrint->setEnabled(!editing && !h.IsEmpty());
     header->setEnabled(editing);
     cxgrdAWBinvDet->setEnabled(editing);
     cxlblCancel->setVisible(!h.IsEmpty() && h.FieldByName(QStringLiteral("TRAN_STATUS")).AsString().trimmed() == QLatin1String("C"));
@@ -265,6 +271,15 @@ void TS_AWBInvForm::btnCancelClick()
         ui::MessageDlg(QStringLiteral("Error: %1").arg(QString::fromUtf8(error.what())), ui::MsgType::Error, ui::MsgButton::Ok);
     }
     dsAWBInvHdrStateChange();
+}
+
+void TS_AWBInvForm::btnPrintClick()
+{
+    const ClientDataSet& h = invoices.cdsAWBInvHdr;
+    if (!h.Active() || h.IsEmpty())
+        return;
+    dmShippingRpt().PrintAWB_INV_VCH(h.FieldByName(QStringLiteral("TRAN_CODE")).AsInteger(),
+                                     h.FieldByName(QStringLiteral("VOUCHER_NO")).AsInteger());
 }
 
 void TS_AWBInvForm::cxbtnDelClick()

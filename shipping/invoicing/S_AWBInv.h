@@ -1,5 +1,5 @@
 #pragma once
-// TS_AWBInvForm ("Airway Bill Invoice"): enters, saves and cancels air waybill invoices
+// TS_AWBInvForm ("Airway Bill Invoice"): enters, saves, cancels and prints air waybill invoices
 // (AwbInvoices.h), one invoice at a time, browsed by its key. The job, the party, the stock
 // numbers and the destination airports of the lines are picked with the search window.
 #include "shipping/core/AwbInvoices.h"
@@ -27,7 +27,7 @@ public:
     ui::DataGrid* cxgrdAWBinvDet = nullptr;
     QPushButton *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr;
     QPushButton *btnNew = nullptr, *btnEdit = nullptr, *btnSave = nullptr, *btnUndo = nullptr, *btnCancel = nullptr,
-                *btnSearch = nullptr, *btnClose = nullptr;
+                *btnSearch = nullptr, *btnPrint = nullptr, *btnClose = nullptr;
     QPushButton *btnSearchJob = nullptr;
     QPushButton *cxbtnAdd = nullptr, *cxbtnDel = nullptr;
     QLabel* cxlblCancel = nullptr;
@@ -35,6 +35,8 @@ public:
     void FormShow();
     void btnSaveClick();
     void btnCancelClick();
+    // The invoice as its voucher print, through the shipping report module.
+    void btnPrintClick();
     void cxbtnDelClick();
     void dsAWBInvHdrStateChange();
     // The searches; each writes what was picked, nothing when the search was left.

@@ -76,7 +76,8 @@ void TS_InvoiceStatementExportForm::btnExportClick()
 
 void TS_InvoiceStatementExportForm::btnPrintClick()
 {
-    PreviewGridModal(*cxGrid1, QStringLiteral("INVOICE STATEMENT"), QStringLiteral("Consolidated Invoice"), false, false);
+    PreviewGridModalHeaded(*cxGrid1, QStringLiteral("Invoice Statement"), QStringLiteral("Consolidated Invoice"),
+                           QStringLiteral("INVOICE STATEMENT"), false, false);
 }
 
 void ShowInvoiceStatementGrid(int id, const QDate& from, const QDate& to)

@@ -16,9 +16,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using platform::db::ClientDataSet;
@@ -103,6 +105,7 @@ TS_InvoiceStatementWizForm::TS_InvoiceStatementWizForm(QWidget* parent) : QDialo
     grdInvoices->setColumns(std::move(columns));
     grdInvoices->setFindPanelVisible(true);
     grdInvoices->setEditingAllowed(true);
+    grdInvoices->setMultiSelect(true);
     jobs->addWidget(grdInvoices, 1);
     connect(cxCBSelect, &QCheckBox::clicked, this, [this] { ui::Guarded([this] { cxCBSelectClick(); }); });
 
@@ -199,6 +202,12 @@ void TS_InvoiceStatementWizForm::cxCBSelectClick()
     if (list.BookmarkValid(place))
         list.GotoBookmark(place);
     list.EnableControls();
+    // The rows ticked are also selected in the grid; clearing the box clears the selection.
+    grdInvoices->clearSelection();
+    QItemSelection rows;
+    for (int row = 0; tick && row < grdInvoices->shownRowCount(); ++row)
+        rows.select(grdInvoices->shownIndex(row, voucherColumn), grdInvoices->shownIndex(row, voucherColumn));
+    grdInvoices->view()->selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TS_InvoiceStatementWizForm::Generate()

@@ -2,17 +2,25 @@
 // through the screen posts one sales voucher at the invoice's rate with the last line's narration
 // and logs the save; the stock numbers its lines take are issued, and free again when the entry
 // is undone; a cancel marks invoice and voucher cancelled, and is refused in a closed period.
-// The searches fill job, party, stock number and airport; the amounts follow the currency.
+// The searches fill job, party, stock number and airport; the amounts follow the currency, picked
+// from the currency list; Print prints the invoice through the shipping report module.
 #include "app/base/SearchEx.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridModel.h"
 #include "shipping/core/S_DataModule.h"
+#include "platform/report/ReportSettings.h"
+#include "platform/ui/DbChoiceEdits.h"
+#include "platform/ui/FieldPanel.h"
 #include "shipping/invoicing/S_AWBInv.h"
+#include "shipping/invoicing/ShippingVoucherReports.h"
+#include "shipping/reports/VoucherPrintModule.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -255,6 +263,32 @@ TEST_F(AwbInvoiceTest, AmountsShowTheDecimalsOfTheInvoiceCurrencyAndSearchOpensA
     EXPECT_EQ(hdr().FieldByName("AWB_INV_KEY").AsInteger(), saved);
     EXPECT_EQ(det().FieldByName("TOTAL").DisplayFormat(), "0.00");
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(AwbInvoiceTest, TheCurrencyIsPickedFromTheListAndPrintWritesTheInvoice)
+{
+    EXPECT_NE(qobject_cast<ui::DbLookupCombo*>(screen->header->editor("CURR_CODE")), nullptr) << "a drop-down of the currencies";
+    EXPECT_FALSE(screen->btnPrint->isEnabled() && hdr().IsEmpty()) << "nothing to print without an invoice";
+    ASSERT_TRUE(saveInvoice().isEmpty());
+    const int voucherNo = hdr().FieldByName("VOUCHER_NO").AsInteger();
+    ASSERT_TRUE(screen->btnPrint->isEnabled());
+
+    auto* module = dynamic_cast<TShippingVoucherPrint*>(&dmShippingRpt());
+    ASSERT_NE(module, nullptr) << "the program installs the shipping voucher printing";
+    module->RptAWBInvVch.device = report::devices::Pdf;
+    const QStringList shown = click(screen->btnPrint);
+    module->RptAWBInvVch.device = report::devices::Screen;
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    const QString file = module->RptAWBInvVch.fileName;
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    const QString text = testkit::runTool("pdftotext", {"-layout", file, "-"}).out;
+    for (const QString& expected : {QStringLiteral("GULF TRADERS"), QStringLiteral("123-1"), QString::number(voucherNo)})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+
+    click(screen->btnEdit);
+    EXPECT_FALSE(screen->btnPrint->isEnabled()) << "not while the invoice is being edited";
+    click(screen->btnUndo);
 }
 
 } // namespace

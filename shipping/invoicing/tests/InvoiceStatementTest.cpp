@@ -1,18 +1,21 @@
 // Invoice statements in the program's main window: the statement screen from its form number,
 // the wizard's proposed period, a statement refused by its key (nothing written) and one
-// written, the statement grid with a column per charge exported and read back, and the delete
-// with and without the right. The charge names' column names and captions stand alone.
+// written, select-all over the rows the find panel leaves, the statement grid with a column per
+// charge exported, read back and printed, Print Invoice, and the delete with and without the right. The charge names' column names and captions stand alone.
 #include "InvoiceScreenFixture.h"
 
 #include "app/base/PrintPreviewForm.h"
 #include "app/shared/Session.h"
 #include "app/shared/UserRights.h"
+#include "platform/report/RenderedDocument.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/xlsx/Workbook.h"
 #include "shipping/invoicing/InvoiceStatements.h"
 #include "shipping/invoicing/S_InvoiceStatement.h"
 #include "shipping/invoicing/S_InvoiceStatementExport.h"
 #include "shipping/invoicing/S_InvoiceStatementWiz.h"
+#include "shipping/invoicing/S_VchPrnDlg.h"
+#include "shipping/invoicing/ShippingVoucherReports.h"
 #include "testkit/LedgerCheck.h"
 
 #include <QCheckBox>
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -91,6 +95,14 @@ protected:
         list.FieldByName("SEL").SetValue(on ? 1 : 0);
         list.Post();
     }
+    static int ticked(TS_InvoiceStatementWizForm& wizard)
+    {
+        int n = 0;
+        ClientDataSet& list = wizard.cdsInvoices;
+        for (int row = 0; row < list.ViewCount(); ++row)
+            n += list.ValueAt(row, list.FieldByName("SEL")).toInt() == 1 ? 1 : 0;
+        return n;
+    }
     int count(const char* table) const { return value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(); }
 };
 
@@ -117,6 +129,17 @@ TEST_F(InvoiceStatement, TheWizardProposesAWeekAndWritesOnlyWhatItsKeyAllows)
         EXPECT_EQ(wizard.lblTo->text(), "To: 08/03/2023");
         // Every active document of the customer in the period, a credit note too.
         EXPECT_EQ(wizard.cdsInvoices.RecordCount(), 3);
+
+        // Select all ticks and selects the rows the find panel leaves; clearing it clears all.
+        wizard.grdInvoices->setFindText("HBL-1");
+        ASSERT_EQ(wizard.grdInvoices->shownRowCount(), 2);
+        wizard.cxCBSelect->click();
+        EXPECT_EQ(ticked(wizard), 2);
+        EXPECT_EQ(wizard.grdInvoices->selectedDataRows().size(), 2u);
+        wizard.cxCBSelect->click();
+        EXPECT_EQ(ticked(wizard), 0);
+        EXPECT_TRUE(wizard.grdInvoices->selectedDataRows().empty());
+        wizard.grdInvoices->setFindText(QString());
 
         wizard.btnNext->click();
         EXPECT_EQ(session.messages().last(), "Jobs not selected!");
@@ -207,18 +230,48 @@ TEST_F(InvoiceStatement, TheStatementGridHasAColumnPerChargeAndIsExported)
         EXPECT_EQ(sheet.value(2, total).toDouble(), 60);
 
         // Printed through the grid's preview.
+        // Printed through the grid's preview: "INVOICE STATEMENT" at the left of the page header,
+        // the print time at the left of the footer and the page number at its right.
         QString printed;
+        double headerLeft = -1, printedAt = -1, pageNoAt = -1;
         session.answers().handleModal([&](QDialog& window) {
-            if (auto* preview = window.findChild<TdxPrintPreviewForm*>(); preview && !preview->document().pages.empty())
+            if (auto* preview = window.findChild<TdxPrintPreviewForm*>(); preview && !preview->document().pages.empty()) {
                 printed = preview->document().pageTexts(0).join('\n');
+                for (const report::RenderItem& item : preview->document().pages[0].items) {
+                    if (item.text == "INVOICE STATEMENT")
+                        headerLeft = item.rect.left();
+                    else if (item.pageValue == report::RenderItem::PageValue::PageNoOfCount || item.text.startsWith("Page "))
+                        pageNoAt = item.rect.left();
+                    else if (QRegularExpression("^\\d\\d/\\d\\d/\\d{4} ").match(item.text).hasMatch())
+                        printedAt = item.rect.left();
+                }
+            }
             window.reject();
         });
         form.btnPrint->click();
         EXPECT_TRUE(printed.contains("Consolidated Invoice")) << printed.toStdString();
         EXPECT_TRUE(printed.contains("Freight (Prepaid)")) << printed.toStdString();
+        EXPECT_GE(printedAt, 0) << printed.toStdString();
+        EXPECT_DOUBLE_EQ(headerLeft, printedAt) << "both at the left margin\n" << printed.toStdString();
+        EXPECT_GT(pageNoAt, printedAt) << printed.toStdString();
         form.CloseBtn->click();
     });
     EXPECT_EQ(session.runAsUserAction([&] { screen->btnExport->click(); }).first(), "Invoice Statement");
+
+    // Print Invoice opens the print dialog for the invoice of the current line.
+    ASSERT_FALSE(screen->fdqStmDet.IsEmpty());
+    int printDialogs = 0;
+    session.answers().handleModal([&](QDialog& dialog) {
+        ++printDialogs;
+        EXPECT_NE(dynamic_cast<TS_VchPrnDlgForm*>(&dialog), nullptr);
+        EXPECT_EQ(dmShippingRpt().VchTranCode, 1);
+        EXPECT_EQ(dmShippingRpt().Vchno, 12);
+        EXPECT_FALSE(screen->btnPrint->isEnabled()) << "disabled while it runs";
+        dialog.reject();
+    });
+    session.runAsUserAction([&] { screen->btnPrint->click(); });
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_TRUE(screen->btnPrint->isEnabled());
 
     // The delete needs the right, then the answer.
     gvCanDelete = false;
