@@ -20,6 +20,7 @@
 #include "shipping/jobs/S_AirExport.h"
 #include "shipping/jobs/S_AirImport.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/MenuItems.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+using testkit::menuItem;
 using platform::db::ClientDataSet;
 using platform::db::DataSetState;
 
@@ -48,14 +50,6 @@ public:
 private:
     QStringList& calls_;
 };
-
-QAction* menuItem(QPushButton* button, const QString& caption)
-{
-    for (QAction* action : button->menu()->actions())
-        if (action->text() == caption)
-            return action;
-    return nullptr;
-}
 
 } // namespace
 

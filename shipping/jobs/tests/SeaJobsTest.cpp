@@ -25,6 +25,7 @@
 #include "shipping/jobs/S_SeaImport.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/RecordedServices.h"
+#include "testkit/MenuItems.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +40,7 @@
 
 #include <tuple>
 
+using testkit::menuItem;
 using platform::db::ClientDataSet;
 using platform::db::DataSetState;
 
@@ -69,14 +71,6 @@ public:
 private:
     std::vector<PrintCall>& calls_;
 };
-
-QAction* menuItem(QPushButton* button, const QString& caption)
-{
-    for (QAction* action : button->menu()->actions())
-        if (action->text() == caption)
-            return action;
-    return nullptr;
-}
 
 } // namespace
 

@@ -5,22 +5,13 @@
 #include "shipping/jobs/S_SeaExport.h"
 #include "shipping/jobs/S_SeaImport.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
+#include "testkit/MenuItems.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
 
-namespace {
-
-QAction* menuItem(QPushButton* button, const QString& caption)
-{
-    for (QAction* action : button->menu()->actions())
-        if (action->text() == caption)
-            return action;
-    return nullptr;
-}
-
-} // namespace
+using testkit::menuItem;
 
 class SeaJobScreenPrintTest : public JobDocumentFixture
 {
