@@ -81,7 +81,8 @@ std::vector<FieldEditor> AirHeaderFields()
             {.field = "DEPTCODE", .caption = "Dept", .kind = EditorKind::Lookup, .lookup = &lkp.cdsDeptL,
              .lookupKeyField = "DEPTCODE", .lookupListFields = "DEPTCODE;DEPTNAME"},
             {.field = "INVOICE_TO", .caption = "Booking Party", .kind = EditorKind::Lookup, .lookup = &dmShipping().cdsCustomerL,
-             .lookupKeyField = "AC_CODE", .lookupListFields = "AC_NAME;AC_CODE"},
+             .lookupKeyField = "AC_CODE", .lookupListFields = "AC_NAME;AC_CODE",
+             .beforeDropDown = [] { dmShipping().OpenCustomerL(); }},
             {.field = "NOMINATEDBY", .caption = "Nominated by", .kind = EditorKind::Check, .objectName = "cxDBChkNominatedby"}};
 }
 

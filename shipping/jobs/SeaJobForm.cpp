@@ -130,7 +130,7 @@ void TS_SeaJobForm::buildHousePanel(const Layout& layout)
          .charCase = ui::CharCase::Upper},
         {.field = "INVOICE_TO", .caption = "Booking Party", .kind = ui::EditorKind::Lookup,
          .objectName = "cxDBLookupComboBox7", .lookup = &dm.cdsCustomerL, .lookupKeyField = "AC_CODE",
-         .lookupListFields = "AC_NAME;AC_CODE"}};
+         .lookupListFields = "AC_NAME;AC_CODE", .beforeDropDown = [&dm] { dm.OpenCustomerL(); }}};
     fields.insert(fields.end(), layout.house.begin(), layout.house.end());
     pnlHouse = new ui::FieldPanel(DetSource(), fields, Panel5);
     panels_.push_back(pnlHouse);

@@ -9,6 +9,7 @@
 #include "app/base/SearchEx.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DbChoiceEdits.h"
 #include "platform/ui/DbEdits.h"
 #include "platform/ui/FieldPanel.h"
 #include "platform/ui/GridModel.h"
@@ -465,6 +466,26 @@ TEST_F(SeaJobsTest, AmountsShowTheDecimalsOfTheJobsCurrency)
     click(screen->btnUndo);
     screen->LoadJob(PostedJobNo);
     EXPECT_EQ(screen->cdsInvoices.FieldByName("TOTAL_AMOUNT").DisplayFormat(), "0.00");
+}
+
+TEST_F(SeaJobsTest, TheBookingPartyListIsReadAgainWhenItDropsDown)
+{
+    screen->window()->show();
+    screen->LoadJob(OpenJobNo);
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    auto* party = qobject_cast<ui::DbLookupCombo*>(screen->pnlHouse->editor("INVOICE_TO"));
+    ASSERT_NE(party, nullptr);
+    // Renamed by another user after this screen read its lists.
+    exec("UPDATE ACMASTER SET AC_NAME = 'RENAMED CUSTOMER LLC' WHERE AC_CODE = ?", {Customer});
+    const auto listed = [] {
+        return dmShipping().cdsCustomerL.Lookup(QStringLiteral("AC_CODE"), {Customer}, QStringLiteral("AC_NAME")).toString();
+    };
+    EXPECT_NE(listed(), "RENAMED CUSTOMER LLC");
+    EXPECT_EQ(session.runAsUserAction([party] {
+        party->showPopup();
+        party->hidePopup();
+    }), QStringList());
+    EXPECT_EQ(listed(), "RENAMED CUSTOMER LLC");
 }
 
 TEST_F(SeaJobsTest, TheBookingPartyHandsTheFocusToTheShipperAndTheNotesToANewHouse)
