@@ -2,7 +2,6 @@
 // the numbering of the year, the save, the print, the clone, and the job made from a quotation in
 // one transaction, opened through the shipping menu's dispatcher.
 #include "app/MainForm.h"
-#include "app/shared/FormRegistry.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SingleInstance.h"
@@ -59,14 +58,6 @@ testkit::ProgramOptions quoteRows()
     return options;
 }
 
-// Stands in for a job screen that this program does not build yet, so that the way the job
-// screen opens can be seen; a real screen of the class is used when there is one.
-void provideJobScreen(const QString& frmClass)
-{
-    if (!Forms().IsRegistered(frmClass))
-        Forms().Register(frmClass, [](QWidget* parent) -> QWidget* { return new QWidget(parent); });
-}
-
 class QuoteTest : public ::testing::Test
 {
 protected:
@@ -80,8 +71,6 @@ protected:
         EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
         screen = qobject_cast<TS_QuoteForm*>(opened.screen);
         ASSERT_NE(screen, nullptr);
-        provideJobScreen(QStringLiteral("TS_MiscellaniousForm"));
-        provideJobScreen(QStringLiteral("TS_AirImportForm"));
     }
     void TearDown() override
     {
