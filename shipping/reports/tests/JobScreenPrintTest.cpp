@@ -1,7 +1,8 @@
-// The sea job screens printing their documents through the installed shipping report module: the
+// The sea and air job screens printing their documents through the installed shipping report module: the
 // screens' own print buttons and menus, the ticked houses, the PDF read back as a reader sees it.
 #include "JobDocumentFixture.h"
 
+#include "shipping/jobs/S_AirExport.h"
 #include "shipping/jobs/S_SeaExport.h"
 #include "shipping/jobs/S_SeaImport.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
@@ -13,13 +14,14 @@
 
 using testkit::menuItem;
 
-class SeaJobScreenPrintTest : public JobDocumentFixture
+class JobScreenPrintTest : public JobDocumentFixture
 {
 protected:
     void SetUp() override
     {
         JobDocumentFixture::SetUp();
         exec("UPDATE S_SEAHDR SET FIN_YR_CODE = 1");
+        exec("UPDATE S_AIRHDR SET FIN_YR_CODE = 1");
     }
     // The screen of the form number from the menu, showing the job with all its houses ticked.
     template <class Screen>
@@ -45,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(SeaJobScreenPrintTest, ASeaImportJobPrintsItsArrivalNoticeAndDeliveryOrderFromItsScreen)
+TEST_F(JobScreenPrintTest, ASeaImportJobPrintsItsArrivalNoticeAndDeliveryOrderFromItsScreen)
 {
     auto* job = openJob<TS_SeaImportForm>(20200070, QStringLiteral("SI/000101"));
     ASSERT_NE(job, nullptr);
@@ -63,7 +65,7 @@ TEST_F(SeaJobScreenPrintTest, ASeaImportJobPrintsItsArrivalNoticeAndDeliveryOrde
         EXPECT_TRUE(order.contains(QLatin1String(text))) << text << "\n" << order.toStdString();
 }
 
-TEST_F(SeaJobScreenPrintTest, ASeaExportJobPrintsItsHouseAndMasterBillsFromItsScreen)
+TEST_F(JobScreenPrintTest, ASeaExportJobPrintsItsHouseAndMasterBillsFromItsScreen)
 {
     auto* job = openJob<TS_SeaExportForm>(20300072, QStringLiteral("SE/000102"));
     ASSERT_NE(job, nullptr);
@@ -77,5 +79,21 @@ TEST_F(SeaJobScreenPrintTest, ASeaExportJobPrintsItsHouseAndMasterBillsFromItsSc
     const QString master = printFrom(job->btnPrintMasterBL, QStringLiteral("Master B/L With Heading"));
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     for (const char* text : {"EGLV555", "BK-99", "HANSA AGENTS", "EVER GIVEN", "EGHU1111111"})
+        EXPECT_TRUE(master.contains(QLatin1String(text))) << text << "\n" << master.toStdString();
+}
+
+TEST_F(JobScreenPrintTest, AnAirExportJobPrintsItsHouseAndMasterWaybillsFromItsScreen)
+{
+    auto* job = openJob<TS_AirExportForm>(20500077, QStringLiteral("AE/000201"));
+    ASSERT_NE(job, nullptr);
+
+    const QString house = printFrom(job->btnPrintHAWB, QStringLiteral("Plain Paper"));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    for (const char* text : {"HAWB-1", "HOUSE SHIPPER ONE", "HOUSE CONSIGNEE ONE", "MOBILE PHONES"})
+        EXPECT_TRUE(house.contains(QLatin1String(text))) << text << "\n" << house.toStdString();
+
+    const QString master = printFrom(job->btnPrintMAWB, QStringLiteral("Pre-printed Paper"));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    for (const char* text : {"AIR SHIPPER CO", "AIR CONSIGNEE LTD", "ELECTRONICS", "TA101"})
         EXPECT_TRUE(master.contains(QLatin1String(text))) << text << "\n" << master.toStdString();
 }
