@@ -59,6 +59,7 @@ TS_SeaJobForm::Layout importLayout()
     layout.documentOwner = 75;
     layout.customerRateForm = QStringLiteral("AirImport");
     layout.chargeTag = QStringLiteral("AITAG");
+    layout.mobileDelivery = true;
     return layout;
 }
 

@@ -64,6 +64,7 @@ TS_SeaJobForm::Layout miscLayout()
     layout.documentOwner = 78;
     layout.customerRateForm = QStringLiteral("Misc");
     layout.chargeTag = QStringLiteral("MITAG");
+    layout.mobileDelivery = true;
     layout.masterNoField = QStringLiteral("MBL_NO");
     layout.detailsCaption = QStringLiteral("Details");
     return layout;

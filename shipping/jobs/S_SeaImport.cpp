@@ -6,7 +6,6 @@
 #include "platform/ui/TagRule.h"
 #include "shipping/core/S_LkpDataModule.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
-#include "shipping/jobs/S_Delivery.h"
 #include "shipping/jobs/SeaJobFields.h"
 
 #include <QAction>
@@ -49,6 +48,7 @@ TS_SeaJobForm::Layout importLayout()
     layout.documentOwner = 70;
     layout.customerRateForm = QStringLiteral("SeaImport");
     layout.chargeTag = QStringLiteral("SITAG");
+    layout.mobileDelivery = true;
     return layout;
 }
 
@@ -57,10 +57,6 @@ TS_SeaJobForm::Layout importLayout()
 TS_SeaImportForm::TS_SeaImportForm(QWidget* parent) : TS_SeaJobForm(JobFamily::SeaImport, importLayout(), parent)
 {
     setWindowTitle(QStringLiteral("Sea Import"));
-    OptionsPopup->addSeparator();
-    MobileDelivery1 = OptionsPopup->addAction(QStringLiteral("Delivery"));
-    bindAction(MobileDelivery1, [this] { MobileDelivery1Click(); });
-
     const auto print = [this](const char* code) { return [this, code](const QString& to) { PrintJobDocument(QLatin1String(code), to); }; };
     btnPrintCAN = addAddresseeButton(QStringLiteral("Cargo Arrival Notice"), "btnPrintCAN", 0, 0, print("CAN"));
     btnPrintManifest = addPrintButton(QStringLiteral("Manifest"), "btnPrintManifest", 0, 1,
@@ -100,14 +96,6 @@ TS_SeaImportForm::TS_SeaImportForm(QWidget* parent) : TS_SeaJobForm(JobFamily::S
         });
 }
 
-void TS_SeaImportForm::FormShow()
-{
-    TS_SeaJobForm::FormShow();
-    const ClientDataSet& setup = dmShippingLkp().cdsSetup;
-    MobileDelivery1->setVisible(setup.Active() && !setup.IsEmpty() &&
-                                setup.FieldByName(QStringLiteral("MOBILE_DELIVERY")).AsString().trimmed() == QLatin1String("Y"));
-}
-
 void TS_SeaImportForm::PrintJobDocument(const QString& RptType, const QString& AddrTo)
 {
     QList<int> houses;
@@ -126,14 +114,6 @@ void TS_SeaImportForm::PrintDeliveryOrder(const QString& AddrTo)
     if (house.FieldByName(QStringLiteral("DO_NO")).AsInteger() == 0 && !dmShipping().GenerateDO())
         return;
     PrintJobDocument(doFormat2_ ? QStringLiteral("DO-2") : QStringLiteral("DO-1"), AddrTo);
-}
-
-void TS_SeaImportForm::MobileDelivery1Click()
-{
-    const ClientDataSet& header = *ActiveSource();
-    if (header.IsEmpty())
-        return;
-    ShowDelivery(header.FieldByName(QStringLiteral("JOB_KEY")).AsInteger(), header.FieldByName(QStringLiteral("JOB_TYPE")).AsString());
 }
 
 void TS_SeaImportForm::MasterBLValidate(const QString& value)

@@ -18,17 +18,14 @@ class TS_SeaImportForm : public TS_SeaJobForm
 public:
     explicit TS_SeaImportForm(QWidget* parent = nullptr);
 
-    QAction* MobileDelivery1;
     ui::DbRadioGroup* cxRgDoFormat = nullptr;
     QPushButton *btnPrintCAN, *btnPrintManifest, *btnPrintDO, *btnPrintJobCard, *btnPrintQuotation, *btnPrintPOD,
         *btnProformaInvoice;
 
-    void FormShow() override;
     // Prints the document of that code for the ticked houses through the shipping report module.
     void PrintJobDocument(const QString& RptType, const QString& AddrTo);
     // "DO-1" or "DO-2" by the DO format; a house without a DO number is offered one first.
     void PrintDeliveryOrder(const QString& AddrTo);
-    void MobileDelivery1Click();
     // The master number is refused when the setup wants it unique and another open job has it.
     void MasterBLValidate(const QString& value);
     // While the house is edited, "PO: " or "BOE: " and the number go on a line of the goods.

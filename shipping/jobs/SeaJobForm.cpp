@@ -18,6 +18,7 @@
 #include "shipping/core/JobRuleFields.h"
 #include "shipping/core/S_LkpDataModule.h"
 #include "shipping/jobs/JobLoading.h"
+#include "shipping/jobs/S_Delivery.h"
 #include "shipping/jobs/S_JobExt.h"
 #include "shipping/jobs/SeaJobParts.h"
 #include "shipping/masters/S_CustomerNew.h"
@@ -59,6 +60,11 @@ TS_SeaJobForm::TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* pa
 
     Attachments1 = OptionsPopup->addAction(QStringLiteral("Attachments"));
     bindAction(Attachments1, [this] { btnDocumentsClick(); });
+    if (layout.mobileDelivery) {
+        OptionsPopup->addSeparator();
+        MobileDelivery1 = OptionsPopup->addAction(QStringLiteral("Delivery"));
+        bindAction(MobileDelivery1, [this] { MobileDelivery1Click(); });
+    }
     bindClick(btnFirst, [this] { stepTo(JobStep::First); });
     bindClick(btnPrior, [this] { stepTo(JobStep::Prior); });
     bindClick(btnNext, [this] { stepTo(JobStep::Next); });
@@ -353,9 +359,22 @@ QString& TS_SeaJobForm::captionGlobal() const
     return gvSP_MiscCaption;
 }
 
+void TS_SeaJobForm::MobileDelivery1Click()
+{
+    const ClientDataSet& header = *ActiveSource();
+    if (header.IsEmpty())
+        return;
+    ShowDelivery(header.FieldByName(QStringLiteral("JOB_KEY")).AsInteger(), header.FieldByName(QStringLiteral("JOB_TYPE")).AsString());
+}
+
 void TS_SeaJobForm::FormShow()
 {
     TS_TranBaseForm::FormShow();
+    if (MobileDelivery1) {
+        const ClientDataSet& setup = dmShippingLkp().cdsSetup;
+        MobileDelivery1->setVisible(setup.Active() && !setup.IsEmpty() &&
+                                    setup.FieldByName(QStringLiteral("MOBILE_DELIVERY")).AsString().trimmed() == QLatin1String("Y"));
+    }
     jobTypeGlobal() = jobType();
     captionGlobal() = windowTitle();
     TdmShippingLkp& lkp = dmShippingLkp();

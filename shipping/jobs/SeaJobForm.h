@@ -35,6 +35,7 @@ public:
         QString customerRateForm;
         QString chargeTag;      // the family's charge tag column (SITAG, SETAG, MITAG, ...)
         QString detailsCaption = QStringLiteral("B/L Details");
+        bool mobileDelivery = false;  // "Delivery" in the Options menu, with the mobile delivery module
         // Where the families' tables differ: the house and master numbers, the goods, the
         // salesman and the route's ends (the customer rates' ports), and the house delete question.
         QString houseNoField = QStringLiteral("BL_NO"), houseNoCaption = QStringLiteral("House B/L #");
@@ -68,6 +69,7 @@ public:
     QGridLayout* printButtons;
     QPushButton *btnSelectAll, *btnClearAll;
     QAction* Attachments1;
+    QAction* MobileDelivery1 = nullptr;
 
     // The generated documents of the current house (S_INVHDR with their abbreviations).
     platform::db::ClientDataSet cdsInvoices;
@@ -100,6 +102,8 @@ public:
     void SearchJobs(QString sql, const QString& header, const QList<int>& filterColumns);
     void btnMilestoneClick();
     void btnDocumentsClick();
+    // The deliveries of the job's houses.
+    void MobileDelivery1Click();
     void btnAddClick();
     void btnDelClick();
     void btnChargesAddClick();

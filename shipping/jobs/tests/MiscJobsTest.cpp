@@ -151,3 +151,16 @@ TEST_F(MiscJobsTest, OnlyOneMiscellaneousScreenIsOpenAtATime)
     EXPECT_TRUE(again.messages.isEmpty()) << again.messages.join('|').toStdString();
     EXPECT_EQ(again.screen, job);
 }
+
+TEST_F(MiscJobsTest, DeliveryIsOfferedOnlyWithTheMobileDeliveryModule)
+{
+    TS_MiscellaniousForm* job = openMisc();
+    ASSERT_NE(job, nullptr);
+    ASSERT_NE(job->MobileDelivery1, nullptr);
+    for (const char* setting : {"Y", "N"}) {
+        exec(QStringLiteral("UPDATE S_SETUP SET MOBILE_DELIVERY = '%1'").arg(QLatin1String(setting)));
+        dmShippingLkp().OpenLists();
+        job->FormShow();
+        EXPECT_EQ(job->MobileDelivery1->isVisible(), QLatin1String(setting) == QLatin1String("Y")) << setting;
+    }
+}
