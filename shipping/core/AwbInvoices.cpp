@@ -17,6 +17,7 @@
 #include "platform/db/UpdateBatch.h"
 #include "platform/money/Money.h"
 #include "platform/money/Rounding.h"
+#include "shipping/core/CancelledMarks.h"
 #include "shipping/core/S_DataModule.h"
 
 using platform::db::ClientDataSet;
@@ -421,14 +422,7 @@ void TdmAWBInvoices::Cancel()
         throw EZnException(QStringLiteral("Entry not found in accounts."));
     const int key = field(doc, "AWB_INV_KEY").AsInteger();
     try {
-        doc.Edit();
-        field(doc, "TRAN_STATUS").SetValue(QStringLiteral("C"));
-        doc.Post();
-        h.Edit();
-        field(h, "TRAN_STATUS").SetValue(QStringLiteral("C"));
-        field(h, "LASTUSER").SetValue(gvUserID);
-        field(h, "TRAN_DATE").SetValue(QDateTime::currentDateTime());
-        h.Post();
+        MarkDocumentAndVoucherCancelled(doc, h);
         platform::db::Transaction transaction(AccountsConnection());
         const QDateTime date = field(doc, "VOUCHER_DATE").AsDateTime();
         LogTransaction(InvoiceCode, key, field(doc, "VOUCHER_NO").AsInteger(), QStringLiteral("Cancel"), date, date, text(doc, "AC_CODE"),

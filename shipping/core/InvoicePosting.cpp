@@ -1,6 +1,7 @@
 // The accounts voucher of a shipping document (invoice, cash memo, debit and credit note): its
 // first posting, its re-posting after an edit and its cancel, the narration it carries, the
 // job's invoice counter and the department and account lookups the lines are built from.
+#include "shipping/core/CancelledMarks.h"
 #include "shipping/core/S_DataModule.h"
 
 #include "accounts/core/dmAccounts.h"
@@ -216,14 +217,7 @@ bool TdmShipping::UpdateAcc_Invoice_onCancel()
         throw EZnException(QStringLiteral("Entry not found in accounts."));
     // Editing the document runs its guards: a closed period, a back-dated cash memo, a cancelled
     // or an allocated document refuse the cancel.
-    doc.Edit();
-    field(doc, "TRAN_STATUS").SetValue(QStringLiteral("C"));
-    doc.Post();
-    h.Edit();
-    field(h, "TRAN_STATUS").SetValue(QStringLiteral("C"));
-    field(h, "LASTUSER").SetValue(gvUserID);
-    field(h, "TRAN_DATE").SetValue(QDateTime::currentDateTime());
-    h.Post();
+    MarkDocumentAndVoucherCancelled(doc, h);
     try {
         platform::db::Transaction transaction(AccountsConnection());
         const QDateTime date = field(doc, "VOUCHER_DATE").AsDateTime();
