@@ -1,6 +1,7 @@
 #include "platform/ui/FieldPanel.h"
 
 #include "platform/ui/DbChoiceEdits.h"
+#include "platform/ui/DbDateTimeEdit.h"
 #include "platform/ui/TagRule.h"
 
 #include <QFormLayout>
@@ -36,6 +37,12 @@ QWidget* createFieldEditor(QWidget* parent, platform::db::ClientDataSet* dataSet
     }
     case EditorKind::Date: {
         auto* edit = new DbDateEdit(parent);
+        edit->bind(dataSet, spec.field);
+        editor = edit;
+        break;
+    }
+    case EditorKind::DateTime: {
+        auto* edit = new DbDateTimeEdit(parent);
         edit->bind(dataSet, spec.field);
         editor = edit;
         break;
@@ -86,6 +93,12 @@ QWidget* createFieldEditor(QWidget* parent, platform::db::ClientDataSet* dataSet
     if (!spec.hint.isEmpty())
         editor->setToolTip(spec.hint);
     setTag(editor, spec.tag);
+    if (spec.readOnly) {
+        // Out of the screen's read-only switching: it never becomes editable.
+        setTag(editor, 1);
+        if (auto* aware = dynamic_cast<DataAware*>(editor))
+            aware->setEditorReadOnly(true);
+    }
     return editor;
 }
 

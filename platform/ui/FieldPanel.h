@@ -20,13 +20,14 @@ namespace ui {
 
 // Radio: a radio group over choices; Combo: a drop-down of fixed values (items); ImageCombo: a
 // drop-down of choices with images.
-enum class EditorKind { Text, Memo, Number, Date, Check, Lookup, Button, Radio, Combo, ImageCombo };
+enum class EditorKind { Text, Memo, Number, Date, DateTime, Check, Lookup, Button, Radio, Combo, ImageCombo };
 
 struct FieldEditor {
     QString field{};
     QString caption{};
     EditorKind kind = EditorKind::Text;
     int tag = 0;                       // see TagRule.h
+    bool readOnly = false;             // shown only, whatever the screen's state (computed values)
     QString objectName{};                // empty: "ed" + field
     CharCase charCase = CharCase::Normal;
     QString inputMask{};

@@ -34,92 +34,140 @@ FieldEditor amount(const char* field, const char* caption)
     return {.field = field, .caption = caption, .kind = EditorKind::Number};
 }
 
+// A leg of the route as a row: its carrier, flight, departure, destination, type and arrival.
+struct Leg
+{
+    FieldEditor carrier;
+    const char *flightNo, *departure;
+    FieldEditor destination;
+    const char *type, *arrival;
+};
+
+// The legs as a table: one column of editors per part of a leg, one row per leg.
+std::vector<FieldEditor> legTable(const std::vector<Leg>& legs)
+{
+    std::vector<FieldEditor> fields;
+    const auto each = [&](auto&& make) {
+        for (size_t i = 0; i < legs.size(); ++i) {
+            FieldEditor field = make(legs[i]);
+            field.caption = QStringLiteral("(%1) ").arg(i + 1) + field.caption;
+            fields.push_back(field);
+        }
+    };
+    each([](const Leg& leg) { FieldEditor f = leg.carrier; f.caption = QStringLiteral("Carrier"); return f; });
+    each([](const Leg& leg) {
+        return FieldEditor{.field = leg.flightNo, .caption = "Flight No", .charCase = ui::CharCase::Upper};
+    });
+    each([](const Leg& leg) { return FieldEditor{.field = leg.departure, .caption = "Departure Date", .kind = EditorKind::DateTime}; });
+    each([](const Leg& leg) { FieldEditor f = leg.destination; f.caption = QStringLiteral("Destination"); return f; });
+    each([](const Leg& leg) {
+        return FieldEditor{.field = leg.type, .caption = "Type", .kind = EditorKind::ImageCombo,
+                           .choices = {{"Scheduled Route", "S"}, {"Actual Route", "A"}}};
+    });
+    each([](const Leg& leg) { return FieldEditor{.field = leg.arrival, .caption = "Arrival Date", .kind = EditorKind::DateTime}; });
+    return fields;
+}
+
+// Amounts each under a caption of its own: the captions in the left column, the amounts beside.
+std::vector<FieldEditor> captionedAmounts(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    std::vector<FieldEditor> captions, amounts;
+    for (const auto& [caption, value] : pairs) {
+        captions.push_back({.field = caption, .caption = ""});
+        amounts.push_back(amount(value, ""));
+    }
+    return JoinedFields(captions, amounts);
+}
+
 TS_SeaJobForm::Layout exportLayout()
 {
-    TdmShippingLkp& lkp = dmShippingLkp();
-    const auto leg = [&](const char* n, FieldEditor carrier, const char* flightNo, const char* departure, FieldEditor dest,
-                         const char* type, const char* arrival) {
-        const QString prefix = QStringLiteral("(%1) ").arg(QLatin1String(n));
-        carrier.caption = prefix + QStringLiteral("Carrier");
-        dest.caption = prefix + QStringLiteral("Destination");
-        return std::vector<FieldEditor>{
-            carrier,
-            {.field = flightNo, .caption = prefix + "Flight No", .charCase = ui::CharCase::Upper},
-            {.field = departure, .caption = prefix + "Departure Date", .kind = EditorKind::Date},
-            dest,
-            {.field = type, .caption = prefix + "Type", .kind = EditorKind::Radio,
-             .choices = {{"Scheduled Route", "S"}, {"Actual Route", "A"}}, .columns = 2},
-            {.field = arrival, .caption = prefix + "Arrival Date", .kind = EditorKind::Date}};
-    };
-    const FieldEditor airlineKey = {.field = "FLIGHT_KEY", .kind = EditorKind::Lookup, .lookup = &lkp.cdsAirLineL2,
-                                    .lookupKeyField = "FLIGHTKEY", .lookupListFields = "SHORTNAME;AIRLINE"};
-    const FieldEditor airlineCode = {.field = "FLIGHT_CODE2", .charCase = ui::CharCase::Upper};
-    FieldEditor airlineCode3 = airlineCode;
-    airlineCode3.field = QStringLiteral("FLIGHT_CODE3");
-    const FieldEditor dest1 = AirportField("DEST_PORTKEY1", "");
-    const FieldEditor dest2 = {.field = "DEST_PORTCODE2", .charCase = ui::CharCase::Upper};
-    FieldEditor dest3 = dest2;
-    dest3.field = QStringLiteral("DEST_PORTCODE3");
-    const std::vector<FieldEditor> route = JoinedFields(
-        {AirportField("ORIGIN_PORTKEY", "Origin"), AirportField("DEST_PORTKEY", "Destination"), {.field = "ROUTE", .caption = "Route"}},
-        leg("1", airlineKey, "FLIGHT_NO", "FLIGHT_DATE", dest1, "ROUTE_TYPE", "ARRIVAL_DATE"),
-        leg("2", airlineCode, "FLIGHT_NO2", "FLIGHT_DATE2", dest2, "ROUTE_TYPE2", "ARRIVAL_DATE2"),
-        leg("3", airlineCode3, "FLIGHT_NO3", "FLIGHT_DATE3", dest3, "ROUTE_TYPE3", "ARRIVAL_DATE3"));
-    const std::vector<FieldEditor> package = {
-        {.field = "CARGO_LOC", .caption = "Cargo Stored in", .kind = EditorKind::Radio,
-         .choices = {{"Location 1", "1"}, {"Location 2", "2"}, {"Shipped", "3"}}, .columns = 3},
-        {.field = "COMMODITY_CODE", .caption = "Commodity Item#"},
-        {.field = "INSURANCE_AMT", .caption = "Insurance Amt"},
-        {.field = "CARRIAGE_VALUE", .caption = "Carriage Value"},
-        {.field = "CUSTOMS_VALUE", .caption = "Customs Value"},
-        amount("NO_OF_PACKAGES", "No of Pieces"),
-        amount("GROSS_WT", "Gross wt."),
-        amount("REPORTED_WT", "Reported wt."),
-        amount("CHARGABLE_WT", "Chargeable wt."),
-        amount("RATE", "Rate"),
-        {.field = "RATE_CLASS", .caption = "Rate Class", .kind = EditorKind::Combo, .items = {"M", "N", "Q", "S"}},
-        amount("TOT_VAL_CHARGE", "Valuation Charge"),
-        amount("TOT_TAX", "Tax"),
-        {.field = "ITEM_DESC", .caption = "Nature of Goods", .kind = EditorKind::Memo},
-        {.field = "HANDLING_INFO", .caption = "Handling Information", .kind = EditorKind::Memo},
-        amount("AIRLINE_COMM_PERC", "Comm %"),
-        amount("AIRLINE_COMM_ON", "Comm On"),
-        amount("AIRLINE_COMM_AMOUNT", "Comm Amount")};
-    // The other charges: each amount with the caption it prints under.
-    std::vector<FieldEditor> otherCharges;
-    const std::pair<const char*, const char*> pairs[] = {
-        {"MC_CAPT", "BAS_AMT_CARRIER"}, {"RA_CAPT", "DGR_AMT_CARRIER"}, {"SC_CAPT", "OTHER_AMT_CARRIER"},
-        {"ITLEVY_CAPT", "ITLEVY"}, {"XD_CAPT", "WRS"}, {"MY_CAPT", "FSC"},
-        {"OTHER_AMT1_CAPTION", "OTHER_AMT1"}, {"OTHER_AMT2_CAPTION", "OTHER_AMT2"},
-        {"AW_CAPT", "AGENCY_AMT_AGENT"}, {"TPTN_CAPT", "TPTN_AMT_AGENT"}, {"CH_CAPT", "DOC_AMT_AGENT"},
-        {"CCC_CAPT", "OTHER_AMT_AGENT"}};
-    for (const auto& [caption, value] : pairs) {
-        otherCharges.push_back({.field = caption, .caption = "Caption"});
-        otherCharges.push_back(amount(value, "Amount"));
-    }
+    FieldEditor code2 = {.field = "FLIGHT_CODE2", .charCase = ui::CharCase::Upper};
+    FieldEditor code3 = code2;
+    code3.field = QStringLiteral("FLIGHT_CODE3");
+    FieldEditor port2 = {.field = "DEST_PORTCODE2", .charCase = ui::CharCase::Upper};
+    FieldEditor port3 = port2;
+    port3.field = QStringLiteral("DEST_PORTCODE3");
+    const std::vector<Leg> legs = {
+        {AirlineField("FLIGHT_KEY", ""), "FLIGHT_NO", "FLIGHT_DATE", AirportField("DEST_PORTKEY1", ""), "ROUTE_TYPE", "ARRIVAL_DATE"},
+        {code2, "FLIGHT_NO2", "FLIGHT_DATE2", port2, "ROUTE_TYPE2", "ARRIVAL_DATE2"},
+        {code3, "FLIGHT_NO3", "FLIGHT_DATE3", port3, "ROUTE_TYPE3", "ARRIVAL_DATE3"}};
 
     TS_SeaJobForm::Layout layout;
-    layout.header = JoinedFields(AirHeaderFields(), route, package, AirFreightFields(), otherCharges);
-    layout.blDetails = {{.field = "SHIPPER", .caption = "Shipper", .kind = EditorKind::Memo},
-                        {.field = "CONSIGNEE", .caption = "Consignee", .kind = EditorKind::Memo},
-                        {.field = "NOTIFY", .caption = "Notify", .kind = EditorKind::Memo},
-                        {.field = "ITEM_DESC", .caption = "Nature and Quantity of Goods", .kind = EditorKind::Memo},
-                        {.field = "EXTRA_NOTIFIES", .caption = "Additional Notify (1)", .kind = EditorKind::Memo},
-                        {.field = "HANDLING_INFO", .caption = "Additional Notify (2) / Handling Information",
-                         .kind = EditorKind::Memo},
-                        {.field = "CARRIAGE_VALUE", .caption = "Carriage Value"},
-                        {.field = "CUSTOMS_VALUE", .caption = "Customs Value"},
-                        {.field = "INSURANCE_AMT", .caption = "Insurance Amount"}};
-    for (const char* pair : {"WRS", "MISC", "OCEAN_FREIGHT_DIFF", "ORIGIN_HANDLING_FEE", "OTHER_CHARGE"}) {
-        layout.blDetails.push_back({.field = QLatin1String(pair) + QStringLiteral("_CAPT"), .caption = "Caption"});
-        layout.blDetails.push_back(amount(pair, "Amount"));
-    }
-    layout.blDetails = JoinedFields(layout.blDetails, AirFreightFields());
-    layout.additional = JoinedFields(AirPackageFields(), AirMovementFields(),
-                               AirOtherDetailFields(true));
+    layout.header = AirHeaderFields();
+    layout.masterCaption = QStringLiteral("Master");
+    layout.houseCaption = QStringLiteral("House");
+    layout.master = {
+        {.fields = JoinedFields(AirPartyFields(),
+                                std::vector<FieldEditor>{
+                                    AirMemoField("EXTRA_NOTIFIES", "Additional Notify"), AirBookingPartyField(),
+                                    {.field = "CARGO_LOC", .caption = "Cargo Stored in", .kind = EditorKind::Radio,
+                                     .choices = {{"Location 1", "1"}, {"Location 2", "2"}, {"Shipped", "3"}}, .columns = 3}})},
+        {.caption = "Nature of Goods", .fields = {AirMemoField("ITEM_DESC", "")}, .page = true},
+        {.caption = "Handling Information", .fields = {AirMemoField("HANDLING_INFO", "")}, .page = true},
+        {.caption = "Airline Commission",
+         .fields = {amount("AIRLINE_COMM_PERC", "Comm %"), amount("AIRLINE_COMM_ON", "Comm On"),
+                    AirTotalField("AIRLINE_COMM_AMOUNT", "Comm Amount")},
+         .page = true},
+        {.caption = "Package Details",
+         .fields = {{.field = "COMMODITY_CODE", .caption = "Commodity Item#"},
+                    {.field = "INSURANCE_AMT", .caption = "Insurance Amt"},
+                    {.field = "CARRIAGE_VALUE", .caption = "Carriage Value"},
+                    {.field = "CUSTOMS_VALUE", .caption = "Customs Value"},
+                    amount("NO_OF_PACKAGES", "No of Pieces"),
+                    amount("GROSS_WT", "Gross wt."),
+                    amount("REPORTED_WT", "Reported wt."),
+                    amount("CHARGABLE_WT", "Chargeable wt."),
+                    amount("RATE", "Rate"),
+                    AirTotalField("TOTAL_CHARGE", "Total Charge"),
+                    {.field = "RATE_CLASS", .caption = "Rate Class", .kind = EditorKind::Combo, .items = {"M", "N", "Q", "S"}}},
+         .columns = 2,
+         .side = 1},
+        {.fields = JoinedFields(AirFreightFields(), std::vector<FieldEditor>{amount("TOT_VAL_CHARGE", "Valuation Charge"),
+                                                                               amount("TOT_TAX", "Tax")}),
+         .columns = 2,
+         .side = 1},
+        {.caption = "Route",
+         .fields = {AirportField("ORIGIN_PORTKEY", "Origin"), AirportField("DEST_PORTKEY", "Destination"),
+                    {.field = "ROUTE", .caption = "Route"}},
+         .columns = 3,
+         .side = 2,
+         .below = legTable(legs),
+         .belowColumns = 6},
+        {.caption = "Other Charges Carrier",
+         .fields = captionedAmounts({{"MC_CAPT", "BAS_AMT_CARRIER"}, {"RA_CAPT", "DGR_AMT_CARRIER"}, {"SC_CAPT", "OTHER_AMT_CARRIER"},
+                                     {"ITLEVY_CAPT", "ITLEVY"}, {"XD_CAPT", "WRS"}, {"MY_CAPT", "FSC"},
+                                     {"OTHER_AMT1_CAPTION", "OTHER_AMT1"}, {"OTHER_AMT2_CAPTION", "OTHER_AMT2"}}),
+         .columns = 2,
+         .side = 2,
+         .below = {AirTotalField("Total_Due_Carrier", "Total")}},
+        {.caption = "Agent",
+         .fields = captionedAmounts({{"AW_CAPT", "AGENCY_AMT_AGENT"}, {"TPTN_CAPT", "TPTN_AMT_AGENT"}, {"CH_CAPT", "DOC_AMT_AGENT"},
+                                     {"CCC_CAPT", "OTHER_AMT_AGENT"}}),
+         .columns = 2,
+         .side = 2,
+         .below = {AirTotalField("Total_Due_Agent", "Total")}}};
+    layout.houseDetails = {
+        {.fields = JoinedFields(AirPartyFields(), std::vector<FieldEditor>{AirMemoField("EXTRA_NOTIFIES", "Additional Notify (1)")})},
+        {.fields = {AirMemoField("ITEM_DESC", "Nature and Quantity of Goods"),
+                    AirMemoField("HANDLING_INFO", "Additional Notify (2) / Handling Information")},
+         .side = 1},
+        {.caption = "Other Charges",
+         .fields = {{.field = "CARRIAGE_VALUE", .caption = "Carriage Value"},
+                    {.field = "CUSTOMS_VALUE", .caption = "Customs Value"},
+                    {.field = "INSURANCE_AMT", .caption = "Insurance Amount"}},
+         .below = captionedAmounts({{"WRS_CAPT", "WRS"}, {"MISC_CAPT", "MISC"}, {"OCEAN_FREIGHT_DIFF_CAPT", "OCEAN_FREIGHT_DIFF"},
+                                    {"ORIGIN_HANDLING_FEE_CAPT", "ORIGIN_HANDLING_FEE"}, {"OTHER_CHARGE_CAPT", "OTHER_CHARGE"}}),
+         .belowColumns = 2},
+        {.fields = AirFreightFields(), .side = 1},
+        AirPackagePage(),
+        AirMovementPage(),
+        AirOtherDetailsPage(true)};
     layout.documentOwner = 77;
     layout.customerRateForm = QStringLiteral("AirExport");
     layout.chargeTag = QStringLiteral("AETAG");
+    layout.headerAmounts = {"TOTAL_CHARGE", "TOTAL_PREPAID", "TOTAL_COLLECT", "AIRLINE_COMM_ON"};
+    layout.headerShownAmounts = {"AIRLINE_COMM_AMOUNT"};
+    layout.houseAmounts = {"TOTAL_CHARGE", "TOTAL_PREPAID", "TOTAL_COLLECT"};
     return layout;
 }
 
@@ -151,6 +199,8 @@ TS_AirExportForm::TS_AirExportForm(QWidget* parent) : TS_AirJobForm(JobFamily::A
     btnAWBSearch = sea_job::smallButton(QStringLiteral("..."), "btnAWBSearch", Panel3);
     Panel3->layout()->addWidget(btnAWBSearch);
     bindClick(btnAWBSearch, [this] { btnAWBSearchClick(); });
+    // A new house's number hands over to the search of its shipper.
+    pnlHouse->setFocusAfter(QStringLiteral("HAW_NO"), btnShipper);
 
     const auto send = [this](const char* code, const char* addrTo = "") {
         return [this, code, addrTo] { PrintJobDocument(QLatin1String(code), QLatin1String(addrTo)); };

@@ -10,6 +10,8 @@
 #include "shipping/jobs/SeaJobParts.h"
 
 #include <QBoxLayout>
+#include <QFontDatabase>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -21,45 +23,49 @@ using sea_job::text;
 
 namespace {
 
+const char* const ArrivalHeading = "Flight  Flight#    Arrival.date   No of Pcs Gross wt.  Intimation.   Date";
+
 TS_SeaJobForm::Layout importLayout()
 {
-    const std::vector<FieldEditor> freight = AirFreightFields();
-    TdmShippingLkp& lkp = dmShippingLkp();
-    const std::vector<FieldEditor> master = {
-        {.field = "SHIPPER", .caption = "Shipper", .kind = EditorKind::Memo},
-        {.field = "CONSIGNEE", .caption = "Consignee", .kind = EditorKind::Memo},
-        {.field = "NOTIFY", .caption = "Notify", .kind = EditorKind::Memo},
-        AirportField("ORIGIN_PORTKEY", "Origin"),
-        AirportField("DEST_PORTKEY", "Destination"),
-        {.field = "FLIGHT_KEY", .caption = "Carrier", .kind = EditorKind::Lookup, .lookup = &lkp.cdsAirLineL2,
-         .lookupKeyField = "FLIGHTKEY", .lookupListFields = "SHORTNAME;AIRLINE"},
-        {.field = "FLIGHT_NO", .caption = "Flight No", .charCase = ui::CharCase::Upper},
-        {.field = "FLIGHT_DATE", .caption = "Arrival Date", .kind = EditorKind::Date},
-        {.field = "ITEM_DESC", .caption = "Nature and Quantity of Goods", .kind = EditorKind::Memo},
-        {.field = "HANDLING_INFO", .caption = "Description - Other Charges", .kind = EditorKind::Memo},
-        {.field = "RATE", .caption = "Rate", .kind = EditorKind::Number},
-        {.field = "CHARGABLE_WT", .caption = "Chargeable wt.", .kind = EditorKind::Number},
-        {.field = "NO_OF_PACKAGES", .caption = "No of Pieces", .kind = EditorKind::Number},
-        {.field = "GROSS_WT", .caption = "Gross wt.", .kind = EditorKind::Number},
-        {.field = "OTHER_AMT_AGENT", .caption = "Other Charge", .kind = EditorKind::Number}};
     TS_SeaJobForm::Layout layout;
-    layout.header = JoinedFields(AirHeaderFields(), master, freight);
-    layout.blDetails = JoinedFields(
-        std::vector<FieldEditor>{
-            {.field = "SHIPPER", .caption = "Shipper", .kind = EditorKind::Memo},
-            {.field = "CONSIGNEE", .caption = "Consignee", .kind = EditorKind::Memo},
-            {.field = "NOTIFY", .caption = "Notify", .kind = EditorKind::Memo},
-            {.field = "ITEM_DESC", .caption = "Nature and Quantity of Goods", .kind = EditorKind::Memo},
-            {.field = "HANDLING_INFO", .caption = "Description - Other Charges", .kind = EditorKind::Memo},
-            {.field = "ARRIVAL_DETAILS", .caption = "Flight  Flight#    Arrival.date   No of Pcs Gross wt.  Intimation.   Date",
-             .kind = EditorKind::Memo},
-            {.field = "INTIMATION_DATE", .caption = "New Intimation Date", .kind = EditorKind::Date}},
-        freight);
-    layout.additional = JoinedFields(AirPackageFields(), AirMovementFields(), AirOtherDetailFields(false));
+    layout.header = AirHeaderFields();
+    layout.masterCaption = QStringLiteral("Master Airway Bill");
+    layout.houseCaption = QStringLiteral("House Airway Bill");
+    layout.masterBookingSearch = true;
+    layout.master = {
+        {.fields = JoinedFields(AirPartyFields(), std::vector<FieldEditor>{AirBookingPartyField()})},
+        {.fields = {AirportField("ORIGIN_PORTKEY", "Origin"), AirportField("DEST_PORTKEY", "Destination"),
+                    AirlineField("FLIGHT_KEY", "Carrier"),
+                    {.field = "FLIGHT_NO", .caption = "Flight No", .charCase = ui::CharCase::Upper},
+                    {.field = "FLIGHT_DATE", .caption = "Arrival Date", .kind = EditorKind::Date}},
+         .side = 1},
+        {.fields = {AirMemoField("ITEM_DESC", "Nature and Quantity of Goods"),
+                    AirMemoField("HANDLING_INFO", "Description - Other Charges")}},
+        {.fields = JoinedFields(std::vector<FieldEditor>{{.field = "RATE", .caption = "Rate", .kind = EditorKind::Number},
+                                                         {.field = "CHARGABLE_WT", .caption = "Chargeable wt.", .kind = EditorKind::Number},
+                                                         {.field = "NO_OF_PACKAGES", .caption = "No of Pieces", .kind = EditorKind::Number},
+                                                         {.field = "GROSS_WT", .caption = "Gross wt.", .kind = EditorKind::Number},
+                                                         AirTotalField("TOTAL_CHARGE", "Total Charge"),
+                                                         {.field = "OTHER_AMT_AGENT", .caption = "Other Charge", .kind = EditorKind::Number}},
+                                AirFreightFields()),
+         .columns = 2,
+         .side = 1}};
+    layout.houseDetails = {
+        {.fields = AirPartyFields()},
+        {.fields = {AirMemoField("ITEM_DESC", "Nature and Quantity of Goods"),
+                    AirMemoField("HANDLING_INFO", "Description - Other Charges")},
+         .side = 1},
+        {.fields = {{.field = "ARRIVAL_DETAILS", .caption = "", .kind = EditorKind::Memo},
+                    {.field = "INTIMATION_DATE", .caption = "New Intimation Date", .kind = EditorKind::Date}}},
+        {.fields = AirFreightFields(), .side = 1},
+        AirPackagePage(),
+        AirMovementPage(),
+        AirOtherDetailsPage(false)};
     layout.documentOwner = 75;
     layout.customerRateForm = QStringLiteral("AirImport");
     layout.chargeTag = QStringLiteral("AITAG");
     layout.mobileDelivery = true;
+    layout.houseCurrencyAmounts = true;
     return layout;
 }
 
@@ -79,8 +85,26 @@ TS_AirImportForm::TS_AirImportForm(QWidget* parent) : TS_AirJobForm(JobFamily::A
     setWindowTitle(QStringLiteral("Air Import"));
     btnAddArrival = sea_job::smallButton(QStringLiteral("Previous Arrivals"), "btnAddArrival", btnNotify->parentWidget());
     if (auto* row = qobject_cast<QBoxLayout*>(btnNotify->parentWidget()->layout()->itemAt(0)->layout()))
-        row->addWidget(btnAddArrival);
+        row->insertWidget(row->count() - 1, btnAddArrival);
     bindClick(btnAddArrival, [this] { btnAddArrivalClick(); });
+    // The arrival line's columns line up with its heading only in a fixed-pitch font.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QWidget* arrivals = editorOf(QStringLiteral("ARRIVAL_DETAILS"))) {
+        arrivals->setFont(fixed);
+        auto* form = qobject_cast<QFormLayout*>(arrivals->parentWidget()->layout());
+        int row = 0;
+        QFormLayout::ItemRole role;
+        if (form) {
+            form->getWidgetPosition(arrivals, &row, &role);
+            auto* heading = new QLabel(QLatin1String(ArrivalHeading), arrivals->parentWidget());
+            heading->setObjectName(QStringLiteral("lblArrivalHeading"));
+            heading->setFont(fixed);
+            form->insertRow(row, heading);
+        }
+    }
+    // A new house's number hands over to its shipper.
+    if (QWidget* shipper = editorOf(QStringLiteral("SHIPPER"), DetSource()))
+        pnlHouse->setFocusAfter(QStringLiteral("HAW_NO"), shipper);
 
     const auto send = [this](const char* code) { return [this, code] { PrintJobDocument(QLatin1String(code), QString()); }; };
     const auto addressed = [this](const char* code) {

@@ -93,8 +93,9 @@ void TS_SeaJobForm::buildChargesPage()
         return allocated ? ui::RowStyle{.text = Qt::blue} : ui::RowStyle{};
     });
     ShowSellingCurrency();
-    connect(ActiveSource(), &ClientDataSet::currentChanged, this, [this] { ShowSellingCurrency(); });
-    connect(ActiveSource(), &ClientDataSet::rowChanged, this, [this] { ShowSellingCurrency(); });
+    ClientDataSet* named = layout_.houseCurrencySelling ? DetSource() : ActiveSource();
+    connect(named, &ClientDataSet::currentChanged, this, [this] { ShowSellingCurrency(); });
+    connect(named, &ClientDataSet::rowChanged, this, [this] { ShowSellingCurrency(); });
     layout->addWidget(grdCharges, 2);
     auto* documents = new QGroupBox(QStringLiteral("Generated Invoices"), page);
     auto* docLayout = new QVBoxLayout(documents);
@@ -119,7 +120,7 @@ void TS_SeaJobForm::buildChargesPage()
 
 void TS_SeaJobForm::ShowSellingCurrency()
 {
-    const QString currency = text(ActiveSource(), "CURR_CODE");
+    const QString currency = text(layout_.houseCurrencySelling ? DetSource() : ActiveSource(), "CURR_CODE");
     if (currency == shownSellingCurrency_ && !grdCharges->bands().empty())
         return;
     shownSellingCurrency_ = currency;
@@ -135,6 +136,8 @@ void TS_SeaJobForm::ShowSellingCurrency()
 
 void TS_SeaJobForm::RefreshInvoiceList()
 {
+    if (layout_.houseCurrencyAmounts)
+        SetAmountFormats(text(DetSource(), "CURR_CODE"));
     cdsInvoices.Close();
     cdsInvoices.SetParam(QStringLiteral("job_no"), text(ActiveSource(), "JOB_NO"));
     cdsInvoices.SetParam(QStringLiteral("house_key"), DetSource()->Active() && !DetSource()->IsEmpty()
@@ -158,6 +161,18 @@ void TS_SeaJobForm::SetAmountFormats(const QString& currCode)
         }
     if (platform::db::Field* total = cdsInvoices.FindField(QStringLiteral("TOTAL_AMOUNT")))
         total->SetDisplayFormat(format);
+    // The waybill's own amounts in the same currency.
+    const auto formatAll = [&format](ClientDataSet* set, const std::vector<QString>& fields, bool edited) {
+        for (const QString& name : fields)
+            if (platform::db::Field* f = set->FindField(name)) {
+                f->SetDisplayFormat(format);
+                if (edited)
+                    f->SetEditFormat(format);
+            }
+    };
+    formatAll(ActiveSource(), layout_.headerAmounts, true);
+    formatAll(ActiveSource(), layout_.headerShownAmounts, false);
+    formatAll(DetSource(), layout_.houseAmounts, true);
     grdCharges->update();
 }
 

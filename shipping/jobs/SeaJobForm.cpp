@@ -25,6 +25,7 @@
 #include "shipping/masters/nSearch.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -49,10 +50,13 @@ TS_SeaJobForm::TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* pa
     TdmShipping& dm = dmShipping();
     bindSources(dm.SetsOf(family), layout.rateField);
     Panel3->layout()->addWidget(fieldColumns(ActiveSource(), layout.header, 2, Panel3));
+    houseLayout_ = panel4Layout;
+    if (!layout.master.empty())
+        buildMasterPage(layout);
     buildHousePanel(layout);
     buildPages(layout);
-    // The booking party hands the focus to the shipper's search, the notes to a new house.
-    focusAfter(QStringLiteral("INVOICE_TO"), btnShipper);
+    // The house's booking party hands the focus to the shipper's search, the notes to a new house.
+    pnlHouse->setFocusAfter(QStringLiteral("INVOICE_TO"), btnShipper);
     if (auto* notes = editorAs<QPlainTextEdit>(QStringLiteral("FREIGHT_DESC"))) {
         notes->setTabChangesFocus(true);
         focusAfter(QStringLiteral("FREIGHT_DESC"), btnAdd);
@@ -91,11 +95,14 @@ TS_SeaJobForm::TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* pa
     });
 }
 
-QWidget* TS_SeaJobForm::editorOf(const QString& field) const
+QWidget* TS_SeaJobForm::editorOf(const QString& field, const ClientDataSet* dataSet) const
 {
     for (const ui::FieldPanel* panel : panels_)
-        if (QWidget* editor = panel->editor(field))
-            return editor;
+        if (QWidget* editor = panel->editor(field)) {
+            auto* aware = dynamic_cast<ui::DataAware*>(editor);
+            if (!dataSet || (aware && aware->link().dataSet() == dataSet))
+                return editor;
+        }
     return nullptr;
 }
 
@@ -104,6 +111,92 @@ void TS_SeaJobForm::focusAfter(const QString& field, QWidget* target)
     for (ui::FieldPanel* panel : panels_)
         if (panel->editor(field))
             panel->setFocusAfter(field, target);
+}
+
+QWidget* TS_SeaJobForm::sectionsWidget(ClientDataSet* dataSet, const std::vector<Section>& sections, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* rows = new QVBoxLayout(holder);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* sides = new QHBoxLayout;
+    rows->addLayout(sides);
+    const bool twoSides = std::any_of(sections.begin(), sections.end(), [](const Section& s) { return s.side == 1; });
+    QVBoxLayout* columns[3] = {new QVBoxLayout, new QVBoxLayout, new QVBoxLayout};
+    sides->addLayout(columns[0], 1);
+    sides->addLayout(columns[1], twoSides ? 1 : 0);
+    rows->addLayout(columns[2]);
+    QTabWidget* pages = nullptr;
+    for (const Section& section : sections) {
+        QVBoxLayout* into = columns[std::clamp(section.side, 0, 2)];
+        auto* content = new QWidget;
+        auto* contentLayout = new QVBoxLayout(content);
+        contentLayout->setContentsMargins(2, 2, 2, 2);
+        if (!section.fields.empty())
+            contentLayout->addWidget(fieldColumns(dataSet, section.fields, section.columns, content));
+        if (!section.below.empty())
+            contentLayout->addWidget(fieldColumns(dataSet, section.below, section.belowColumns, content));
+        contentLayout->addStretch(1);
+        if (!section.page) {
+            pages = nullptr;
+            if (section.caption.isEmpty()) {
+                into->addWidget(content);
+            } else {
+                auto* box = new QGroupBox(section.caption, holder);
+                (new QVBoxLayout(box))->addWidget(content);
+                into->addWidget(box);
+            }
+            continue;
+        }
+        if (!pages) {
+            pages = new QTabWidget(holder);
+            into->addWidget(pages);
+        }
+        pages->addTab(content, section.caption);
+    }
+    columns[0]->addStretch(1);
+    columns[1]->addStretch(1);
+    return holder;
+}
+
+void TS_SeaJobForm::buildMasterPage(const Layout& layout)
+{
+    jobPageControl = new QTabWidget(Panel4);
+    jobPageControl->setObjectName(QStringLiteral("jobPageControl"));
+    panel4Layout->addWidget(jobPageControl, 1);
+
+    auto* master = new QWidget;
+    auto* masterLayout = new QVBoxLayout(master);
+    btnMasterShipper = smallButton(QStringLiteral("Shipper"), "btnMasterShipper", master);
+    btnMasterConsignee = smallButton(QStringLiteral("Consignee"), "btnMasterConsignee", master);
+    btnMasterNotify = smallButton(QStringLiteral("Notify"), "btnMasterNotify", master);
+    QHBoxLayout* parties = buttonRow({btnMasterShipper, btnMasterConsignee, btnMasterNotify});
+    if (layout.masterBookingSearch) {
+        btnMasterInvoiceTo = smallButton(QStringLiteral("..."), "btnInvoiceTo1", master);
+        btnMasterInvoiceTo->setToolTip(QStringLiteral("Booking Party"));
+        parties->insertWidget(parties->count() - 1, btnMasterInvoiceTo);
+        bindClick(btnMasterInvoiceTo, [this] { SearchCustomer(*ActiveSource()); });
+    }
+    masterLayout->addLayout(parties);
+    masterLayout->addWidget(sectionsWidget(ActiveSource(), layout.master, master));
+    masterLayout->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(master);
+    jobPageControl->addTab(scroll, layout.masterCaption);
+    bindClick(btnMasterShipper, [this] { PickParty(*ActiveSource(), "SHIPPER", "SHIPPER_KEY", "SHIPPERNAME"); });
+    bindClick(btnMasterConsignee, [this] { PickParty(*ActiveSource(), "CONSIGNEE", "CONS_KEY", "CONSIGNEENAME"); });
+    bindClick(btnMasterNotify, [this] { PickParty(*ActiveSource(), "NOTIFY", "NOTIFY_KEY", "NOTIFYNAME"); });
+
+    auto* house = new QWidget;
+    houseLayout_ = new QVBoxLayout(house);
+    houseLayout_->setContentsMargins(0, 0, 0, 0);
+    jobPageControl->addTab(house, layout.houseCaption);
+}
+
+void TS_SeaJobForm::showFirstPages()
+{
+    for (QTabWidget* pages : Panel4->findChildren<QTabWidget*>())
+        pages->setCurrentIndex(0);
 }
 
 QWidget* TS_SeaJobForm::fieldColumns(ClientDataSet* dataSet, const std::vector<ui::FieldEditor>& fields, int columns,
@@ -129,7 +222,7 @@ QWidget* TS_SeaJobForm::fieldColumns(ClientDataSet* dataSet, const std::vector<u
 void TS_SeaJobForm::buildHousePanel(const Layout& layout)
 {
     TdmShipping& dm = dmShipping();
-    Panel5 = new QWidget(Panel4);
+    Panel5 = new QWidget(houseLayout_->parentWidget());
     auto* row = new QHBoxLayout(Panel5);
     std::vector<ui::FieldEditor> fields = {
         {.field = layout.houseNoField, .caption = layout.houseNoCaption, .objectName = "HouseBlEdit",
@@ -153,7 +246,7 @@ void TS_SeaJobForm::buildHousePanel(const Layout& layout)
     row->addWidget(btnAdd);
     row->addWidget(btnDel);
     row->addWidget(houseNavigator);
-    panel4Layout->addWidget(Panel5);
+    houseLayout_->addWidget(Panel5);
     bindClick(btnInvoiceTo, [this] { SearchCustomer(*DetSource()); });
     bindClick(btnAdd, [this] { btnAddClick(); });
     bindClick(btnDel, [this] { btnDelClick(); });
@@ -165,8 +258,8 @@ void TS_SeaJobForm::buildHousePanel(const Layout& layout)
 
 void TS_SeaJobForm::buildPages(const Layout& layout)
 {
-    blPageControl = new QTabWidget(Panel4);
-    panel4Layout->addWidget(blPageControl, 1);
+    blPageControl = new QTabWidget(houseLayout_->parentWidget());
+    houseLayout_->addWidget(blPageControl, 1);
 
     auto* bl = new QWidget;
     auto* blLayout = new QVBoxLayout(bl);
@@ -176,18 +269,21 @@ void TS_SeaJobForm::buildPages(const Layout& layout)
     blLayout->addLayout(buttonRow({btnShipper, btnConsignee, btnNotify}));
     pnlBLDetails = fieldColumns(DetSource(), layout.blDetails, 3, bl);
     blLayout->addWidget(pnlBLDetails);
+    if (!layout.houseDetails.empty())
+        blLayout->addWidget(sectionsWidget(DetSource(), layout.houseDetails, bl));
     blLayout->addStretch(1);
     auto* blScroll = new QScrollArea;
     blScroll->setWidgetResizable(true);
     blScroll->setWidget(bl);
     blPageControl->addTab(blScroll, layout.detailsCaption);
-    bindClick(btnShipper, [this] { PickParty("SHIPPER", "SHIPPER_KEY", "SHIPPERNAME"); });
-    bindClick(btnConsignee, [this] { PickParty("CONSIGNEE", "CONS_KEY", "CONSIGNEENAME"); });
-    bindClick(btnNotify, [this] { PickParty("NOTIFY", "NOTIFY_KEY", "NOTIFYNAME"); });
-    // The totals are the house's own sums of its quantity lines: shown, never typed.
+    bindClick(btnShipper, [this] { PickParty(*DetSource(), "SHIPPER", "SHIPPER_KEY", "SHIPPERNAME"); });
+    bindClick(btnConsignee, [this] { PickParty(*DetSource(), "CONSIGNEE", "CONS_KEY", "CONSIGNEENAME"); });
+    bindClick(btnNotify, [this] { PickParty(*DetSource(), "NOTIFY", "NOTIFY_KEY", "NOTIFYNAME"); });
+    // With quantity lines the totals are the house's own sums of them: shown, never typed.
+    const bool quantityLines = editorOf(QStringLiteral("MNO_OF_PACKAGES"), DetSource()) != nullptr;
     for (const char* total : {"NO_PACKAGES", "GROSS_WT", "MEASUREMENT"})
-        if (auto* editor = dynamic_cast<ui::DataAware*>(editorOf(QLatin1String(total)))) {
-            ui::setTag(editorOf(QLatin1String(total)), 1);
+        if (auto* editor = dynamic_cast<ui::DataAware*>(editorOf(QLatin1String(total), DetSource())); editor && quantityLines) {
+            ui::setTag(editorOf(QLatin1String(total), DetSource()), 1);
             editor->setEditorReadOnly(true);
         }
     // Quantity lines hold numbers; the units' memo is free text.
@@ -274,7 +370,7 @@ void TS_SeaJobForm::buildPrintPage()
     printButtons->addWidget(btnClearAll, 10, 1);
     connect(btnSelectAll, &QPushButton::clicked, this, [this] { grdPrintHouses->setAllChecked(true); });
     connect(btnClearAll, &QPushButton::clicked, this, [this] { grdPrintHouses->setAllChecked(false); });
-    blPageControl->addTab(printPage, QStringLiteral("Print Options"));
+    (jobPageControl ? jobPageControl : blPageControl)->addTab(printPage, QStringLiteral("Print Options"));
 }
 
 QPushButton* TS_SeaJobForm::addPrintButton(const QString& caption, const char* name, int row, int column,
@@ -389,7 +485,7 @@ void TS_SeaJobForm::FormShow()
         const QString jobNo = dmShipping().GetJobNo(gvFormTag, TdmShipping::HeaderTable(family_));
         LoadJob(jobNo);
     }
-    blPageControl->setCurrentIndex(0);
+    showFirstPages();
     if (auto* nominated = editorAs<QAbstractButton>(QStringLiteral("NOMINATEDBY")))
         nominated->setText(gvCompanyName);
     btnMilestone->setVisible(lookupSetup("MESSTYPE") == QLatin1String("Y") || isTracking());
@@ -425,7 +521,9 @@ void TS_SeaJobForm::LoadJob(const QString& jobNo)
         }
     } reenable{this};
     OpenJobSets(sources(), FindJobKey(family_, jobType(), jobNo));
-    SetAmountFormats(text(ActiveSource(), "CURR_CODE"));
+    // Amounts that follow the house's currency are set with its invoice list.
+    if (!layout_.houseCurrencyAmounts)
+        SetAmountFormats(text(ActiveSource(), "CURR_CODE"));
 }
 
 void TS_SeaJobForm::stepTo(JobStep step)
@@ -469,7 +567,7 @@ void TS_SeaJobForm::SearchJobs(QString sql, const QString& header, const QList<i
 void TS_SeaJobForm::btnNewClick()
 {
     TS_TranBaseForm::btnNewClick();
-    blPageControl->setCurrentIndex(0);
+    showFirstPages();
 }
 
 void TS_SeaJobForm::btnEditClick()
@@ -583,12 +681,15 @@ void TS_SeaJobForm::btnContainerDelClick()
     deleteAfterAsking(*SubDet2Source(), QStringLiteral("Are you sure you want to delete this Container?"));
 }
 
-void TS_SeaJobForm::PickParty(const char* memo, const char* keyField, const char* nameField)
+void TS_SeaJobForm::PickParty(ClientDataSet& target, const char* memo, const char* keyField, const char* nameField)
 {
+    // Parties are chosen only into a job being edited, onto a record that is there.
+    if (!editing() || !target.Active() || target.IsEmpty())
+        return;
     QVariant key;
     if (!ExecuteSearchWithNew(QStringLiteral("Customer"), key, [] { ShowCustomerNewForm(); }) || key.isNull())
         return;
-    ClientDataSet& houses = *DetSource();
+    ClientDataSet& houses = target;
     editIfBrowsing(houses);
     houses.FieldByName(QLatin1String(memo)).SetValue(dmShippingLkp().GetConsigneeAddress(key.toInt()));
     houses.FieldByName(QLatin1String(keyField)).SetValue(key.toInt());
@@ -597,7 +698,7 @@ void TS_SeaJobForm::PickParty(const char* memo, const char* keyField, const char
                                                    {key.toInt()})
                              .toString();
     houses.FieldByName(QLatin1String(nameField)).SetValue(name.left(7) + QStringLiteral("..."));
-    if (QWidget* editor = editorOf(QLatin1String(memo)))
+    if (QWidget* editor = editorOf(QLatin1String(memo), &target); editor && editor->isEnabled())
         editor->setFocus();
 }
 

@@ -14,6 +14,7 @@
 
 class QGroupBox;
 class QGridLayout;
+class QVBoxLayout;
 
 namespace ui {
 class DataGrid;
@@ -26,6 +27,19 @@ class TS_SeaJobForm : public TS_TranBaseForm
     Q_OBJECT
 
 public:
+    // A block of fields, in a box titled with the caption (none when empty), in that many
+    // columns, with further fields below them in columns of their own; or, marked as a page, one
+    // page of a tab control that the pages declared one after the other share.
+    struct Section
+    {
+        QString caption{};
+        std::vector<ui::FieldEditor> fields{};
+        int columns = 1;
+        bool page = false;
+        int side = 0;  // 0 the left column, 1 the right, 2 across both under them
+        std::vector<ui::FieldEditor> below{};
+        int belowColumns = 1;
+    };
     // The screen's fields: the header strip, the house panel's extras, the B/L page and the
     // additional-information page.
     struct Layout
@@ -43,13 +57,30 @@ public:
         QString salesmanField = QStringLiteral("SMANCODE"), rateField = QStringLiteral("EXCHRATE");
         QString originField = QStringLiteral("LOADING_PORTKEY"), destField = QStringLiteral("DISCHARGE_PORTKEY");
         QString houseDeleteQuestion = QStringLiteral("Are you sure you want to delete this House B/L");
+
+        // Air jobs: the master waybill on a page of its own (with its own party buttons) beside
+        // the house's page, and the print options a third page; the house details carry further
+        // boxes and sub-pages.
+        std::vector<Section> master;
+        QString masterCaption, houseCaption;
+        bool masterBookingSearch = false;  // "..." beside the master's parties: its booking party
+        std::vector<Section> houseDetails;
+        // The amounts follow the current house's currency instead of the header's; the "Selling"
+        // band names the house's currency.
+        bool houseCurrencyAmounts = false, houseCurrencySelling = false;
+        // Further amounts formatted as the charges are: edited and shown, or shown only.
+        std::vector<QString> headerAmounts, headerShownAmounts, houseAmounts;
     };
     TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* parent = nullptr);
 
-    // The screen's own fields, wherever they are placed.
-    QWidget* editorOf(const QString& field) const;
+    // The screen's own fields, wherever they are placed; with a set, the editor bound to it
+    // (the master and the house of air jobs have fields of one name).
+    QWidget* editorOf(const QString& field, const platform::db::ClientDataSet* dataSet = nullptr) const;
     template <typename T>
-    T* editorAs(const QString& field) const { return qobject_cast<T*>(editorOf(field)); }
+    T* editorAs(const QString& field, const platform::db::ClientDataSet* dataSet = nullptr) const
+    {
+        return qobject_cast<T*>(editorOf(field, dataSet));
+    }
     QWidget* Panel5;  // the house panel
     ui::FieldPanel* pnlHouse;
     QLabel* lblAlphaCode;
@@ -58,6 +89,10 @@ public:
     QTabWidget* blPageControl;
     QWidget *pnlBLDetails, *pnlAdditional = nullptr;
     QPushButton *btnShipper, *btnConsignee, *btnNotify;
+    // Air jobs: the outer pages (master, house, print options) and the master's party buttons.
+    QTabWidget* jobPageControl = nullptr;
+    QPushButton *btnMasterShipper = nullptr, *btnMasterConsignee = nullptr, *btnMasterNotify = nullptr;
+    QPushButton* btnMasterInvoiceTo = nullptr;
     QPushButton *btnContainerAdd = nullptr, *btnContainerDel = nullptr;  // null without containers
     ui::DataGrid* grdContainers = nullptr;
     ui::DataGrid* grdCharges;
@@ -78,11 +113,14 @@ public:
     JobFamily family() const { return family_; }
 
     void LoadJob(const QString& jobNo);
+    // Shows every page control of the job on its first page.
+    void showFirstPages();
     void RefreshInvoiceList();
     void SetAmountFormats(const QString& currCode);
     // The "Selling" band names the job's currency.
     void ShowSellingCurrency();
-    void ApplyCarrierShipment();
+    // The carrier's shipment into the job: its number, parties and goods.
+    virtual void ApplyCarrierShipment();
     // SLNO of every house ticked on the print page, in selection order.
     QList<int> SelectedHouses() const;
     // Collects the ticked houses; false after "No B/L's Selected" when there are none.
@@ -111,8 +149,9 @@ public:
     void btnCustomerRateClick();
     void btnContainerAddClick();
     void btnContainerDelClick();
-    // The customer search for the shipper, consignee or notify party of the house.
-    void PickParty(const char* memo, const char* keyField, const char* nameField);
+    // The customer search for the shipper, consignee or notify party of the house or, with the
+    // header's set, of the master; the job must be in edit.
+    void PickParty(platform::db::ClientDataSet& target, const char* memo, const char* keyField, const char* nameField);
     // Hands the house to the invoice screen: transaction code 1 (invoice) or 21 (cash memo).
     void GenerateDocument(int tranCode);
     // The checks of the family before the common save; false when the save must not go on.
@@ -137,6 +176,9 @@ private:
     std::vector<ui::FieldPanel*> panels_;
     // Tab (or Enter) from the field's editor goes to the target.
     void focusAfter(const QString& field, QWidget* target);
+    // The blocks of fields, side by side where a section says so.
+    QWidget* sectionsWidget(platform::db::ClientDataSet* dataSet, const std::vector<Section>& sections, QWidget* parent);
+    void buildMasterPage(const Layout& layout);
     void buildHousePanel(const Layout& layout);
     void buildPages(const Layout& layout);
     void buildChargesPage();
@@ -147,6 +189,8 @@ private:
     QString& jobTypeGlobal() const;
     QString& captionGlobal() const;
 
+    // The house panel and the house pages go here: Panel4, or the house's page of air jobs.
+    QVBoxLayout* houseLayout_ = nullptr;
     JobFamily family_;
     Layout layout_;
     bool summing_ = false;

@@ -200,6 +200,9 @@ std::unique_ptr<ReportLayout> MasterWaybillLayout(const QString& name)
            3, 95, top - 8, 95, 18);
     LabelComponent& terms = text(d, QStringLiteral("lblFtypeMAW"), QString(), 0, top + 12, 95, 6, 11);
     terms.font.setBold(true);
+    // On blank paper each copy names itself ("ORIGINAL 1 (FOR ISSUING CARRIER)", ...).
+    if (blank)
+        text(d, QStringLiteral("lblCopyName"), QString(), 95, top + 12, 95, 6, 11).font.setBold(true);
     return layout;
 }
 

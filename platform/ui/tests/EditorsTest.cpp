@@ -1,8 +1,10 @@
 #include "GridFixtures.h"
 #include "platform/ui/DbChoiceEdits.h"
+#include "platform/ui/DbDateTimeEdit.h"
 #include "platform/ui/DbEdits.h"
 #include "platform/ui/DialogHook.h"
 #include "platform/ui/FieldPanel.h"
+#include "platform/ui/TagRule.h"
 
 #include <QApplication>
 #include <QCompleter>
@@ -137,6 +139,42 @@ TEST(DataAwareEditors, CheckBoxWritesItsOwnValuesAndDateEditTheDate)
     date.setDate(QDate(2024, 5, 6));
     date.flush();  // as when the editor is left
     EXPECT_EQ(ds.FieldByName("DUE").AsDate(), QDate(2024, 5, 6));
+}
+
+TEST(DataAwareEditors, DateTimeEditShowsTheTimeAndDeleteEmptiesTheField)
+{
+    ClientDataSet ds;
+    ds.AddField("DEPARTS", platform::db::FieldType::DateTime);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("DEPARTS").SetValue(QDateTime(QDate(2024, 5, 6), QTime(14, 35)));
+    ds.Post();
+
+    DbDateTimeEdit edit;
+    edit.bind(&ds, "DEPARTS");
+    EXPECT_EQ(edit.text(), "06/05/2024 14:35");
+    edit.setDateTime(QDateTime(QDate(2024, 5, 7), QTime(8, 5)));
+    edit.flush();
+    EXPECT_EQ(ds.FieldByName("DEPARTS").AsDateTime(), QDateTime(QDate(2024, 5, 7), QTime(8, 5)));
+    edit.selectAll();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &del);
+    EXPECT_TRUE(ds.FieldByName("DEPARTS").IsNull());
+    EXPECT_EQ(edit.text().trimmed(), "");
+}
+
+TEST(DataAwareEditors, AReadOnlyFieldStaysReadOnlyWhateverTheScreenSays)
+{
+    ClientDataSet ds;
+    ds.AddField("TOTAL", platform::db::FieldType::Float);
+    ds.CreateDataSet();
+    ds.Append();
+    FieldPanel panel(&ds, {{.field = "TOTAL", .caption = "Total", .kind = EditorKind::Number, .readOnly = true}});
+    auto* total = dynamic_cast<DataAware*>(panel.editor("TOTAL"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->editorReadOnly());
+    applyTagRule(&panel, false, TagRules::Job);
+    EXPECT_TRUE(total->editorReadOnly()) << "the screen's edit state leaves it alone";
 }
 
 namespace {

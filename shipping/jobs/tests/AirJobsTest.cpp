@@ -1,15 +1,22 @@
 // The air export and air import screens in the program's main window: the master number from the
-// air waybill stock, the stock line issued by the pre-printed master waybill, the numbered check
-// of the mandatory fields, the master number's rule against the open air jobs, the arrival line,
-// the courier baggage voucher, and an air job from the menu to its saved invoice.
+// air waybill stock and its mask, the stock line issued by the pre-printed master waybill, the
+// numbered check of the mandatory fields, the master number's rule against the open air jobs, the
+// arrival line, the blank-paper master's copies and the courier baggage voucher, the master's own
+// page and parties, the house's currency in the amounts, the carrier's shipment, and an air job
+// from the menu to its saved invoice.
 #include "JobScreenFixture.h"
 
 #include "app/MainForm.h"
+#include "app/base/PreviewRBForm.h"
 #include "app/base/SearchEx.h"
+#include "integrations/services/IntegrationServices.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/report/RenderedDocument.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/TextComponents.h"
+#include "platform/ui/DbDateTimeEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/Messages.h"
@@ -18,15 +25,21 @@
 #include "shipping/invoicing/S_InvBase.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
 #include "shipping/jobs/S_AirExport.h"
+#include "shipping/jobs/S_AWBPrintDialog.h"
 #include "shipping/jobs/S_AirImport.h"
+#include "shipping/masters/nSearch.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/MenuItems.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 using testkit::menuItem;
@@ -92,7 +105,7 @@ protected:
     void houseWithCharge(TS_AirJobForm& job, ClientDataSet& det, ClientDataSet& chg)
     {
         ASSERT_TRUE(click(job.btnAdd).isEmpty());
-        set(det, "HAWB_NO", QStringLiteral("HAWB-9"));
+        set(det, "HAW_NO", QStringLiteral("HAWB-9"));
         set(det, "INVOICE_TO", Customer);
         ASSERT_TRUE(click(job.btnChargesAdd).isEmpty());
         set(chg, "CHARGEKEY", 2);
@@ -291,4 +304,193 @@ TEST(ArrivalLine, ColumnsArePaddedToTheirWidthsAndLongerTextsAreKept)
         at += widths[i];
     }
     EXPECT_EQ(ArrivalLine({"LONGAIRLINE"}).left(11), "LONGAIRLINE") << "never cut";
+}
+
+TEST_F(AirJobsTest, TheMasterTheHouseAndThePrintOptionsHaveTheirPagesAndTheTotalsAreOnlyShown)
+{
+    const std::pair<int, QStringList> screens[] = {{20400075, {"Master Airway Bill", "House Airway Bill", "Print Options"}},
+                                                   {20500077, {"Master", "House", "Print Options"}}};
+    for (const auto& [formNo, captions] : screens) {
+        auto* job = qobject_cast<TS_AirJobForm*>(openScreen(formNo));
+        ASSERT_NE(job, nullptr) << formNo;
+        ASSERT_NE(job->jobPageControl, nullptr);
+        QStringList pages;
+        for (int i = 0; i < job->jobPageControl->count(); ++i)
+            pages << job->jobPageControl->tabText(i);
+        EXPECT_EQ(pages, captions);
+        EXPECT_NE(job->pnlHouse->editor("HAW_NO"), nullptr) << "the house number the documents print";
+        ASSERT_TRUE(click(job->btnNew).isEmpty());
+        for (const char* total : {"TOTAL_CHARGE", "TOTAL_PREPAID", "TOTAL_COLLECT"}) {
+            auto* shown = dynamic_cast<ui::DataAware*>(job->editorOf(total, job->ActiveSource()));
+            ASSERT_NE(shown, nullptr) << total;
+            EXPECT_TRUE(shown->editorReadOnly()) << total;
+        }
+        EXPECT_FALSE(dynamic_cast<ui::DataAware*>(job->editorOf("RATE", job->ActiveSource()))->editorReadOnly());
+        click(job->btnUndo);
+    }
+}
+
+TEST_F(AirJobsTest, MasterPartiesGoOnTheHeaderOnlyWhileTheJobIsEdited)
+{
+    exec("INSERT INTO S_SHIPCUSTOMER (SHIPCUSTKEY, CUSTNAME, CITY) VALUES (50, 'BLUE OCEAN TRADING', 'DUBAI')");
+    dmShippingLkp().OpenLists();
+    TS_AirExportForm* job = openExport();
+    ASSERT_NE(job, nullptr);
+    job->LoadJob("AE/000007");
+    ClientDataSet& hdr = dmShipping().cdsAirExpHdr;
+    int searches = 0;
+    session.answers().handleModal([&searches](QDialog& dialog) {
+        ++searches;
+        EXPECT_TRUE(dmShippingLkp().qryConsigneeL.Locate("SHIPCUSTKEY", 50));
+        static_cast<TnSearchForm&>(dialog).btnSelect->click();
+    });
+    session.runAsUserAction([job] { job->PickParty(*job->ActiveSource(), "CONSIGNEE", "CONS_KEY", "CONSIGNEENAME"); });
+    EXPECT_EQ(searches, 0) << "a browsed job takes no party";
+    ASSERT_TRUE(click(job->btnEdit).isEmpty());
+    click(job->btnMasterConsignee);
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(hdr.FieldByName("CONS_KEY").AsInteger(), 50);
+    EXPECT_EQ(hdr.FieldByName("CONSIGNEENAME").AsString(), "BLUE OC...");
+    EXPECT_TRUE(hdr.FieldByName("CONSIGNEE").AsString().startsWith("BLUE OCEAN TRADING"));
+    EXPECT_TRUE(dmShipping().cdsAirExpDet.FieldByName("CONSIGNEE").AsString().startsWith("AIR CONSIGNEE"))
+        << "the house keeps its own";
+    const QStringList saved = click(job->btnSave);
+    EXPECT_TRUE(saved.isEmpty()) << saved.join('|').toStdString();
+    EXPECT_EQ(value("SELECT CONS_KEY FROM S_AIRHDR WHERE JOB_KEY = ?", {AirJobKey}).toInt(), 50);
+}
+
+TEST_F(AirJobsTest, ImportAmountsAndTheSellingBandFollowTheCurrentHousesCurrency)
+{
+    exec("UPDATE CURRENCY SET DECIMALS = 3 WHERE CURRENCY_CODE = 'KWD'");
+    exec("INSERT INTO CURRENCY (CURRENCY_CODE, CURRENCY_NAME, DECIMALS) VALUES ('JPY', 'YEN', 0)");
+    exec("INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE, FIN_YR_CODE, CURR_CODE, MAWB_NO) "
+         "VALUES (31, 'AI/000031', 'AI', '2023-03-01', 'O', 'AI', 1, 'AED', '123-0000 0011')");
+    exec("INSERT INTO S_AIRDET (JOB_KEY, SLNO, HAW_NO, ALPHA_CODE, CURR_CODE, METHOD_OF_PACKING) VALUES "
+         "(31, 1, 'H-KWD', 'A', 'KWD', 'Pallet'), (31, 2, 'H-JPY', 'B', 'JPY', 'Box')");
+    auto* job = qobject_cast<TS_AirImportForm*>(openScreen(20400075));
+    ASSERT_NE(job, nullptr);
+    job->LoadJob("AI/000031");
+    ClientDataSet& houses = dmShipping().cdsAirImpDet;
+    ClientDataSet& charges = dmShipping().cdsAirImpCharges;
+    const auto band = [job] {
+        for (const ui::GridBand& b : job->grdCharges->bands())
+            if (b.caption.startsWith("Selling"))
+                return b.caption;
+        return QString();
+    };
+    QWidget* pallets = job->editorOf("PIECES_ON_PALLET", &houses);
+    ASSERT_NE(pallets, nullptr);
+    ASSERT_TRUE(houses.Locate("SLNO", 1));
+    EXPECT_EQ(charges.FieldByName("SELLAMOUNT").DisplayFormat(), "0.000");
+    EXPECT_EQ(job->cdsInvoices.FieldByName("TOTAL_AMOUNT").DisplayFormat(), "0.000");
+    EXPECT_EQ(band(), "Selling (KWD)");
+    EXPECT_FALSE(pallets->isHidden()) << "packed on pallets";
+    ASSERT_TRUE(houses.Locate("SLNO", 2));
+    EXPECT_EQ(charges.FieldByName("SELLAMOUNT").DisplayFormat(), "") << "no decimals, no format";
+    EXPECT_EQ(band(), "Selling (JPY)");
+    EXPECT_TRUE(pallets->isHidden());
+}
+
+TEST_F(AirJobsTest, TheCarriersShipmentFillsTheMasterAndTheHousesNumber)
+{
+    exec("INSERT INTO S_SHIPCUSTOMER (SHIPCUSTKEY, CUSTNAME, CITY) VALUES (51, 'NORTH WIND GMBH', 'BREMEN')");
+    dmShippingLkp().OpenLists();
+    IntegrationServices saved = integrationServices();
+    QString asked;
+    integrationServices().ShowDHLTracking = [&asked](QWidget*, const QString& number, bool mayApply) {
+        asked = number + (mayApply ? "|apply" : "|view");
+        auto shipment = std::make_unique<TShipments>();
+        shipment->setShipmentTrackingNumber(QStringLiteral("1234567890"));
+        shipment->shipperDetails().setName(QStringLiteral("NORTH WIND GMBH"));
+        shipment->receiverDetails().setName(QStringLiteral("NOBODY KNOWN"));
+        shipment->setDescription(QStringLiteral("SPARE PARTS"));
+        shipment->setNumberOfPieces(3);
+        shipment->setActualWeight(2.01);
+        shipment->setTotalWeight(2.5);
+        shipment->setValue(150);
+        return shipment;
+    };
+    auto* job = qobject_cast<TS_AirImportForm*>(openScreen(20400075));
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(click(job->btnNew).isEmpty());
+    EXPECT_TRUE(trigger(job->mApiDHL).isEmpty());
+    integrationServices() = saved;
+    EXPECT_EQ(asked, "|apply");
+    ClientDataSet& hdr = dmShipping().cdsAirImpHdr;
+    EXPECT_EQ(hdr.FieldByName("MAWB_NO").AsString(), "1234567890");
+    EXPECT_EQ(hdr.FieldByName("SHIPPER_KEY").AsInteger(), 51);
+    EXPECT_TRUE(hdr.FieldByName("SHIPPER").AsString().startsWith("NORTH WIND GMBH"));
+    EXPECT_EQ(hdr.FieldByName("SHIPPERNAME").AsString(), "NORTH W...");
+    EXPECT_EQ(hdr.FieldByName("CONS_KEY").AsInteger(), 0) << "no customer of that name";
+    EXPECT_EQ(hdr.FieldByName("CONSIGNEENAME").AsString(), "NOBODY ...");
+    EXPECT_EQ(hdr.FieldByName("ITEM_DESC").AsString(), "SPARE PARTS");
+    EXPECT_EQ(hdr.FieldByName("NO_OF_PACKAGES").AsInteger(), 3);
+    EXPECT_DOUBLE_EQ(hdr.FieldByName("GROSS_WT").AsFloat(), 2.01);
+    EXPECT_DOUBLE_EQ(hdr.FieldByName("REPORTED_WT").AsFloat(), 2.01);
+    EXPECT_DOUBLE_EQ(hdr.FieldByName("CHARGABLE_WT").AsFloat(), 2.5);
+    EXPECT_EQ(hdr.FieldByName("CARRIAGE_VALUE").AsString(), "150");
+    ASSERT_EQ(dmShipping().cdsAirImpDet.RecordCount(), 1) << "a job without houses gets one";
+    EXPECT_EQ(dmShipping().cdsAirImpDet.FieldByName("HAW_NO").AsString(), "1234567890");
+    click(job->btnUndo);
+}
+
+TEST_F(AirJobsTest, TheExportMasterNumberTakesTheCompanysMaskAndTheRouteDatesTheirTimes)
+{
+    exec("UPDATE S_SETUP SET AIRWAYBILL_STOCK = 0, AWBNO_MASK = ?", {QStringLiteral("000\\-0000\\ 0000;1;_")});
+    reloadSetup();
+    TS_AirExportForm* job = openExport();
+    ASSERT_NE(job, nullptr);
+    auto* master = job->editorAs<QLineEdit>("MAWB_NO");
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->inputMask(), "000\\-0000\\ 0000;_");
+    ASSERT_TRUE(click(job->btnNew).isEmpty());
+    master->setFocus();
+    master->home(false);
+    for (const QChar digit : QStringLiteral("12345678901")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(digit));
+        QApplication::sendEvent(master, &press);
+    }
+    EXPECT_EQ(master->text(), "123-4567 8901") << "the literals stay with the number";
+    auto* departure = job->editorAs<ui::DbDateTimeEdit>("FLIGHT_DATE2");
+    ASSERT_NE(departure, nullptr);
+    EXPECT_TRUE(departure->displayFormat().endsWith(" hh:mm"));
+    click(job->btnUndo);
+    ASSERT_TRUE(session.runAsUserAction([job] { job->close(); }).isEmpty());
+
+    exec("UPDATE S_SETUP SET AWBNO_MASK = ''");
+    reloadSetup();
+    job = openExport();
+    ASSERT_NE(job, nullptr);
+    EXPECT_TRUE(job->editorAs<QLineEdit>("MAWB_NO")->inputMask().isEmpty()) << "no mask, no mask";
+}
+
+TEST_F(AirJobsTest, TheBlankPaperMasterPrintsEachChosenCopyAndNothingWhenTheCopiesAreCancelled)
+{
+    TS_AirExportForm* job = openExport();
+    ASSERT_NE(job, nullptr);
+    job->LoadJob("AE/000007");
+    const auto previews = [this] { return session.main().findChildren<TPreviewRBForm*>().size(); };
+    const auto before = previews();
+    session.answers().handleModal([](QDialog& dialog) { static_cast<TS_AWBPrintDialogForm&>(dialog).close(); });
+    EXPECT_TRUE(trigger(job->PlainPaper1).isEmpty());
+    EXPECT_EQ(previews(), before) << "no copies, no print";
+    session.answers().handleModal([](QDialog& dialog) {
+        auto& copies = static_cast<TS_AWBPrintDialogForm&>(dialog);
+        copies.cbAll->click();
+        copies.cb[0]->setChecked(true);
+        copies.cb[2]->setChecked(true);
+        copies.btnPrint->click();
+    });
+    EXPECT_TRUE(trigger(job->PlainPaper1).isEmpty());
+    TPreviewRBForm* preview = session.main().CurrentPage()->findChild<TPreviewRBForm*>();
+    if (!preview)
+        preview = qobject_cast<TPreviewRBForm*>(session.main().CurrentPage());
+    ASSERT_NE(preview, nullptr);
+    const report::RenderedDocument& printed = preview->preview->document();
+    ASSERT_EQ(printed.pages.size(), 2u);
+    EXPECT_TRUE(printed.pageTexts(0).join(' ').contains("ORIGINAL 1 (FOR ISSUING CARRIER)"));
+    EXPECT_TRUE(printed.pageTexts(1).join(' ').contains("COPY 3"));
+    EXPECT_TRUE(printed.pageTexts(0).join(' ').contains("176")) << "the master number";
+    EXPECT_EQ(value("SELECT PRINTED FROM S_AWBSTDET WHERE MAWBNO = '123-4567 9983'").toString(), "F")
+        << "the blank paper issues no stock";
 }

@@ -38,7 +38,7 @@ testkit::ProgramOptions JobScreenFixture::options()
         exec("INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE, FIN_YR_CODE, MAWB_NO) "
              "VALUES (?, 'AE/000007', 'AE', '2023-03-01', 'O', 'AE', 1, '176-1234 5675')",
              {AirJobKey});
-        exec("INSERT INTO S_AIRDET (JOB_KEY, SLNO, HAWB_NO, CONSIGNEE, ITEM_DESC) VALUES (?, 1, 'H1', 'AIR CONSIGNEE', 'PARTS')",
+        exec("INSERT INTO S_AIRDET (JOB_KEY, SLNO, HAW_NO, CONSIGNEE, ITEM_DESC) VALUES (?, 1, 'H1', 'AIR CONSIGNEE', 'PARTS')",
              {AirJobKey});
         // An active voucher whose line carries the posted job.
         exec("INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, AC_CODE, CURRENCY_CODE, "
