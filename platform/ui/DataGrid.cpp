@@ -170,6 +170,15 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
     applyColumnSpecs();
 }
 
+void DataGrid::setColumnCaption(const QString& field, const QString& caption)
+{
+    for (GridColumn& column : columns_)
+        if (column.field.compare(field, Qt::CaseInsensitive) == 0)
+            column.caption = caption;
+    if (const int column = columnOf(field); column >= 0)
+        gridModel_->setCaption(column, caption);
+}
+
 const GridColumn* DataGrid::columnSpec(const QString& field) const
 {
     for (const GridColumn& column : columns_)

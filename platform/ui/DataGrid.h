@@ -42,6 +42,8 @@ public:
     // The columns shown, in this order; fields not listed are hidden (the chooser offers them).
     void setColumns(std::vector<GridColumn> columns);
     const GridColumn* columnSpec(const QString& field) const;
+    // A column's caption changed after the columns were set; it stays when the dataset reopens.
+    void setColumnCaption(const QString& field, const QString& caption);
     const GridColumn* columnSpecAt(int modelColumn) const;
 
     QTableView* view() const;

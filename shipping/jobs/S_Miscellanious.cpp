@@ -1,12 +1,15 @@
 #include "shipping/jobs/S_Miscellanious.h"
 
 #include "app/base/Exceptions.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "shipping/core/S_LkpDataModule.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
 #include "shipping/jobs/SeaJobFields.h"
 #include "shipping/jobs/SeaJobParts.h"
 
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +94,33 @@ TS_MiscellaniousForm::TS_MiscellaniousForm(QWidget* parent) : TS_SeaJobForm(JobF
             if (!master->isReadOnly())
                 ui::Guarded([this, master] { MasterNoValidate(master->text()); });
         });
+
+    // The charge line's own narration, below the lines.
+    auto* narration = new ui::FieldPanel(
+        SubDetSource(), {{.field = "NARRATION", .caption = "Narration", .kind = EditorKind::Memo}}, grdCharges->parentWidget());
+    narration->setMaximumHeight(90);
+    if (auto* page = qobject_cast<QBoxLayout*>(grdCharges->parentWidget()->layout()))
+        page->insertWidget(page->indexOf(grdCharges) + 1, narration);
+
+    grdInvoices->setColumns({{.field = "TRAN_ABBREV", .caption = "Type"},
+                             {.field = "VOUCHER_NO", .caption = "Inv#"},
+                             {.field = "VOUCHER_DATE", .caption = "Date"},
+                             {.field = "CURR_CODE", .caption = "Currency"},
+                             {.field = "EXCH_RATE", .caption = "Exch. Rate"},
+                             {.field = "TOTAL_AMOUNT", .caption = "Amount"}});
+
+    // A department or house port of load chosen names the job's currency over the amounts.
+    for (auto* choice : {qobject_cast<QComboBox*>(editorOf(QStringLiteral("DEPTCODE"))),
+                         findChild<QComboBox*>(QStringLiteral("cxDBLookupComboBox11"))})
+        if (choice)
+            connect(choice, &QComboBox::activated, this, [this] { ShowAmountCurrency(); });
+}
+
+void TS_MiscellaniousForm::ShowAmountCurrency()
+{
+    const QString caption = QStringLiteral("(") + sea_job::text(ActiveSource(), "CURR_CODE") + QLatin1Char(')');
+    for (const char* amount : {"BAMOUNT", "SAMOUNT"})
+        grdCharges->setColumnCaption(QLatin1String(amount), caption);
 }
 
 void TS_MiscellaniousForm::PrintJobDocument(const QString& RptType, const QString& AddrTo)

@@ -19,4 +19,6 @@ public:
     void PrintJobDocument(const QString& RptType, const QString& AddrTo);
     // The master number is refused when the setup wants it unique and another open job has it.
     void MasterNoValidate(const QString& value);
+    // The buyer's and seller's amount columns in the job's currency.
+    void ShowAmountCurrency();
 };

@@ -121,7 +121,7 @@ QString jobSelect(JobFamily family, bool withHouse)
     case JobFamily::Misc:
         return QStringLiteral(
                    "SELECT FIRST 1 D.SHIPPER, D.CONSIGNEE, D.NOTIFY, D.DESC_GOODS, D.DESC_GOODS AS DESC_GOODS2, "
-                   "CAST(NULL AS VARCHAR(10)) AS MARKS_NO, LP.PORTNAME AS LOADING_PORT, "
+                   "D.MARKS_NO, LP.PORTNAME AS LOADING_PORT, "
                    "DP.PORTNAME AS DISCHARGE_PORT, H.BOOKING_NO, H.DATE_OF_SAIL AS SAILING_DATE "
                    "FROM S_MISCHDR H LEFT JOIN S_MISCDET D ON D.JOB_KEY = H.JOB_KEY%1 "
                    "LEFT JOIN S_PORT LP ON LP.PORTKEY = H.LOADING_PORTKEY "

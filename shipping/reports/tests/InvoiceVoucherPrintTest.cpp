@@ -5,6 +5,7 @@
 
 #include "app/shared/LoginDataMod.h"
 #include "app/shared/ReportFiles.h"
+#include "platform/report/TextComponents.h"
 #include "platform/xlsx/Workbook.h"
 #include "shipping/reports/InvoicePrintRules.h"
 #include "shipping/reports/VoucherPrintModule.h"
@@ -123,6 +124,8 @@ TEST_F(InvoicePrint, TitleAddresseeAndLabelsFollowTheDocument)
         {"cash memo paid by card", [](Document& d) { d.tranCode = 21, d.voucherNo = 10, d.cashType = "D"; },
          {"CARD NO:", "CARD TYPE:"}, {"CHEQUE NO:"}},
     };
+    // The print dialog of an invoice screen last set the invoice's code; the title is the document's own.
+    module().VchTranCode = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Document d;
@@ -140,6 +143,79 @@ TEST_F(InvoicePrint, TitleAddresseeAndLabelsFollowTheDocument)
     const QString text = pdfText(print(1, 4, QStringLiteral("PDF")));
     EXPECT_LT(text.indexOf("Jebel Ali"), text.indexOf("Tel: 04-8889999"));
     EXPECT_LT(text.indexOf("Tel: 04-8889999"), text.indexOf("Contact: Sara"));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(InvoicePrint, TheAddressBlockEndsWithTheAddresseeTheJobsFamilyNames)
+{
+    exec("INSERT INTO S_MISCHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE, FIN_YR_CODE) VALUES "
+         "(20, 'MI/000020', 'MI', '2023-03-03', 'O', 'MI', 1)");
+    exec("INSERT INTO S_MISCDET (JOB_KEY, SLNO, BL_NO, SHIPPER, CONSIGNEE, NOTIFY, DESC_GOODS, MARKS_NO) VALUES "
+         "(20, 1, 'LAND-1', 'LAND SHIPPER CO', 'LAND CONSIGNEE CO', 'LAND NOTIFY CO', 'STEEL COILS', 'MARKS 1-40')");
+    const QString account = QStringLiteral("A/C Code : 12019901\n");
+    const QString party = account + "Gulf Traders\nPO Box 77\nDubai\nTel: 04-2223333\nFax: 04-2224444\nContact: Omar\n";
+    const struct {
+        const char* what;
+        QString jobType, jobNo, addrTo;
+        QVariant houseKey;
+        QString block;
+    } cases[] = {
+        {"the party", "SI", SeaJobNo, "P", 1, party},
+        {"a sea import house's consignee", "SI", SeaJobNo, "C", 1, account + "SEA CONSIGNEE CO"},
+        {"a sea export type's house notify party", "SF", SeaJobNo, "N", 1, account + "SEA NOTIFY CO"},
+        {"a miscellaneous house's notify party", "MI", "MI/000020", "N", 1, account + "LAND NOTIFY CO"},
+        {"a miscellaneous job without a house", "MI", "MI/000020", "S", QVariant(), account},
+        {"an air house's consignee", "A6", AirJobNo, "C", 1, account + "AIR HOUSE CONSIGNEE"},
+        {"an air job's own shipper", "A6", AirJobNo, "S", QVariant(), account + "AIR MASTER SHIPPER"},
+        {"a liner job", "LI", SeaJobNo, "C", 1, account},
+    };
+    int voucherNo = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d;
+        d.voucherNo = ++voucherNo;
+        d.jobType = c.jobType;
+        d.jobNo = c.jobNo;
+        d.addrTo = c.addrTo;
+        d.houseKey = c.houseKey;
+        d.total = 100;
+        d.lines = {{100, "", 0, "HANDLING"}};
+        writeDocument(d);
+        module().PrepareInvoice(1, d.voucherNo);
+        QString block;
+        for (report::ReportComponent* component : module().rptInvoice.layout().componentsNamed("CustAddr"))
+            if (auto* memo = dynamic_cast<report::MemoComponent*>(component))
+                block = memo->text;
+        EXPECT_EQ(block, c.block);
+    }
+    // A layout of the user's own reads a miscellaneous house's goods and marks as a sea house's.
+    module().PrepareInvoice(1, 64);
+    EXPECT_EQ(module().cdsInvMasRpt.FieldByName("desc_goods2").AsString(), "STEEL COILS");
+    EXPECT_EQ(module().cdsInvMasRpt.FieldByName("marks_no").AsString(), "MARKS 1-40");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(InvoicePrint, WithCostPostingLinesOfNoAmountAreLeftOutAndTheRestNumberedWithoutAGap)
+{
+    const struct {
+        const char* cosPosting;
+        int voucherNo;
+        QString costLine, lastLine;
+    } cases[] = {{"Y", 42, QString(), "3 DOCUMENTATION"}, {"N", 43, "3 COST ONLY LINE", "4 DOCUMENTATION"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cosPosting);
+        exec("UPDATE S_SETUP SET COS_POSTING = ?", {QString::fromLatin1(c.cosPosting)});
+        Document d = taxInvoice();
+        d.voucherNo = c.voucherNo;
+        writeDocument(d);
+        const QString text = pdfText(print(1, c.voucherNo, QStringLiteral("PDF")));
+        EXPECT_TRUE(lineWith(text, "OCEAN FREIGHT").startsWith("1 ")) << text.toStdString();
+        EXPECT_TRUE(lineWith(text, "VAT ON IMPORT DUTY").startsWith("2 ")) << text.toStdString();
+        const QString cost = lineWith(text, "COST ONLY LINE");
+        EXPECT_EQ(cost.isEmpty(), c.costLine.isEmpty()) << text.toStdString();
+        EXPECT_TRUE(cost.startsWith(c.costLine)) << text.toStdString();
+        EXPECT_TRUE(lineWith(text, "DOCUMENTATION").startsWith(c.lastLine)) << text.toStdString();
+    }
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 

@@ -1,30 +1,33 @@
-// The quotation voucher, the letter quotation and the air waybill invoice voucher, printed by the
-// program's shipping report module to PDF and read back.
+// The quotation voucher, the letter quotation and the air waybill invoice voucher, each printed by
+// the program's shipping report module through its own print to a PDF file and read back.
 #include "VoucherPrintFixture.h"
 
+#include "app/shared/ReportFiles.h"
 #include "platform/report/ReportSettings.h"
 #include "shipping/reports/VoucherPrintModule.h"
 #include "testkit/LedgerCheck.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
 class QuotationPrint : public VoucherPrintFixture
 {
 protected:
-    // The prepared report written to a PDF of the test's own.
-    QString toPdf(report::Report& report)
+    // Prints the report through the module's own print function to a PDF file instead of the
+    // screen; the text of the file written, which must lie in the user's own folder.
+    QString printToPdf(report::Report& report, const std::function<void()>& print)
     {
         report.device = report::devices::Pdf;
-        report.fileName = folder.filePath(QStringLiteral("out.pdf"));
-        report.showPrintDialog = false;
-        report.print();
+        const QStringList shown = session.runAsUserAction(print);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        EXPECT_EQ(QFileInfo(report.fileName).absolutePath(), QFileInfo(UserOutputFolder()).absoluteFilePath());
+        EXPECT_TRUE(QFile::exists(report.fileName)) << report.fileName.toStdString();
         return pdfText(report.fileName);
     }
-    QTemporaryDir folder;
 };
 
 } // namespace
@@ -64,8 +67,7 @@ TEST_F(QuotationPrint, LetterQuotationShowsAddresseeSubjectBodyAndClosing)
     exec("INSERT INTO S_QUOTE (QUOTEKEY, QDATE, COMPANY, CONTACT, SUBJECT, BODY, CONCLUSION, QFROM) VALUES "
          "(3, '2023-03-14', 'Desert Imports LLC', 'Sara', 'Sea freight Jebel Ali - Hamburg', "
          "'We are pleased to offer our rates for the service below.', 'Rates are valid for 30 days.', 'Karim')");
-    module().PrepareQuotation(3);
-    const QString text = toPdf(module().RptQuote);
+    const QString text = printToPdf(module().RptQuote, [this] { module().PrintQuotation(3); });
     for (const char* expected : {"14/03/2023", "Desert Imports LLC", "Attn:", "Sara", "Sea freight Jebel Ali - Hamburg",
                                  "We are pleased to", "Rates are valid for 30 days.", "THANKS AND REGARDS", "Karim"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
@@ -79,16 +81,14 @@ TEST_F(QuotationPrint, AirWaybillInvoiceVoucherShowsCaptionAddressLinesAndWords)
          {Customer, AirJobNo});
     exec("INSERT INTO S_AWBINVDET (AWB_INV_KEY, AWB_INVDET_KEY, MAWB_NO, DEST_PORTCODE, DESCRIPTION, WEIGHT, RATE, "
          "FREIGHT, BAS, AGENCY, TOTAL) VALUES (8, 1, '176-12345675', 'AUH', 'Garments', 100, 10, 1000, 150, 100, 1250)");
-    module().PrepareAwbInvoice(11, 4);
-    const QString text = toPdf(module().RptAWBInvVch);
+    const QString text = printToPdf(module().RptAWBInvVch, [this] { module().PrintAWB_INV_VCH(11, 4); });
     for (const char* expected : {"CREDIT NOTE", "A/C Code : 12019901", "Gulf Traders", "Tel: 04-2223333",
                                  "Contact: Omar", "REF-77", "A6/000007", "176-12345675", "Garments",
                                  "One Thousand, Two Hundred Fifty"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("1,?000\\.00\\s+150\\.00\\s+100\\.00\\s+1,?250\\.00"))) << text.toStdString();
     // The same number as an invoice is another voucher: none of this one's lines.
-    module().PrepareAwbInvoice(1, 4);
-    const QString invoice = toPdf(module().RptAWBInvVch);
+    const QString invoice = printToPdf(module().RptAWBInvVch, [this] { module().PrintAWB_INV_VCH(1, 4); });
     EXPECT_TRUE(invoice.contains("INVOICE"));
     EXPECT_FALSE(invoice.contains("Garments"));
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
