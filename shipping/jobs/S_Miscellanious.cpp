@@ -8,7 +8,6 @@
 #include "shipping/jobs/SeaJobFields.h"
 #include "shipping/jobs/SeaJobParts.h"
 
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,13 +93,6 @@ TS_MiscellaniousForm::TS_MiscellaniousForm(QWidget* parent) : TS_SeaJobForm(JobF
             if (!master->isReadOnly())
                 ui::Guarded([this, master] { MasterNoValidate(master->text()); });
         });
-
-    // The charge line's own narration, below the lines.
-    auto* narration = new ui::FieldPanel(
-        SubDetSource(), {{.field = "NARRATION", .caption = "Narration", .kind = EditorKind::Memo}}, grdCharges->parentWidget());
-    narration->setMaximumHeight(90);
-    if (auto* page = qobject_cast<QBoxLayout*>(grdCharges->parentWidget()->layout()))
-        page->insertWidget(page->indexOf(grdCharges) + 1, narration);
 
     grdInvoices->setColumns({{.field = "TRAN_ABBREV", .caption = "Type"},
                              {.field = "VOUCHER_NO", .caption = "Inv#"},

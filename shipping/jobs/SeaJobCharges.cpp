@@ -97,6 +97,11 @@ void TS_SeaJobForm::buildChargesPage()
     connect(named, &ClientDataSet::currentChanged, this, [this] { ShowSellingCurrency(); });
     connect(named, &ClientDataSet::rowChanged, this, [this] { ShowSellingCurrency(); });
     layout->addWidget(grdCharges, 2);
+    // The charge line's own narration, below the lines.
+    auto* narration = new ui::FieldPanel(
+        SubDetSource(), {{.field = "NARRATION", .caption = "Narration", .kind = ui::EditorKind::Memo}}, page);
+    narration->setMaximumHeight(90);
+    layout->addWidget(narration);
     auto* documents = new QGroupBox(QStringLiteral("Generated Invoices"), page);
     auto* docLayout = new QVBoxLayout(documents);
     grdInvoices = new ui::DataGrid(documents);
