@@ -11,6 +11,8 @@
 #include "app/shared/FormRegistry.h"
 #include "app/um/UMRegistration.h"
 #include "company/CompanyScreens.h"
+#include "integrations/services/IntegrationServices.h"
+#include "integrations/tracking/DHLApiUnit.h"
 #include "shipping/core/ShippingCoreRegistration.h"
 #include "shipping/invoicing/InvoiceRegistration.h"
 #include "shipping/invoicing/TransferRegistration.h"
@@ -41,6 +43,8 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterAwbScreens(forms);
     RegisterQuoteScreens(forms);
     RegisterJobScreens(forms);
+    // The job screens' "DHL Connect" opens the carrier's tracking window.
+    integrationServices().ShowDHLTracking = ShowDHLTracking;
 }
 
 void RegisterProgramDataModules(DataModuleList& modules)

@@ -29,7 +29,7 @@ namespace {
 
 // Handed from the procedures to the window created next.
 struct PreviewValues {
-    QPointer<ui::DataGrid> grid;
+    std::vector<QPointer<ui::DataGrid>> grids;
     QPointer<ui::PivotGrid> pivot;
     QString exportFileName;
     QString title;
@@ -55,13 +55,13 @@ QString companyName()
 
 void hand(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth)
 {
-    handed() = {&grid, nullptr, ExportFileNameFromCaption(caption), title, QString(), portrait, autoWidth, QString(), false};
+    handed() = {{&grid}, nullptr, ExportFileNameFromCaption(caption), title, QString(), portrait, autoWidth, QString(), false};
 }
 
 void handPivot(ui::PivotGrid& pivot, const QString& caption, const QString& title, const QString& footer, bool portrait,
                bool autoWidth)
 {
-    handed() = {nullptr, &pivot, ExportFileNameFromCaption(caption), title, footer, portrait, autoWidth, QString(), false};
+    handed() = {{}, &pivot, ExportFileNameFromCaption(caption), title, footer, portrait, autoWidth, QString(), false};
 }
 
 // Built at the columns' own widths first; shrunk to the page width only when that report is
@@ -108,7 +108,8 @@ QString ExportFileNameFromCaption(const QString& caption)
 }
 
 TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
-    : QWidget(parent), grid_(handed().grid), pivot_(handed().pivot), exportFileName_(handed().exportFileName),
+    : QWidget(parent), grid_(handed().grids.size() == 1 ? handed().grids.front() : nullptr), pivot_(handed().pivot),
+      exportFileName_(handed().exportFileName),
       title_(handed().title)
 {
     setWindowTitle(QStringLiteral("Print Preview"));
@@ -136,6 +137,19 @@ TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
         options.portrait = handed().portrait;
         options.autoWidth = handed().autoWidth;
         preview->setDocument(ui::renderGridReport(grid_->snapshot(), options));
+    } else if (handed().grids.size() > 1) {
+        // Several grids print as one report; a workbook of them is not offered.
+        btnExcel->hide();
+        ui::GridReportOptions options;
+        options.title = title_;
+        options.pageHeaderCentre = companyName();
+        options.portrait = handed().portrait;
+        options.autoWidth = handed().autoWidth;
+        std::vector<ui::GridRows> grids;
+        for (const QPointer<ui::DataGrid>& grid : handed().grids)
+            if (grid)
+                grids.push_back(grid->snapshot());
+        preview->setDocument(ui::renderGridsReport(grids, options));
     } else if (pivot_) {
         btnExcel->hide();
         ui::PivotReportOptions options;
@@ -218,6 +232,14 @@ void PreviewGrid(ui::DataGrid& grid, const QString& caption, const QString& titl
 void PreviewGridModal(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth)
 {
     hand(grid, caption, title, portrait, autoWidth);
+    runModal();
+}
+
+void PreviewGridsModal(const std::vector<ui::DataGrid*>& grids, const QString& caption, const QString& title, bool portrait,
+                       bool autoWidth)
+{
+    handed() = {{grids.begin(), grids.end()}, nullptr, ExportFileNameFromCaption(caption), title, QString(), portrait,
+                autoWidth, QString(), false};
     runModal();
 }
 

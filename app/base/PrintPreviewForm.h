@@ -4,11 +4,13 @@
 // asked; it prints, exports to PDF and exports a data grid to an Excel workbook (".xls" in the old
 // format, anything else as XLSX), handing the file to the browser under browser access or opening
 // it on the desktop. PreviewGrid and the pivot variants open it in a tab of the main window,
-// PreviewGridModal as a modal window.
+// PreviewGridModal as a modal window, PreviewGridsModal several grids in one report.
 #include "platform/report/RenderedDocument.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 class QPushButton;
 
@@ -63,6 +65,9 @@ QString ExportGridXlsx(ui::DataGrid& grid, const QString& fileName);
 // and hands the file to the browser under browser access, else opens it with its program.
 void ExportGridWithDialog(QWidget* parent, ui::DataGrid& grid, const QString& defaultName);
 void PreviewGridModal(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth);
+// The grids one below the other in one report, as a modal window.
+void PreviewGridsModal(const std::vector<ui::DataGrid*>& grids, const QString& caption, const QString& title, bool portrait,
+                       bool autoWidth);
 // As PreviewGridModal with a text at the left of each page's header, the print time at the left of
 // each page's footer and the page number at its right.
 void PreviewGridModalHeaded(ui::DataGrid& grid, const QString& caption, const QString& title, const QString& pageHeaderLeft,

@@ -1,10 +1,12 @@
 #pragma once
 // What the shipping screens ask of the outside services and desk tools: the parcel carrier's
 // tracking window, the attachments of a record, quick reminders and the web map of an address.
-// The attachments are the program's own window; until an installation plugs the others in, each
-// refuses with a message saying it is not available and none ever pretends to have worked. The spreadsheet exchange is the accounting
-// core's (accounts/core/SpreadsheetExchange.h).
+// The attachments are the program's own window and the program installs its carrier tracking
+// window (integrations/tracking); until an installation plugs the others in, each refuses with a
+// message saying it is not available and none ever pretends to have worked. The spreadsheet
+// exchange is the accounting core's (accounts/core/SpreadsheetExchange.h).
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -12,15 +14,91 @@
 
 class QWidget;
 
-// A party of a carrier shipment.
-class TShipmentParty
+// The postal address of a shipment party.
+class TpostalAddress
+{
+public:
+    const QString& postalCode() const { return FpostalCode; }
+    const QString& countryCode() const { return FcountryCode; }
+    const QString& cityName() const { return FcityName; }
+    const QString& countyName() const { return FcountyName; }
+
+    void setPostalCode(const QString& code) { FpostalCode = code; }
+    void setCountryCode(const QString& code) { FcountryCode = code; }
+    void setCityName(const QString& name) { FcityName = name; }
+    void setCountyName(const QString& name) { FcountyName = name; }
+
+private:
+    QString FpostalCode, FcountryCode, FcityName, FcountyName;
+};
+
+// A party of a carrier shipment: its name, address and first service area.
+class TCustomer
 {
 public:
     const QString& name() const { return Fname; }
+    const TpostalAddress& postalAddress() const { return FpostalAddress; }
+    const QString& code() const { return Fcode; }                  // service area
+    const QString& description() const { return Fdescription; }    // service area
+    const QString& facilityCode() const { return FfacilityCode; }
+
     void setName(const QString& name) { Fname = name; }
+    TpostalAddress& postalAddress() { return FpostalAddress; }
+    void setCode(const QString& code) { Fcode = code; }
+    void setDescription(const QString& text) { Fdescription = text; }
 
 private:
     QString Fname;
+    TpostalAddress FpostalAddress;
+    QString Fcode, Fdescription, FfacilityCode;
+};
+
+// The first piece of a carrier shipment.
+class TPieces
+{
+public:
+    double length() const { return Flength; }
+    double width() const { return Fwidth; }
+    double height() const { return Fheight; }
+    double dimensionalWeight() const { return FdimensionalWeight; }
+    double actualWeight() const { return FactualWeight; }
+    double weight() const { return Fweight; }
+    const QString& description() const { return Fdescription; }
+    int number() const { return Fnumber; }
+
+    void setLength(double value) { Flength = value; }
+    void setWidth(double value) { Fwidth = value; }
+    void setHeight(double value) { Fheight = value; }
+    void setDimensionalWeight(double value) { FdimensionalWeight = value; }
+    void setActualWeight(double value) { FactualWeight = value; }
+    void setWeight(double value) { Fweight = value; }
+    void setDescription(const QString& text) { Fdescription = text; }
+
+private:
+    double Flength = 0, Fwidth = 0, FdimensionalWeight = 0, FactualWeight = 0;
+    QString Fdescription;
+    int Fnumber = 0;
+    double Fweight = 0, Fheight = 0;
+};
+
+// The first tracking event of a carrier shipment, its date and time as the carrier wrote them.
+class TEvents
+{
+public:
+    const QString& location() const { return Flocation; }
+    const QString& etime() const { return Fetime; }
+    const QString& edate() const { return Fedate; }
+    const QString& description() const { return Fdescription; }
+    const QString& signedby() const { return Fsignedby; }
+
+    void setLocation(const QString& text) { Flocation = text; }
+    void setEtime(const QString& text) { Fetime = text; }
+    void setEdate(const QString& text) { Fedate = text; }
+    void setDescription(const QString& text) { Fdescription = text; }
+    void setSignedby(const QString& text) { Fsignedby = text; }
+
+private:
+    QString Flocation, Fetime, Fedate, Fdescription, Fsignedby;
 };
 
 // One carrier shipment read from a tracking response.
@@ -28,29 +106,46 @@ class TShipments
 {
 public:
     const QString& shipmentTrackingNumber() const { return FshipmentTrackingNumber; }
-    const TShipmentParty& shipperDetails() const { return FshipperDetails; }
-    const TShipmentParty& receiverDetails() const { return FreceiverDetails; }
+    const TCustomer& shipperDetails() const { return FshipperDetails; }
+    const TCustomer& receiverDetails() const { return FreceiverDetails; }
     const QString& description() const { return Fdescription; }
     int numberOfPieces() const { return FnumberOfPieces; }
     double ActualWeight() const { return FActualWeight; }  // gross weight
     double totalWeight() const { return FtotalWeight; }    // chargeable weight
     double value() const { return Fvalue; }                // declared value
+    const QString& productCode() const { return FproductCode; }
+    const QString& status() const { return Fstatus; }
+    const QString& unitOfMeasurements() const { return FunitOfMeasurements; }
+    const QDateTime& shipmentTimestamp() const { return FshipmentTimestamp; }
+    const TPieces& pieces() const { return Fpieces; }
+    const TEvents& events() const { return Fevents; }
 
     void setShipmentTrackingNumber(const QString& number) { FshipmentTrackingNumber = number; }
-    TShipmentParty& shipperDetails() { return FshipperDetails; }
-    TShipmentParty& receiverDetails() { return FreceiverDetails; }
+    TCustomer& shipperDetails() { return FshipperDetails; }
+    TCustomer& receiverDetails() { return FreceiverDetails; }
     void setDescription(const QString& text) { Fdescription = text; }
     void setNumberOfPieces(int pieces) { FnumberOfPieces = pieces; }
     void setActualWeight(double weight) { FActualWeight = weight; }
     void setTotalWeight(double weight) { FtotalWeight = weight; }
     void setValue(double amount) { Fvalue = amount; }
+    void setProductCode(const QString& code) { FproductCode = code; }
+    void setStatus(const QString& text) { Fstatus = text; }
+    void setUnitOfMeasurements(const QString& text) { FunitOfMeasurements = text; }
+    void setShipmentTimestamp(const QDateTime& at) { FshipmentTimestamp = at; }
+    TPieces& pieces() { return Fpieces; }
+    TEvents& events() { return Fevents; }
 
 private:
-    QString FshipmentTrackingNumber;
-    TShipmentParty FshipperDetails, FreceiverDetails;
-    QString Fdescription;
+    double FtotalWeight = 0, FActualWeight = 0;
+    QString FproductCode, Fstatus, FshipmentTrackingNumber;
+    TCustomer FshipperDetails;
+    QString Fdescription, FunitOfMeasurements;
+    double Fvalue = 0;
     int FnumberOfPieces = 0;
-    double FActualWeight = 0, FtotalWeight = 0, Fvalue = 0;
+    QDateTime FshipmentTimestamp;
+    TCustomer FreceiverDetails;
+    TPieces Fpieces;
+    TEvents Fevents;
 };
 
 // The owner numbers under which the job screens file their attachments (with the job key).

@@ -4,6 +4,7 @@
 #include "platform/report/Paginator.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
 #include "platform/ui/GridPage.h"
 
@@ -44,15 +45,9 @@ QString groupSummaryField(int level, size_t column)
     return QStringLiteral("S%1_%2").arg(level).arg(column);
 }
 
-std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const GridReportOptions& options)
+// The bands that print one grid: captions, rows, group headers and footers, footer summaries.
+void addGridBands(report::ReportLayout& layout, const GridRows& grid, const GridReportOptions& options, double printable)
 {
-    auto layout = std::make_unique<report::ReportLayout>();
-    layout->name = QStringLiteral("Grid");
-    layout->pipeline = QStringLiteral("Grid");
-    layout->page = pageSetupOf(options.portrait);
-    const double printable = layout->page.sizeMm().width() - 2 * kMarginMm;
-    addPageHeading(*layout, printable, options.pageHeaderCentre, options.title, options.pageHeaderLeft);
-
     const std::vector<double> widths = columnWidthsMm(grid, printable, options.autoWidth);
     std::vector<double> lefts;
     double x = 0;
@@ -61,12 +56,12 @@ std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const Gr
         x += width;
     }
     const double captionTop = grid.bandLevels * kRowMm;
-    layout->columnHeader.heightMm = captionTop + kRowMm + 1;
+    layout.columnHeader.heightMm = captionTop + kRowMm + 1;
     for (size_t b = 0; b < grid.bands.size(); ++b) {
         const GridRowsBand& band = grid.bands[b];
         const size_t last = size_t(band.firstColumn + band.columnCount - 1);
         const double left = lefts[size_t(band.firstColumn)];
-        auto& caption = layout->columnHeader.add<report::LabelComponent>(
+        auto& caption = layout.columnHeader.add<report::LabelComponent>(
             QStringLiteral("Band%1").arg(b),
             QRectF(left, band.level * kRowMm, lefts[last] + widths[last] - left, band.rowSpan * kRowMm));
         caption.text = band.caption;
@@ -75,27 +70,27 @@ std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const Gr
         caption.frame = true;
         caption.alignment = Qt::AlignCenter;
     }
-    layout->detail.heightMm = kRowMm;
+    layout.detail.heightMm = kRowMm;
     const GridRow* footer = grid.footer();
     for (size_t c = 0; c < grid.columns.size(); ++c) {
         const GridRowsColumn& column = grid.columns[c];
         const int align = (column.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        auto& caption = layout->columnHeader.add<report::LabelComponent>(QStringLiteral("Caption%1").arg(c),
-                                                                         QRectF(lefts[c], captionTop, widths[c], kRowMm + 1));
+        auto& caption = layout.columnHeader.add<report::LabelComponent>(QStringLiteral("Caption%1").arg(c),
+                                                                        QRectF(lefts[c], captionTop, widths[c], kRowMm + 1));
         caption.text = column.caption;
         caption.font = fontOf(8, true);
         caption.background = QColor(220, 220, 220);
         caption.frame = true;
         caption.alignment = align;
-        auto& cell = layout->detail.add<report::DBTextComponent>(QStringLiteral("Cell%1").arg(c),
-                                                                 cellRect(lefts[c], 0, widths[c], kRowMm));
+        auto& cell = layout.detail.add<report::DBTextComponent>(QStringLiteral("Cell%1").arg(c),
+                                                                cellRect(lefts[c], 0, widths[c], kRowMm));
         cell.data.field = QStringLiteral("C%1").arg(c);
         cell.font = fontOf(8, false);
         cell.alignment = align;
         if (footer && !footer->cells[c].text.isEmpty()) {
-            layout->summary.heightMm = kRowMm + 1;
-            auto& total = layout->summary.add<report::LabelComponent>(QStringLiteral("Summary%1").arg(c),
-                                                                      cellRect(lefts[c], 1, widths[c], kRowMm));
+            layout.summary.heightMm = kRowMm + 1;
+            auto& total = layout.summary.add<report::LabelComponent>(QStringLiteral("Summary%1").arg(c),
+                                                                     cellRect(lefts[c], 1, widths[c], kRowMm));
             total.text = footer->cells[c].text;
             total.font = fontOf(8, true);
             total.alignment = align;
@@ -107,7 +102,7 @@ std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const Gr
     const bool footers = std::any_of(grid.rows.begin(), grid.rows.end(),
                                      [](const GridRow& r) { return r.kind == GridRowKind::GroupFooter; });
     for (int level = 0; level < grid.groupLevels; ++level) {
-        report::ReportGroup& group = layout->addGroup(QStringLiteral("Group%1").arg(level), groupField(level));
+        report::ReportGroup& group = layout.addGroup(QStringLiteral("Group%1").arg(level), groupField(level));
         group.reprintHeaderOnNewPage = true;
         group.header.heightMm = kRowMm + 0.5;
         const double indent = level * 4.0;
@@ -127,14 +122,23 @@ std::unique_ptr<report::ReportLayout> buildLayout(const GridRows& grid, const Gr
             total.alignment = Qt::AlignRight | Qt::AlignVCenter;
         }
     }
+}
 
+// The page of the report: paper, the heading and the page footer, for one or more grids.
+std::unique_ptr<report::ReportLayout> pageLayout(const GridReportOptions& options, double& printable)
+{
+    auto layout = std::make_unique<report::ReportLayout>();
+    layout->name = QStringLiteral("Grid");
+    layout->page = pageSetupOf(options.portrait);
+    printable = layout->page.sizeMm().width() - 2 * kMarginMm;
+    addPageHeading(*layout, printable, options.pageHeaderCentre, options.title, options.pageHeaderLeft);
     addPageFooter(*layout, printable, options.printedAtLeft);
     return layout;
 }
 
-} // namespace
-
-report::RenderedDocument renderGridReport(const GridRows& grid, const GridReportOptions& options)
+// The grid's rows as the report reads them: each data row carries the number, text and
+// summaries of the groups around it, which are known only once each group's footer has been walked.
+std::unique_ptr<report::TablePipeline> gridTable(const GridRows& grid)
 {
     const size_t columns = grid.columns.size();
     const size_t levels = size_t(grid.groupLevels);
@@ -146,8 +150,6 @@ report::RenderedDocument renderGridReport(const GridRows& grid, const GridReport
         for (size_t c = 0; c < columns; ++c)
             fields << groupSummaryField(int(l), c);
     }
-    // Each data row carries the number, text and summaries of the groups around it, which
-    // are known only once each group's footer has been walked.
     struct Line {
         QVariantList cells;
         std::vector<int> groups;
@@ -173,7 +175,7 @@ report::RenderedDocument renderGridReport(const GridRows& grid, const GridReport
             lines.push_back(std::move(line));
         }
     }
-    report::TablePipeline rows(fields);
+    auto rows = std::make_unique<report::TablePipeline>(fields);
     for (Line& line : lines) {
         for (size_t l = 0; l < levels; ++l) {
             const int group = line.groups[l];
@@ -181,10 +183,45 @@ report::RenderedDocument renderGridReport(const GridRows& grid, const GridReport
             for (size_t c = 0; c < columns; ++c)
                 line.cells << (group >= 0 ? groupSummaries[size_t(group)][qsizetype(c)] : QString());
         }
-        rows.appendRow(std::move(line.cells));
+        rows->appendRow(std::move(line.cells));
     }
-    auto layout = buildLayout(grid, options);
-    report::RenderedDocument document = report::renderLayout(*layout, {{QStringLiteral("Grid"), &rows}});
+    return rows;
+}
+
+} // namespace
+
+report::RenderedDocument renderGridReport(const GridRows& grid, const GridReportOptions& options)
+{
+    double printable = 0;
+    auto layout = pageLayout(options, printable);
+    layout->pipeline = QStringLiteral("Grid");
+    addGridBands(*layout, grid, options, printable);
+    const std::unique_ptr<report::TablePipeline> rows = gridTable(grid);
+    report::RenderedDocument document = report::renderLayout(*layout, {{QStringLiteral("Grid"), rows.get()}});
+    document.title = options.title;
+    return document;
+}
+
+report::RenderedDocument renderGridsReport(const std::vector<GridRows>& grids, const GridReportOptions& options)
+{
+    double printable = 0;
+    auto layout = pageLayout(options, printable);
+    // The grids print once each, one below the other, as sub-reports of a detail band that
+    // prints once.
+    std::vector<std::unique_ptr<report::TablePipeline>> tables;
+    report::PipelineMap pipelines;
+    for (size_t g = 0; g < grids.size(); ++g) {
+        const QString name = QStringLiteral("Grid%1").arg(g);
+        auto& sub = layout->detail.add<report::SubReportComponent>(name, QRectF(0, double(g) * 2 * kRowMm, printable, kRowMm));
+        sub.layout->pipeline = name;
+        addGridBands(*sub.layout, grids[g], options, printable);
+        // Some room between one grid and the next.
+        sub.layout->summary.heightMm = std::max(sub.layout->summary.heightMm, kRowMm);
+        tables.push_back(gridTable(grids[g]));
+        pipelines[name] = tables.back().get();
+    }
+    layout->detail.heightMm = double(grids.size()) * 2 * kRowMm;
+    report::RenderedDocument document = report::renderLayout(*layout, pipelines);
     document.title = options.title;
     return document;
 }

@@ -26,6 +26,8 @@ struct GridReportOptions {
 };
 
 report::RenderedDocument renderGridReport(const GridRows& grid, const GridReportOptions& options);
+// Several grids in one report, one below the other on the same pages, each with its captions.
+report::RenderedDocument renderGridsReport(const std::vector<GridRows>& grids, const GridReportOptions& options);
 // Throws std::runtime_error when the file cannot be written.
 void writeGridPdf(const GridRows& grid, const GridReportOptions& options, const QString& path);
 

@@ -84,6 +84,30 @@ TEST(GridReport, PrintsTheCompanyOnEveryPageAndIsLandscapeUnlessAsked)
     EXPECT_TRUE(readAll(dir.filePath("grid.pdf")).startsWith("%PDF"));
 }
 
+TEST(GridReport, SeveralGridsPrintOneBelowTheOtherEachWithItsCaptions)
+{
+    platform::db::ClientDataSet first, second;
+    uitest::fillSample(first, {{"A1", "First grid row", 1, {}}});
+    uitest::fillSample(second, {{"B1", "Second grid row", 2, {}}, {"B2", "Last row", 3, {}}});
+    DataGrid top, bottom;
+    top.setDataSet(&first);
+    top.setColumns({{.field = "NAME", .caption = "Item"}});
+    bottom.setDataSet(&second);
+    bottom.setColumns({{.field = "CODE", .caption = "Code"}, {.field = "NAME", .caption = "Event"}});
+
+    const report::RenderedDocument document =
+        renderGridsReport({top.snapshot(), bottom.snapshot()}, {.title = "Tracking", .pageHeaderCentre = "Acme Freight"});
+    ASSERT_EQ(document.pages.size(), 1u);
+    const QStringList texts = document.pageTexts(0);
+    const QStringList order = {"Acme Freight", "Tracking", "Item", "First grid row", "Code", "Event", "B1", "Last row"};
+    qsizetype at = -1;
+    for (const QString& text : order) {
+        const qsizetype found = texts.indexOf(text, at + 1);
+        EXPECT_GT(found, at) << text.toStdString();
+        at = std::max(at, found);
+    }
+}
+
 TEST(GridReport, NeighbouringCellsDoNotTouch)
 {
     platform::db::ClientDataSet ds;

@@ -1,0 +1,88 @@
+#include "integrations/tracking/DHLApiClient.h"
+
+#include "app/shared/MailSecret.h"
+#include "platform/db/Query.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSet>
+#include <QSqlQuery>
+#include <QUrl>
+
+DHLApiSettings DHLApiSettings::Load(const QSqlDatabase& company)
+{
+    const std::pair<const char*, QString DHLApiSettings::*> names[] = {
+        {"DHL_ACCOUNT_NO", &DHLApiSettings::accountNo},
+        {"DHL_API_KEY", &DHLApiSettings::apikey},
+        {"DHL_API_SECRET", &DHLApiSettings::apisecret},
+        {"DHL_URL", &DHLApiSettings::url},
+    };
+    DHLApiSettings settings;
+    QSet<QString> found;
+    QSqlQuery rows = platform::db::execute(company, QStringLiteral("SELECT KEY_NAME, KEY_VALUE FROM KEYPAIRS ORDER BY ID"));
+    while (rows.next()) {
+        const QString name = rows.value(0).toString();
+        for (const auto& [key, member] : names)
+            if (name == QLatin1String(key) && !found.contains(name)) {
+                found.insert(name);
+                settings.*member = rows.value(1).toString();
+            }
+    }
+    settings.apisecret = OpenMailPassword(settings.apisecret).value_or(QString());
+    return settings;
+}
+
+DHLApiClient::DHLApiClient(DHLApiSettings settings, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), network_(std::make_unique<QNetworkAccessManager>())
+{
+}
+
+DHLApiClient::~DHLApiClient()
+{
+    Abort();
+}
+
+void DHLApiClient::Abort()
+{
+    if (QNetworkReply* reply = reply_.data()) {
+        reply_.clear();
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void DHLApiClient::Fetch(const QString& trackingNo)
+{
+    Abort();
+    // The number is the user's entry: encoded, it stays one step of the path whatever it holds.
+    QUrl address(settings_.url + QStringLiteral("/shipments/") +
+                 QString::fromLatin1(QUrl::toPercentEncoding(trackingNo)) + QStringLiteral("/tracking"));
+    address.setQuery(QStringLiteral("accountNumber=") + QString::fromLatin1(QUrl::toPercentEncoding(settings_.accountNo)));
+    QNetworkRequest request(address);
+    request.setRawHeader("Accept", "application/json, text/plain; q=0.9, text/html;q=0.8,");
+    request.setRawHeader("Accept-Charset", "utf-8, *;q=0.8");
+    request.setRawHeader("Authorization",
+                         "Basic " + (settings_.apikey + QLatin1Char(':') + settings_.apisecret).toUtf8().toBase64());
+    request.setTransferTimeout(TimeoutMs);
+    QNetworkReply* reply = network_->get(request);
+    reply_ = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+}
+
+void DHLApiClient::finished(QNetworkReply* reply)
+{
+    reply_.clear();
+    reply->deleteLater();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        emit Received(status.toInt(), reply->readAll());
+        return;
+    }
+    // Only the time-out cancels a request whose signals are still connected.
+    const bool timedOut =
+        reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
+    emit Failed(timedOut ? QStringLiteral("The carrier did not answer within %1 seconds.").arg(TimeoutMs / 1000)
+                    : reply->errorString());
+}

@@ -1,0 +1,11 @@
+#pragma once
+// A window that previews the keys of its controls: Enter moves the focus on to the next control
+// of the window and is swallowed, so that it neither presses a dialog's default button nor ends
+// an entry. Memos, grids and buttons keep Enter for themselves.
+class QWidget;
+
+namespace ui {
+
+void moveFocusOnEnter(QWidget* window);
+
+} // namespace ui
