@@ -10,7 +10,6 @@
 #include "app/MainForm.h"
 #include "app/base/PreviewRBForm.h"
 #include "app/base/SearchEx.h"
-#include "integrations/services/IntegrationServices.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/report/RenderedDocument.h"
 #include "platform/report/Report.h"
@@ -29,6 +28,7 @@
 #include "shipping/jobs/S_AWBPrintDialog.h"
 #include "shipping/jobs/S_AirImport.h"
 #include "shipping/masters/nSearch.h"
+#include "testkit/CarrierFake.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/MenuItems.h"
 
@@ -399,29 +399,17 @@ TEST_F(AirJobsTest, TheCarriersShipmentFillsTheMasterAndTheHousesNumber)
 {
     exec("INSERT INTO S_SHIPCUSTOMER (SHIPCUSTKEY, CUSTNAME, CITY) VALUES (51, 'NORTH WIND GMBH', 'BREMEN')");
     dmShippingLkp().OpenLists();
-    IntegrationServices saved = integrationServices();
-    QString asked;
-    integrationServices().ShowDHLTracking = [&asked](QWidget*, const QString& number, bool mayApply) {
-        asked = number + (mayApply ? "|apply" : "|view");
-        auto shipment = std::make_unique<TShipments>();
-        shipment->setShipmentTrackingNumber(QStringLiteral("1234567890"));
-        shipment->shipperDetails().setName(QStringLiteral("NORTH WIND GMBH"));
-        shipment->receiverDetails().setName(QStringLiteral("NOBODY KNOWN"));
-        shipment->setDescription(QStringLiteral("SPARE PARTS"));
-        shipment->setNumberOfPieces(3);
-        shipment->setActualWeight(2.01);
-        shipment->setTotalWeight(2.5);
-        shipment->setValue(150);
-        return shipment;
-    };
+    testkit::CarrierFake carrier({.trackingNo = "4455667788", .description = "SPARE PARTS", .shipperName = "NORTH WIND GMBH",
+                                  .receiverName = "NOBODY KNOWN", .pieces = 3, .totalWeight = 2.6, .value = "150"});
+    carrier.fillKeyPairs(session.database());
     auto* job = qobject_cast<TS_AirImportForm*>(openScreen(20400075));
     ASSERT_NE(job, nullptr);
     ASSERT_TRUE(click(job->btnNew).isEmpty());
-    EXPECT_TRUE(trigger(job->mApiDHL).isEmpty());
-    integrationServices() = saved;
-    EXPECT_EQ(asked, "|apply");
+    testkit::CarrierFake::answerTrackingWindow(session.answers(), "4455667788");
+    EXPECT_EQ(trigger(job->mApiDHL), QStringList{"Shipment Tracking"});
+    ASSERT_EQ(carrier.requests().size(), 1u);
     ClientDataSet& hdr = dmShipping().cdsAirImpHdr;
-    EXPECT_EQ(hdr.FieldByName("MAWB_NO").AsString(), "1234567890");
+    EXPECT_EQ(hdr.FieldByName("MAWB_NO").AsString(), "4455667788");
     EXPECT_EQ(hdr.FieldByName("SHIPPER_KEY").AsInteger(), 51);
     EXPECT_TRUE(hdr.FieldByName("SHIPPER").AsString().startsWith("NORTH WIND GMBH"));
     EXPECT_EQ(hdr.FieldByName("SHIPPERNAME").AsString(), "NORTH W...");
@@ -429,15 +417,22 @@ TEST_F(AirJobsTest, TheCarriersShipmentFillsTheMasterAndTheHousesNumber)
     EXPECT_EQ(hdr.FieldByName("CONSIGNEENAME").AsString(), "NOBODY ...");
     EXPECT_EQ(hdr.FieldByName("ITEM_DESC").AsString(), "SPARE PARTS");
     EXPECT_EQ(hdr.FieldByName("NO_OF_PACKAGES").AsInteger(), 3);
-    EXPECT_DOUBLE_EQ(hdr.FieldByName("GROSS_WT").AsFloat(), 2.01);
-    EXPECT_DOUBLE_EQ(hdr.FieldByName("REPORTED_WT").AsFloat(), 2.01);
-    EXPECT_DOUBLE_EQ(hdr.FieldByName("CHARGABLE_WT").AsFloat(), 2.5);
+    EXPECT_DOUBLE_EQ(hdr.FieldByName("GROSS_WT").AsFloat(), 2.6);
+    EXPECT_DOUBLE_EQ(hdr.FieldByName("REPORTED_WT").AsFloat(), 2.6);
+    EXPECT_DOUBLE_EQ(hdr.FieldByName("CHARGABLE_WT").AsFloat(), 3) << "rounded up to the half";
     EXPECT_EQ(hdr.FieldByName("CARRIAGE_VALUE").AsString(), "150");
     ClientDataSet& houses = dmShipping().cdsAirImpDet;
-    EXPECT_EQ(houses.FieldByName("HAW_NO").AsString(), "1234567890");
+    EXPECT_EQ(houses.FieldByName("HAW_NO").AsString(), "4455667788");
     houses.Post();
     EXPECT_EQ(houses.RecordCount(), 1) << "a job without houses gets one";
-    click(job->btnUndo);
+    set(hdr, "DEPTCODE", QStringLiteral("AI"));
+    const QStringList saved = click(job->btnSave);
+    EXPECT_TRUE(saved.isEmpty()) << saved.join('|').toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_AIRDET D JOIN S_AIRHDR H ON H.JOB_KEY = D.JOB_KEY "
+                    "WHERE H.MAWB_NO = '4455667788' AND D.HAW_NO = '4455667788'")
+                  .toInt(),
+              1);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
 TEST_F(AirJobsTest, TheExportMasterNumberTakesTheCompanysMaskAndTheRouteDatesTheirTimes)
