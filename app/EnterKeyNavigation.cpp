@@ -1,6 +1,7 @@
 #include "app/EnterKeyNavigation.h"
 
 #include "platform/ui/DbEdits.h"
+#include "platform/ui/EnterNavigation.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -33,14 +34,7 @@ bool EnterMovesFocus(const QWidget* focused)
 
 bool FormKeyPress(QWidget* focused)
 {
-    QWidget* window = focused->window();
-    for (QWidget* next = focused->nextInFocusChain(); next && next != focused; next = next->nextInFocusChain())
-        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible() && next->window() == window) {
-            next->setFocus(Qt::TabFocusReason);
-            // A control whose focus goes on to the one that had it does not count as the next.
-            if (window->focusWidget() != focused)
-                break;
-        }
+    ui::focusNextControl(focused);
     return true;
 }
 

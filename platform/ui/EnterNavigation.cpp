@@ -39,12 +39,7 @@ protected:
         QWidget* focused = QApplication::focusWidget();
         if (!focused || watched != focused || !window_->isAncestorOf(focused) || keepsEnter(focused, window_))
             return false;
-        for (QWidget* next = focused->nextInFocusChain(); next && next != focused; next = next->nextInFocusChain())
-            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible() &&
-                window_->isAncestorOf(next)) {
-                next->setFocus(Qt::TabFocusReason);
-                break;
-            }
+        focusNextControl(focused);
         return true;
     }
 
@@ -53,6 +48,17 @@ private:
 };
 
 } // namespace
+
+void focusNextControl(QWidget* focused)
+{
+    QWidget* window = focused->window();
+    for (QWidget* next = focused->nextInFocusChain(); next && next != focused; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible() && next->window() == window) {
+            next->setFocus(Qt::TabFocusReason);
+            if (window->focusWidget() != focused)
+                break;
+        }
+}
 
 void moveFocusOnEnter(QWidget* window)
 {

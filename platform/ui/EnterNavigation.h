@@ -7,5 +7,8 @@ class QWidget;
 namespace ui {
 
 void moveFocusOnEnter(QWidget* window);
+// Gives the focus to the next control of the focused control's window that takes it, as Tab does;
+// a control that hands its focus straight back does not count as the next.
+void focusNextControl(QWidget* focused);
 
 } // namespace ui
