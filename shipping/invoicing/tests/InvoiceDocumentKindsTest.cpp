@@ -1,8 +1,10 @@
 // The other three documents of the invoice screen, each raised for the house of the fixture's sea
 // job and saved through the screen's own save: a credit note posts the party on the credit side,
 // a debit note like an invoice, and a cash memo takes the setup's cash (or bank) account as its
-// party instead of the house's invoice-to party.
+// party instead of the house's invoice-to party. While one document is open no other opens beside it.
 #include "InvoiceScreenFixture.h"
+
+#include "app/MainForm.h"
 
 #include "shipping/core/S_DataModule.h"
 #include "shipping/invoicing/S_InvBase.h"
@@ -12,6 +14,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -87,6 +90,29 @@ TEST_F(InvoiceDocumentKinds, CreditDebitAndCashDocumentsAreSavedWithTheirVoucher
         EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
         screen->close();
     }
+}
+
+TEST_F(InvoiceDocumentKinds, NoOtherDocumentOpensBesideAnOpenOneAndItKeepsItsEntry)
+{
+    TS_InvBaseForm* invoice = open(1, true);
+    ASSERT_NE(invoice, nullptr);
+    hdr("SALESAC_CODE").SetValue(Sales);
+    const QString refusal = "Cannot use Invoice, Cash Memo, Credit Note and Debit Note at the same time";
+    for (const int formNo : {21100021, 21000001, 21200011, 21300010}) {
+        SCOPED_TRACE(formNo);
+        const testkit::ProgramSession::Opened refused = session.openForm("SP", formNo);
+        EXPECT_EQ(refused.messages, QStringList{refusal});
+        TMainForm& main = session.main();
+        EXPECT_EQ(main.page(main.cxPgMain->currentIndex())->screen, invoice) << "the invoice stays in front";
+    }
+    ASSERT_TRUE(dmShipping().cdsInvHdr.Active()) << "nothing closed the invoice's sets";
+    EXPECT_EQ(hdr("SALESAC_CODE").AsString().trimmed(), Sales);
+
+    session.runAsUserAction([invoice] { invoice->btnUndoClick(); });
+    EXPECT_TRUE(session.runAsUserAction([invoice] { invoice->close(); }).isEmpty());
+    TS_InvBaseForm* memo = open(21, false);
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->windowTitle(), "Cash Memo");
 }
 
 } // namespace

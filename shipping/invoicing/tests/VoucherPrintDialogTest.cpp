@@ -75,6 +75,8 @@ protected:
         hdr("EXCH_RATE").SetValue(1);
         addLine(1, 40);
         EXPECT_EQ(click(screen->btnSave), QStringList());
+        // One document screen at a time: the next invoice opens a new one.
+        EXPECT_EQ(session.runAsUserAction([screen] { screen->close(); }), QStringList());
     }
     int printCount(int number) const
     {
