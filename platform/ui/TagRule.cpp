@@ -21,10 +21,11 @@ void setTag(QObject* object, int tag)
 
 namespace {
 
+// The buttons of an editor or a navigator are theirs: the tag of the whole decides.
 bool insideEditor(const QWidget* widget, const QWidget* owner)
 {
     for (const QWidget* up = widget->parentWidget(); up && up != owner; up = up->parentWidget())
-        if (dynamic_cast<const DataAware*>(up))
+        if (dynamic_cast<const DataAware*>(up) || qobject_cast<const DbNavigator*>(up))
             return true;
     return false;
 }

@@ -13,7 +13,8 @@
 // (their toolbars carry -1 to stay out of it):
 //   data-aware editors bound to a field, tag 0      read-only while browsing
 //   buttons, unbound button editors and check       enabled only while editing
-//     boxes with tag 0 (not the buttons inside an editor, such as a radio group's)
+//     boxes with tag 0 (not the buttons inside an editor, such as a radio group's, or
+//     inside a record navigator)
 //   data grids with tag 0                           editing only while editing
 #include <QObject>
 

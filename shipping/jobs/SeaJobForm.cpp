@@ -603,9 +603,15 @@ bool TS_SeaJobForm::btnSaveClick()
     if (!CheckBeforeSave())
         return false;
     smancode = ActiveSource()->FieldByName(layout_.salesmanField).AsString().trimmed();
+    // The job is read again after the save; the user stays on the house they were at.
+    ClientDataSet& houses = *DetSource();
+    const QVariant house = houses.Active() && !houses.IsEmpty() ? houses.FieldByName(QStringLiteral("SLNO")).Value()
+                                                                : QVariant();
     if (!TS_TranBaseForm::btnSaveClick())
         return false;  // the entry stays on screen, unsaved
     LoadJob(JobNoEx);
+    if (!house.isNull() && houses.Active())
+        houses.Locate(QStringLiteral("SLNO"), house);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -86,10 +87,19 @@ TEST(TagRule, JobRuleSwitchesTagZeroButtonsAndLeavesOtherTagsAlone)
     auto* exemptGrid = new DataGrid(&form);
     exemptGrid->setDataSet(&ds);
     setTag(exemptGrid, -1);
+    // A navigator over the rows moves while browsing too: its buttons follow the navigator.
+    ds.First();
+    auto* navigator = new DbNavigator(&form);
+    navigator->setDataSet(&ds);
+    setTag(navigator, 1);
+    const QList<QToolButton*> steps = navigator->findChildren<QToolButton*>();
+    ASSERT_EQ(steps.size(), 4);
 
     for (const bool readOnly : {true, false, true}) {
         SCOPED_TRACE(readOnly ? "browsing" : "editing");
         applyTagRule(&form, readOnly, TagRules::Job);
+        EXPECT_FALSE(steps[0]->isEnabled()) << "on the first row";
+        EXPECT_TRUE(steps[2]->isEnabled());
         EXPECT_EQ(editor->isReadOnly(), readOnly);
         EXPECT_TRUE(toolbarButton->isEnabled());
         EXPECT_EQ(plainButton->isEnabled(), !readOnly);

@@ -9,6 +9,7 @@
 #include "app/base/SearchEx.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DbNavigator.h"
 #include "platform/ui/DbChoiceEdits.h"
 #include "platform/ui/DbEdits.h"
 #include "platform/ui/FieldPanel.h"
@@ -38,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 #include <tuple>
 
@@ -446,6 +448,47 @@ TEST_F(SeaJobsTest, AttachmentsRemindersAndTheCashMemoLeaveFromTheJob)
     session.runAsUserAction([memo] { memo->btnUndoClick(); });
     const QStringList closed = session.runAsUserAction([memo] { memo->close(); });
     EXPECT_TRUE(closed.isEmpty()) << closed.join('|').toStdString();
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(SeaJobsTest, TheHousesAreBrowsedAndTheSaveStaysOnTheHouseThatIsInvoiced)
+{
+    exec("UPDATE S_SETUP SET INVDET_CHARGES_DROPDOWN = 'N'");
+    dmShipping().LoadShippingSetup();
+    exec("UPDATE S_SEADET SET INVOICE_TO = ? WHERE JOB_KEY = ?", {Customer, OpenJobKey});
+    screen->LoadJob(OpenJobNo);
+    ClientDataSet& det = houses();
+    ASSERT_EQ(det.RecordCount(), 2);
+    ASSERT_EQ(det.FieldByName("SLNO").AsInteger(), 1);
+    const QList<QToolButton*> steps = screen->houseNavigator->findChildren<QToolButton*>();
+    ASSERT_EQ(steps.size(), 4);
+    ASSERT_TRUE(steps[2]->isEnabled()) << "the houses move while browsing";
+    ASSERT_TRUE(click(steps[2]).isEmpty());
+    EXPECT_EQ(det.FieldByName("SLNO").AsInteger(), 2);
+
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    set(det, "BL_NO", QStringLiteral("HBL-2B"));
+    const QStringList saved = click(screen->btnSave);
+    ASSERT_TRUE(saved.isEmpty()) << saved.join('|').toStdString();
+    EXPECT_EQ(value("SELECT BL_NO FROM S_SEADET WHERE JOB_KEY = ? AND SLNO = 2", {OpenJobKey}).toString(), "HBL-2B");
+    EXPECT_EQ(det.FieldByName("SLNO").AsInteger(), 2) << "the save keeps the house";
+
+    ASSERT_TRUE(click(screen->btnGenerateInvoice).isEmpty());
+    TS_InvBaseForm* invoice = session.main().CurrentPage()->findChild<TS_InvBaseForm*>();
+    ASSERT_NE(invoice, nullptr);
+    ClientDataSet& inv = dmShipping().cdsInvHdr;
+    EXPECT_EQ(inv.FieldByName("HOUSE_KEY").AsInteger(), 2);
+    inv.FieldByName("SALESAC_CODE").SetValue(QStringLiteral("41010003"));
+    ClientDataSet& lines = dmShipping().cdsInvDet;
+    lines.Append();
+    lines.FieldByName("NARRATION").SetValue(QStringLiteral("OCEAN FREIGHT"));
+    lines.FieldByName("WEIGHT").SetValue(10.005);
+    lines.FieldByName("RATE").SetValue(3.6725);
+    lines.Post();
+    const QStringList invoiced = click(invoice->btnSave);
+    ASSERT_TRUE(invoiced.isEmpty()) << invoiced.join('|').toStdString();
+    EXPECT_EQ(value("SELECT HOUSE_KEY FROM S_INVHDR WHERE JOB_NO = ?", {OpenJobNo}).toInt(), 2);
+    ASSERT_TRUE(session.runAsUserAction([invoice] { invoice->close(); }).isEmpty());
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
