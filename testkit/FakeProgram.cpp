@@ -9,15 +9,16 @@
 
 namespace testkit {
 
-FakeProgram::FakeProgram(const QString& name)
+FakeProgram::FakeProgram(const QString& name, int exitCode)
     : savedPath_(qgetenv("PATH"))
 {
     QFile script(filePath(name));
     if (!folder_.isValid() || !script.open(QIODevice::WriteOnly))
         throw std::runtime_error("Cannot write the stand-in program " + script.fileName().toStdString());
     // Written beside the log and then renamed, so that a waiting test never reads half of it.
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\n")
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\nexit %2\n")
                      .arg(logFile())
+                     .arg(exitCode)
                      .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in for a program the code under test starts by name: a shell script in a folder of its
 // own that writes the arguments it was given, one a line, to a log beside it. The folder stands
-// first on PATH while the object lives; the PATH before it comes back when the object goes.
+// first on PATH while the object lives; the PATH before it comes back when the object goes. It
+// ends with the exit code given (0 unless told), as a program that failed would.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -11,7 +12,7 @@ namespace testkit {
 class FakeProgram
 {
 public:
-    explicit FakeProgram(const QString& name);
+    explicit FakeProgram(const QString& name, int exitCode = 0);
     ~FakeProgram();
     FakeProgram(const FakeProgram&) = delete;
     FakeProgram& operator=(const FakeProgram&) = delete;

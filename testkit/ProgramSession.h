@@ -8,6 +8,7 @@
 //
 // One session per test: it owns the program's globals while it lives.
 #include "testkit/CompanyDatabase.h"
+#include "testkit/FakeProgram.h"
 #include "platform/ui/DialogHook.h"
 
 #include <QStringList>
@@ -61,6 +62,8 @@ public:
     QStringList runAsUserAction(const std::function<void()>& action);
 
 private:
+    // Files the program hands to the desktop go to a stand-in, never to a real viewer.
+    FakeProgram desktop_{QStringLiteral("xdg-open")};
     CompanyDatabase database_;
     QTemporaryDir share_;
     QTemporaryDir installation_;

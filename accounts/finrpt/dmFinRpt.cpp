@@ -21,13 +21,13 @@
 using platform::db::ClientDataSet;
 
 TdmFinRpt::TdmFinRpt(TdmAccounts& accounts, QObject* parent)
-    : QObject(parent), openWrittenFile(ShellOpenDocument), accounts_(accounts)
+    : QObject(parent), openWrittenFile(HandOverWrittenFile), accounts_(accounts)
 {
     build();
 }
 
 TdmFinRpt::TdmFinRpt(QObject* parent)
-    : QObject(parent), openWrittenFile(ShellOpenDocument), ownAccounts_(std::make_unique<TdmAccounts>()),
+    : QObject(parent), openWrittenFile(HandOverWrittenFile), ownAccounts_(std::make_unique<TdmAccounts>()),
       accounts_(*ownAccounts_)
 {
     build();

@@ -8,7 +8,6 @@
 #include "app/shared/LoginDataMod.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/sys/Shell.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridReport.h"
 #include "platform/ui/GridXlsExport.h"
@@ -216,7 +215,7 @@ void TdxPrintPreviewForm::handOver(const QString& file) const
     if (IsBrowserAccessActive())
         SendFileToBrowser(file);
     else
-        sys::openDocument(file);
+        HandOverWrittenFile(file);
 }
 
 void PreviewGrid(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth)
@@ -286,5 +285,5 @@ void ExportGridWithDialog(QWidget* parent, ui::DataGrid& grid, const QString& de
         return;
     const QString written = ExportGridXlsx(grid, dialog.selectedFiles().front());
     if (QFileInfo::exists(written) && !SendFileToBrowser(written))
-        ShellOpenDocument(written);
+        HandOverWrittenFile(written);
 }

@@ -7,7 +7,7 @@
 #include "app/shared/SessionConnections.h"
 #include "app/shared/TextProcs.h"
 #include "platform/db/DbError.h"
-#include "platform/sys/Shell.h"
+#include "app/shared/FileProcs.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/Messages.h"
@@ -165,7 +165,7 @@ TSearchExForm::TSearchExForm(QWidget* parent)
             const QString file = path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? path : path + ".xlsx";
             exportTo(file);
             if (QFileInfo::exists(file))
-                sys::openDocument(file);
+                HandOverWrittenFile(file);
         });
     });
     connect(btnPrint, &QPushButton::clicked, this, [this] {

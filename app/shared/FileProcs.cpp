@@ -2,6 +2,7 @@
 
 #include "platform/sys/FileOps.h"
 #include "platform/sys/Shell.h"
+#include "platform/ui/Messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +29,15 @@ qint64 GetFileSizeByName(const QString& fileName)
 bool ShellOpenDocument(const QString& fileName)
 {
     return sys::openDocument(fileName);
+}
+
+bool HandOverWrittenFile(const QString& fileName)
+{
+    if (ShellOpenDocument(fileName))
+        return true;
+    ui::ShowInformation(QStringLiteral("No program opened the file. It is saved as:\n") +
+                        QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
+    return false;
 }
 
 bool OpenUrl(const QString& address)

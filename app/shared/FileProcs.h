@@ -11,6 +11,9 @@ QString GetDocumentsFolder();
 qint64 GetFileSizeByName(const QString& fileName);
 // Opens the file with its associated program; false when that fails.
 bool ShellOpenDocument(const QString& fileName);
+// Hands a file the program wrote for the user to its associated program; when none takes it, the
+// user is told where the file is. False in that case.
+bool HandOverWrittenFile(const QString& fileName);
 // Double quotes become "%22"; then the address opens in the default browser. Only http, https
 // and mailto addresses are opened (false otherwise).
 bool OpenUrl(const QString& address);

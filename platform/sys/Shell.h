@@ -5,7 +5,8 @@
 
 namespace sys {
 
-// Opens an existing file with its associated program; false when there is none or it fails.
+// Opens an existing file with its associated program through the desktop's opener (xdg-open);
+// false when there is none or it fails. Waits a few seconds at most for the opener's answer.
 bool openDocument(const QString& file);
 
 // Opens an http, https or mailto address. Other schemes (file:, or a bare path) are refused,

@@ -15,7 +15,7 @@
 using platform::db::ClientDataSet;
 namespace devices = report::devices;
 
-TShippingVoucherPrint::TShippingVoucherPrint() : openWrittenFile(ShellOpenDocument)
+TShippingVoucherPrint::TShippingVoucherPrint() : openWrittenFile(HandOverWrittenFile)
 {
     buildInvoiceSets();
     buildQuoteSets();

@@ -11,16 +11,15 @@
 #include "integrations/services/IntegrationServices.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "testkit/FakeProgram.h"
 #include "testkit/ProgramSession.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,18 +38,6 @@ void assetAndDocuments(const QSqlDatabase& db)
     platform::db::execute(db, "UPDATE DOCUMENTS SET ATTACH_FILENAME = '../../lease.docx', ATTACH_DOC = ? WHERE DOC_ID = 901",
                           {QByteArray("lease contents")});
 }
-
-// Catches what the program hands to the desktop.
-class DesktopCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    DesktopCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~DesktopCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << url.toLocalFile(); }
-};
 
 class DocumentsTest : public ::testing::Test
 {
@@ -153,7 +140,7 @@ TEST_F(DocumentsTest, TheDocumentDatabaseTakesLargerFilesAndKeepsThemApart)
 
 TEST_F(DocumentsTest, ViewWritesTheFileIntoAPrivateFolderAndDeleteAsksFirst)
 {
-    DesktopCatcher desktop;
+    const testkit::FakeProgram desktop("xdg-open");  // what the program hands to the desktop
     {
         TDocumentsForm form;
         form.AAcCode = Account;
@@ -162,7 +149,8 @@ TEST_F(DocumentsTest, ViewWritesTheFileIntoAPrivateFolderAndDeleteAsksFirst)
         const QString written = form.ViewClick();
         EXPECT_EQ(QFileInfo(written).fileName(), "lease.docx");
         EXPECT_FALSE(written.contains("..")) << written.toStdString();
-        EXPECT_EQ(desktop.opened, QStringList{written});
+        ASSERT_TRUE(desktop.waitForRun());
+        EXPECT_EQ(desktop.recordedArguments().trimmed(), QFileInfo(written).absoluteFilePath());
         QFile in(written);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         EXPECT_EQ(in.readAll(), QByteArray("lease contents"));
@@ -204,4 +192,3 @@ TEST_F(DocumentsTest, AJobsAttachmentsAreKeptUnderItsOwnerNumberAndKey)
 
 } // namespace
 
-#include "DocumentsTest.moc"

@@ -1,15 +1,18 @@
 // The invoice of the fixture's sea job, saved on the invoice screen and printed from the screen's
 // print dialog: the program's shipping report module prints it with its e-invoice code, whose
-// total and VAT are those of the invoice's accounts voucher.
+// total and VAT are those of the invoice's accounts voucher; a printed file no program opens is
+// named with its path.
 #include "InvoiceScreenFixture.h"
 
 #include "shipping/invoicing/S_InvBase.h"
 #include "shipping/invoicing/S_VchPrnDlg.h"
 #include "shipping/reports/VoucherPrintModule.h"
+#include "testkit/FakeProgram.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -79,5 +82,42 @@ TEST_F(InvoiceScreenFixture, TheJobsInvoicePrintsFromTheDialogWithTheVouchersTot
     // The company keeps BHD, of three decimals.
     EXPECT_EQ(values[3], QString::number(voucherTotal, 'f', 3));
     EXPECT_EQ(values[4], QString::number(voucherTax, 'f', 3));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(InvoiceScreenFixture, APrintedFileThatNoProgramOpensIsNamedWithItsPath)
+{
+    auto* module = dynamic_cast<TShippingVoucherPrint*>(&dmShippingRpt());
+    ASSERT_NE(module, nullptr);
+    TS_InvBaseForm* screen = open(1, true);
+    ASSERT_NE(screen, nullptr);
+    hdr("SALESAC_CODE").SetValue(Sales);
+    hdr("EXCH_RATE").SetValue(1);
+    addLine(10.005, 10.01);
+    ASSERT_EQ(click(screen->btnSave), QStringList());
+
+    struct Case
+    {
+        int openerExit;  // 0: a viewer took the file; 3: the desktop has none for it
+        bool toldWhere;
+    };
+    for (const Case c : {Case{0, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.openerExit);
+        const testkit::FakeProgram opener("xdg-open", c.openerExit);
+        session.answers().handleModal([](QDialog& dialog) {
+            auto& print = dynamic_cast<TS_VchPrnDlgForm&>(dialog);
+            print.rgPrintOption[3]->click();
+            print.cxbtnPrint->click();
+        });
+        const QStringList shown = click(screen->btnPrint);
+        const QString file = module->LastFileName;
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        ASSERT_TRUE(opener.waitForRun());
+        EXPECT_EQ(opener.recordedArguments().trimmed(), QFileInfo(file).absoluteFilePath());
+        QStringList expected{"Print"};
+        if (c.toldWhere)
+            expected << "No program opened the file. It is saved as:\n" + QFileInfo(file).absoluteFilePath();
+        EXPECT_EQ(shown, expected);
+    }
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
