@@ -191,6 +191,8 @@ TPartyMasterForm::TPartyMasterForm(const QString& caption, const QString& partyK
     setEntrySource(&sets_->cdsParty);
     watchStateOf(&sets_->cdsRemarks);
     codeEditor()->installEventFilter(this);
+    if (auto* name = qobject_cast<QLineEdit*>(pnlParty->editor(QStringLiteral("AC_NAME"))))
+        connect(name, &QLineEdit::textEdited, this, [this](const QString& text) { ui::Guarded([&] { nameEdited(text); }); });
     bindClick(btnNew, [this] { btnNewClick(); });
     bindClick(btnSave, [this] { btnSaveClick(); });
     bindClick(btnDelete, [this] { btnDeleteClick(); });
@@ -247,6 +249,10 @@ void TPartyMasterForm::btnNewClick()
         sets_->cdsParty.FieldByName(QStringLiteral("AC_CODE")).SetValue(chart::NextNumericAccountCode(sets_->SubGroup()));
     const bool typed = mode == QString(chart::AlphabeticCodes) || mode == QString(chart::ManualCodes);
     codeEditor()->setEnabled(typed);
+    // What the code box takes: a letter that makes the code, or the whole code.
+    if (auto* code = qobject_cast<QLineEdit*>(codeEditor()))
+        code->setPlaceholderText(mode == QString(chart::AlphabeticCodes) ? QStringLiteral("First letter of the name")
+                                                                         : QString());
     (typed ? codeEditor() : pnlParty->editor(QStringLiteral("AC_NAME")))->setFocus();
 }
 
@@ -268,14 +274,29 @@ bool TPartyMasterForm::eventFilter(QObject* watched, QEvent* event)
         ui::Guarded([&] {
             ClientDataSet& party = sets_->cdsParty;
             party.FieldByName(QStringLiteral("AC_CODE")).SetValue(chart::NextAlphaAccountCode(sets_->SubGroup(), letter));
-            party.FieldByName(QStringLiteral("AC_NAME")).SetValue(QString(letter));
+            // A name typed before the code stays; an empty one starts with the letter.
             auto* name = qobject_cast<QLineEdit*>(pnlParty->editor(QStringLiteral("AC_NAME")));
+            if (name->text().trimmed().isEmpty())
+                party.FieldByName(QStringLiteral("AC_NAME")).SetValue(QString(letter));
             name->setFocus();
-            name->setCursorPosition(1);
+            name->setCursorPosition(int(name->text().size()));
         });
         return true;
     }
     return TBaseMasterForm::eventFilter(watched, event);
+}
+
+void TPartyMasterForm::nameEdited(const QString& text)
+{
+    // In an alphabetic sub-group the name's first letter makes the code while there is none.
+    ClientDataSet& party = sets_->cdsParty;
+    if (sets_->CodeMode() != QString(chart::AlphabeticCodes) || party.State() != DataSetState::Insert ||
+        !party.FieldByName(QStringLiteral("AC_CODE")).AsString().trimmed().isEmpty())
+        return;
+    const QString name = text.trimmed();
+    const QChar letter = name.isEmpty() ? QChar() : name.front().toUpper();
+    if (letter >= u'A' && letter <= u'Z')
+        party.FieldByName(QStringLiteral("AC_CODE")).SetValue(chart::NextAlphaAccountCode(sets_->SubGroup(), letter));
 }
 
 void TPartyMasterForm::ShowFirstPage()

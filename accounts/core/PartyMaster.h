@@ -52,6 +52,7 @@ protected:
 private:
     void stateChanged();
     QWidget* codeEditor() const;
+    void nameEdited(const QString& text);
 
     std::unique_ptr<TPartySets> sets_;
 };

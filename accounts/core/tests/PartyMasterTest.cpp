@@ -87,6 +87,33 @@ TEST_F(PartyMasterTest, ALetterTypedGivesTheAlphabeticCodeAndTheSaveWritesAccoun
     click(screen->btnUndo);
 }
 
+TEST_F(PartyMasterTest, ANameTypedFirstMakesTheCodeAndALetterInTheCodeKeepsTheName)
+{
+    EXPECT_TRUE(click(screen->btnNew).isEmpty());
+    EXPECT_EQ(editor("AC_CODE")->placeholderText(), "First letter of the name");
+    struct Step
+    {
+        const char* box;
+        const char* typed;
+        const char* letter;  // fifth place of the code afterwards
+    };
+    const Step steps[] = {{"AC_NAME", "gulf star", "G"}, {"AC_CODE", "m", "M"}, {"AC_CODE", "t", "T"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.box) + " " + step.typed);
+        editor(step.box)->setFocus();
+        EXPECT_TRUE(session.runAsUserAction([&] { typeInto(editor(step.box), step.typed); }).isEmpty());
+        ui::flushEditors(screen);
+        const QString code = parties().FieldByName("AC_CODE").AsString();
+        EXPECT_EQ(code.left(4) + "/" + code.mid(4, 1), QString("1201/") + step.letter);
+        EXPECT_EQ(parties().FieldByName("AC_NAME").AsString(), "GULF STAR") << "the name typed stays";
+    }
+    const QStringList saved = click(screen->btnSave);
+    EXPECT_TRUE(saved.isEmpty()) << saved.join('|').toStdString();
+    EXPECT_EQ(value("select AC_NAME from ACMASTER where AC_CODE = ?", {parties().FieldByName("AC_CODE").AsString()})
+                  .toString(),
+              "GULF STAR");
+}
+
 TEST_F(PartyMasterTest, ANameAlreadyUsedIsRefusedAndNothingIsWritten)
 {
     const QString used = value("select first 1 AC_NAME from ACMASTER where PARENT_CODE <> '1201' "
