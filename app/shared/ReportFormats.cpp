@@ -3,6 +3,7 @@
 #include "app/shared/CurrencyLookup.h"
 #include "app/shared/DisplayFormats.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/DateFormat.h"
 #include "platform/db/DisplayFormat.h"
 #include "platform/report/Report.h"
 #include "platform/report/TextComponents.h"
@@ -171,13 +172,14 @@ QString formatDateOrTime(const QString& format, FieldType type, const QVariant& 
                                    : value.toDateTime();
     if (!format.isEmpty())
         return platform::db::formatDateTime(dateTime, format);
+    // The short date is the installation's date format.
     const QLocale locale;
+    const QString date = dateTime.date().toString(platform::db::DateDisplayFormat());
     if (type == FieldType::Date)
-        return locale.toString(dateTime.date(), QLocale::ShortFormat);
+        return date;
     if (type == FieldType::Time)
         return locale.toString(dateTime.time(), QLocale::LongFormat);
     // "c": the short date, and the long time unless it is midnight.
-    const QString date = locale.toString(dateTime.date(), QLocale::ShortFormat);
     return dateTime.time() == QTime(0, 0) ? date
                                           : date + ' ' + locale.toString(dateTime.time(), QLocale::LongFormat);
 }

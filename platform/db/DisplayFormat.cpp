@@ -1,5 +1,7 @@
 #include "platform/db/DisplayFormat.h"
 
+#include "platform/db/DateFormat.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <algorithm>
@@ -264,11 +266,12 @@ QString formatValue(const QVariant& value, const QString& pattern)
     // Dates and times are shown as they are, so they are wrapped as UTC: no time-zone lookup
     // (which reads the zone file for every value) and no midnight lost to a daylight-saving gap.
     switch (value.metaType().id()) {
+    // Without a pattern a date takes the installation's date format, as the editors show it.
     case QMetaType::QDate:
-        return pattern.isEmpty() ? value.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+        return pattern.isEmpty() ? value.toDate().toString(DateDisplayFormat())
                                  : formatDateTime(value.toDate().startOfDay(Qt::UTC), pattern);
     case QMetaType::QDateTime:
-        return pattern.isEmpty() ? value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
+        return pattern.isEmpty() ? value.toDateTime().toString(DateDisplayFormat() + QStringLiteral(" hh:mm:ss"))
                                  : formatDateTime(value.toDateTime(), pattern);
     case QMetaType::QTime:
         return pattern.isEmpty() ? value.toTime().toString(QStringLiteral("hh:mm:ss"))

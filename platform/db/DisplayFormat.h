@@ -18,7 +18,8 @@ QString formatNumber(double value, const QString& pattern);
 QString formatDateTime(const QDateTime& value, const QString& pattern);
 
 // The text of a field or variable value under a display format; an empty format gives the
-// value's plain text, a null value gives an empty text. Whole numbers keep all their digits.
+// value's plain text (dates in the program's date format, DateFormat.h), a null value gives an
+// empty text. Whole numbers keep all their digits.
 QString formatValue(const QVariant& value, const QString& pattern);
 
 // A number with a fixed count of decimals, thousands grouped or not ("#,0.00" or "0.00").

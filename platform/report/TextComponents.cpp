@@ -1,5 +1,6 @@
 #include "platform/report/TextComponents.h"
 
+#include "platform/db/DateFormat.h"
 #include "platform/db/DisplayFormat.h"
 #include "platform/report/JsonValues.h"
 #include "platform/report/ReportUnits.h"
@@ -193,11 +194,13 @@ QString SystemVariableComponent::textFor(const RenderContext& context) const
     const QDateTime now = context.printDateTime();
     switch (value) {
     case SystemValue::PrintDate:
-        return displayFormat.isEmpty() ? now.date().toString(QStringLiteral("dd/MM/yyyy")) : formatDateTime(now, displayFormat);
+        return displayFormat.isEmpty() ? now.date().toString(platform::db::DateDisplayFormat())
+                                       : formatDateTime(now, displayFormat);
     case SystemValue::PrintTime:
         return displayFormat.isEmpty() ? now.time().toString(QStringLiteral("hh:mm")) : formatDateTime(now, displayFormat);
     case SystemValue::PrintDateTime:
-        return displayFormat.isEmpty() ? now.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : formatDateTime(now, displayFormat);
+        return displayFormat.isEmpty() ? now.toString(platform::db::DateDisplayFormat() + QStringLiteral(" hh:mm"))
+                                       : formatDateTime(now, displayFormat);
     default:
         return QString(); // filled in once the pages are counted
     }

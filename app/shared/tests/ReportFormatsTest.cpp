@@ -7,6 +7,8 @@
 #include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
 
+#include "platform/db/DateFormat.h"
+
 #include <gtest/gtest.h>
 
 using platform::db::FieldType;
@@ -163,6 +165,22 @@ TEST(TmyDisplayFormatTest, FormatsByDataType)
          })
         EXPECT_EQ(TmyDisplayFormat::Format(c.format, c.type, c.value), c.expected)
             << c.format.toStdString() << " " << c.value.toString().toStdString();
+}
+
+TEST(TmyDisplayFormatTest, ADateWithoutFormatTakesTheInstallationsDateFormat)
+{
+    const QDateTime evening(QDate(2023, 2, 1), QTime(18, 5, 0));
+    const std::pair<const char*, const char*> cases[] = {{"MM-dd-yyyy", "02-01-2023"}, {"dd/MM/yyyy", "01/02/2023"},
+                                                         {"dd.MM.yyyy", "01.02.2023"}};
+    for (const auto& [installation, shown] : cases) {
+        platform::db::SetDateDisplayFormat(QString::fromLatin1(installation));
+        EXPECT_EQ(TmyDisplayFormat::Format({}, FieldType::Date, QDate(2023, 2, 1)), shown) << installation;
+        EXPECT_TRUE(TmyDisplayFormat::Format({}, FieldType::DateTime, evening).startsWith(QLatin1String(shown) + ' '))
+            << installation;
+        EXPECT_EQ(TmyDisplayFormat::Format("d-mmm-yy", FieldType::Date, QDate(2023, 2, 1)), "1-Feb-23")
+            << "a format of its own stays";
+    }
+    platform::db::SetDateDisplayFormat({});
 }
 
 TEST(TmyDisplayFormatTest, ListsChoicesAsSampleAndFormat)

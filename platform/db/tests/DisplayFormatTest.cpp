@@ -1,5 +1,9 @@
 #include "platform/db/DisplayFormat.h"
 
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/DateFormat.h"
+
 #include <QDateTime>
 #include <gtest/gtest.h>
 
@@ -42,4 +46,24 @@ TEST(DisplayFormat, DatesAndValues)
     EXPECT_EQ(platform::db::formatValue(QVariant(12.5), "0.000"), "12.500");
     EXPECT_EQ(platform::db::formatValue(QVariant(), "0.000"), "");
     EXPECT_EQ(platform::db::formatValue(QVariant("ABC"), "0.000"), "ABC");
+}
+
+TEST(DisplayFormat, DatesWithoutPatternFollowTheProgramsDateFormat)
+{
+    platform::db::ClientDataSet ds;
+    ds.AddField("ETA", platform::db::FieldType::Date);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("ETA").SetValue(QDate(2023, 2, 1));
+    ds.Post();
+    platform::db::DataSetModel grid(ds);
+    const std::pair<const char*, const char*> cases[] = {{"MM-dd-yyyy", "02-01-2023"}, {"dd/MM/yyyy", "01/02/2023"}};
+    for (const auto& [installation, shown] : cases) {
+        platform::db::SetDateDisplayFormat(QString::fromLatin1(installation));
+        EXPECT_EQ(platform::db::formatValue(QVariant(QDate(2023, 2, 1)), QString()), shown);
+        EXPECT_EQ(platform::db::formatValue(QVariant(QDateTime(QDate(2023, 2, 1), QTime(9, 5, 7))), QString()),
+                  QString::fromLatin1(shown) + " 09:05:07");
+        EXPECT_EQ(grid.data(grid.index(0, 0), Qt::DisplayRole).toString(), shown) << "the grid's cell";
+    }
+    platform::db::SetDateDisplayFormat({});
 }
