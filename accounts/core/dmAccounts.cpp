@@ -96,8 +96,11 @@ void TdmAccounts::SessionOpened(const SessionValues& values)
         userId_ = values.userId;
     period_ = values.period;
     SetAC_BaseCurrencyDecimals(values.baseCurrencyDecimals);
-    // What was remembered belongs to the company or year that was open before.
+    // What was remembered belongs to the company or year that was open before. The currency
+    // list opens with the session: amounts in words and formats read it from the first print.
     CurrenciesChanged();
+    cdsCurrencyL.Close();
+    cdsCurrencyL.Open();
     columns_.clear();
     for (ClientDataSet* lookup : {&cdsAcmasterL, &cdsTaxL, &cdsDefAcMasL, &cdsCCentreL, &fdqJobDeptL})
         lookup->Close();

@@ -1,5 +1,7 @@
 #include "app/shared/CurrencyLookup.h"
 
+#include <stdexcept>
+
 namespace {
 
 CurrencyLookup* registered = nullptr;
@@ -36,9 +38,13 @@ int GetCurrencyNames(const QString& currencyCode, QString& prefix, QString& suff
 {
     prefix.clear();
     suffix.clear();
-    const auto row = findCurrency(currencyCode, false);
+    // Names and decimals written out in words must be the currency's own: a guess would print a
+    // wrong amount.
+    const auto row = findCurrency(currencyCode, true);
     if (!row)
-        return GetBaseCurrencyDecimals();
+        throw std::runtime_error(QStringLiteral("The currency \"%1\" is not in the currency list.")
+                                     .arg(currencyCode)
+                                     .toStdString());
     prefix = row->prefix;
     suffix = row->suffix;
     return row->decimals;

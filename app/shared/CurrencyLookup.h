@@ -31,7 +31,8 @@ int GetBaseCurrencyDecimals();
 int GetDecimal(const QString& currencyCode);
 // Decimals of the currency; the base decimals when the list is closed or the code unknown.
 int GetCurrencyDecimals(const QString& currencyCode);
-// As GetCurrencyDecimals; prefix and suffix are emptied first and stay empty for an unknown code.
+// The currency's decimals, prefix and suffix (emptied first); the list is opened when closed. A
+// code not in the list, or no list at all, throws std::runtime_error.
 int GetCurrencyNames(const QString& currencyCode, QString& prefix, QString& suffix);
 // Conversion factor of the currency (the list is opened when closed); 1 when the code is unknown.
 double GetCurrencyConvFactor(const QString& currencyCode);

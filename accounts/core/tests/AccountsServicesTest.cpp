@@ -57,7 +57,9 @@ TEST_F(AccountsServicesTest, DecimalsOfAVoucherCurrencyAreReadEachTime)
 
 TEST_F(AccountsServicesTest, RatesOfCurrenciesAndVouchers)
 {
+    EXPECT_TRUE(module->cdsCurrencyL.Active()) << "the currency list opens with the session";
     exec("UPDATE CURRENCY SET CONV_FACTOR = 3.6725 WHERE CURRENCY_CODE = 'USD'");
+    module->CurrenciesChanged();  // as the currency screen's save does
     EXPECT_DOUBLE_EQ(module->GetCurrencyRate("USD"), 3.6725);
     EXPECT_DOUBLE_EQ(module->GetCurrencyRate("XYZ"), 1.0);
     EXPECT_DOUBLE_EQ(module->GetTransCurrencyRate(3, 404), 0.0) << "no such voucher";

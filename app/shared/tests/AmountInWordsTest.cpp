@@ -48,7 +48,7 @@ TEST(AmountInWords, WritesWholeAndFractionWithTheCurrencyNames)
         {"USD", 2.999, "Dollar Three Only."},
         {"USD", 0, "Nil"},
         {"USD", 0.004, "Nil"},
-        {"XXX", 3.25, " Three and  Two Hundred Fifty  Only."},  // unknown: base decimals, no names
+        {"XXX", 3.25, ""},  // not in the list: no words rather than words without a currency
         {"USD", 12345678901.25, "Dollar Twelve Billion, Three Hundred Forty Five Million, Six Hundred Seventy "
                                 "Eight Thousand, Nine Hundred One and Cents Twenty Five Only."},
         {"USD", 2e11, ""},  // RoundN refuses it
@@ -56,6 +56,18 @@ TEST(AmountInWords, WritesWholeAndFractionWithTheCurrencyNames)
     };
     for (const auto& c : cases)
         EXPECT_EQ(AmountInWords(c.currency, c.amount), c.words) << c.currency << " " << c.amount;
+}
+
+TEST(AmountInWords, AClosedListIsOpenedAndNoListGivesNoWords)
+{
+    {
+        FakeCurrencies currencies;
+        EXPECT_EQ(AmountInWords("BHD", 1234.5), "Dinar One Thousand, Two Hundred Thirty Four and Fils Five Hundred  Only.");
+        EXPECT_TRUE(currencies.open);
+    }
+    for (const QString& words : {AmountInWords("BHD", 1234.5), AmountInWordsEx("BHD", true, 1),
+                                 AmountInWordsStarred("BHD", true, "", 1)})
+        EXPECT_EQ(words, "") << "no company, no currency list";
 }
 
 TEST(AmountInWords, VariantsWithoutPrefixAndStarred)
@@ -72,6 +84,8 @@ TEST(AmountInWords, VariantsWithoutPrefixAndStarred)
     EXPECT_EQ(AmountInWordsStarred("USD", true, "u", 1000), "***Dollar One Thousand Only***");
     EXPECT_EQ(AmountInWordsStarred("USD", true, "", 0), "***");
     EXPECT_EQ(AmountInWordsStarred("USD", true, "", 2e11), "");
+    EXPECT_EQ(AmountInWordsEx("XXX", true, 1), "");
+    EXPECT_EQ(AmountInWordsStarred("XXX", true, "", 1), "");
 }
 
 TEST(ZeroPad, PadsPositiveValuesOnly)

@@ -98,28 +98,29 @@ TEST(DisplayFormats, FollowTheCurrencyAndBaseDecimals)
     EXPECT_EQ(GetDisplayFormat(false), "0");
 }
 
-TEST(CurrencyLookups, UseTheListOnlyWhenOpenExceptForTheFactor)
+TEST(CurrencyLookups, DecimalsUseTheListOnlyWhenOpenWhileFactorAndNamesOpenIt)
 {
     FakeCurrencies currencies;
     QString prefix = "stale", suffix = "stale";
     EXPECT_EQ(GetCurrencyDecimals("USD"), 3);  // list closed: base decimals
-    EXPECT_EQ(GetCurrencyNames("USD", prefix, suffix), 3);
-    EXPECT_EQ(prefix, "");
-    EXPECT_EQ(suffix, "");
-
     EXPECT_DOUBLE_EQ(GetCurrencyConvFactor("USD"), 0.377);  // opens the list
     EXPECT_DOUBLE_EQ(GetCurrencyConvFactor("XXX"), 1.0);
     EXPECT_EQ(GetCurrencyDecimals("USD"), 2);
-    EXPECT_EQ(GetCurrencyNames("USD", prefix, suffix), 2);
+    EXPECT_EQ(GetCurrencyDecimals("XXX"), 3);
+
+    currencies.open = false;
+    EXPECT_EQ(GetCurrencyNames("USD", prefix, suffix), 2);  // the names open the list too
     EXPECT_EQ(prefix, "Dollar");
     EXPECT_EQ(suffix, "Cents");
-    EXPECT_EQ(GetCurrencyNames("XXX", prefix, suffix), 3);
-    EXPECT_EQ(prefix, "");
+    EXPECT_THROW(GetCurrencyNames("XXX", prefix, suffix), std::runtime_error);
+    EXPECT_EQ(prefix + suffix, "") << "emptied before the refusal";
 }
 
 TEST(CurrencyLookups, WithoutACompanyTheBaseCurrencyHasNoDecimals)
 {
     EXPECT_EQ(GetCurrencyDecimals("USD"), 0);
+    QString prefix, suffix;
+    EXPECT_THROW(GetCurrencyNames("USD", prefix, suffix), std::runtime_error) << "no list to name it";
     EXPECT_DOUBLE_EQ(GetCurrencyConvFactor("USD"), 1.0);
     EXPECT_EQ(GetDisplayFormat(true), "0");
 }
