@@ -3,6 +3,7 @@
 #include "app/shared/MailSecret.h"
 #include "platform/db/Query.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -53,9 +54,28 @@ void DHLApiClient::Abort()
     }
 }
 
+bool DHLApiClient::AddressAllowed(const QUrl& address)
+{
+    if (!address.isValid() || address.host().isEmpty())
+        return false;
+    const QString scheme = address.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = address.host().toLower();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
 void DHLApiClient::Fetch(const QString& trackingNo)
 {
     Abort();
+    if (!AddressAllowed(QUrl(settings_.url))) {
+        // Basic authentication would show the key and secret to anyone on the way.
+        emit Failed(QStringLiteral("The carrier's address \"%1\" is refused: it must start with https://.")
+                        .arg(settings_.url));
+        return;
+    }
     // The number is the user's entry: encoded, it stays one step of the path whatever it holds.
     QUrl address(settings_.url + QStringLiteral("/shipments/") +
                  QString::fromLatin1(QUrl::toPercentEncoding(trackingNo)) + QStringLiteral("/tracking"));

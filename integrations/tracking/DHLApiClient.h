@@ -4,7 +4,8 @@
 // KEYPAIRS rows DHL_ACCOUNT_NO, DHL_API_KEY, DHL_API_SECRET (kept sealed with the installation's
 // key) and DHL_URL; a missing row leaves its value empty and the request goes out all the same,
 // so that the carrier's refusal is what the user sees. The request runs asynchronously on the
-// thread of the client; its answer and its failure arrive as signals there.
+// thread of the client; its answer and its failure arrive as signals there. The key and secret
+// go only to an https address (a plain http one on this machine's loopback serves tests).
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,6 +15,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSqlDatabase;
+class QUrl;
 
 struct DHLApiSettings
 {
@@ -35,7 +37,11 @@ public:
     // Aborts a request still running; its signals are not sent.
     ~DHLApiClient() override;
 
-    // Sends the request for the number; a request still running is dropped first.
+    // Whether the credentials may be sent to the address: https, or http to a loopback host.
+    static bool AddressAllowed(const QUrl& address);
+
+    // Sends the request for the number; a request still running is dropped first. An address
+    // that is not allowed fails at once and sends nothing.
     void Fetch(const QString& trackingNo);
     // Drops the request still running, if any; nothing is signalled for it.
     void Abort();

@@ -5,8 +5,10 @@
 #include "app/shared/Globals.h"
 #include "app/MainForm.h"
 #include "integrations/services/IntegrationServices.h"
+#include "integrations/tracking/DHLApiClient.h"
 #include "integrations/tracking/DHLApiUnit.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/Query.h"
 #include "platform/report/RenderedDocument.h"
 #include "platform/ui/DialogHook.h"
 #include "shipping/core/S_DataModule.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,37 @@ TEST_F(TrackingWindowTest, TheRequestNamesTheAccountAndCarriesTheKeysAndTheHeade
     window->btnExecuteClick();
     EXPECT_FALSE(window->Busy());
     EXPECT_EQ(carrier.requests().size(), 1u);
+}
+
+TEST(CarrierAddress, TheKeysGoOnlyToHttpsOrToThisMachine)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://api.carrier.example/track/v1", true},
+        {"HTTPS://api.carrier.example", true},
+        {"http://127.0.0.1:8080/track/v1", true},
+        {"http://127.8.0.1/track", true},
+        {"http://localhost:9000", true},
+        {"http://[::1]:9000", true},
+        {"http://api.carrier.example/track/v1", false},
+        {"http://127.0.0.1.carrier.example/track", false},
+        {"http://10.0.0.9/track", false},
+        {"ftp://127.0.0.1/track", false},
+        {"api.carrier.example/track", false},
+        {"", false},
+    };
+    for (const auto& [address, allowed] : cases)
+        EXPECT_EQ(DHLApiClient::AddressAllowed(QUrl(QString::fromLatin1(address))), allowed) << address;
+}
+
+TEST_F(TrackingWindowTest, APlainHttpAddressElsewhereIsRefusedAndNothingIsSent)
+{
+    platform::db::execute(session.database(), "UPDATE KEYPAIRS SET KEY_VALUE = ? WHERE KEY_NAME = 'DHL_URL'",
+                          {QStringLiteral("http://api.carrier.example/track/v1")});
+    const auto window = fetched();
+    EXPECT_TRUE(carrier.requests().empty());
+    EXPECT_EQ(response(*window).trimmed(),
+              "Error: The carrier's address \"http://api.carrier.example/track/v1\" is refused: it must start with "
+              "https://.");
 }
 
 TEST_F(TrackingWindowTest, AnAnswerIsShownAsReceivedAndACreatedOneIndentedByFour)
