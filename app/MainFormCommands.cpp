@@ -2,6 +2,7 @@
 // financial year.
 #include "app/MainForm.h"
 
+#include "app/shared/AdminGate.h"
 #include "app/shared/DispatchServices.h"
 #include "app/QuorixMenus.h"
 #include "app/shared/Session.h"
@@ -133,6 +134,9 @@ void TMainForm::openTool(const QString& frmClass, const QString& caption, int ta
         gvFormCaption = QStringLiteral("Things to do");
         gvFormTag = 517;
         OpenThingsToDo(*this, gvPkgCode);
+    } else if (caption == QLatin1String("Consolidation") && !IsAdministratorUser(gvUserID)) {
+        // It reads every listed company's ledger with the database administrator's credentials.
+        ui::ShowInformation(AdministratorOnlyMessage());
     } else if (!frmClass.isEmpty()) {
         // Items guarded by a right do nothing without it.
         if (tag != 0 && !services.canViewForm(tag, gvPkgCode))

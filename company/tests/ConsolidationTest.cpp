@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "app/shared/AppVersion.h"
 #include "app/shared/CompanyList.h"
+#include "app/shared/Globals.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SystemProcs.h"
 #include "company/ConsolidationForm.h"
@@ -156,6 +157,18 @@ protected:
     SourceCompany alpha_{session_.databaseFolder(), "CA", 1};
     SourceCompany beta_{ownFolder_.path(), "CB", 2};
 };
+
+TEST_F(ConsolidationTest, OnlyAnAdministratorOpensIt)
+{
+    const QString signedIn = gvUserID;
+    gvUserID = QStringLiteral("CLERK");  // a user of no administrator group
+    const QStringList refused =
+        session_.runAsUserAction([this] { session_.main().toolsAction("Consolidation")->trigger(); });
+    gvUserID = signedIn;
+    EXPECT_EQ(refused, QStringList{"Only an administrator can open this tool."});
+    EXPECT_EQ(session_.main().cxPgMain->currentIndex(), 0);
+    EXPECT_NE(openWizard(), nullptr) << "the signed-in administrator opens it";
+}
 
 TEST_F(ConsolidationTest, CompaniesAddUpAccountByAccountAndARerunStartsAfresh)
 {
