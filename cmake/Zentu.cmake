@@ -28,7 +28,9 @@ set(ZENTU_PCH_HEADERS
   <QtWidgets/QTableView> <QtWidgets/QVBoxLayout> <QtWidgets/QWidget>
   <QtSql/QSqlDatabase> <QtSql/QSqlError> <QtSql/QSqlQuery> <QtSql/QSqlRecord>)
 
-file(WRITE ${PROJECT_BINARY_DIR}/zentu_pch.cpp "// the precompiled headers' own file\n")
+# Written only when its text changes: a rewritten file would be newer than every precompiled
+# header, and a second configure would rebuild the whole tree.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/zentu_pch.cpp CONTENT "// the precompiled headers' own file\n")
 
 # zentu_pch_target(<target> HEADERS ... [LINK ...])
 function(zentu_pch_target target)
