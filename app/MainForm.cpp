@@ -315,6 +315,18 @@ void TMainForm::SetCompanyLogo(const QString& yearText)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // Every open screen is asked as its own Close asks it; one that keeps unsaved work stops the
+    // program from ending and is shown.
+    for (int i = 1; i < cxPgMain->count(); ++i) {
+        TTabSheet* sheet = page(i);
+        if (!sheet || sheet->Tag == HiddenTag || !cxPgMain->isTabVisible(i) || !sheet->screen)
+            continue;
+        cxPgMain->setCurrentIndex(i);
+        if (!sheet->screen->close()) {
+            event->ignore();
+            return;
+        }
+    }
     FormClose();
     event->accept();
 }

@@ -16,10 +16,14 @@
 #include <QFileInfo>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace {
 
 // Handed from OpenReportPreview to the window created next.
 struct PreviewValues {
+    report::Report* report = nullptr;
+    std::weak_ptr<const void> reportAlive;
     report::RenderedDocument document;
     report::EmailSettings email;
     report::PdfOptions pdf;
@@ -36,7 +40,7 @@ PreviewValues& handed()
 } // namespace
 
 TPreviewRBForm::TPreviewRBForm(QWidget* parent)
-    : QWidget(parent), email_(handed().email), pdf_(handed().pdf),
+    : QWidget(parent), report_(handed().report), reportAlive_(handed().reportAlive), email_(handed().email), pdf_(handed().pdf),
       singlePageOnly_(handed().settings.singlePageOnly), calleeTab_(handed().calleeTab)
 {
     setWindowTitle(QStringLiteral("Print Preview"));
@@ -49,8 +53,26 @@ TPreviewRBForm::TPreviewRBForm(QWidget* parent)
     handed().document = {};
     report::applyPreviewSettings(*preview, handed().settings, email_.enabled);
     preview->setPdfOptions(pdf_);
+    if (report_ && !reportAlive_.expired()) {
+        startDrillDowns_ = report_->drillDowns;
+        preview->setRenderer([this](const report::RenderOptions& options) {
+            if (reportAlive_.expired())
+                throw std::runtime_error("The report of this preview is closed; print it again to open its details.");
+            report_->drillDowns = options.drillDowns;
+            return options.continuous ? report_->renderData() : report_->renderForPrint();
+        }, startDrillDowns_);
+    }
+    handed().report = nullptr;
+    handed().reportAlive.reset();
     connect(preview, &report::ReportPreview::closeRequested, this, &TPreviewRBForm::closePreview);
     connect(preview, &report::ReportPreview::emailRequested, this, [this] { ui::Guarded([this] { SendByEmail(); }); });
+}
+
+TPreviewRBForm::~TPreviewRBForm()
+{
+    // What the user opened here does not outlast the preview.
+    if (report_ && !reportAlive_.expired())
+        report_->drillDowns = startDrillDowns_;
 }
 
 void TPreviewRBForm::closePreview()
@@ -90,6 +112,8 @@ void TPreviewRBForm::SendByEmail()
 void OpenReportPreview(report::Report& report, const QString& caption, bool singlePageOnly)
 {
     PreviewValues values;
+    values.report = &report;
+    values.reportAlive = report.lifetime();
     values.document = report.renderForPrint();
     values.email = report.email;
     values.pdf = report.pdf;

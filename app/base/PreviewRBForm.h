@@ -3,11 +3,14 @@
 // printed when it opened (copies included), prints and exports them, and its e-mail button
 // sends them as a PDF from the user's output folder by the user's mail route. Closing it goes
 // back to the tab that was active when it opened.
+#include "platform/report/Paginator.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/ReportSettings.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 namespace report {
 class Report;
@@ -18,8 +21,10 @@ class TPreviewRBForm : public QWidget
 {
     Q_OBJECT
 public:
-    // Takes the report that OpenReportPreview handed over just before.
+    // Takes the report that OpenReportPreview handed over just before. A click on a drill-down
+    // lays that report out again while it lives; its drill-downs are as before once this goes.
     explicit TPreviewRBForm(QWidget* parent = nullptr);
+    ~TPreviewRBForm() override;
 
     report::ReportPreview* preview;
     bool singlePageOnly() const { return singlePageOnly_; }
@@ -33,6 +38,9 @@ public:
 private:
     void closePreview();
 
+    report::Report* report_ = nullptr;
+    std::weak_ptr<const void> reportAlive_;
+    report::DrillDownState startDrillDowns_;
     report::EmailSettings email_;
     report::PdfOptions pdf_;
     bool singlePageOnly_ = false;

@@ -5,6 +5,8 @@
 #include "app/UMPassword.h"
 #include "app/shared/AmountInWords.h"
 #include "app/shared/FormRegistry.h"
+#include "app/base/BaseMaster.h"
+#include "app/base/PreviewRBForm.h"
 #include "app/base/ReportOutput.h"
 #include "app/shared/InstallationSettings.h"
 #include "app/shared/LoginDataMod.h"
@@ -15,18 +17,25 @@
 #include "app/shared/SingleInstance.h"
 #include "app/shared/SystemProcs.h"
 #include "accounts/core/dmAccounts.h"
+#include "shipping/jobs/S_TranBase.h"
 #include "platform/db/DateFormat.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
+#include "platform/report/DataPipeline.h"
 #include "platform/report/GraphicComponents.h"
+#include "platform/report/RenderedDocument.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
 #include "platform/sys/IniFile.h"
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 #include "testkit/TstCompany.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QToolBar>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +53,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -88,8 +101,10 @@ TEST(ProgramTest, SignInOpensTheCompanyAndPushesItsValuesToTheAccountingModule)
     EXPECT_EQ(gvCompanyCode, "TST");
     EXPECT_EQ(dmAccounts().AC_BaseCurrency(), "BHD");
     EXPECT_EQ(dmAccounts().AC_BaseCurrencyDecimals(), 3);
-    // The lookup of currencies opens only when a screen needs it: the words take the base decimals.
-    EXPECT_EQ(AmountInWords("BHD", 1234.5).toStdString(), " One Thousand, Two Hundred Thirty Four and  Five Hundred  Only.");
+    // The currency list opens with the session: the words carry the currency's names.
+    EXPECT_TRUE(dmAccounts().cdsCurrencyL.Active());
+    EXPECT_EQ(AmountInWords("BHD", 1234.5), "BHD One Thousand, Two Hundred Thirty Four and FILS Five Hundred  Only.");
+    EXPECT_EQ(AmountInWords("XYZ", 1234.5), "") << "a currency not in the list is no currency";
 
     const ProgramSession::Opened country = program.openForm("AC", 116);
     ASSERT_NE(country.screen, nullptr) << country.messages.join('|').toStdString();
@@ -257,15 +272,94 @@ TEST(ProgramTest, APasswordSealedOnOneWorkstationOpensOnAnother)
     EXPECT_EQ(OpenMailPassword(sealed), "mail secret");
 }
 
-TEST(ProgramTest, EveryFormNumberOfTheMenusAndToolsOpensOrSaysItIsNotBuilt)
+// The screen each built form number of the menus opens, with the extra text the dispatcher hands
+// it; a screen that stops opening, or opens as another, fails here.
+struct BuiltScreen
+{
+    const char* package;
+    int formNo;
+    const char* screenClass;
+    const char* hint;
+};
+const BuiltScreen builtScreens[] = {
+    {"AC", 101, "TChartOfAccountsForm", ""},
+    {"AC", 102, "TCurrencyForm", ""},
+    {"AC", 104, "TDepartmentForm", ""},
+    {"AC", 105, "TJobDeptForm", ""},
+    {"AC", 107, "TAreaForm", ""},
+    {"AC", 108, "TSalesmanForm", ""},
+    {"AC", 110, "TCustomerForm", "D"},
+    {"AC", 111, "TSupplierForm", "C"},
+    {"AC", 114, "TAssetForm", ""},
+    {"AC", 115, "TTermsForm", ""},
+    {"AC", 116, "TCountryForm", ""},
+    {"AC", 117, "TTaxForm", ""},
+    {"AC", 119, "TTagsForm", ""},
+    {"AC", 120, "TBranchForm", ""},
+    {"AC", 417, "TPDFViewerForm", ""},
+    {"SP", 101, "TS_CustomerForm", ""},
+    {"SP", 102, "TS_AgentsForm", ""},
+    {"SP", 103, "TS_PortForm", ""},
+    {"SP", 104, "TS_AirPortForm", ""},
+    {"SP", 105, "TS_VesselForm", ""},
+    {"SP", 106, "TS_AirlineForm", ""},
+    {"SP", 107, "TS_ChargeForm", ""},
+    {"SP", 108, "TS_JobCategoryForm", ""},
+    {"SP", 109, "TS_MilestoneForm", ""},
+    {"SP", 110, "TS_UOMForm", ""},
+    {"SP", 111, "TS_CommodityForm", ""},
+    {"SP", 112, "TS_PackageForm", ""},
+    {"SP", 113, "TS_ShippingLineForm", ""},
+    {"SP", 114, "TS_ContainerForm", ""},
+    {"SP", 115, "TS_IncoTermsForm", ""},
+    {"SP", 303, "TS_AWBRptDlgForm", ""},
+    {"SP", 306, "TS_AWBNRRptDlgForm", ""},
+    {"SP", 403, "TS_InvoiceStatementForm", ""},
+    {"SP", 20200070, "TS_SeaImportForm", "SI"},
+    {"SP", 20300072, "TS_SeaExportForm", "SE"},
+    {"SP", 20400075, "TS_AirImportForm", "AI"},
+    {"SP", 20500077, "TS_AirExportForm", "AE"},
+    {"SP", 20500078, "TS_MiscellaniousForm", "LA"},
+    {"SP", 20500079, "TS_MiscellaniousForm", "MI"},
+    {"SP", 21000001, "TS_InvBaseForm", "1"},
+    {"SP", 21100021, "TS_InvBaseForm", "21"},
+    {"SP", 21200011, "TS_InvBaseForm", "11"},
+    {"SP", 21300010, "TS_InvBaseForm", "10"},
+    {"SP", 21400085, "TS_AWBInvForm", ""},
+    {"SP", 21500086, "TS_AWBStockForm", ""},
+    {"SP", 21600090, "TS_QuoteForm", ""},
+    {"SP", 21700089, "TS_CostAllocationForm", ""},
+};
+
+// The Tools items that open a screen in a tab.
+struct BuiltTool
+{
+    const char* caption;
+    const char* screenClass;
+};
+const BuiltTool builtTools[] = {
+    {"Backup", "TBackupForm"},
+    {"Restore", "TRestoreForm"},
+    {"System Maintenance...", "TDataVerificationForm"},
+    {"Edit Company", "TEditCompanyForm"},
+    {"Preferences...", "TSystemSettingsForm"},
+    {"Report Central", "TReportCentralForm"},
+    {"Consolidation", "TConsolidationForm"},
+    {"User Manager", "TUMForm"},
+    {"Transaction Log", "TTransLogForm"},
+};
+
+TEST(ProgramTest, EveryBuiltFormNumberOpensItsScreenAndTheOthersSayTheyAreNotBuilt)
 {
     ProgramSession program;
     ASSERT_TRUE(program.signedIn());
+    TMainForm& main = program.main();
+    const auto shownClass = [&main] { return main.page(main.cxPgMain->currentIndex())->Hint; };
     QSqlQuery modules = platform::db::execute(program.database(),
         "SELECT PKGCODE, FORMNO, FORMDESCRIPTION FROM MODULES WHERE PKGCODE IN ('AC', 'SP', 'E') ORDER BY PKGCODE, FORMNO");
+    std::set<std::pair<QString, int>> met;
     int opened = 0;
     int notYet = 0;
-    int other = 0;
     while (modules.next()) {
         const QString package = modules.value(0).toString().trimmed();
         const int formNo = modules.value(1).toInt();
@@ -273,38 +367,167 @@ TEST(ProgramTest, EveryFormNumberOfTheMenusAndToolsOpensOrSaysItIsNotBuilt)
             continue;  // headings of the menus
         SCOPED_TRACE((package + " " + QString::number(formNo)).toStdString());
         const ProgramSession::Opened result = program.openForm(package, formNo, modules.value(2).toString());
-        if (result.screen) {
-            ++opened;
+        const auto built = std::find_if(std::begin(builtScreens), std::end(builtScreens), [&](const BuiltScreen& b) {
+            return package == QLatin1String(b.package) && formNo == b.formNo;
+        });
+        if (built != std::end(builtScreens)) {
+            met.insert({package, formNo});
             EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join('|').toStdString();
-        } else if (notBuilt(result.messages)) {
-            ++notYet;
-        } else {
-            ++other;  // a rule of the dispatcher refused it with its own message, or nothing at all
+            EXPECT_NE(result.screen, nullptr) << "a built screen opens";
+            if (result.screen) {
+                EXPECT_EQ(shownClass(), built->screenClass);
+                EXPECT_EQ(result.screen->property("Hint").toString(), built->hint);
+            }
         }
-        closeScreens(program.main());
+        if (result.screen)
+            ++opened;
+        else if (notBuilt(result.messages))
+            ++notYet;
+        closeScreens(main);
         EXPECT_EQ(gvReceiptScreens, 0);
         EXPECT_EQ(gvPdcScreens, 0);
     }
-    for (QAction* tool : program.main().toolsMenu->actions()) {
+    for (const BuiltScreen& built : builtScreens)
+        EXPECT_TRUE(met.count({QLatin1String(built.package), built.formNo}))
+            << built.package << " " << built.formNo << " is no longer on the menus";
+
+    std::set<QString> toolsMet;
+    for (QAction* tool : main.toolsMenu->actions()) {
         const QString caption = tool->text();
         if (caption == "Log off..." || caption == "Clear Window Settings" || caption == "About" ||
             caption == "New Company" || caption == "Change Financial Year" || !tool->isEnabled())
             continue;  // commands of their own, tested apart
         SCOPED_TRACE(caption.toStdString());
         const QStringList messages = program.runAsUserAction([tool] { tool->trigger(); });
-        const int index = program.main().cxPgMain->currentIndex();
-        if (index > 0)
+        const bool inTab = main.cxPgMain->currentIndex() > 0;
+        const auto built = std::find_if(std::begin(builtTools), std::end(builtTools),
+                                        [&](const BuiltTool& b) { return caption == QLatin1String(b.caption); });
+        if (built != std::end(builtTools)) {
+            toolsMet.insert(caption);
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_TRUE(inTab) << "a built tool opens";
+            if (inTab) {
+                EXPECT_EQ(shownClass(), built->screenClass);
+            }
+        }
+        if (inTab)
             ++opened;
         else if (notBuilt(messages))
             ++notYet;
-        else
-            ++other;
-        closeScreens(program.main());
+        closeScreens(main);
     }
+    for (const BuiltTool& built : builtTools)
+        EXPECT_TRUE(toolsMet.count(QLatin1String(built.caption))) << built.caption << " is no longer in the Tools menu";
     std::printf("form numbers: %d open a screen, %d not built yet\n", opened, notYet);
-    EXPECT_GT(opened, 0);
-    EXPECT_GT(notYet, 0);
-    (void)other;
+}
+
+TEST(ProgramTest, ExitAsksEveryOpenScreenAndStopsAtTheOneWithUnsavedWork)
+{
+    ProgramSession program;
+    ASSERT_TRUE(program.signedIn());
+    TMainForm& main = program.main();
+    main.show();
+    QAction* exitAction = nullptr;
+    for (QAction* action : main.barMain->actions())
+        if (action->text() == "Exit")
+            exitAction = action;
+    ASSERT_NE(exitAction, nullptr);
+    auto* job = qobject_cast<TS_TranBaseForm*>(program.openForm("SP", 20200070).screen);
+    ASSERT_NE(job, nullptr);
+    auto* customer = qobject_cast<TBaseMasterForm*>(program.openForm("AC", 110).screen);
+    ASSERT_NE(customer, nullptr);
+
+    struct Case
+    {
+        QWidget* screen;
+        QAbstractButton* startEntry;
+        QAbstractButton* undo;
+        QString refusal;  // the screen's own Close text
+        int tabsLeft;     // the screens before it, with nothing unsaved, are closed
+    };
+    const Case cases[] = {
+        {job, job->btnNew, job->btnUndo, "Press Save / Undo before closing!", 3},
+        {customer, customer->btnNew, customer->btnUndo,
+         "Use Undo button to discard changes and\nSave button to save changes", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen->metaObject()->className());
+        ASSERT_TRUE(program.runAsUserAction([&c] { c.startEntry->click(); }).isEmpty());
+        EXPECT_EQ(program.runAsUserAction([exitAction] { exitAction->trigger(); }), QStringList{c.refusal});
+        EXPECT_TRUE(main.isVisible()) << "the program goes on";
+        EXPECT_EQ(main.visibleTabCount(), c.tabsLeft);
+        EXPECT_EQ(main.page(main.cxPgMain->currentIndex())->screen, c.screen) << "the screen that refused is shown";
+        EXPECT_TRUE(c.undo->isEnabled()) << "the entry is kept";
+        program.runAsUserAction([&c] { c.undo->click(); });
+    }
+    EXPECT_TRUE(program.runAsUserAction([exitAction] { exitAction->trigger(); }).isEmpty());
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(main.visibleTabCount(), 1);
+}
+
+namespace {
+
+QStringList accountsShown(const report::RenderedDocument& document)
+{
+    QStringList shown;
+    for (size_t page = 0; page < document.pages.size(); ++page)
+        for (const QString& text : document.pageTexts(page))
+            if (text.startsWith("ACC-"))
+                shown << text;
+    return shown;
+}
+
+QString drillDownOf(const report::RenderedDocument& document, const QString& text)
+{
+    for (const report::RenderedPage& page : document.pages)
+        for (const report::RenderItem& item : page.items)
+            if (item.text == text)
+                return item.drillDown();
+    return {};
+}
+
+} // namespace
+
+TEST(ProgramTest, ADrillDownOpensInThePreviewTabAndIsForgottenWhenTheTabCloses)
+{
+    ProgramSession program;
+    ASSERT_TRUE(program.signedIn());
+    report::TablePipeline vouchers{{"VOUCHER"}};
+    report::TablePipeline accountLines{{"VOUCHER", "ACCOUNT"}};
+    for (int v = 1; v <= 3; ++v) {
+        vouchers.appendRow({QStringLiteral("JV-%1").arg(v)});
+        for (int a = 1; a <= 2; ++a)
+            accountLines.appendRow({QStringLiteral("JV-%1").arg(v), QStringLiteral("ACC-%1-%2").arg(v).arg(a)});
+    }
+    report::DetailPipeline lines{vouchers, accountLines, {{"VOUCHER", "VOUCHER"}}};
+    report::Report ledger;
+    report::ReportLayout& layout = ledger.layout();
+    layout.pipeline = "Vouchers";
+    layout.detail.heightMm = 10;
+    layout.detail.add<report::DBTextComponent>("VoucherNo", {0, 0, 40, 5}).data = {"", "VOUCHER"};
+    auto& drill = layout.detail.add<report::SubReportComponent>("VoucherLines", {10, 5, 150, 5});
+    drill.drillDown = "VoucherNo";
+    drill.layout->pipeline = "Lines";
+    drill.layout->detail.heightMm = 5;
+    drill.layout->detail.add<report::DBTextComponent>("Account", {0, 0, 60, 5}).data = {"", "ACCOUNT"};
+    ledger.setPipeline("Vouchers", &vouchers);
+    ledger.setPipeline("Lines", &lines);
+
+    EXPECT_TRUE(program.runAsUserAction([&ledger] { PrintReport(ledger, "Ledger", false); }).isEmpty());
+    TMainForm& main = program.main();
+    auto* tab = qobject_cast<TPreviewRBForm*>(main.page(main.cxPgMain->currentIndex())->screen.data());
+    ASSERT_NE(tab, nullptr);
+    const QString second = drillDownOf(tab->preview->document(), "JV-2");
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_TRUE(accountsShown(tab->preview->document()).isEmpty());
+    const std::pair<bool, QStringList> clicks[] = {{true, {"ACC-2-1", "ACC-2-2"}}, {true, {}}, {true, {"ACC-2-1", "ACC-2-2"}}};
+    for (const auto& [toggled, shown] : clicks) {
+        EXPECT_EQ(tab->preview->toggleDrillDown(second), toggled);
+        EXPECT_EQ(accountsShown(tab->preview->document()), shown);
+    }
+    emit tab->preview->closeRequested();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ledger.drillDowns.toggled.empty()) << "the next print starts as designed";
 }
 
 TEST(ProgramTest, SigningOutWritesItsLogRowButNotForTheDatabaseAdministrator)

@@ -76,7 +76,12 @@ public:
     // is no device throws std::invalid_argument before anything is laid out.
     void print(QWidget* parent = nullptr, const ModalRunner& runModal = {});
 
+    // Expires when the report goes: a window that lays the report out again after the call that
+    // opened it (a preview tab's drill-downs) checks it first.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
+
 private:
+    std::shared_ptr<const void> alive_ = std::make_shared<char>(0);
     std::unique_ptr<ReportLayout> layout_;
     PipelineMap pipelines_;
     QString templateFile_;
