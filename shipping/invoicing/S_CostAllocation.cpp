@@ -3,6 +3,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "app/base/PrintPreviewForm.h"
 #include "app/shared/Session.h"
+#include "platform/db/DateFormat.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/Messages.h"
@@ -35,7 +36,7 @@ QDate withinYear(const QDate& date)
 
 void limitToYear(QDateEdit* editor)
 {
-    editor->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    editor->setDisplayFormat(platform::db::DateDisplayFormat());
     editor->setDateRange(dmAccounts().AC_TrStDate(), dmAccounts().AC_TrEnDate());
     editor->setDate(withinYear(gvWorkDate));
 }

@@ -6,6 +6,7 @@
 #include "app/shared/ReportComponents.h"
 #include "app/shared/ReportFolders.h"
 #include "app/shared/Session.h"
+#include "platform/db/DateFormat.h"
 #include "platform/report/ClientDataSetPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportSettings.h"
@@ -135,7 +136,9 @@ void printPlain(TdmShippingRpt& module, ClientDataSet& lines, const QString& nam
     SetReportComponentVisible(QStringLiteral("PageNo"), module.PrintPageNo, report);
     if (module.PrintDateTime)
         SetReportComponentText(QStringLiteral("lblPrinted"),
-                               QStringLiteral("Printed: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")),
+                               QStringLiteral("Printed: ") +
+                                   QDateTime::currentDateTime().toString(platform::db::DateDisplayFormat() +
+                                                                         QStringLiteral(" hh:mm")),
                                report);
     module.LastFileName.clear();
     if (module.SendOutput == QStringLiteral("PDF")) {
@@ -195,7 +198,7 @@ void TdmShippingRpt::PrintINVVoucher(int tranCode, int voucherNo)
                    SetReportComponentText(QStringLiteral("lblTitle"), title, report);
                    SetReportComponentText(QStringLiteral("lblNumber"), QStringLiteral("No: %1").arg(voucherNo), report);
                    SetReportComponentText(QStringLiteral("lblDate"),
-                                          QStringLiteral("Date: ") + h("VOUCHER_DATE").toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                          QStringLiteral("Date: ") + h("VOUCHER_DATE").toDate().toString(platform::db::DateDisplayFormat()),
                                           report);
                    SetReportComponentText(QStringLiteral("lblParty"),
                                           QStringLiteral("To: %1 %2").arg(h("AC_CODE").toString(), h("AC_NAME").toString()), report);
@@ -234,7 +237,8 @@ void TdmShippingRpt::PrintQuoteVoucher(int quoteKey)
         SetReportComponentText(QStringLiteral("lblNumber"), QStringLiteral("No: ") + number, report);
         SetReportComponentText(
             QStringLiteral("lblDate"),
-            QStringLiteral("Date: ") + header.FieldByName(QStringLiteral("QUOTE_DATE")).AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy")),
+            QStringLiteral("Date: ") +
+                header.FieldByName(QStringLiteral("QUOTE_DATE")).AsDateTime().date().toString(platform::db::DateDisplayFormat()),
             report);
     });
 }

@@ -10,6 +10,7 @@
 #include "app/shared/SqlParams.h"
 #include "app/shared/TextProcs.h"
 #include "app/base/Exceptions.h"
+#include "platform/db/DateFormat.h"
 #include "platform/db/Query.h"
 #include "platform/money/Money.h"
 #include "shipping/core/S_DataModule.h"
@@ -93,7 +94,7 @@ QString plainNumber(double value)
 
 QString dateText(const QVariant& value)
 {
-    return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return value.toDate().toString(platform::db::DateDisplayFormat());
 }
 
 bool isLinerType(const QString& jobType)
