@@ -192,7 +192,8 @@ TPartyMasterForm::TPartyMasterForm(const QString& caption, const QString& partyK
     watchStateOf(&sets_->cdsRemarks);
     codeEditor()->installEventFilter(this);
     if (auto* name = qobject_cast<QLineEdit*>(pnlParty->editor(QStringLiteral("AC_NAME"))))
-        connect(name, &QLineEdit::textEdited, this, [this](const QString& text) { ui::Guarded([&] { nameEdited(text); }); });
+        connect(name, &QLineEdit::textEdited, this,
+                [this](const QString& text) { ui::Guarded([&] { nameEdited(text); }); });
     bindClick(btnNew, [this] { btnNewClick(); });
     bindClick(btnSave, [this] { btnSaveClick(); });
     bindClick(btnDelete, [this] { btnDeleteClick(); });

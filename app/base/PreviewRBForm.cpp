@@ -40,7 +40,8 @@ PreviewValues& handed()
 } // namespace
 
 TPreviewRBForm::TPreviewRBForm(QWidget* parent)
-    : QWidget(parent), report_(handed().report), reportAlive_(handed().reportAlive), email_(handed().email), pdf_(handed().pdf),
+    : QWidget(parent), report_(handed().report), reportAlive_(handed().reportAlive), email_(handed().email),
+      pdf_(handed().pdf),
       singlePageOnly_(handed().settings.singlePageOnly), calleeTab_(handed().calleeTab)
 {
     setWindowTitle(QStringLiteral("Print Preview"));

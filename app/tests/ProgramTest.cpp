@@ -520,9 +520,10 @@ TEST(ProgramTest, ADrillDownOpensInThePreviewTabAndIsForgottenWhenTheTabCloses)
     const QString second = drillDownOf(tab->preview->document(), "JV-2");
     ASSERT_FALSE(second.isEmpty());
     EXPECT_TRUE(accountsShown(tab->preview->document()).isEmpty());
-    const std::pair<bool, QStringList> clicks[] = {{true, {"ACC-2-1", "ACC-2-2"}}, {true, {}}, {true, {"ACC-2-1", "ACC-2-2"}}};
-    for (const auto& [toggled, shown] : clicks) {
-        EXPECT_EQ(tab->preview->toggleDrillDown(second), toggled);
+    // Open, closed, open again: each click lays the report out anew.
+    const QStringList opened{"ACC-2-1", "ACC-2-2"};
+    for (const QStringList& shown : {opened, QStringList(), opened}) {
+        EXPECT_TRUE(tab->preview->toggleDrillDown(second));
         EXPECT_EQ(accountsShown(tab->preview->document()), shown);
     }
     emit tab->preview->closeRequested();
