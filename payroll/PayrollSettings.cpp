@@ -93,11 +93,3 @@ void TPayrollSettings::Undo()
         set->CancelUpdates();
     }
 }
-
-bool TPayrollSettings::HasChanges() const
-{
-    for (const ClientDataSet* set : {&cdsSettings, &cdsHolidays, &cdsWorkDays})
-        if (set->ChangeCount() > 0)
-            return true;
-    return false;
-}

@@ -30,5 +30,4 @@ public:
     void Save();
     // Drops the settings edit and the unsaved holiday and work-day changes.
     void Undo();
-    bool HasChanges() const;
 };

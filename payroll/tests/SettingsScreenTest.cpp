@@ -105,6 +105,16 @@ TEST_F(SettingsScreenTest, OpensReadOnlyWithTheCompanysSettingsWorkingDaysAndHol
         EXPECT_TRUE(editingOnly->isEnabled()) << editingOnly->text().toStdString();
     EXPECT_FALSE(screen->btnEdit->isEnabled());
     EXPECT_TRUE(screen->grdWorkDays->editingAllowed());
+
+    // Undo drops the work-day edits with the rest: the next save does not write them.
+    days.Edit();
+    days.FieldByName("WORKTIME").SetValue(QStringLiteral("06:00"));
+    ASSERT_TRUE(click(screen->btnUndo).isEmpty());
+    EXPECT_TRUE(screen->btnEdit->isEnabled());
+    EXPECT_EQ(days.ChangeCount(), 0);
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    EXPECT_EQ(text(click(screen->btnSave)), "");
+    EXPECT_EQ(value("SELECT WORKTIME FROM E_WORKDAYS WHERE DAYID = 2").toString(), "08:00:00.000");
 }
 
 TEST_F(SettingsScreenTest, SwitchingTimesheetsOnCreatesTheDatabaseOnceAndKeepsItsRows)
