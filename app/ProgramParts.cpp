@@ -13,6 +13,7 @@
 #include "company/CompanyScreens.h"
 #include "integrations/services/IntegrationServices.h"
 #include "integrations/tracking/DHLApiUnit.h"
+#include "payroll/PayrollRegistration.h"
 #include "shipping/core/ShippingCoreRegistration.h"
 #include "shipping/invoicing/InvoiceRegistration.h"
 #include "shipping/invoicing/TransferRegistration.h"
@@ -43,6 +44,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterAwbScreens(forms);
     RegisterQuoteScreens(forms);
     RegisterJobScreens(forms);
+    RegisterPayrollScreens(forms);
     // The job screens' "DHL Connect" opens the carrier's tracking window.
     integrationServices().ShowDHLTracking = ShowDHLTracking;
 }

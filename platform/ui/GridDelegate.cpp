@@ -85,6 +85,19 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     // Ask the grid, not the index: an ungrouped grid's model has no kind role, and a missing role
     // must not read as the first kind.
     if (!grid_.isGroupRow(index.row())) {
+        const GridColumn* spec = grid_.columnSpecAt(index.column());
+        if (!check && spec && spec->editor == ColumnEditor::Check) {
+            // A flag column shows its value as a box, ticked for the column's checked value.
+            QStyleOptionViewItem cell = option;
+            initStyleOption(&cell, index);
+            cell.text.clear();
+            const QWidget* widget = option.widget;
+            (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+            const QRect box(option.rect.center().x() - 7, option.rect.top() + (option.rect.height() - 14) / 2, 14, 14);
+            const bool ticked = index.data(Qt::EditRole).toString() == spec->checkedValue.toString();
+            drawCheck(painter, option, box, ticked ? Qt::Checked : Qt::Unchecked);
+            return;
+        }
         if (!check) {
             QStyledItemDelegate::paint(painter, option, index);
             return;

@@ -1,0 +1,5 @@
+#pragma once
+class FormRegistry;
+
+// The payroll screens, registered by class name.
+void RegisterPayrollScreens(FormRegistry& forms);
