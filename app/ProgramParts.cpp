@@ -52,6 +52,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     // The job screens' "DHL Connect" opens the carrier's tracking window.
     integrationServices().ShowDHLTracking = ShowDHLTracking;
     RegisterDeskScreens(forms);
+    // The party master's register lookup and map; the updater restarts as "Log off" does.
     partyOutsideServices().LookupABN = LookupABN;
     partyOutsideServices().ShowGoogleMap = OpenGoogleMapTab;
     TZentuUpdateExForm::AppRestart() = [] {

@@ -133,8 +133,8 @@ void UpdateDownload::Install(const QString& updateFolder)
     for (const QString& name : manifest_->sha256.keys()) {
         if (onFileStarted)
             onFileStarted(name, -1);
-        fetch(kitFolderPath(edition_) + QString::fromLatin1(QUrl::toPercentEncoding(name)), MaxFileBytes,
-              checked.filePath(name));
+        // The manifest holds plain file names only; the address encodes what they hold.
+        fetch(kitFolderPath(edition_) + name, MaxFileBytes, checked.filePath(name));
         if (!MatchesManifest(*manifest_, download.path(), name))
             fail(QStringLiteral("The downloaded %1 does not match the signed description; nothing was installed.").arg(name));
     }

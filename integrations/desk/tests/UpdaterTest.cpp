@@ -23,6 +23,7 @@
 namespace {
 
 const QMap<QString, QByteArray> kitFiles = {{"Zentu", QByteArray(200000, 'p') + "new program"},
+                                            {"Zentu Shipping Release Notes.rtf", "{\\rtf1 notes}"},
                                             {"ZentuUpdate", QByteArray(150000, 'u') + "new updater"}};
 
 class UpdaterTest : public ::testing::Test
