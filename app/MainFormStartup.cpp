@@ -87,7 +87,7 @@ bool TMainForm::LoadStartupConfig()
     SetInstallationFolders(gvShareName);
     const QString updateFolder = share.filePath(QStringLiteral("Updates"));
     QDir().mkpath(updateFolder);
-    const UpdateCheck update = ExchangeWithUpdateFolder(updateFolder, QCoreApplication::applicationFilePath(), GetAppVersion());
+    const UpdateCheck update = ExchangeWithUpdateFolder(updateFolder, QCoreApplication::applicationFilePath(), GetAppVersion(), UpdatePublicKey());
     if (update.decision == UpdateDecision::StartUpdater && RunProgram(update.updater, update.arguments))
         return false;
     if (!update.refusal.isEmpty())

@@ -11,6 +11,12 @@
 #include "app/shared/FormRegistry.h"
 #include "app/um/UMRegistration.h"
 #include "company/CompanyScreens.h"
+#include "accounts/core/PartyServices.h"
+#include "app/MainForm.h"
+#include "integrations/desk/DeskRegistration.h"
+#include "integrations/desk/GoogleMap.h"
+#include "integrations/desk/ZentuUpdateEx.h"
+#include "integrations/register/ABNLookup.h"
 #include "integrations/services/IntegrationServices.h"
 #include "integrations/tracking/DHLApiUnit.h"
 #include "payroll/PayrollRegistration.h"
@@ -47,6 +53,14 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterPayrollScreens(forms);
     // The job screens' "DHL Connect" opens the carrier's tracking window.
     integrationServices().ShowDHLTracking = ShowDHLTracking;
+    RegisterDeskScreens(forms);
+    // The party master's register lookup and map; the updater restarts as "Log off" does.
+    partyOutsideServices().LookupABN = LookupABN;
+    partyOutsideServices().ShowGoogleMap = OpenGoogleMapTab;
+    TZentuUpdateExForm::AppRestart() = [] {
+        if (MainForm)
+            MainForm->restartProgram();
+    };
 }
 
 void RegisterProgramDataModules(DataModuleList& modules)

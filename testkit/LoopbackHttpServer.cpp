@@ -43,7 +43,7 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
         return;
     socket->write("HTTP/1.1 " + answer.status + "\r\nContent-Type: " + answer.contentType +
                   "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" +
-                  answer.body);
+                  (answer.sendOnly < 0 ? answer.body : answer.body.left(answer.sendOnly)));
     socket->disconnectFromHost();
 }
 

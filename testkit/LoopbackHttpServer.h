@@ -27,6 +27,9 @@ struct HttpAnswer
     QByteArray contentType = "text/plain";
     QByteArray body;
     bool silent = false;  // no answer at all: the connection stays open
+    // With the whole body's Content-Length, only this many bytes of it, then the connection
+    // closes: a server that stops half-way. Negative: the whole body.
+    qsizetype sendOnly = -1;
 };
 
 class LoopbackHttpServer

@@ -2,22 +2,16 @@
 
 #include "app/shared/SystemProcs.h"
 #include "platform/sys/IniFile.h"
+#include "platform/sys/SoapCall.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <stdexcept>
 
 namespace {
 
 const char* const Section = "CurrencyRates";
-const QString SoapEnvelope = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 const QString PublishedNamespace = QStringLiteral("http://www.webserviceX.NET/");
 
 // The codes of the service's currency list, in its order.
@@ -32,23 +26,6 @@ const QString PublishedCurrencies = QStringLiteral(
 [[noreturn]] void fail(const QString& text)
 {
     throw std::runtime_error(text.toStdString());
-}
-
-QByteArray requestBody(const QString& nameSpace, const QString& fromCurrency, const QString& toCurrency)
-{
-    QByteArray body;
-    QXmlStreamWriter xml(&body);
-    xml.writeStartDocument();
-    xml.writeNamespace(SoapEnvelope, QStringLiteral("soap"));
-    xml.writeStartElement(SoapEnvelope, QStringLiteral("Envelope"));
-    xml.writeStartElement(SoapEnvelope, QStringLiteral("Body"));
-    // The operation's elements in the service's namespace as the default one.
-    xml.writeStartElement(QStringLiteral("ConversionRate"));
-    xml.writeDefaultNamespace(nameSpace);
-    xml.writeTextElement(QStringLiteral("FromCurrency"), fromCurrency);
-    xml.writeTextElement(QStringLiteral("ToCurrency"), toCurrency);
-    xml.writeEndDocument();
-    return body;
 }
 
 // The rate of the answer, or the fault's text raised.
@@ -106,25 +83,14 @@ double CurrencyConvertorSoap::ConversionRate(const QString& fromCurrency, const 
 {
     if (!settings_.address.isValid() || settings_.address.isEmpty())
         fail(QStringLiteral("No address of the currency-rate service is set."));
-    QNetworkRequest request(settings_.address);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml; charset=utf-8"));
-    request.setRawHeader("SOAPAction", '"' + (settings_.nameSpace + QStringLiteral("ConversionRate")).toUtf8() + '"');
-    QNetworkAccessManager network;
-    QNetworkReply* reply = network.post(request, requestBody(settings_.nameSpace, fromCurrency, toCurrency));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(settings_.timeoutMs, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const std::unique_ptr<QNetworkReply> answer(reply);
-    if (!reply->isFinished()) {
-        reply->abort();
-        fail(QStringLiteral("The currency-rate service did not answer in time."));
-    }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        fail(QStringLiteral("The currency-rate service cannot be reached: ") + reply->errorString());
-    return rateOfAnswer(reply->readAll(), status.toInt());
+    const sys::SoapAnswer answer = sys::postSoap({.address = settings_.address,
+                                                  .nameSpace = settings_.nameSpace,
+                                                  .operation = QStringLiteral("ConversionRate"),
+                                                  .arguments = {{QStringLiteral("FromCurrency"), fromCurrency},
+                                                                {QStringLiteral("ToCurrency"), toCurrency}},
+                                                  .timeoutMs = settings_.timeoutMs,
+                                                  .serviceName = QStringLiteral("The currency-rate service")});
+    return rateOfAnswer(answer.body, answer.httpStatus);
 }
 
 std::unique_ptr<CurrencyRateSource> GetCurrencyConvertorSoap(const QString& address)

@@ -1,7 +1,10 @@
 #include "app/shared/UpdateKit.h"
 
 #include "app/shared/AppVersion.h"
+#include "app/shared/SystemProcs.h"
 #include "platform/sys/FileOps.h"
+#include "platform/sys/IniFile.h"
+#include "platform/sys/Signature.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,14 +14,57 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+namespace {
+
+// Manifests are a few lines; anything larger is not one.
+constexpr qint64 MaxManifestBytes = 1 << 20;
+constexpr qint64 MaxSignatureBytes = 1024;
+
+std::optional<QByteArray> readSmallFile(const QString& path, qint64 limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
 std::optional<UpdateManifest> ReadUpdateManifest(const QString& folder)
 {
-    QFile file(QDir(folder).filePath(QLatin1String(UpdateManifestName)));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const auto text = readSmallFile(QDir(folder).filePath(QLatin1String(UpdateManifestName)), MaxManifestBytes);
+    if (!text)
         return std::nullopt;
+    return ParseUpdateManifest(*text);
+}
+
+QString UpdatePublicKey()
+{
+    return sys::IniFile(InstallationIniFile()).readString(QStringLiteral("Update"), QStringLiteral("PublicKey")).trimmed();
+}
+
+bool ManifestSignedByMaker(const QByteArray& manifestText, const QByteArray& signature, const QString& publicKey)
+{
+    const auto key = QByteArray::fromBase64Encoding(publicKey.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto sig = QByteArray::fromBase64Encoding(signature.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    return key && sig && sys::VerifyEd25519(*key, manifestText, *sig);
+}
+
+std::optional<UpdateManifest> ReadSignedUpdateManifest(const QString& folder, const QString& publicKey)
+{
+    const QDir dir(folder);
+    const auto text = readSmallFile(dir.filePath(QLatin1String(UpdateManifestName)), MaxManifestBytes);
+    const auto signature = readSmallFile(dir.filePath(QLatin1String(UpdateSignatureName)), MaxSignatureBytes);
+    if (!text || !signature || !ManifestSignedByMaker(*text, *signature, publicKey))
+        return std::nullopt;
+    return ParseUpdateManifest(*text);
+}
+
+std::optional<UpdateManifest> ParseUpdateManifest(const QByteArray& text)
+{
     static const QRegularExpression hashLine(QStringLiteral("^([0-9a-fA-F]{64})\\s+\\*?(\\S.*)$"));
     UpdateManifest manifest;
-    QTextStream in(&file);
+    QTextStream in(text);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         if (line.isEmpty())
@@ -76,10 +122,35 @@ bool MatchesManifest(const UpdateManifest& manifest, const QString& folder, cons
 
 namespace {
 
-void placeOwnProgram(const QString& updateFolder, const QString& programFile, const QString& programVersion,
-                     std::optional<UpdateManifest> manifest)
+// The program's own folder holds the maker's signed manifest it was installed with: copied with
+// the program, the kit stays one that other workstations may install from.
+bool placeSignedProgram(const QString& updateFolder, const QString& programFile, const QString& publicKey)
 {
+    const QFileInfo program(programFile);
+    const QString programFolder = program.absolutePath();
+    const auto own = ReadSignedUpdateManifest(programFolder, publicKey);
+    if (!own || !MatchesManifest(*own, programFolder, program.fileName()))
+        return false;
+    const QDir from(programFolder);
+    QDir to(updateFolder);
+    // The old signature goes first, so that a copy that stops half-way leaves no signed
+    // manifest over other files.
+    to.remove(QLatin1String(UpdateSignatureName));
+    for (const QString& name : own->sha256.keys())
+        if (MatchesManifest(*own, programFolder, name) && !sys::copyFiles(from.filePath(name), to.filePath(name)))
+            return false;
+    return sys::copyFiles(from.filePath(QLatin1String(UpdateManifestName)), to.filePath(QLatin1String(UpdateManifestName))) &&
+           sys::copyFiles(from.filePath(QLatin1String(UpdateSignatureName)), to.filePath(QLatin1String(UpdateSignatureName)));
+}
+
+void placeOwnProgram(const QString& updateFolder, const QString& programFile, const QString& programVersion,
+                     std::optional<UpdateManifest> manifest, const QString& publicKey)
+{
+    if (placeSignedProgram(updateFolder, programFile, publicKey))
+        return;
     const QString name = QFileInfo(programFile).fileName();
+    // A rewritten manifest is not the maker's: its old signature would only mislead.
+    QDir(updateFolder).remove(QLatin1String(UpdateSignatureName));
     if (!sys::copyFiles(programFile, QDir(updateFolder).filePath(name)))
         return;  // copy failures in the update folder are not reported
     UpdateManifest updated = manifest.value_or(UpdateManifest{});
@@ -90,14 +161,15 @@ void placeOwnProgram(const QString& updateFolder, const QString& programFile, co
 
 } // namespace
 
-UpdateCheck ExchangeWithUpdateFolder(const QString& updateFolder, const QString& programFile, const QString& programVersion)
+UpdateCheck ExchangeWithUpdateFolder(const QString& updateFolder, const QString& programFile, const QString& programVersion,
+                                     const QString& publicKey)
 {
     UpdateCheck check;
     const QString name = QFileInfo(programFile).fileName();
     const QDir folder(updateFolder);
     const auto manifest = ReadUpdateManifest(updateFolder);
     if (!folder.exists(name)) {
-        placeOwnProgram(updateFolder, programFile, programVersion, manifest);
+        placeOwnProgram(updateFolder, programFile, programVersion, manifest, publicKey);
         return check;
     }
     if (!manifest) {
@@ -107,12 +179,18 @@ UpdateCheck ExchangeWithUpdateFolder(const QString& updateFolder, const QString&
     }
     const int order = CompareVersions(programVersion, manifest->version);
     if (order > 0) {
-        placeOwnProgram(updateFolder, programFile, programVersion, manifest);
+        placeOwnProgram(updateFolder, programFile, programVersion, manifest, publicKey);
         return check;
     }
     if (order == 0)
         return check;
-    if (!MatchesManifest(*manifest, updateFolder, name)) {
+    const auto vouched = ReadSignedUpdateManifest(updateFolder, publicKey);
+    if (!vouched || vouched->version != manifest->version) {
+        check.refusal = QStringLiteral("The update to version %1 is not installed: its manifest does not carry the maker's signature.")
+                            .arg(manifest->version);
+        return check;
+    }
+    if (!MatchesManifest(*vouched, updateFolder, name)) {
         check.refusal = QStringLiteral("The update to version %1 is not installed: its program does not match the manifest.")
                             .arg(manifest->version);
         return check;
@@ -127,7 +205,7 @@ UpdateCheck ExchangeWithUpdateFolder(const QString& updateFolder, const QString&
         }
         return check;  // no updater at all: the older program keeps running
     }
-    if (!MatchesManifest(*manifest, updateFolder, QLatin1String(UpdaterProgramName))) {
+    if (!MatchesManifest(*vouched, updateFolder, QLatin1String(UpdaterProgramName))) {
         check.refusal = QStringLiteral("The update to version %1 is not installed: its updater does not match the manifest.")
                             .arg(manifest->version);
         return check;

@@ -1,5 +1,6 @@
 #include "app/shared/AppVersion.h"
 #include "app/shared/UpdateKit.h"
+#include "testkit/UpdateServerFake.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,19 +58,30 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // A kit of that version whose manifest vouches for the files as they are now.
+    // A kit of that version whose manifest, signed by the maker, vouches for the files as they are now.
     void newerKit(const QString& version)
     {
         write(kit() + "/Zentu", "newer program");
         write(kit() + "/ZentuUpdate", "updater");
         UpdateManifest manifest{version, {{"Zentu", FileSha256(kit() + "/Zentu")}, {"ZentuUpdate", FileSha256(kit() + "/ZentuUpdate")}}};
         ASSERT_TRUE(WriteUpdateManifest(kit(), manifest));
+        signFolder(kit(), maker);
     }
+    static void signFolder(const QString& folder, const testkit::MakerKey& signer)
+    {
+        write(folder + "/" + UpdateSignatureName, signer.sign(read(folder + "/" + UpdateManifestName)));
+    }
+    UpdateCheck exchange(const QString& version) const
+    {
+        return ExchangeWithUpdateFolder(kit(), program(), version, maker.publicKey());
+    }
+
+    testkit::MakerKey maker, stranger;
 };
 
 TEST_F(UpdateKitTest, EmptyKitReceivesThisProgramWithAManifest)
 {
-    const UpdateCheck check = ExchangeWithUpdateFolder(kit(), program(), "1.0.0.0");
+    const UpdateCheck check = exchange("1.0.0.0");
     EXPECT_EQ(check.decision, UpdateDecision::GoOn);
     EXPECT_EQ(read(kit() + "/Zentu"), "running program");
     const auto manifest = ReadUpdateManifest(kit());
@@ -81,7 +93,7 @@ TEST_F(UpdateKitTest, EmptyKitReceivesThisProgramWithAManifest)
 TEST_F(UpdateKitTest, NewerVouchedKitStartsItsUpdaterWithTheProgramAndOurFolder)
 {
     newerKit("10.0.0.1");
-    const UpdateCheck check = ExchangeWithUpdateFolder(kit(), program(), "7.1.0.0");
+    const UpdateCheck check = exchange("7.1.0.0");
     EXPECT_EQ(check.decision, UpdateDecision::StartUpdater);
     EXPECT_EQ(check.updater, QDir(kit()).filePath("ZentuUpdate"));
     EXPECT_EQ(check.arguments, (QStringList{"2", QDir(kit()).filePath("Zentu"), programFolder() + "/"}));
@@ -91,18 +103,18 @@ TEST_F(UpdateKitTest, KitThatDoesNotMatchItsManifestIsRefusedAndWeGoOn)
 {
     newerKit("2.0.0.0");
     write(kit() + "/Zentu", "tampered");
-    UpdateCheck check = ExchangeWithUpdateFolder(kit(), program(), "1.0.0.0");
+    UpdateCheck check = exchange("1.0.0.0");
     EXPECT_EQ(check.decision, UpdateDecision::GoOn);
     EXPECT_TRUE(check.refusal.contains("does not match the manifest"));
 
     newerKit("2.0.0.0");
     write(kit() + "/ZentuUpdate", "other updater");
-    check = ExchangeWithUpdateFolder(kit(), program(), "1.0.0.0");
+    check = exchange("1.0.0.0");
     EXPECT_EQ(check.decision, UpdateDecision::GoOn);
     EXPECT_TRUE(check.refusal.contains("updater"));
 
     QFile::remove(kit() + "/Zentu.manifest");
-    check = ExchangeWithUpdateFolder(kit(), program(), "1.0.0.0");
+    check = exchange("1.0.0.0");
     EXPECT_EQ(check.decision, UpdateDecision::GoOn);
     EXPECT_FALSE(check.refusal.isEmpty());
     EXPECT_EQ(read(kit() + "/Zentu"), "newer program") << "an unvouched kit is left alone";
@@ -111,7 +123,7 @@ TEST_F(UpdateKitTest, KitThatDoesNotMatchItsManifestIsRefusedAndWeGoOn)
 TEST_F(UpdateKitTest, OlderKitGetsThisProgramAndKeepsItsOtherLinesEqualChangesNothing)
 {
     newerKit("0.9.0.0");
-    EXPECT_EQ(ExchangeWithUpdateFolder(kit(), program(), "1.0.0.0").decision, UpdateDecision::GoOn);
+    EXPECT_EQ(exchange("1.0.0.0").decision, UpdateDecision::GoOn);
     auto manifest = ReadUpdateManifest(kit());
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->version, "1.0.0.0");
@@ -119,8 +131,47 @@ TEST_F(UpdateKitTest, OlderKitGetsThisProgramAndKeepsItsOtherLinesEqualChangesNo
     EXPECT_TRUE(MatchesManifest(*manifest, kit(), "ZentuUpdate"));
 
     write(program(), "same version, other bytes");
-    EXPECT_EQ(ExchangeWithUpdateFolder(kit(), program(), "1.0.0.0").decision, UpdateDecision::GoOn);
+    EXPECT_EQ(exchange("1.0.0.0").decision, UpdateDecision::GoOn);
     EXPECT_EQ(read(kit() + "/Zentu"), "running program");
+}
+
+TEST_F(UpdateKitTest, NewerKitWithoutTheMakersSignatureIsRefused)
+{
+    const std::pair<const char*, std::function<void()>> spoils[] = {
+        {"no signature", [this] { QFile::remove(kit() + "/" + UpdateSignatureName); }},
+        {"another key's signature", [this] { signFolder(kit(), stranger); }},
+        {"a manifest changed after signing", [this] {
+             write(kit() + "/Zentu.manifest", read(kit() + "/Zentu.manifest") + "\n");
+         }},
+    };
+    for (const auto& [what, spoil] : spoils) {
+        newerKit("2.0.0.0");
+        spoil();
+        const UpdateCheck check = exchange("1.0.0.0");
+        EXPECT_EQ(check.decision, UpdateDecision::GoOn) << what;
+        EXPECT_TRUE(check.refusal.contains("maker's signature")) << what;
+    }
+}
+
+TEST_F(UpdateKitTest, ProgramInstalledFromASignedKitPassesItsSignedManifestOn)
+{
+    write(programFolder() + "/ZentuUpdate", "our updater");
+    UpdateManifest own{"1.0.0.0", {{"Zentu", FileSha256(program())}, {"ZentuUpdate", FileSha256(programFolder() + "/ZentuUpdate")}}};
+    ASSERT_TRUE(WriteUpdateManifest(programFolder(), own));
+    signFolder(programFolder(), maker);
+    newerKit("0.9.0.0");
+    EXPECT_EQ(exchange("1.0.0.0").decision, UpdateDecision::GoOn);
+    const auto vouched = ReadSignedUpdateManifest(kit(), maker.publicKey());
+    ASSERT_TRUE(vouched) << "another workstation may install from it";
+    EXPECT_EQ(vouched->version, "1.0.0.0");
+    EXPECT_EQ(read(kit() + "/ZentuUpdate"), "our updater");
+    EXPECT_TRUE(MatchesManifest(*vouched, kit(), "Zentu"));
+
+    QFile::remove(programFolder() + "/" + UpdateSignatureName);  // unsigned: rewritten, and no stale signature left
+    newerKit("0.9.0.0");
+    EXPECT_EQ(exchange("1.0.0.0").decision, UpdateDecision::GoOn);
+    EXPECT_EQ(ReadUpdateManifest(kit())->version, "1.0.0.0");
+    EXPECT_FALSE(QFile::exists(kit() + "/" + UpdateSignatureName));
 }
 
 TEST_F(UpdateKitTest, ManifestNamingAFileOutsideItsFolderIsNotAManifest)

@@ -165,9 +165,9 @@ TEST_F(PartyScreenExtrasTest, RegistrationCaptionsAndTheBusinessRegisterLookup)
     typeNewParty("pending name");
     ASSERT_TRUE(screen->extras->btnLookup->isEnabled());
     parties().FieldByName("REGNO1").SetValue("51 824 753 556");
-    // No register service in this installation: said so, and nothing changes.
+    // No register address in this installation: said so, and nothing changes.
     EXPECT_EQ(click(screen->extras->btnLookup),
-              QStringList{"The business-register lookup is not available in this installation."});
+              QStringList{"The business register's address is not set in this installation."});
     EXPECT_EQ(parties().FieldByName("AC_NAME").AsString(), "PENDING NAME");
 
     QString asked;
