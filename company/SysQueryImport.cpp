@@ -4,11 +4,11 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/TextDecoding.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QTextStream>
 
 #include <map>
 #include <stdexcept>
@@ -26,50 +26,83 @@ QString identifier(QString name)
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-QStringList csvValues(const QString& line)
+[[noreturn]] void csvRefused(const QString& path, int line, const QString& why)
 {
-    QStringList values;
-    QString value;
-    bool inQuotes = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar ch = line.at(i);
-        if (inQuotes) {
-            if (ch == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                value += ch;
-                ++i;
-            } else if (ch == QLatin1Char('"')) {
-                inQuotes = false;
-            } else {
-                value += ch;
-            }
-        } else if (ch == QLatin1Char('"')) {
-            inQuotes = true;
-        } else if (ch == QLatin1Char(',')) {
-            values << value;
-            value.clear();
-        } else {
-            value += ch;
-        }
-    }
-    values << value;
-    return values;
+    throw std::runtime_error(QStringLiteral("%1, line %2: %3").arg(path).arg(line).arg(why).toStdString());
 }
 
+// Records as comma-separated values are written: a line end (CR LF, LF or a lone CR) ends a
+// record outside quotes; a value in double quotes may hold commas, line ends and doubled quotes,
+// and nothing but a comma or a line end may follow its closing quote. A quote inside a value that
+// does not begin with one is taken as it is. Rows, columns and cells are bounded as a workbook's.
 xlsx::Sheet readCsv(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Cannot open %1").arg(path).toStdString());
-    QTextStream in(&file);
+    if (file.size() > xlsx::kMaxPartBytes)
+        throw std::runtime_error(QStringLiteral("%1 is larger than %2 MB").arg(path).arg(xlsx::kMaxPartBytes / (1024 * 1024)).toStdString());
+    const QString text = sys::decodeUtf8OrAnsi(file.readAll());
     xlsx::Sheet sheet;
     sheet.name = QFileInfo(path).completeBaseName();
     int row = 0;
-    while (!in.atEnd()) {
-        const QStringList values = csvValues(in.readLine());
-        for (int column = 0; column < values.size(); ++column)
-            if (!values.at(column).isEmpty())
-                sheet.set(row, column, values.at(column));
-        ++row;
+    int column = 0;
+    int line = 1;  // of the file, for the messages
+    qsizetype cells = 0;
+    const auto isLineEnd = [](QChar ch) { return ch == u'\n' || ch == u'\r'; };
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    // A line end at i: its length (CR LF is one).
+    const auto lineEndAt = [&](qsizetype at) { return text.at(at) == u'\r' && at + 1 < size && text.at(at + 1) == u'\n' ? 2 : 1; };
+    while (i < size) {
+        QString value;
+        if (text.at(i) == u'"') {
+            const int opened = line;
+            for (++i;; ++i) {
+                if (i >= size)
+                    csvRefused(path, opened, QStringLiteral("the quoted value is not closed"));
+                if (text.at(i) == u'"') {
+                    if (i + 1 < size && text.at(i + 1) == u'"') {
+                        value += u'"';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                if (isLineEnd(text.at(i))) {
+                    const int length = lineEndAt(i);
+                    value += text.mid(i, length);
+                    i += length - 1;
+                    ++line;
+                    continue;
+                }
+                value += text.at(i);
+            }
+            if (i < size && text.at(i) != u',' && !isLineEnd(text.at(i)))
+                csvRefused(path, line, QStringLiteral("text follows the closing quote of a value"));
+        } else {
+            const qsizetype from = i;
+            while (i < size && text.at(i) != u',' && !isLineEnd(text.at(i)))
+                ++i;
+            value = text.mid(from, i - from);
+        }
+        if (!value.isEmpty()) {
+            if (row >= xlsx::kMaxRows || column >= xlsx::kMaxColumns)
+                csvRefused(path, line, QStringLiteral("the value lies past row %1 or column %2").arg(xlsx::kMaxRows).arg(xlsx::kMaxColumns));
+            if (++cells > xlsx::kMaxCells)
+                csvRefused(path, line, QStringLiteral("the file holds more than %1 values").arg(xlsx::kMaxCells));
+            sheet.set(row, column, value);
+        }
+        if (i < size && text.at(i) == u',') {
+            ++i;
+            ++column;
+        } else if (i < size) {
+            i += lineEndAt(i);
+            ++line;
+            ++row;
+            column = 0;
+        }
     }
     return sheet;
 }
