@@ -1,5 +1,6 @@
-// Workbooks received from outside that are damaged or claim more than they hold: each read ends
-// with an error that names the file and what is wrong, never with a crash, a hang or a wrong value.
+// Workbooks received from outside as other programs leave them: damaged, claiming more than they
+// hold, or in an encoding of their own. A read that cannot be done ends with an error naming the
+// file and what is wrong, never with a crash, a hang or a wrong value.
 #include "platform/xlsx/Workbook.h"
 #include "platform/xlsx/XlsWorkbook.h"
 #include "platform/xlsx/XlsxReader.h"
@@ -157,4 +158,20 @@ TEST(MalformedWorkbook, DamagedOldFormatFilesAreRefusedAndReadingGoesOn)
     }
     save(dir.filePath("after.xls"), good);
     EXPECT_EQ(readWorkbook(dir.filePath("after.xls")).sheets[0].value(0, 0), QVariant("Code"));
+}
+
+TEST(MalformedWorkbook, ATemplateSheetInLatin1IsFilledWithoutLosingACharacter)
+{
+    const QByteArray latin1Sheet = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row r=\"1\">"
+                                   "<c r=\"A1\" t=\"inlineStr\"><is><t>Caf\xe9 &lt;#Name&gt;</t></is></c>"
+                                   "<c r=\"B1\" t=\"inlineStr\"><is><t>\xe9t\xe9</t></is></c></row></sheetData></worksheet>";
+    const QByteArray filled = fillTemplate(package({}, latin1Sheet), {{"Name", QString::fromUtf8("Zo\xc3\xab \xe2\x82\xac")}});
+    const Workbook book = readXlsxData(filled, "filled.xlsx");
+    EXPECT_EQ(book.sheets[0].value(0, 0), QVariant(QString::fromUtf8("Caf\xc3\xa9 Zo\xc3\xab \xe2\x82\xac")));
+    EXPECT_EQ(book.sheets[0].value(0, 1), QVariant(QString::fromUtf8("\xc3\xa9t\xc3\xa9")));
+    QByteArray data = filled;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(ZipPackage::read(buffer, "filled").part("xl/worksheets/sheet1.xml")->startsWith(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 }
