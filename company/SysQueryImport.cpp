@@ -4,10 +4,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "platform/sys/TextDecoding.h"
+#include "platform/xlsx/CsvReader.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <map>
@@ -24,87 +22,6 @@ namespace {
 QString identifier(QString name)
 {
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-[[noreturn]] void csvRefused(const QString& path, int line, const QString& why)
-{
-    throw std::runtime_error(QStringLiteral("%1, line %2: %3").arg(path).arg(line).arg(why).toStdString());
-}
-
-// Records as comma-separated values are written: a line end (CR LF, LF or a lone CR) ends a
-// record outside quotes; a value in double quotes may hold commas, line ends and doubled quotes,
-// and nothing but a comma or a line end may follow its closing quote. A quote inside a value that
-// does not begin with one is taken as it is. Rows, columns and cells are bounded as a workbook's.
-xlsx::Sheet readCsv(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open %1").arg(path).toStdString());
-    if (file.size() > xlsx::kMaxPartBytes)
-        throw std::runtime_error(QStringLiteral("%1 is larger than %2 MB").arg(path).arg(xlsx::kMaxPartBytes / (1024 * 1024)).toStdString());
-    const QString text = sys::decodeUtf8OrAnsi(file.readAll());
-    xlsx::Sheet sheet;
-    sheet.name = QFileInfo(path).completeBaseName();
-    int row = 0;
-    int column = 0;
-    int line = 1;  // of the file, for the messages
-    qsizetype cells = 0;
-    const auto isLineEnd = [](QChar ch) { return ch == u'\n' || ch == u'\r'; };
-    qsizetype i = 0;
-    const qsizetype size = text.size();
-    // A line end at i: its length (CR LF is one).
-    const auto lineEndAt = [&](qsizetype at) { return text.at(at) == u'\r' && at + 1 < size && text.at(at + 1) == u'\n' ? 2 : 1; };
-    while (i < size) {
-        QString value;
-        if (text.at(i) == u'"') {
-            const int opened = line;
-            for (++i;; ++i) {
-                if (i >= size)
-                    csvRefused(path, opened, QStringLiteral("the quoted value is not closed"));
-                if (text.at(i) == u'"') {
-                    if (i + 1 < size && text.at(i + 1) == u'"') {
-                        value += u'"';
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                if (isLineEnd(text.at(i))) {
-                    const int length = lineEndAt(i);
-                    value += text.mid(i, length);
-                    i += length - 1;
-                    ++line;
-                    continue;
-                }
-                value += text.at(i);
-            }
-            if (i < size && text.at(i) != u',' && !isLineEnd(text.at(i)))
-                csvRefused(path, line, QStringLiteral("text follows the closing quote of a value"));
-        } else {
-            const qsizetype from = i;
-            while (i < size && text.at(i) != u',' && !isLineEnd(text.at(i)))
-                ++i;
-            value = text.mid(from, i - from);
-        }
-        if (!value.isEmpty()) {
-            if (row >= xlsx::kMaxRows || column >= xlsx::kMaxColumns)
-                csvRefused(path, line, QStringLiteral("the value lies past row %1 or column %2").arg(xlsx::kMaxRows).arg(xlsx::kMaxColumns));
-            if (++cells > xlsx::kMaxCells)
-                csvRefused(path, line, QStringLiteral("the file holds more than %1 values").arg(xlsx::kMaxCells));
-            sheet.set(row, column, value);
-        }
-        if (i < size && text.at(i) == u',') {
-            ++i;
-            ++column;
-        } else if (i < size) {
-            i += lineEndAt(i);
-            ++line;
-            ++row;
-            column = 0;
-        }
-    }
-    return sheet;
 }
 
 // The catalogue's type code of each field of the table.
@@ -243,7 +160,7 @@ QStringList importFields(const QSqlDatabase& db, const QString& table)
 xlsx::Sheet readImportSheet(const QString& path)
 {
     if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-        return readCsv(path);
+        return xlsx::readCsv(path);
     xlsx::Workbook workbook = xlsx::readWorkbook(path);
     if (workbook.sheets.empty())
         throw std::runtime_error(QStringLiteral("%1 holds no sheet").arg(path).toStdString());

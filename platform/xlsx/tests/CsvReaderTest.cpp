@@ -1,6 +1,6 @@
-// The SQL console's CSV import read record by record: line ends of every kind, quoted values
-// across lines, the file's encoding, and the damaged or oversized files it refuses.
-#include "company/SysQueryImport.h"
+// Comma-separated files read record by record: line ends of every kind, quoted values across
+// lines, the file's encoding, and the damaged or oversized files refused.
+#include "platform/xlsx/CsvReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@ Rows rowsOf(const xlsx::Sheet& sheet)
     return rows;
 }
 
-class SysQueryCsv : public ::testing::Test
+class CsvReader : public ::testing::Test
 {
 protected:
     QString file(const QByteArray& bytes)
@@ -35,7 +35,7 @@ protected:
     QString errorOf(const QByteArray& bytes)
     {
         try {
-            company::readImportSheet(file(bytes));
+            xlsx::readCsv(file(bytes));
         } catch (const std::runtime_error& e) {
             return QString::fromUtf8(e.what());
         }
@@ -46,7 +46,7 @@ protected:
     QString path = dir.filePath("rows.CSV");
 };
 
-TEST_F(SysQueryCsv, RecordsAreReadFieldByField)
+TEST_F(CsvReader, RecordsAreReadFieldByField)
 {
     struct Case {
         const char* name;
@@ -65,10 +65,10 @@ TEST_F(SysQueryCsv, RecordsAreReadFieldByField)
         {"the ANSI code page", "Soci\xe9t\xe9,\xb0" "C\n", {{"Soci\xc3\xa9t\xc3\xa9", "\xc2\xb0" "C"}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rowsOf(company::readImportSheet(file(c.bytes))), c.rows) << c.name;
+        EXPECT_EQ(rowsOf(xlsx::readCsv(file(c.bytes))), c.rows) << c.name;
 }
 
-TEST_F(SysQueryCsv, DamagedOrOversizedFilesAreRefusedNamingTheLine)
+TEST_F(CsvReader, DamagedOrOversizedFilesAreRefusedNamingTheLine)
 {
     const std::pair<QByteArray, QString> cases[] = {
         {"a,b\n\"a\"b,c\n", "line 2: text follows the closing quote of a value"},
@@ -78,7 +78,7 @@ TEST_F(SysQueryCsv, DamagedOrOversizedFilesAreRefusedNamingTheLine)
     for (const auto& [bytes, error] : cases)
         EXPECT_EQ(errorOf(bytes), path + ", " + error);
     // The last column itself still reads.
-    EXPECT_EQ(company::readImportSheet(file(QByteArray(16383, ',') + "x")).value(0, 16383), QVariant("x"));
+    EXPECT_EQ(xlsx::readCsv(file(QByteArray(16383, ',') + "x")).value(0, 16383), QVariant("x"));
 }
 
 } // namespace
