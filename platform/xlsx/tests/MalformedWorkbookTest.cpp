@@ -55,13 +55,13 @@ void save(const QString& path, const QByteArray& data)
     file.write(data);
 }
 
-// A valid old-format workbook of one sheet: "Code" in A1, 12.25 in A2.
+// A valid old-format workbook of one sheet: "Code" in A1, 12.25 in A2 shown with a number format.
 QByteArray smallXls(const QString& folder)
 {
     XlsWorkbook book;
     XlsSheet& sheet = book.addSheet("Data");
     sheet.writeString(0, 0, "Code");
-    sheet.writeNumber(1, 0, 12.25);
+    sheet.writeNumber(1, 0, 12.25, "0.000");
     const QString path = folder + "/small.xls";
     book.save(path);
     QFile file(path);
@@ -150,6 +150,16 @@ TEST(MalformedWorkbook, DamagedOldFormatFilesAreRefusedAndReadingGoesOn)
         {"sector table pointing past the end", good},
     };
     qToLittleEndian<quint32>(0x7FFFFFF0, cases[2].data.data() + 0x4C);  // the first allocation-table sector
+    // A number format (record 0x041E) whose text claims 65,285 two-byte characters: FreeXL copies
+    // them from past the end of its buffer.
+    QByteArray& overlong = cases.emplace_back(Case{"overlong number format", good}).data;
+    qsizetype record = overlong.indexOf(QByteArray::fromHex("09081000"));  // the workbook's first record
+    ASSERT_GT(record, 0);
+    while (record + 4 <= overlong.size() && qFromLittleEndian<quint16>(overlong.constData() + record) != 0x041E)
+        record += 4 + qFromLittleEndian<quint16>(overlong.constData() + record + 2);
+    ASSERT_LT(record + 9, overlong.size());
+    qToLittleEndian<quint16>(0xFF05, overlong.data() + record + 6);
+    overlong[record + 8] = 0x7F;
     for (const Case& c : cases) {
         const QString path = dir.filePath(QString("damaged-%1.xls").arg(&c - cases.data()));
         save(path, c.data);
