@@ -4,11 +4,9 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/xlsx/CsvReader.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlQuery>
-#include <QTextStream>
 
 #include <map>
 #include <stdexcept>
@@ -24,54 +22,6 @@ namespace {
 QString identifier(QString name)
 {
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-QStringList csvValues(const QString& line)
-{
-    QStringList values;
-    QString value;
-    bool inQuotes = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar ch = line.at(i);
-        if (inQuotes) {
-            if (ch == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                value += ch;
-                ++i;
-            } else if (ch == QLatin1Char('"')) {
-                inQuotes = false;
-            } else {
-                value += ch;
-            }
-        } else if (ch == QLatin1Char('"')) {
-            inQuotes = true;
-        } else if (ch == QLatin1Char(',')) {
-            values << value;
-            value.clear();
-        } else {
-            value += ch;
-        }
-    }
-    values << value;
-    return values;
-}
-
-xlsx::Sheet readCsv(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("Cannot open %1").arg(path).toStdString());
-    QTextStream in(&file);
-    xlsx::Sheet sheet;
-    sheet.name = QFileInfo(path).completeBaseName();
-    int row = 0;
-    while (!in.atEnd()) {
-        const QStringList values = csvValues(in.readLine());
-        for (int column = 0; column < values.size(); ++column)
-            if (!values.at(column).isEmpty())
-                sheet.set(row, column, values.at(column));
-        ++row;
-    }
-    return sheet;
 }
 
 // The catalogue's type code of each field of the table.
@@ -210,7 +160,7 @@ QStringList importFields(const QSqlDatabase& db, const QString& table)
 xlsx::Sheet readImportSheet(const QString& path)
 {
     if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-        return readCsv(path);
+        return xlsx::readCsv(path);
     xlsx::Workbook workbook = xlsx::readWorkbook(path);
     if (workbook.sheets.empty())
         throw std::runtime_error(QStringLiteral("%1 holds no sheet").arg(path).toStdString());

@@ -18,9 +18,10 @@ QStringList importTables(const QSqlDatabase& db);
 // The stored (not computed) fields of a table, by name.
 QStringList importFields(const QSqlDatabase& db, const QString& table);
 
-// The first sheet of an ".xls" or ".xlsx" workbook, or the rows of a ".csv" file (comma separated,
-// double quotes around a value that holds commas or quotes). Throws std::runtime_error naming the
-// file when it cannot be read.
+// The first sheet of an ".xls" or ".xlsx" workbook, or the records of a ".csv" file (comma
+// separated, double quotes around a value that holds commas, quotes or line ends; UTF-8 when the
+// file is valid UTF-8, else the ANSI code page). Throws std::runtime_error naming the file (and
+// for a ".csv" the line) when it cannot be read.
 xlsx::Sheet readImportSheet(const QString& path);
 
 // "A" is column 0, "Z" 25; -1 for anything else.

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace company {
 
@@ -136,7 +137,16 @@ void TSysQueryForm::askImportFile()
 
 void TSysQueryForm::LoadImportFile(const QString& path)
 {
-    sheet_ = readImportSheet(path);
+    xlsx::Sheet sheet = readImportSheet(path);
+    // The grid holds every cell of the range, filled or not: a few values far apart would make
+    // billions of them.
+    if (qint64(sheet.rowCount()) * sheet.columnCount() > xlsx::kMaxCells)
+        throw std::runtime_error(QStringLiteral("The sheet of %1 spans %2 rows by %3 columns, more than can be shown.")
+                                     .arg(path)
+                                     .arg(sheet.rowCount())
+                                     .arg(sheet.columnCount())
+                                     .toStdString());
+    sheet_ = std::move(sheet);
     sheetLoaded_ = true;
     lblFile->setText(path);
     lblFile->show();

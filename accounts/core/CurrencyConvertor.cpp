@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -28,26 +30,32 @@ const QString PublishedCurrencies = QStringLiteral(
     throw std::runtime_error(text.toStdString());
 }
 
-// The rate of the answer, or the fault's text raised.
+// The rate of the answer, or the fault's text raised. The answer is read to its end: one cut off
+// on the way, or a rate that is no finite number, is no rate.
 double rateOfAnswer(const QByteArray& answer, int httpStatus)
 {
     QXmlStreamReader xml(answer);
+    std::optional<double> rate;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QLatin1String("faultstring"))
             fail(QStringLiteral("The currency-rate service refused: ") + xml.readElementText());
-        if (xml.name() == QLatin1String("ConversionRateResult")) {
+        if (xml.name() == QLatin1String("ConversionRateResult") && !rate) {
             bool isNumber = false;
-            const double rate = xml.readElementText().trimmed().toDouble(&isNumber);
-            if (!isNumber)
+            const double number = xml.readElementText().trimmed().toDouble(&isNumber);
+            if (!isNumber || !std::isfinite(number))
                 fail(QStringLiteral("The currency-rate service answered no rate."));
-            return rate;
+            rate = number;
         }
     }
     if (httpStatus != 200)
         fail(QStringLiteral("The currency-rate service answered HTTP %1.").arg(httpStatus));
-    fail(QStringLiteral("The currency-rate service answered no rate."));
+    if (xml.hasError())
+        fail(QStringLiteral("The currency-rate service's answer is damaged: ") + xml.errorString());
+    if (!rate)
+        fail(QStringLiteral("The currency-rate service answered no rate."));
+    return *rate;
 }
 
 } // namespace

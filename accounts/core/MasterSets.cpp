@@ -1,5 +1,7 @@
 #include "accounts/core/MasterSets.h"
 
+#include <cmath>
+
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
@@ -149,6 +151,8 @@ void TMasterSets::rateFollowsList()
 
 void TMasterSets::TakeServiceRate(double rate)
 {
+    if (!std::isfinite(rate))
+        throw std::runtime_error("The currency-rate service answered no rate.");
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     if (cdsCurrencyDet.Locate(QStringLiteral("NDATE"), today)) {
         cdsCurrencyDet.Edit();

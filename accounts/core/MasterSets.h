@@ -39,7 +39,8 @@ public:
     platform::db::ClientDataSet cdsRptTemplate;       // RPTTEMPLATES by description
 
     // Today's rate of the current currency from the rate service: today's rate row is edited, or
-    // one appended, and posted (written with the next save). A rate not above 0 is taken as 1.
+    // one appended, and posted (written with the next save). A rate not above 0 is taken as 1; a
+    // rate that is no finite number throws and leaves the rows as they were.
     void TakeServiceRate(double rate);
 
 private:

@@ -84,7 +84,10 @@ std::unique_ptr<ClientDataSet> readExchangeWorkbook(const QString& path)
     auto result = std::make_unique<ClientDataSet>();
     ClientDataSet& table = *result;
     std::vector<std::pair<int, QString>> columns;
-    for (int c = 0; c < sheet.columnCount(); ++c) {
+    // Counted once: each count walks every cell of the sheet.
+    const int columnCount = sheet.columnCount();
+    const int rowCount = sheet.rowCount();
+    for (int c = 0; c < columnCount; ++c) {
         const QString name = sheet.value(0, c).toString().trimmed();
         if (name.isEmpty() || table.FindField(name))
             continue;
@@ -93,7 +96,7 @@ std::unique_ptr<ClientDataSet> readExchangeWorkbook(const QString& path)
         columns.emplace_back(c, name);
     }
     table.CreateDataSet();
-    for (int r = 1; r < sheet.rowCount(); ++r) {
+    for (int r = 1; r < rowCount; ++r) {
         table.Append();
         for (const auto& [c, name] : columns) {
             QVariant value = sheet.value(r, c);

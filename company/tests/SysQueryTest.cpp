@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +28,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -318,6 +320,27 @@ TEST_F(SysQueryTest, AnImportWithARefusedRowListsItAndWritesNothing)
     ASSERT_EQ(program.messages().size(), 1);
     EXPECT_TRUE(program.messages()[0].endsWith("\nRow 4: No row of T_NOTES has this key.")) << program.messages()[0].toStdString();
     EXPECT_EQ(rowsOf(db(), "SELECT ID, NOTE FROM T_NOTES"), (std::vector<QVariantList>{{1, "one"}}));
+}
+
+TEST_F(SysQueryTest, ASheetTooWideToShowIsRefusedAndTheLoadedOneStays)
+{
+    QTemporaryDir folder;
+    const auto write = [&folder](const char* name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString good = write("good.csv", "ID,NOTE\r\n1,one\r\n");
+    console->LoadImportFile(good);
+    // Two values: one in the last column, one 200 rows down; the range between them would fill
+    // the grid with 3 million empty cells.
+    const QString wide = write("wide.csv", QByteArray(16383, ',') + "x" + QByteArray(200, '\n') + "y\n");
+    EXPECT_THROW(console->LoadImportFile(wide), std::runtime_error);
+    EXPECT_EQ(console->lblFile->text(), good);
+    EXPECT_EQ(console->spnEndRow->value(), 2);
+    EXPECT_EQ(console->tblSheet->rowCount(), 2);
+    EXPECT_EQ(console->tblSheet->item(1, 1)->text(), "one");
 }
 
 TEST_F(SysQueryTest, SetDatabaseTakesOnlyTheCompanyListsDatabases)

@@ -89,6 +89,13 @@ void DHLApiClient::Fetch(const QString& trackingNo)
     QNetworkReply* reply = network_->get(request);
     reply_ = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+    // A tracking answer is a few kilobytes: one that grows past the limit is dropped, not held.
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        if (received <= MaxAnswerBytes && total <= MaxAnswerBytes)
+            return;
+        Abort();
+        emit Failed(QStringLiteral("The carrier's answer is larger than %1 MB.").arg(MaxAnswerBytes / (1024 * 1024)));
+    });
 }
 
 void DHLApiClient::finished(QNetworkReply* reply)

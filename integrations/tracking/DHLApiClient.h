@@ -32,6 +32,8 @@ class DHLApiClient : public QObject
 public:
     // A request that has not finished by then fails.
     static constexpr int TimeoutMs = 30000;
+    // An answer larger than this fails the request.
+    static constexpr qint64 MaxAnswerBytes = 32 * 1024 * 1024;
 
     explicit DHLApiClient(DHLApiSettings settings, QObject* parent = nullptr);
     // Aborts a request still running; its signals are not sent.

@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
+
 std::optional<QJsonValue> FindJsonValue(const QJsonValue& root, const QString& path)
 {
     static const QRegularExpression step(QStringLiteral(R"(^([^\[\]]*)((?:\[\d+\])*)$)"));
@@ -57,9 +60,17 @@ double JsonNumber(const QJsonValue& value, const QString& path)
         return value.toDouble();
     bool isNumber = false;
     const double number = value.isString() ? QLocale::c().toDouble(value.toString().trimmed(), &isNumber) : 0;
-    if (!isNumber)
+    if (!isNumber || !std::isfinite(number))
         throw EZnException(QStringLiteral("The value at \"%1\" is not a number.").arg(path));
     return number;
+}
+
+int JsonCount(const QJsonValue& value, const QString& path)
+{
+    const double number = JsonNumber(value, path);
+    if (number < 0 || number > std::numeric_limits<int>::max() || number != std::floor(number))
+        throw EZnException(QStringLiteral("The value at \"%1\" is not a count.").arg(path));
+    return int(number);
 }
 
 QDateTime IsoDateTime(const QString& text)

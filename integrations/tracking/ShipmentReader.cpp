@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -31,6 +32,7 @@ public:
     QJsonValue at(const QString& path) const { return JsonValueAt(root_, full(path)); }
     QString text(const QString& path) const { return JsonText(at(path)); }
     double number(const QJsonValue& value, const QString& path) const { return JsonNumber(value, full(path)); }
+    int count(const QJsonValue& value, const QString& path) const { return JsonCount(value, full(path)); }
     // The event's place: the carrier may send its service area as one object or as a list.
     std::optional<QJsonValue> eventLocation() const
     {
@@ -180,11 +182,13 @@ std::unique_ptr<TShipments> ReadShipment(const QString& json)
     }
     if (const auto unit = in.find(QStringLiteral("unitOfMeasurements")))
         shipment->setUnitOfMeasurements(JsonText(*unit));
-    // A reference that is no amount declares no value (0).
-    if (const auto value = in.find(QStringLiteral("shipperReferences[0].value")))
-        shipment->setValue(QLocale::c().toDouble(JsonText(*value).trimmed()));
+    // A reference that is no amount (nor a finite number) declares no value (0).
+    if (const auto value = in.find(QStringLiteral("shipperReferences[0].value"))) {
+        const double amount = QLocale::c().toDouble(JsonText(*value).trimmed());
+        shipment->setValue(std::isfinite(amount) ? amount : 0);
+    }
     if (const auto pieces = in.find(QStringLiteral("numberOfPieces")))
-        shipment->setNumberOfPieces(int(in.number(*pieces, QStringLiteral("numberOfPieces"))));
+        shipment->setNumberOfPieces(in.count(*pieces, QStringLiteral("numberOfPieces")));
     readPiece(in, shipment->pieces());
     readEvent(in, shipment->events());
     return shipment;

@@ -60,7 +60,7 @@ struct IniText
 
 // The byte order mark decides the encoding; without one a text that is valid UTF-8 is UTF-8, any
 // other is Latin-1, as editors save it. Whatever cannot be decoded and encoded back to the very
-// same bytes is read as Latin-1, which keeps every byte.
+// same bytes is read as Latin-1, which keeps every byte after the mark.
 IniText readIni(const QString& path)
 {
     IniText ini;
@@ -83,6 +83,10 @@ IniText readIni(const QString& path)
     const QByteArray body = bytes.mid(ini.byteOrderMark.size());
     QString text = decode(body, ini.encoding);
     if (encode(text, ini.encoding) != body) {
+        // A UTF-16 mark over a body that is not UTF-16 goes: kept before Latin-1 lines, the file
+        // would read as UTF-16 again as soon as its length turned even, every setting lost.
+        if (ini.encoding != Encoding::Utf8)
+            ini.byteOrderMark.clear();
         ini.encoding = Encoding::Latin1;
         text = decode(body, Encoding::Latin1);
     }

@@ -5,6 +5,8 @@
 // are comments. The file stays in its own encoding (UTF-8 or UTF-16 after a byte order mark,
 // otherwise UTF-8 when it is valid UTF-8 and Latin-1 when not), and writing keeps every other
 // line byte for byte, line ends and byte order mark included; lines added take the file's line end.
+// A UTF-16 byte order mark whose body is not UTF-16 is dropped when the file is written, the body
+// kept in Latin-1, so that the file keeps reading in one encoding.
 #include <QString>
 
 namespace sys {

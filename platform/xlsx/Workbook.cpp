@@ -83,6 +83,8 @@ Workbook readWorkbook(const QString& path)
 
 QVariant dateFromSerial(double serial, bool date1904)
 {
+    if (!(serial >= 0 && serial <= kMaxDateSerial))
+        return {};
     // The 1900 system counts a 29 February 1900 that never was: serials before it are a day off.
     QDate epoch = date1904 ? QDate(1904, 1, 1) : (serial < 61 ? QDate(1899, 12, 31) : QDate(1899, 12, 30));
     const double days = std::floor(serial);
@@ -110,16 +112,19 @@ bool parseCellRef(const QString& ref, int& row, int& column)
         ++i;
     const int lettersStart = i;
     while (i < ref.size() && ref[i].isLetter()) {
-        col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        const char16_t letter = ref[i].toUpper().unicode();
+        if (i - lettersStart >= 3 || letter < 'A' || letter > 'Z')
+            return false;
+        col = col * 26 + (letter - 'A' + 1);
         ++i;
     }
-    if (i == lettersStart || i - lettersStart > 3)
+    if (i == lettersStart || col > kMaxColumns)
         return false;
     if (i < ref.size() && ref[i] == QLatin1Char('$'))
         ++i;
     bool ok = false;
     const int r = ref.mid(i).toInt(&ok);
-    if (!ok || r < 1)
+    if (!ok || r < 1 || r > kMaxRows)
         return false;
     row = r - 1;
     column = col - 1;

@@ -11,6 +11,15 @@
 
 namespace xlsx {
 
+// What a workbook read from outside may hold: the rows and columns of the file format (1 to
+// 1,048,576 and A to XFD), a number of cells that fits in memory, parts of a bounded size, and
+// date serials from 0 (30/12/1899) to 2,958,465 (31/12/9999). Beyond them the read is refused.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr qsizetype kMaxCells = 2000000;
+constexpr qint64 kMaxPartBytes = 64ll * 1024 * 1024;
+constexpr double kMaxDateSerial = 2958465;
+
 struct CellRange {
     int firstRow = 0;
     int firstColumn = 0;
@@ -47,12 +56,13 @@ struct Workbook {
 Workbook readWorkbook(const QString& path);
 
 // A serial day number of a workbook (days since 30/12/1899, or since 1/1/1904 for workbooks of
-// the 1904 date system) as a date, or a date and time when it has a fraction of a day.
+// the 1904 date system) as a date, or a date and time when it has a fraction of a day; null for
+// a serial outside 0 to kMaxDateSerial or not a number.
 QVariant dateFromSerial(double serial, bool date1904 = false);
 // The serial day number of a date or date and time, in the 1900 date system.
 double serialFromDate(const QDateTime& value);
 
-// "B12" -> (11, 1); false when the text is not a cell reference.
+// "B12" -> (11, 1); false when the text is not a cell reference inside the sheet's bounds.
 bool parseCellRef(const QString& ref, int& row, int& column);
 QString cellRef(int row, int column);
 

@@ -1,83 +1,112 @@
 #include "platform/xlsx/XlsReader.h"
 
-#include "platform/xlsx/XlsxParts.h"
+#include "platform/xlsx/XlsCellStream.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <freexl.h>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <stdexcept>
 
 namespace xlsx {
 
 namespace {
 
-void check(int rc, const QString& path, const char* step)
+constexpr int kReaderSeconds = 120;
+const char* const kReaderName = "zentu-xls-cells";
+
+[[noreturn]] void unreadable(const QString& path, const QString& why)
 {
-    if (rc != FREEXL_OK)
-        parts::fail(path, QStringLiteral("cannot read the workbook (%1, FreeXL error %2)").arg(QLatin1String(step)).arg(rc));
+    throw std::runtime_error(QStringLiteral("The workbook cannot be read: %1 (%2)").arg(path, why).toStdString());
 }
 
-QVariant valueOf(const FreeXL_CellValue& cell)
+// Beside the program when installed; where the build put it otherwise (the tests).
+QString readerProgram()
 {
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return static_cast<double>(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return cell.value.double_value;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT: {
-        const QString text = QString::fromUtf8(cell.value.text_value);
-        return text.isEmpty() ? QVariant() : QVariant(text);
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kReaderName);
+        if (QFileInfo(beside).isExecutable())
+            return beside;
     }
-    case FREEXL_CELL_DATE:
-        return QDate::fromString(QString::fromLatin1(cell.value.text_value), QStringLiteral("yyyy-MM-dd"));
-    case FREEXL_CELL_DATETIME: {
-        const QDateTime at = QDateTime::fromString(QString::fromLatin1(cell.value.text_value), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return at.time() == QTime(0, 0) ? QVariant(at.date()) : QVariant(at);
+    return QStringLiteral(ZENTU_XLS_CELLS);
+}
+
+// The reader's whole output, or a refusal when it ended badly, grew past the cells' share or ran
+// past its time.
+QByteArray runReader(const QString& path)
+{
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(readerProgram(), {path});
+    if (!process.waitForStarted())
+        unreadable(path, QStringLiteral("the reader %1 cannot be started: %2").arg(readerProgram(), process.errorString()));
+    const QDeadlineTimer deadline(kReaderSeconds * 1000);
+    QByteArray output;
+    const auto stop = [&](const QString& why) {
+        process.kill();
+        process.waitForFinished();
+        unreadable(path, why);
+    };
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardOutput();
+        if (output.size() > 4 * kMaxPartBytes)
+            stop(QStringLiteral("it holds more than %1 MB of cells").arg(4 * kMaxPartBytes / (1024 * 1024)));
+        if (deadline.hasExpired())
+            stop(QStringLiteral("reading took longer than %1 s").arg(kReaderSeconds));
     }
-    case FREEXL_CELL_TIME:
-        return QTime::fromString(QString::fromLatin1(cell.value.text_value), QStringLiteral("HH:mm:ss"));
-    default:
-        return {};
-    }
+    output += process.readAllStandardOutput();
+    if (process.exitStatus() == QProcess::CrashExit)
+        unreadable(path, QStringLiteral("the file is damaged"));
+    return output;
 }
 
 } // namespace
 
 Workbook readXls(const QString& path)
 {
-    struct Handle {
-        const void* h = nullptr;
-        ~Handle()
-        {
-            if (h)
-                freexl_close(h);  // FreeXL asks for a close even after a failed open
-        }
-    } guard;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &guard.h);
-    const void* handle = guard.h;
-    check(opened, path, "open");
-    unsigned int sheetCount = 0;
-    check(freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount), path, "sheets");
+    if (!QFileInfo(path).isReadable())
+        unreadable(path, QStringLiteral("the file cannot be opened"));
+    const QByteArray output = runReader(path);
+    QDataStream in(output);
+    in.setVersion(xlscells::kStreamVersion);
     Workbook book;
-    for (unsigned short index = 0; index < sheetCount; ++index) {
-        Sheet sheet;
-        const char* name = nullptr;
-        check(freexl_get_worksheet_name(handle, index, &name), path, "sheet name");
-        sheet.name = QString::fromUtf8(name);
-        check(freexl_select_active_worksheet(handle, index), path, "sheet");
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        check(freexl_worksheet_dimensions(handle, &rows, &columns), path, "dimensions");
-        for (unsigned int r = 0; r < rows; ++r)
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                check(freexl_get_cell_value(handle, r, c, &cell), path, "cell");
-                sheet.set(static_cast<int>(r), c, valueOf(cell));
-            }
-        book.sheets.push_back(std::move(sheet));
+    qsizetype cells = 0;
+    for (;;) {
+        quint8 tag = 0;
+        in >> tag;
+        if (in.status() != QDataStream::Ok)
+            unreadable(path, QStringLiteral("the file is damaged"));
+        switch (tag) {
+        case xlscells::SheetTag: {
+            Sheet sheet;
+            in >> sheet.name;
+            book.sheets.push_back(std::move(sheet));
+            break;
+        }
+        case xlscells::CellTag: {
+            qint32 row = -1;
+            qint32 column = -1;
+            QVariant value;
+            in >> row >> column >> value;
+            if (in.status() != QDataStream::Ok || book.sheets.empty() || row < 0 || row >= kMaxRows || column < 0 ||
+                column >= kMaxColumns || ++cells > kMaxCells)
+                unreadable(path, QStringLiteral("the file is damaged"));
+            book.sheets.back().set(row, column, value);
+            break;
+        }
+        case xlscells::EndTag:
+            return book;
+        case xlscells::RefusalTag: {
+            QString reason;
+            in >> reason;
+            unreadable(path, reason);
+        }
+        default:
+            unreadable(path, QStringLiteral("the file is damaged"));
+        }
     }
-    return book;
 }
 
 } // namespace xlsx

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <stdexcept>
 
 namespace xlsx {
@@ -20,9 +21,23 @@ struct SheetContext {
     const QStringList& strings;
     const QSet<int>& dates;
     bool date1904;
+    const QString& what;
+    qsizetype cells = 0;  // read so far in the whole workbook
 };
 
-QVariant cellValue(const QString& type, const QString& raw, bool hasRaw, int style, const SheetContext& ctx)
+[[noreturn]] void failCell(const SheetContext& ctx, const Sheet& sheet, int row, int column, const QString& why)
+{
+    fail(ctx.what, QStringLiteral("cell %1 of sheet %2 %3").arg(cellRef(row, column), sheet.name, why));
+}
+
+void countCell(SheetContext& ctx)
+{
+    if (++ctx.cells > kMaxCells)
+        fail(ctx.what, QStringLiteral("the workbook holds more than %1 cells").arg(kMaxCells));
+}
+
+QVariant cellValue(const QString& type, const QString& raw, bool hasRaw, int style, const SheetContext& ctx,
+                   const Sheet& sheet, int row, int column)
 {
     if (type == u"inlineStr")
         return raw.isEmpty() ? QVariant() : QVariant(raw);
@@ -49,12 +64,18 @@ QVariant cellValue(const QString& type, const QString& raw, bool hasRaw, int sty
     const double number = raw.toDouble(&ok);
     if (!ok)
         return raw;
-    if (ctx.dates.contains(style))
-        return dateFromSerial(number, ctx.date1904);
+    if (!std::isfinite(number))
+        failCell(ctx, sheet, row, column, QStringLiteral("holds %1, not a number").arg(raw));
+    if (ctx.dates.contains(style)) {
+        const QVariant date = dateFromSerial(number, ctx.date1904);
+        if (date.isNull())
+            failCell(ctx, sheet, row, column, QStringLiteral("holds the date serial %1, outside 0 to %2").arg(raw).arg(kMaxDateSerial));
+        return date;
+    }
     return number;
 }
 
-void readSheet(const QByteArray& data, Sheet& sheet, const SheetContext& ctx, const QString& what)
+void readSheet(const QByteArray& data, Sheet& sheet, SheetContext& ctx)
 {
     QXmlStreamReader xml(data);
     int row = -1;
@@ -63,14 +84,24 @@ void readSheet(const QByteArray& data, Sheet& sheet, const SheetContext& ctx, co
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"row") {
-            const int r = xml.attributes().value(QLatin1String("r")).toInt();
-            row = r > 0 ? r - 1 : row + 1;
+            const QStringView r = xml.attributes().value(QLatin1String("r"));
+            if (r.isEmpty()) {
+                ++row;
+            } else {
+                bool ok = false;
+                const qlonglong number = r.toLongLong(&ok);
+                if (!ok || number < 1 || number > kMaxRows)
+                    fail(ctx.what, QStringLiteral("the row %1 of sheet %2 is outside rows 1 to %3").arg(r.toString(), sheet.name).arg(kMaxRows));
+                row = int(number) - 1;
+            }
             column = -1;
         } else if (xml.name() == u"c") {
             const QXmlStreamAttributes attrs = xml.attributes();
-            int r = row, c = column + 1;
+            int r = std::max(row, 0), c = column + 1;
             if (const QString ref = attrs.value(QLatin1String("r")).toString(); !ref.isEmpty() && !parseCellRef(ref, r, c))
-                fail(what, QStringLiteral("bad cell reference %1 in sheet %2").arg(ref, sheet.name));
+                fail(ctx.what, QStringLiteral("bad cell reference %1 in sheet %2").arg(ref, sheet.name));
+            if (r >= kMaxRows || c >= kMaxColumns)
+                fail(ctx.what, QStringLiteral("a cell of sheet %1 lies past the last row or column").arg(sheet.name));
             row = r;
             column = c;
             const QString type = attrs.value(QLatin1String("t")).toString();
@@ -78,16 +109,21 @@ void readSheet(const QByteArray& data, Sheet& sheet, const SheetContext& ctx, co
             const CellContent content = readCellContent(xml);
             const QString& raw = content.hasInline ? content.inlineText : content.value;
             const bool hasRaw = content.hasInline || content.hasValue;
-            sheet.set(row, column, cellValue(type, raw, hasRaw, style, ctx));
+            const QVariant value = cellValue(type, raw, hasRaw, style, ctx, sheet, row, column);
+            if (!value.isNull())
+                countCell(ctx);
+            sheet.set(row, column, value);
         } else if (xml.name() == u"mergeCell") {
             const QStringList ends = xml.attributes().value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
             CellRange range;
             if (ends.size() == 2 && parseCellRef(ends[0], range.firstRow, range.firstColumn) &&
-                parseCellRef(ends[1], range.lastRow, range.lastColumn))
+                parseCellRef(ends[1], range.lastRow, range.lastColumn)) {
+                countCell(ctx);  // a merged range costs a look-up for every cell shown
                 sheet.merges.push_back(range);
+            }
         }
     }
-    checkXml(xml, what, QStringLiteral("sheet %1").arg(sheet.name));
+    checkXml(xml, ctx.what, QStringLiteral("sheet %1").arg(sheet.name));
 }
 
 } // namespace
@@ -144,7 +180,7 @@ Workbook readXlsxData(const QByteArray& data, const QString& what)
     const std::vector<SheetEntry> entries = sheetEntries(package, what, date1904);
     const QStringList strings = readSharedStrings(package.part(QStringLiteral("xl/sharedStrings.xml")), what);
     const QSet<int> dates = dateStyles(package.part(QStringLiteral("xl/styles.xml")), what);
-    const SheetContext ctx{strings, dates, date1904};
+    SheetContext ctx{strings, dates, date1904, what};
     Workbook book;
     for (const SheetEntry& entry : entries) {
         Sheet sheet;
@@ -152,7 +188,7 @@ Workbook readXlsxData(const QByteArray& data, const QString& what)
         const QByteArray* part = package.part(entry.part);
         if (!part)
             fail(what, QStringLiteral("the sheet %1 is missing").arg(entry.name));
-        readSheet(*part, sheet, ctx, what);
+        readSheet(*part, sheet, ctx);
         book.sheets.push_back(std::move(sheet));
     }
     return book;
@@ -163,6 +199,8 @@ Workbook readXlsx(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(path, file.errorString());
+    if (file.size() > kMaxPartBytes)
+        fail(path, QStringLiteral("the workbook is larger than %1 MB").arg(kMaxPartBytes / (1024 * 1024)));
     return readXlsxData(file.readAll(), path);
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 namespace xlsx {
@@ -109,10 +110,27 @@ bool filled(const QString& text, const QHash<QString, QVariant>& values, QVarian
     return any;
 }
 
+// A part's text decoded as its XML declaration says, the declaration then made to say UTF-8: the
+// part goes back out in UTF-8, which holds every value filled in.
+QString partText(const QByteArray& data, const QString& what)
+{
+    QXmlStreamReader xml(data);
+    xml.readNext();
+    const QString encoding = xml.documentEncoding().toString();
+    if (encoding.isEmpty() || encoding.compare(u"UTF-8", Qt::CaseInsensitive) == 0)
+        return QString::fromUtf8(data);
+    QStringDecoder decoder(encoding.toLatin1().constData());
+    if (!decoder.isValid())
+        fail(what, QStringLiteral("a part is in the unknown encoding %1").arg(encoding));
+    QString text = decoder.decode(data);
+    static const QRegularExpression declared(QStringLiteral(R"(^(\s*<\?xml\b[^>]*?\bencoding\s*=\s*)(["'])[^"']*\2)"));
+    return text.replace(declared, QStringLiteral("\\1\"UTF-8\""));
+}
+
 QByteArray fillSheet(const QByteArray& data, const QStringList& strings, const QHash<QString, QVariant>& values,
                      bool date1904, const QString& what, bool& changed)
 {
-    const QString text = QString::fromUtf8(data);
+    const QString text = partText(data, what);
     QXmlStreamReader xml(text);
     QString out;
     qsizetype copied = 0;
@@ -154,14 +172,14 @@ QByteArray fillSheet(const QByteArray& data, const QStringList& strings, const Q
 
 // Formulas of the template that read a filled cell hold the template's results; the workbook is
 // marked to be calculated again when it is opened.
-QByteArray recalculateOnLoad(const QByteArray& workbook)
+QByteArray recalculateOnLoad(const QByteArray& workbook, const QString& what)
 {
-    QString text = QString::fromUtf8(workbook);
+    QString text = partText(workbook, what);
     static const QRegularExpression calcPr(QStringLiteral("<((?:\\w+:)?)calcPr\\b([^>]*?)(/?)>"));
     const QRegularExpressionMatch m = calcPr.match(text);
     if (m.hasMatch()) {
         if (m.captured(2).contains(QStringLiteral("fullCalcOnLoad")))
-            return workbook;
+            return text.toUtf8();
         text.insert(m.capturedEnd(2), QStringLiteral(" fullCalcOnLoad=\"1\""));
         return text.toUtf8();
     }
@@ -176,7 +194,7 @@ QByteArray recalculateOnLoad(const QByteArray& workbook)
         prefix = a.captured(1).isEmpty() ? a.captured(2) : a.captured(1);
     }
     if (at < 0)
-        return workbook;
+        return text.toUtf8();
     text.insert(at, QStringLiteral("<%1calcPr fullCalcOnLoad=\"1\"/>").arg(prefix));
     return text.toUtf8();
 }
@@ -198,7 +216,7 @@ QByteArray fillTemplate(const QByteArray& templateXlsx, const QHash<QString, QVa
         if (const QByteArray* part = package.part(sheet.part))
             package.setPart(sheet.part, fillSheet(*part, strings, values, date1904, what, changed));
     if (changed)
-        package.setPart(QStringLiteral("xl/workbook.xml"), recalculateOnLoad(*package.part(QStringLiteral("xl/workbook.xml"))));
+        package.setPart(QStringLiteral("xl/workbook.xml"), recalculateOnLoad(*package.part(QStringLiteral("xl/workbook.xml")), what));
     QByteArray output;
     QBuffer out(&output);
     out.open(QIODevice::WriteOnly);

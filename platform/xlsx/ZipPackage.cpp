@@ -1,5 +1,6 @@
 #include "platform/xlsx/ZipPackage.h"
 
+#include "platform/xlsx/Workbook.h"
 #include "platform/xlsx/XlsxParts.h"
 
 #include <QIODevice>
@@ -10,6 +11,8 @@
 namespace xlsx {
 
 namespace {
+
+constexpr qint64 kMaxPackageBytes = 4 * kMaxPartBytes;
 
 // minizip's file functions over an open QIODevice (the opaque pointer).
 voidpf ZCALLBACK deviceOpen(voidpf opaque, const void*, int)
@@ -91,6 +94,7 @@ ZipPackage ZipPackage::read(QIODevice& device, const QString& what)
         ~Closer() { unzClose(zip); }
     } closer{zip};
     ZipPackage package;
+    qint64 total = 0;
     for (int rc = unzGoToFirstFile(zip); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(zip)) {
         if (rc != UNZ_OK)
             parts::fail(what, QStringLiteral("the list of parts is damaged"));
@@ -99,13 +103,25 @@ ZipPackage ZipPackage::read(QIODevice& device, const QString& what)
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
             parts::fail(what, QStringLiteral("the list of parts is damaged"));
         const QString partName = QString::fromUtf8(name);
+        const auto tooLarge = [&] {
+            parts::fail(what, QStringLiteral("the part %1 is larger than %2 MB").arg(partName).arg(kMaxPartBytes / (1024 * 1024)));
+        };
+        if (info.uncompressed_size > ZPOS64_T(kMaxPartBytes))
+            tooLarge();
+        total += qint64(info.uncompressed_size);
+        if (total > kMaxPackageBytes)
+            parts::fail(what, QStringLiteral("the parts hold more than %1 MB").arg(kMaxPackageBytes / (1024 * 1024)));
         if (unzOpenCurrentFile(zip) != UNZ_OK)
             parts::fail(what, QStringLiteral("cannot read the part %1").arg(partName));
         QByteArray data;
         char buffer[16384];
         int n = 0;
-        while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+        // The declared size is the file's word: the reading stops at the limit whatever it says.
+        while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
+            if (data.size() + n > kMaxPartBytes)
+                tooLarge();
             data.append(buffer, n);
+        }
         // Closing checks the part's checksum.
         if (unzCloseCurrentFile(zip) != UNZ_OK || n < 0)
             parts::fail(what, QStringLiteral("the part %1 is damaged").arg(partName));

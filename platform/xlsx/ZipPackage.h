@@ -2,7 +2,8 @@
 // The parts of a zip package (an ".xlsx" file) in their stored order, read and written with
 // minizip, the zip library the workbook writer (libxlsxwriter) already loads. (QuaZip carries
 // its own minizip under the same symbol names; in one process with libxlsxwriter the two
-// resolve to each other and the writer crashes.) Workbooks are small enough to hold in memory.
+// resolve to each other and the writer crashes.) Workbooks are small enough to hold in memory;
+// a part larger than kMaxPartBytes, or parts that together pass four times that, are refused.
 #include <QByteArray>
 #include <QString>
 #include <utility>

@@ -344,7 +344,10 @@ int TS_CustomerForm::ImportCustomers(const QString& fileName)
         return 0;
     const xlsx::Sheet& sheet = book.sheets.front();
     QHash<QString, int> columnOf;
-    for (int column = 0; column < sheet.columnCount(); ++column)
+    // Counted once: each count walks every cell of the sheet.
+    const int columnCount = sheet.columnCount();
+    const int rowCount = sheet.rowCount();
+    for (int column = 0; column < columnCount; ++column)
         columnOf.insert(sheet.value(0, column).toString().trimmed().toUpper(), column);
     if (!columnOf.contains(QStringLiteral("CUSTNAME")))
         throw EZnException(QStringLiteral("The workbook has no CUSTNAME column."));
@@ -357,7 +360,7 @@ int TS_CustomerForm::ImportCustomers(const QString& fileName)
         if (columnOf.contains(field.toUpper()))
             fields << field;
     int appended = 0;
-    for (int row = 1; row < sheet.rowCount(); ++row) {
+    for (int row = 1; row < rowCount; ++row) {
         const QString name = sheet.value(row, columnOf.value(QStringLiteral("CUSTNAME"))).toString().trimmed();
         if (name.isEmpty() || names.contains(name))
             continue;

@@ -101,6 +101,10 @@ TEST(CurrencyConvertorTest, EveryFailureOfTheServiceIsRaised)
         {"SOAP fault", "500 Internal Server Error", fault, false, "refused: Rate not available"},
         {"not a number", "200 OK", "<r><ConversionRateResult>n/a</ConversionRateResult></r>", false, "no rate"},
         {"no result", "200 OK", "<r/>", false, "no rate"},
+        {"infinite rate", "200 OK", "<r><ConversionRateResult>inf</ConversionRateResult></r>", false, "no rate"},
+        {"nan", "200 OK", "<r><ConversionRateResult> nan </ConversionRateResult></r>", false, "no rate"},
+        {"rate past the double's range", "200 OK", "<r><ConversionRateResult>1e999</ConversionRateResult></r>", false, "no rate"},
+        {"cut off after the rate", "200 OK", "<r><ConversionRateResult>3.6725</ConversionRateResult></r", false, "damaged"},
         {"HTTP refusal", "404 Not Found", "<html>gone</html>", false, "HTTP 404"},
         {"no answer in time", "200 OK", "", true, "did not answer in time"},
     };
@@ -210,6 +214,10 @@ TEST_F(CurrencyServiceScreenTest, TodaysRateComesFromTheServiceAndNothingIsTaken
     service.answer.body = "<html/>";
     EXPECT_EQ(click(screen->btnUpdateSelected),
               QStringList{"Cannot connect to webservice to get currency rate!\nPlease enter rates manually."});
+    service.answerRate(QStringLiteral("inf"));
+    EXPECT_EQ(click(screen->btnUpdateSelected),
+              QStringList{"Cannot connect to webservice to get currency rate!\nPlease enter rates manually."});
+    EXPECT_DOUBLE_EQ(sets.cdsCurrency.FieldByName("CONV_FACTOR").AsFloat(), 3.6725) << "no infinite rate taken";
 }
 
 TEST_F(CurrencyServiceScreenTest, UpdateAllStopsAtTheFirstCurrencyTheServiceDoesNotOffer)

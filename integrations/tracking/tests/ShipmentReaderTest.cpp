@@ -162,6 +162,38 @@ TEST(ShipmentReader, AValueTheCarrierMustSendFailsTheReadingWhenMissing)
               "The response has no value at \"shipments[0].shipmentTrackingNumber\".");
 }
 
+TEST(ShipmentReader, NumbersThatAreNotFiniteOrCountsThatAreNotWholeAreRefusedByTheirPath)
+{
+    struct Case {
+        const char* member;
+        QJsonValue value;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"numberOfPieces", 1e10, "The value at \"shipments[0].numberOfPieces\" is not a count."},
+        {"numberOfPieces", -1, "The value at \"shipments[0].numberOfPieces\" is not a count."},
+        {"numberOfPieces", 2.5, "The value at \"shipments[0].numberOfPieces\" is not a count."},
+        {"numberOfPieces", "inf", "The value at \"shipments[0].numberOfPieces\" is not a number."},
+        {"totalWeight", "inf", "The value at \"shipments[0].totalWeight\" is not a number."},
+        {"totalWeight", "-nan", "The value at \"shipments[0].totalWeight\" is not a number."},
+    };
+    for (const Case& c : cases) {
+        const QString json = changed([&](QJsonObject& s) { s[c.member] = c.value; });
+        EXPECT_EQ(thrownBy([&] { ReadShipment(json); }), c.refusal) << c.member;
+    }
+    const QString infinitePiece = changed([](QJsonObject& s) {
+        QJsonArray pieces = s["pieces"].toArray();
+        QJsonObject piece = pieces[0].toObject();
+        piece["weight"] = "Infinity";
+        pieces[0] = piece;
+        s["pieces"] = pieces;
+    });
+    EXPECT_EQ(thrownBy([&] { ReadShipment(infinitePiece); }), "The value at \"shipments[0].pieces[0].weight\" is not a number.");
+    // The most pieces an int holds still reads; a declared value that is no finite amount is none.
+    EXPECT_EQ(ReadShipment(changed([](QJsonObject& s) { s["numberOfPieces"] = 2147483647.0; }))->numberOfPieces(), 2147483647);
+    EXPECT_DOUBLE_EQ(ReadShipment(textOf(testkit::CarrierShipment{.value = "inf"}.json()))->value(), 0);
+}
+
 TEST(ShipmentReader, TextThatIsNoJsonObjectGivesAnEmptyRecordAndNothingToApply)
 {
     for (const QString text : {"", "[1, 2]", "<html>Bad gateway</html>", "{\"shipments\": []}\nError: broken"}) {

@@ -159,6 +159,18 @@ TEST_F(TrackingWindowTest, ARefusalIsShownAsReceivedFollowedByTheReadingsError)
     EXPECT_EQ(response(*window).count('\n'), 0);
 }
 
+TEST_F(TrackingWindowTest, AnAnswerPastTheSizeLimitIsDroppedWithItsReason)
+{
+    const auto window = fetched();
+    carrier.setAnswer({.status = "200 OK", .contentType = "application/json",
+                       .body = QByteArray(DHLApiClient::MaxAnswerBytes + 1, ' ')});
+    window->btnExecuteClick();
+    ASSERT_TRUE(testkit::CarrierFake::waitForAnswer(*window));
+    EXPECT_EQ(response(*window), "Error: The carrier's answer is larger than 32 MB.");
+    EXPECT_EQ(window->fdmShipment.RecordCount(), 0);
+    EXPECT_EQ(window->ReceivedShipment(), nullptr);
+}
+
 TEST_F(TrackingWindowTest, OnlyTheDatabaseAdministratorReachesTheResultAndTheResponse)
 {
     const QString signedIn = gvUserID;

@@ -110,6 +110,10 @@ TEST_F(IniFileInput, TheFileKeepsItsEncodingAndItsOtherLinesByteForByte)
          "\xc3\xa9"},
         // bare CR line ends, and a byte order mark that the rest does not live up to
         {"\xef\xbb\xbf[Settings]\rCompany=\xe9\r", "Settings", "x", "\xef\xbb\xbf[Settings]\rCompany=\xe9\rKey=x\r", "\xc3\xa9"},
+        // a UTF-16 mark over Latin-1 lines (of an odd length, so no UTF-16): the mark goes, and
+        // the lines written after them cannot turn the file into UTF-16 by making it even
+        {"\xff\xfe[S]\r\nCompany=\xe9x\r\n", "S", "xy", "[S]\r\nCompany=\xe9x\r\nKey=xy\r\n", "\xc3\xa9x"},
+        {"\xfe\xff[S]\nCompany=\xe9\r\n", "S", "x", "[S]\nCompany=\xe9\r\nKey=x\n", "\xc3\xa9"},
     };
     for (const Case& c : cases) {
         put(c.before);
@@ -117,6 +121,10 @@ TEST_F(IniFileInput, TheFileKeepsItsEncodingAndItsOtherLinesByteForByte)
         EXPECT_EQ(ini.readString(section, "Company"), QString::fromUtf8(c.read)) << c.before.toHex().constData();
         ini.writeString(section, "Key", QString::fromUtf8(c.value));
         EXPECT_EQ(bytes().toHex(), c.after.toHex());
+        EXPECT_EQ(ini.readString(section, "Key"), QString::fromUtf8(c.value));
+        // A second value, whatever the length turns to, leaves both readable.
+        ini.writeString(section, "Other", "1");
+        EXPECT_EQ(ini.readString(section, "Company"), QString::fromUtf8(c.read));
         EXPECT_EQ(ini.readString(section, "Key"), QString::fromUtf8(c.value));
     }
 

@@ -6,6 +6,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldPanel.h"
+#include "platform/ui/GridExport.h"
+#include "platform/xlsx/ZipPackage.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/core/S_LkpDataModule.h"
 #include "shipping/masters/S_Charge.h"
@@ -251,6 +253,42 @@ TEST_F(CustomerChargeScreensTest, ExportThenImportAddsOnlyNewNames)
     click(screen->btnEdit);
     EXPECT_TRUE(click(screen->btnSave).isEmpty());
     EXPECT_EQ(value("select count(*) from S_SHIPCUSTOMER where CUSTNAME = 'FIRST'").toInt(), 1);
+}
+
+TEST_F(CustomerChargeScreensTest, AWorkbookWithARowPastTheSheetsEndIsRefusedAndAddsNothing)
+{
+    auto* screen = open<TS_CustomerForm>(101);
+    ASSERT_NE(screen, nullptr);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("far.xlsx");
+    ui::GridRows rows;
+    rows.columns = {{"CUSTNAME", "CUSTNAME"}};
+    ui::GridRow row;
+    row.cells = {{"FAR AWAY", "FAR AWAY", false}};
+    rows.rows = {row};
+    ui::writeGridXlsx(rows, file);
+    // The name's row moved to row 2,000,000,000 of a file still a few hundred bytes long.
+    QFile packed(file);
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    xlsx::ZipPackage package = xlsx::ZipPackage::read(packed, file);
+    packed.close();
+    const QString part = "xl/worksheets/sheet1.xml";
+    ASSERT_NE(package.part(part), nullptr);
+    QByteArray sheet = *package.part(part);
+    ASSERT_TRUE(sheet.contains("r=\"A2\""));
+    package.setPart(part, sheet.replace("r=\"2\"", "r=\"2000000000\"").replace("r=\"A2\"", "r=\"A2000000000\""));
+    ASSERT_TRUE(packed.open(QIODevice::WriteOnly));
+    package.write(packed, file);
+    packed.close();
+
+    const int before = dmShipping().cdsCustomer.RecordCount();
+    try {
+        screen->ImportCustomers(file);
+        ADD_FAILURE() << "the workbook was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString(e.what()).contains("the row 2000000000 of sheet")) << e.what();
+    }
+    EXPECT_EQ(dmShipping().cdsCustomer.RecordCount(), before);
 }
 
 TEST_F(CustomerChargeScreensTest, NewChargeDefaultsAndRatesStartOnTheRouteBefore)
