@@ -91,22 +91,23 @@ company::UpgradeOutcome UpgradeCompanyIfDue(const QString& programVersion)
     return outcome;
 }
 
-void OpenCompanyPeriod(TLoginDataMod& login)
+OpenPeriod ReadOpenPeriod(const QString& companyCode, const QString& baseCurrency, int finYrCode)
 {
-    ClientDataSet& company = login.cdsCompany;
-    ClientDataSet& year = login.cdsFinYr;
-    company.Close();
-    company.Open();
-    const auto yearValue = [&year](const char* column) { return year.FieldByName(QLatin1String(column)).AsInteger(); };
+    QSqlQuery year = platform::db::execute(
+        AccountsConnection(), QStringLiteral("SELECT PERIODS, START_MONTH, START_YEAR, END_MONTH, END_YEAR FROM FINYEAR "
+                                             "WHERE FIN_YR_CODE = ?"),
+        {finYrCode});
+    if (!year.next())
+        throw InitError(QStringLiteral("Cannot Locate Period"));
     OpenPeriod period;
-    period.companyCode = company.FieldByName(QStringLiteral("COMPANY_CODE")).AsString().trimmed();
-    period.finYrCode = yearValue("FIN_YR_CODE");
-    period.periods = yearValue("PERIODS");
-    period.startMonth = yearValue("START_MONTH");
-    period.startYear = yearValue("START_YEAR");
-    period.endMonth = yearValue("END_MONTH");
-    period.endYear = yearValue("END_YEAR");
-    period.baseCurrency = company.FieldByName(QStringLiteral("BC_CODE")).AsString().trimmed();
+    period.companyCode = companyCode;
+    period.finYrCode = finYrCode;
+    period.periods = year.value(0).toInt();
+    period.startMonth = year.value(1).toInt();
+    period.startYear = year.value(2).toInt();
+    period.endMonth = year.value(3).toInt();
+    period.endYear = year.value(4).toInt();
+    period.baseCurrency = baseCurrency;
     period.trStDate = QDate(period.startYear, period.startMonth, 1);
     const QDate endMonth(period.endYear, period.endMonth, 1);
     period.trEnDate = endMonth.addDays(endMonth.daysInMonth() - 1);
@@ -118,6 +119,18 @@ void OpenCompanyPeriod(TLoginDataMod& login)
     if (firstDay.isNull())
         throw InitError(QStringLiteral("Cannot Locate Period"));
     period.finYrStartDate = firstDay.toDate().toString(QtDateFormat(gvDateFormat));
+    return period;
+}
+
+void OpenCompanyPeriod(TLoginDataMod& login)
+{
+    ClientDataSet& company = login.cdsCompany;
+    company.Close();
+    company.Open();
+    const OpenPeriod period =
+        ReadOpenPeriod(company.FieldByName(QStringLiteral("COMPANY_CODE")).AsString().trimmed(),
+                       company.FieldByName(QStringLiteral("BC_CODE")).AsString().trimmed(),
+                       login.cdsFinYr.FieldByName(QStringLiteral("FIN_YR_CODE")).AsInteger());
 
     ReadCompanySwitches(CompanyRow());
     gvOpenPeriod = period;

@@ -31,6 +31,12 @@ int ChooseFinancialYear(const QList<int>& companyYears, const QString& chosenCom
 // connections are closed for it and opened again. Records nothing when a script failed.
 company::UpgradeOutcome UpgradeCompanyIfDue(const QString& programVersion);
 
+// The company and year as session state holds them: the year's FINYEAR row and the start of its
+// period 1, read on the accounts connection. Throws InitError "Cannot Locate Period" when the year
+// or its period 1 is missing.
+struct OpenPeriod;
+OpenPeriod ReadOpenPeriod(const QString& companyCode, const QString& baseCurrency, int finYrCode);
+
 // Copies the current company row and financial-year row of the login data module into session state
 // and remembers company and year for the user. Throws InitError "Cannot Locate Period" when the
 // year has no period 1.

@@ -9,12 +9,14 @@
 #include "app/shared/LoginDataMod.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
+#include "company/Consolidation.h"
 #include "company/ConsolidationForm.h"
 #include "platform/db/Connection.h"
 
 #include <QAction>
 #include <QMenu>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -25,6 +27,20 @@ const std::set<int> consolidatedForms{304, 317, 309, 323, 322, 601, 602, 603, 60
 
 // The rights question in force while the company is open; kept while the consolidation is.
 std::function<bool(int, const QString&)> companyRights;
+// The company's own year while the consolidation is open.
+std::optional<OpenPeriod> companyPeriod;
+
+// Every data module takes the company and year now open, as after a change of year.
+void followPeriod(const OpenPeriod& period)
+{
+    gvOpenPeriod = period;
+    gvFinYrCode = period.finYrCode;
+    if (LoginDataMod) {
+        LoginDataMod->cdsCompany.Close();
+        LoginDataMod->cdsCompany.Open();
+    }
+    NotifyOpenedPeriod(true);
+}
 
 void rebuildMenus(bool consolidated)
 {
@@ -46,6 +62,11 @@ void pointConnectionsAt(const platform::db::DatabaseName& database)
 void switchBack()
 {
     SetDatabase();
+    if (companyPeriod) {
+        const OpenPeriod period = *companyPeriod;
+        companyPeriod.reset();
+        followPeriod(period);
+    }
     if (companyRights) {
         dispatchServices().canViewForm = companyRights;
         companyRights = nullptr;
@@ -65,6 +86,10 @@ void switchToConsolidation(const platform::db::DatabaseName& consolidation)
         companyRights = services.canViewForm;
     try {
         pointConnectionsAt(consolidation);
+        if (!companyPeriod)
+            companyPeriod = gvOpenPeriod;
+        followPeriod(ReadOpenPeriod(QString::fromLatin1(company::ConsolidatedCompanyCode),
+                                    gvOpenPeriod.baseCurrency, 1));
         services.canViewForm = [allowed](int formNo, const QString& package) {
             return package == QLatin1String("AC") && allowed.count(formNo) > 0;
         };

@@ -157,6 +157,7 @@ private:
         execute(target_, QStringLiteral("DELETE FROM ACMASTER WHERE PARENT_CODE IN ('1201', '2101')"));
         execute(target_, QStringLiteral(
             "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'POSTING_TRIGGERS_OFF', NULL) FROM RDB$DATABASE"));
+        writeCompanyAndYear();
         struct Control { const char* code; const char* name; const char* parent; };
         for (const Control& control : {Control{ReceivablesControl, "ACCOUNTS RECEIVABLES", "1201"},
                                        Control{PayablesControl, "ACCOUNTS PAYABLES", "2101"}}) {
@@ -167,6 +168,28 @@ private:
                 "UPDATE OR INSERT INTO ACMASTER (AC_CODE, AC_NAME, PARENT_CODE, BILL_ALLOCATION, MAX_LIMIT, ACTIVEACC, "
                 "TAX_CODE) VALUES (?, ?, ?, 'Y', 'N', 1, 'N/A') MATCHING (AC_CODE)"), row);
         }
+    }
+
+    // The consolidation is a company of its own with one financial year, the session's, so that
+    // signing the program over to it finds its company, year and periods as in any company.
+    void writeCompanyAndYear()
+    {
+        for (const char* table : {"PERIODS", "FINYEAR", "COMPANY"})
+            execute(target_, QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        execute(target_, QStringLiteral("INSERT INTO COMPANY (COMPANY_CODE, COMPANY_NAME, BC_CODE, MULTIPLE_CURRENCY, "
+                                        "TAX_INCLUSIVE) VALUES (?, ?, ?, 'Y', 'N')"),
+                {QString::fromLatin1(ConsolidatedCompanyCode), QString::fromLatin1(ConsolidatedCompanyName),
+                 request_.baseCurrency});
+        const QDate first(request_.yearStart.year(), request_.yearStart.month(), 1);
+        int periods = 0;
+        for (QDate month = first; month <= request_.yearEnd; month = month.addMonths(1))
+            execute(target_, QStringLiteral("INSERT INTO PERIODS (FIN_YR_CODE, PERIOD, START_DATE, END_DATE, CLOSED) "
+                                            "VALUES (1, ?, ?, ?, 0)"),
+                    {++periods, midnight(month), midnight(month.addMonths(1).addDays(-1))});
+        const QDate last = first.addMonths(std::max(periods, 1) - 1);
+        execute(target_, QStringLiteral("INSERT INTO FINYEAR (FIN_YR_CODE, START_MONTH, START_YEAR, END_MONTH, END_YEAR, "
+                                        "PERIODS, STATUS) VALUES (1, ?, ?, ?, ?, ?, 'O')"),
+                {first.month(), first.year(), last.month(), last.year(), periods});
     }
 
     void copyCompany(const ConsolidatedCompany& company, const QSqlDatabase& source)

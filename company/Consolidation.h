@@ -20,6 +20,9 @@ namespace company {
 
 inline constexpr const char* ReceivablesControl = "12019999";
 inline constexpr const char* PayablesControl = "21019999";
+// The consolidation's own company row; its one financial year (code 1) is the session's.
+inline constexpr const char* ConsolidatedCompanyCode = "CXD";
+inline constexpr const char* ConsolidatedCompanyName = "Consolidated Company";
 
 struct ConsolidatedCompany
 {
@@ -58,7 +61,8 @@ QList<ConsolidatedCompany> listedCompanies(platform::db::ClientDataSet& list, co
 // Creates the consolidation database when it does not exist (through the company creation path:
 // any failed statement fails the run), then, in one transaction on it, removes the vouchers,
 // balances, open items, counters, parties, departments and party accounts of an earlier run,
-// writes the control accounts and adds every company. Nothing is written to the companies. Throws
+// writes its company row, financial year 1 with a period per month of the session's year and the
+// control accounts, and adds every company. Nothing is written to the companies. Throws
 // DbError; the consolidation database is then as it was before the run.
 void consolidate(const ConsolidationRequest& request);
 

@@ -95,7 +95,7 @@ void TDeskSets::OpenEvents()
     cdsResources.Open();
     if (QFileInfo::exists(HolidayFileName())) {
         try {
-            holidays = HolidaySet::load(HolidayFileName());
+            cxSchedulerHolidays1 = HolidaySet::load(HolidayFileName());
         } catch (const std::exception&) {
             // A damaged holiday file leaves the calendar without holidays; the events still open.
         }
@@ -104,11 +104,11 @@ void TDeskSets::OpenEvents()
 
 void TDeskSets::LoadHolidays()
 {
-    for (HolidayLocation& location : holidays.locations)
+    for (HolidayLocation& location : cxSchedulerHolidays1.locations)
         location.visible = false;
     const HolidaySet file = HolidaySet::load(HolidayFileName());
     for (const HolidayLocation& shown : file.locations) {
-        HolidayLocation* location = holidays.location(shown.name);
+        HolidayLocation* location = cxSchedulerHolidays1.location(shown.name);
         if (!location)
             continue;
         location->visible = true;

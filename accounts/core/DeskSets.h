@@ -19,7 +19,7 @@ public:
     platform::db::ClientDataSet cdsScheduler;  // SCHEDULER of the user (:userid) by ID
     platform::db::ClientDataSet cdsResources;  // RESOURCES by RESOURCEID
     platform::db::ClientDataSet cdsReminder;   // REMINDER created by the user (:user_id)
-    HolidaySet holidays;                       // the module's holiday calendar
+    HolidaySet cxSchedulerHolidays1;           // the module's holiday calendar
     int SchLastId = 0;                         // ID of the last event before an insert began
 
     // Opens the user's events (loading the holiday file when there is one; a damaged file is

@@ -63,6 +63,7 @@ TPeriodicJournalSets::TPeriodicJournalSets(TdmAccounts& module) : dm_(module)
     ClientDataSet& n = cdsPJAddlNarrTrans;
     defineNarrations(n, QStringLiteral("PJADNARR"), h, [this](ClientDataSet& ds) { cdsPJAddlNarrTransBeforeDelete(ds); });
     dm_.KeepReconcileErrors(n);
+    setUpPostingList();
 }
 
 void TPeriodicJournalSets::Open()

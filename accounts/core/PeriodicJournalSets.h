@@ -25,6 +25,20 @@ public:
     // Opens the sets on the journals of the years up to the active one.
     void Open();
 
+    // The list the posting screen posts from (PeriodicJournalList.cpp): journals with postings
+    // remaining of the years up to parameter fin_yr_code and the type tran_type_id, by year and
+    // number, with the calculated nextpostingdate, the row's place slkey and the tick checkcol
+    // (1 = ticked, empty when opened). Writing the list back writes REMAINING and LASTPOSTEDON.
+    platform::db::ClientDataSet cdsPJHdrL;
+    platform::db::ClientDataSet cdsPJDetL;       // lines of the current cdsPJHdrL row by serial, acname
+    platform::db::ClientDataSet cdsPJAddlNarrL;  // PJADNARR of the current cdsPJHdrL row
+    // One row per line of the same journals for the printed list (parameters fin_yr_code and
+    // tran_type_id): date, number, narration, remaining, the line's account name, narration
+    // (NARRATION1), amount, side and the party's contact, by number, serial and date.
+    platform::db::ClientDataSet fdqPJList;
+    void OpenPostingList(int finYrCode, int tranTypeId);
+    void OpenPrintList(int finYrCode, int tranTypeId);
+
     void UpdatePJTotals();
     void CalcPJHdrBaseCurrAmount();
 
@@ -44,5 +58,7 @@ public:
     void cdsPJAddlNarrTransBeforeDelete(platform::db::ClientDataSet& dataSet);
 
 private:
+    void setUpPostingList();
+
     TdmAccounts& dm_;
 };

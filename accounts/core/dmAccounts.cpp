@@ -51,6 +51,7 @@ TdmAccounts::TdmAccounts(QObject* parent) : QObject(parent)
     cdsTerms.AddField(QStringLiteral("ENDOFMONTH")).OnChange = [this](Field& f) { cdsTermsENDOFMONTHChange(f); };
     setUpVoucherCounters();
     setUpVoucherLookups();
+    setUpListLookups();
     setUpVoucherHeader();
     setUpVoucherLines();
     setUpTaxPosting();
@@ -95,6 +96,8 @@ void TdmAccounts::SessionOpened(const SessionValues& values)
     if (!values.yearChanged)
         userId_ = values.userId;
     period_ = values.period;
+    TrStDate = period_.trStDate;
+    TrEnDate = period_.trEnDate;
     SetAC_BaseCurrencyDecimals(values.baseCurrencyDecimals);
     // What was remembered belongs to the company or year that was open before. The currency
     // list opens with the session: amounts in words and formats read it from the first print.
@@ -102,7 +105,7 @@ void TdmAccounts::SessionOpened(const SessionValues& values)
     cdsCurrencyL.Close();
     cdsCurrencyL.Open();
     columns_.clear();
-    for (ClientDataSet* lookup : {&cdsAcmasterL, &cdsTaxL, &cdsDefAcMasL, &cdsCCentreL, &fdqJobDeptL})
+    for (ClientDataSet* lookup : sessionLookups())
         lookup->Close();
     SetFormDisplayFormats(*this);
 }
@@ -111,6 +114,8 @@ void TdmAccounts::SetAC_BaseCurrencyDecimals(int value)
 {
     baseCurrencyDecimals_ = value;
     baseAmountFormat_ = GetPlainFormat(value);
+    gvBaseAmountFormat = baseAmountFormat_;
+    gvAmountFormat = baseAmountFormat_;
 }
 
 void TdmAccounts::cdsACRaiseErrorMessage(ClientDataSet&, const platform::db::ReconcileError& error,

@@ -63,6 +63,11 @@ public:
     // The voucher type and transaction type of the screen being opened.
     int AC_ActiveTranCode = 0;
     QString AC_ActiveTranType;
+    void SetAC_ActiveTranCode(int tranCode) { AC_ActiveTranCode = tranCode; }
+    void SetAC_ActiveTranType(const QString& tranType) { AC_ActiveTranType = tranType; }
+    // The working date range of the open year, as AC_TrStDate and AC_TrEnDate give it.
+    QDate TrStDate;
+    QDate TrEnDate;
     // The database's text of the last refused row of a set bound to cdsACRaiseErrorMessage.
     QString AC_ErrorMessage() const { return errorMessage_; }
     void SetAC_ErrorMessage(const QString& value) { errorMessage_ = value; }
@@ -84,6 +89,24 @@ public:
     platform::db::ClientDataSet cdsCurrencyL;  // CURRENCY by code
     platform::db::ClientDataSet cdsTagsL;
     platform::db::ClientDataSet cdsTermsL;
+    // Lists the voucher, ledger and report screens share (AccountsLookups.cpp). Each is one
+    // query, opened when first needed and closed when another company or year opens.
+    platform::db::ClientDataSet cdsAcLevel3L;   // ACLEVEL3 by code
+    platform::db::ClientDataSet cdsAcmasterL1;  // accounts of receivable and payable groups by code
+    platform::db::ClientDataSet cdsCashBankL;   // active accounts of cash and bank groups by code
+    platform::db::ClientDataSet cdsAssetL;      // ASSET rows with their account's name
+    platform::db::ClientDataSet cdsBudgetL;     // BUDGET by AC_CODE, CYEAR, CMONTH
+    platform::db::ClientDataSet cdsFinYrL;      // FINYEAR by FIN_YR_CODE
+    platform::db::ClientDataSet cdsPDHeadL;     // PDHEAD of the open year by type and number
+    platform::db::ClientDataSet cdsPDDetL;      // PDDET of the current cdsPDHeadL row
+    // The spreadsheet exchange table: whoever fills it declares its fields first and calls
+    // CreateDataSet; it checks no required field and writes nowhere.
+    platform::db::ClientDataSet MemTable;
+    // Free queries on the accounts connection: the caller sets the statement and its
+    // parameters, opens, reads and closes. Statements that change rows go through the shared
+    // one-statement procedures instead, which bind their values the same way.
+    platform::db::ClientDataSet qryGen;
+    platform::db::ClientDataSet qryTran;
 
     // Writes the pending changes of a master set in one transaction on its connection. A row the
     // database refuses rolls the whole save back, every change stays pending and the database's
@@ -328,6 +351,9 @@ public:
     QString PrevHAcCode;
     QString PrevDAcCode;
     QString TrandetAcCode;
+    void SetPrevHAcCode(const QString& acCode) { PrevHAcCode = acCode; }
+    void SetPrevDAcCode(const QString& acCode) { PrevDAcCode = acCode; }
+    void SetTrandetAcCode(const QString& acCode) { TrandetAcCode = acCode; }
     QString PrevAcCode;
     QString PrevTranDetDrCr;
     QString PrevJobNo;
@@ -406,6 +432,9 @@ private:
     void setUpVoucherHeader();
     void setUpVoucherLines();
     void setUpVoucherLookups();
+    void setUpListLookups();
+    // The lookups whose rows belong to the company and year that are open.
+    std::vector<platform::db::ClientDataSet*> sessionLookups();
     void setUpTaxPosting();
     // Voucher-rule checks shared by header and lines.
     void checkBankNotReconciled(const QString& acCode, const QDate& date);

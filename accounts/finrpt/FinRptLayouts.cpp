@@ -127,6 +127,7 @@ std::unique_ptr<ReportLayout> voucherLinesLayout()
     rightAligned(field(layout->detail, QStringLiteral("LineDebit"), lines, "DEBITAMOUNT", 130, 0.5, 28));
     rightAligned(field(layout->detail, QStringLiteral("LineCredit"), lines, "CREDITAMOUNT", 160, 0.5, 30));
     voucherSubLines(layout->detail, 6);
+    voucherLineAllocations(layout->detail, 6.1);
     layout->summary.heightMm = 7;
     label(layout->summary, QStringLiteral("LinesTotalCaption"), QStringLiteral("Total"), 93, 1, 30).font.setBold(true);
     total(layout->summary, QStringLiteral("LinesDebitTotal"), lines, "DEBITAMOUNT", {}, 130, 1, 28);

@@ -80,6 +80,21 @@ std::unique_ptr<ReportLayout> subLinesLayout()
     return layout;
 }
 
+std::unique_ptr<ReportLayout> lineAllocationsLayout()
+{
+    const QString pipe = QStringLiteral("BillAlloVchLPipeline");
+    auto layout = newLayout(QStringLiteral("TypeALineAllocations"), pipe);
+    layout->detail.heightMm = 5;
+    label(layout->detail, QStringLiteral("AllocCaption"), QStringLiteral("Against"), 0, 0, 14);
+    field(layout->detail, QStringLiteral("AllocTranAbbrev"), pipe, "TRAN_ABBREV", 15, 0, 10);
+    field(layout->detail, QStringLiteral("AllocVoucherNo"), pipe, "VOUCHER_NO", 26, 0, 16);
+    field(layout->detail, QStringLiteral("AllocVoucherDate"), pipe, "VOUCHER_DATE", 43, 0, 20).displayFormat =
+        QStringLiteral("dd/mm/yyyy");
+    field(layout->detail, QStringLiteral("AllocRefDocNo"), pipe, "REF_DOC_NO", 64, 0, 22);
+    amountText(field(layout->detail, QStringLiteral("AllocAmount"), pipe, "SAMOUNT", 80, 0, 16));
+    return layout;
+}
+
 } // namespace
 
 namespace finrpt {
@@ -88,6 +103,13 @@ void voucherSubLines(ReportBand& lineBand, double top)
 {
     auto& subLines = lineBand.add<SubReportComponent>(QStringLiteral("SubLinesSubReport"), QRectF(32, top, 96, 0));
     subLines.layout = subLinesLayout();
+}
+
+void voucherLineAllocations(ReportBand& lineBand, double top)
+{
+    auto& allocations =
+        lineBand.add<SubReportComponent>(QStringLiteral("AllocationsSubReport"), QRectF(32, top, 96, 0));
+    allocations.layout = lineAllocationsLayout();
 }
 
 void discountRegion(ReportBand& totalsBand, double top)

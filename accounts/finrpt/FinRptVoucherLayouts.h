@@ -27,6 +27,8 @@ namespace finrpt {
 // Parts of the account voucher: the sub-lines under each line, the discount above the totals,
 // and the footers of the pages before the last and of the last with the signatures.
 void voucherSubLines(report::ReportBand& lineBand, double top);
+// The bills a line settled, one row each under the line: voucher, date, reference and amount.
+void voucherLineAllocations(report::ReportBand& lineBand, double top);
 void discountRegion(report::ReportBand& totalsBand, double top);
 void voucherFooterRegions(report::ReportLayout& voucher, double width);
 // A layout of the name over the pipeline.

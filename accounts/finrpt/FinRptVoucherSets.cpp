@@ -128,6 +128,14 @@ void TdmFinRpt::closeVoucherDetailSets()
         CloseDataSet(*set);
 }
 
+report::DataPipeline* TdmFinRpt::CompPipeline()
+{
+    if (!LoginDataMod)
+        return nullptr;
+    TdmAccounts::OpenWhenClosed(LoginDataMod->cdsCompany);
+    return &LoginDataMod->plCompany;
+}
+
 void TdmFinRpt::bindSharedPipelines(report::Report& report, const QString& branchCode)
 {
     CloseDataSet(cdsFinYearVchL);
@@ -136,13 +144,11 @@ void TdmFinRpt::bindSharedPipelines(report::Report& report, const QString& branc
     CloseDataSet(cdsBranchVchL);
     cdsBranchVchL.SetParam(QStringLiteral("BRANCH_CODE"), branchCode);
     cdsBranchVchL.Open();
+    report.setPipeline(QStringLiteral("CompPipeline"), CompPipeline());
     if (!LoginDataMod) {
-        report.setPipeline(QStringLiteral("CompPipeline"), nullptr);
         report.setPipeline(QStringLiteral("SignatoriesPipeline"), nullptr);
         return;
     }
-    TdmAccounts::OpenWhenClosed(LoginDataMod->cdsCompany);
-    report.setPipeline(QStringLiteral("CompPipeline"), &LoginDataMod->plCompany);
     // The signed-in user's row, which the sign-in opened.
     if (!signatoriesPipeline_ || signatoriesOwner_ != LoginDataMod) {
         signatoriesPipeline_ = std::make_unique<report::ClientDataSetPipeline>(LoginDataMod->cdsSignatories);

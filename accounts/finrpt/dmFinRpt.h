@@ -41,6 +41,10 @@ public:
     explicit TdmFinRpt(QObject* parent = nullptr);
     ~TdmFinRpt() override;
 
+    // The open company's row for the report layouts (its COMPANY_LOGO among the fields), opened
+    // when closed; none before a sign-in made the login module.
+    report::DataPipeline* CompPipeline();
+
     // --- Settings of the next print (kept from one print to the next) ---------------------------
     bool PrintCompDet() const { return printCompDet_; }
     bool PrintFinYr() const { return printFinYr_; }

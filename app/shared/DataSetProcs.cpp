@@ -2,6 +2,9 @@
 
 #include "app/shared/SessionConnections.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/money/Money.h"
+
+#include <stdexcept>
 
 using platform::db::ClientDataSet;
 using platform::db::Field;
@@ -33,6 +36,24 @@ double SumFloatField(const Field& field)
     for (int row = 0; row < dataSet.ViewCount(); ++row)
         sum += dataSet.ValueAt(row, field).toDouble();
     return sum;
+}
+
+Money SumOfField(Field& field)
+{
+    ClientDataSet& dataSet = field.DataSet();
+    Money total;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+        if (field.IsNull())
+            continue;
+        bool ok = false;
+        const double value = field.Value().toDouble(&ok);
+        if (!ok)
+            throw std::invalid_argument(QStringLiteral("'%1' is not a valid number in the field %2.")
+                                            .arg(field.AsString(), field.FieldName())
+                                            .toStdString());
+        total += Money::fromDouble(value);
+    }
+    return total;
 }
 
 bool FieldExists(const ClientDataSet& dataSet, const QString& fieldName)

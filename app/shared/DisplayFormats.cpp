@@ -27,6 +27,9 @@ QString unsignedNegative(const QString& positive)
 
 } // namespace
 
+QString gvBaseAmountFormat;
+QString gvAmountFormat;
+
 QString GetPlainFormat(int decimals)
 {
     return within(decimals, 0, 6) ? digits(QStringLiteral("0"), decimals) : QString();

@@ -5,6 +5,11 @@
 // "no format" for a count of decimals that a family does not know.
 #include <QString>
 
+// The plain format of the base currency's decimals, which screens give their base amounts; the
+// accounting module sets both names whenever the base decimals are set.
+extern QString gvBaseAmountFormat;
+extern QString gvAmountFormat;
+
 QString GetPlainFormat(int decimals);      // 0..6: "0", "0.0" ... "0.000000"
 QString GetNegFormat(int decimals);        // 0..6: "0;(0)" ... "0.000000;(0.000000)"
 QString GetThousandsFormat(int decimals);  // 1..6: "#,0.0;(#,0.0)" ... "#,0.000000;(#,0.000000)"

@@ -8,7 +8,10 @@
 #include "company/CloudStorage.h"
 #include "company/RestoreForm.h"
 #include "company/RestoreRun.h"
+#include "platform/db/BackupService.h"
+#include "platform/db/Connection.h"
 #include "platform/db/CreateDatabase.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/ScratchDatabase.h"
@@ -338,6 +341,36 @@ TEST_F(BackupRestoreTest, RestoresThatMustNotHappenLeaveTheLiveDatabaseAndItsCon
     });
     SessionUpgradeToolSettings().openRestore();
     EXPECT_EQ(title, "Restore Database ");
+}
+
+TEST(RestoreRunTest, ADatabaseSomebodyElseHoldsIsNotReplacedUntilTheyLetGo)
+{
+    testkit::ScratchDatabase live;
+    const platform::db::DatabaseName name = platform::db::DatabaseName::embedded(live.path());
+    QSqlDatabase own = live.connection();
+    execute(own, "CREATE TABLE T (N INTEGER)");
+    execute(own, "INSERT INTO T VALUES (1)");
+    QTemporaryDir folder;
+    const QString backup = folder.filePath("T.FBK");
+    platform::db::backupDatabase(name, testkit::testCredentials(), backup);
+    execute(own, "INSERT INTO T VALUES (2)");
+    own.close();
+
+    {
+        platform::db::ScopedConnection other({name, testkit::testCredentials()}, "other");
+        try {
+            company::RestoreCompanyDatabase(backup, name, testkit::testCredentials());
+            ADD_FAILURE() << "the restore replaced a database in use";
+        } catch (const platform::db::DbError& error) {
+            EXPECT_TRUE(error.message().startsWith("The database cannot be restored while others are using it."))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(testkit::testCredentials().user.toUpper())) << error.message().toStdString();
+        }
+        EXPECT_EQ(selectValue(other.database(), "SELECT COUNT(*) FROM T").toInt(), 2);
+    }
+    company::RestoreCompanyDatabase(backup, name, testkit::testCredentials());
+    platform::db::ScopedConnection after({name, testkit::testCredentials()}, "after");
+    EXPECT_EQ(selectValue(after.database(), "SELECT COUNT(*) FROM T").toInt(), 1);
 }
 
 TEST(BackupRunTest, ADatabaseThatCannotBeBackedUpFailsTheRunAndAnEmptyCloudKeyNeverConnects)

@@ -1,7 +1,10 @@
 // The consolidation wizard through the program's Tools menu: two more companies beside the
 // signed-in one (one of them in a folder of its own, as the company list says), added up into the
 // consolidation database of the session's year, and the switch of the program to it and back.
+#include "accounts/core/dmAccounts.h"
 #include "app/MainForm.h"
+#include "app/shared/Globals.h"
+#include "app/shared/LoginDataMod.h"
 #include "app/shared/AppVersion.h"
 #include "app/shared/CompanyList.h"
 #include "app/shared/Globals.h"
@@ -239,6 +242,8 @@ TEST_F(ConsolidationTest, TheProgramSwitchesOnlyWhileNoOtherScreenIsOpen)
     ASSERT_TRUE(consolidate(*form, {"CA"}).isEmpty());
     const QString company = AccountsConnection().databaseName();
     const QString cx = form->consolidationDatabase().toString();
+    const int companyYear = gvFinYrCode;
+    const double companyBank = dmAccounts().GetCurrentBalance("12030003");
 
     session_.runAsUserAction([this] { session_.main().toolsAction("System Maintenance...")->trigger(); });
     ASSERT_EQ(session_.main().OpenScreenCount(), 2);
@@ -255,6 +260,20 @@ TEST_F(ConsolidationTest, TheProgramSwitchesOnlyWhileNoOtherScreenIsOpen)
     EXPECT_EQ(SecondConnection().databaseName(), cx);
     EXPECT_FALSE(session_.main().toolsMenu->menuAction()->isVisible());
     EXPECT_EQ(count(AccountsConnection(), "SELECT COUNT(*) FROM DEPT WHERE DEPTCODE = 'CA'"), 1);
+    // The consolidation is the session's company now: its row, its one year, its lookups and balances.
+    const TdmAccounts& accounts = dmAccounts();
+    EXPECT_EQ(accounts.AC_ActiveCompCode(), "CXD");
+    EXPECT_EQ(accounts.AC_ActiveFinYrCode(), 1);
+    EXPECT_EQ(accounts.AC_TrStDate(), QDate(2023, 1, 1));
+    EXPECT_EQ(accounts.AC_TrEnDate(), QDate(2023, 12, 31));
+    EXPECT_EQ(gvFinYrCode, 1);
+    EXPECT_EQ(LoginDataMod->cdsCompany.FieldByName("COMPANY_NAME").AsString(), "Consolidated Company");
+    dmAccounts().cdsAcmasterL.Open();
+    EXPECT_TRUE(dmAccounts().cdsAcmasterL.Locate("AC_CODE", QVariant("5201CA01")));
+    EXPECT_FALSE(dmAccounts().cdsAcmasterL.Locate("AC_CODE", QVariant("1201A001")));
+    EXPECT_NEAR(dmAccounts().GetCurrentBalance("12019999"), 10.125, 0.00005);
+    EXPECT_NEAR(dmAccounts().GetCurrentBalance("12030003"), 470, 0.00005);
+    EXPECT_EQ(count(AccountsConnection(), "SELECT COUNT(*) FROM PERIODS WHERE FIN_YR_CODE = 1"), 12);
 
     shown = session_.runAsUserAction([form] { form->btnSwitchBack->click(); });
     ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
@@ -262,6 +281,13 @@ TEST_F(ConsolidationTest, TheProgramSwitchesOnlyWhileNoOtherScreenIsOpen)
     EXPECT_EQ(SecondConnection().databaseName(), company);
     EXPECT_TRUE(session_.main().toolsMenu->menuAction()->isVisible());
     EXPECT_TRUE(session_.main().toolsAction("Year End Process")->isVisible());
+    // And the company's own year again, read anew.
+    EXPECT_EQ(dmAccounts().AC_ActiveCompCode(), "TST");
+    EXPECT_EQ(gvFinYrCode, companyYear);
+    EXPECT_EQ(LoginDataMod->cdsCompany.FieldByName("COMPANY_CODE").AsString().trimmed(), "TST");
+    dmAccounts().cdsAcmasterL.Open();
+    EXPECT_FALSE(dmAccounts().cdsAcmasterL.Locate("AC_CODE", QVariant("5201CA01")));
+    EXPECT_NEAR(dmAccounts().GetCurrentBalance("12030003"), companyBank, 0.00005);
 }
 
 TEST(ConsolidationCreationTest, AFailedStatementOfTheScriptsFailsTheRunAndLeavesNoDatabase)

@@ -32,4 +32,12 @@ DbError DbError::fromSqlError(const QSqlError& error, const QString& statement)
     return DbError(text, statement);
 }
 
+bool DbError::isConcurrentChange() const
+{
+    for (const char* sign : {"update conflict", "deadlock", "lock conflict"})
+        if (message_.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace platform::db

@@ -18,6 +18,9 @@ public:
 
     QString message() const { return message_; }
     QString statement() const { return statement_; }
+    // The engine refused because another transaction changed or holds the same row (an update
+    // conflict, a deadlock or a lock conflict): the same work may succeed when tried again.
+    bool isConcurrentChange() const;
 
 private:
     QString message_;

@@ -28,12 +28,10 @@ QString allocationMessage(const QString& vouchers)
 
 } // namespace
 
-bool TdmShipping::IsInvoiced(const QString& jobNo, BillingDocuments documents)
+bool TdmShipping::IsInvoiced(const QString& jobNo)
 {
-    // A house is billed by an active document that names it, or by a consolidated document with a
-    // line of its job.
-    const QVariantList codes = documents == BillingDocuments::AnySalesDocument ? QVariantList{1, 21, 10, 11}
-                                                                                : QVariantList{1, 21, 1, 21};
+    // A house is billed by an active document of any kind (a credit or debit note too) that names
+    // it, or by a consolidated document with a line of its job.
     const QString live = QStringLiteral("H.JOB_NO = ? AND COALESCE(H.JOB_STATUS, '') <> 'U'");
     const QString sql =
         QStringLiteral("WITH HOUSES AS ("
@@ -42,20 +40,17 @@ bool TdmShipping::IsInvoiced(const QString& jobNo, BillingDocuments documents)
                        "SELECT H.JOB_TYPE, H.JOB_KEY, H.JOB_NO, D.SLNO FROM S_AIRHDR H JOIN S_AIRDET D ON D.JOB_KEY = H.JOB_KEY WHERE %1 "
                        "UNION ALL "
                        "SELECT H.JOB_TYPE, H.JOB_KEY, H.JOB_NO, D.SLNO FROM S_MISCHDR H JOIN S_MISCDET D ON D.JOB_KEY = H.JOB_KEY WHERE %1) "
-                       "SELECT COUNT(*), COALESCE(SUM(CASE WHEN EXISTS ("
-                       "  SELECT 1 FROM S_INVHDR I WHERE I.TRAN_STATUS = 'A' AND I.TRAN_CODE IN (?, ?, ?, ?) AND ("
+                       "SELECT COALESCE(SUM(CASE WHEN EXISTS ("
+                       "  SELECT 1 FROM S_INVHDR I WHERE I.TRAN_STATUS = 'A' AND ("
                        "    (COALESCE(I.INV_TYPE, 0) <> 1 AND I.JOB_TYPE = S.JOB_TYPE AND I.JOB_KEY = S.JOB_KEY "
                        "     AND I.HOUSE_KEY = S.SLNO) "
                        "    OR (I.INV_TYPE = 1 AND EXISTS (SELECT 1 FROM S_INVDET L WHERE L.INV_KEY = I.INV_KEY "
                        "        AND L.JOB_NO = S.JOB_NO AND L.JOB_TYPE = S.JOB_TYPE)))"
                        ") THEN 0 ELSE 1 END), 0) FROM HOUSES S")
             .arg(live);
-    QSqlQuery query = platform::db::execute(AccountsConnection(), sql, QVariantList{jobNo, jobNo, jobNo} + codes);
-    if (!query.next())
-        return false;
-    const int houses = query.value(0).toInt();
-    const int unbilled = query.value(1).toInt();
-    return houses > 0 && unbilled == 0;
+    QSqlQuery query = platform::db::execute(AccountsConnection(), sql, QVariantList{jobNo, jobNo, jobNo});
+    // A job without houses has nothing left to bill.
+    return !query.next() || query.value(0).toInt() == 0;
 }
 
 bool TdmShipping::IsAllocated(const QString& acCode, int tranCode, int voucherNo)

@@ -168,7 +168,7 @@ void TdmShipping::chargesGuard(JobFamily family, const char* change)
     if (sets.header->State() == DataSetState::Insert || hasUnsavedHouse(*sets.houses))
         return;
     // Only the change asked for is refused: what the user changed elsewhere in the job stays.
-    if (IsInvoiced(field(*sets.header, "JOB_NO").AsString(), BillingDocuments::AnySalesDocument))
+    if (IsInvoiced(field(*sets.header, "JOB_NO").AsString()))
         throw EZnException(QStringLiteral("Cannot %1 charges as this job is already invoiced!").arg(QLatin1String(change)));
 }
 

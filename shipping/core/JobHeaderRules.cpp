@@ -6,7 +6,6 @@
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DbNumbering.h"
-#include "app/shared/FinYearProcs.h"
 #include "app/shared/Rounding.h"
 #include "platform/db/DataSetErrors.h"
 #include "platform/money/Money.h"
@@ -156,26 +155,7 @@ void TdmShipping::HeaderNewRecord(JobFamily family, ClientDataSet& header)
 
 void TdmShipping::HeaderBeforePost(JobFamily family, ClientDataSet& header)
 {
-    if (header.State() == platform::db::DataSetState::Insert && (IsClonedJob || gvSP_ManualJobNo == 0)) {
-        const QString jobType = field(header, "JOB_TYPE").AsString();
-        QString deptCode;  // the department stays as the new record set it
-        QString jobNo;
-        if (IsClonedJob) {
-            const int year = GetFinYearOfDate(field(header, "JOB_DATE").AsDate());
-            if (year == 0)
-                throw EZnException(QStringLiteral("The job date lies in no financial year."));
-            jobNo = NewJobNo(jobType, true, deptCode, year);
-            IsClonedJob = false;
-        } else {
-            jobNo = NewJobNo(jobType, true, deptCode);
-        }
-        // The series had nothing left to issue (the warning said so): a job is never saved
-        // without its number.
-        if (jobNo.isEmpty() && gvSP_ManualJobNo == 0)
-            platform::db::Abort();
-        if (!jobNo.isEmpty())
-            field(header, "JOB_NO").SetValue(jobNo);
-    }
+    // A new job keeps its previewed number until the save draws its own (DrawNewJobNo).
     field(header, "MODIFIED_ON").SetValue(QDateTime::currentDateTime());
     field(header, "LUSER_ID").SetValue(userId_);
     if (isAir(family)) {

@@ -3,6 +3,7 @@
 #include "app/base/Exceptions.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 using platform::db::DbError;
 
@@ -65,15 +66,12 @@ Issued exhausted()
     return issued;
 }
 
-bool isConcurrentChange(const DbError& error)
-{
-    const QString text = error.message();
-    return text.contains(QLatin1String("update conflict"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("PK_S_JOBNO"), Qt::CaseInsensitive);
-}
-
 } // namespace
+
+bool IsConcurrentReservation(const QString& engineText)
+{
+    return DbError(engineText).isConcurrentChange() || engineText.contains(QLatin1String("PK_S_JOBNO"), Qt::CaseInsensitive);
+}
 
 Issued Preview(const QSqlDatabase& db, const QString& jobType, int finYrCode)
 {
@@ -86,6 +84,9 @@ Issued Preview(const QSqlDatabase& db, const QString& jobType, int finYrCode)
 
 Issued Reserve(const QSqlDatabase& db, const QString& jobType, int finYrCode)
 {
+    // Inside a save the transaction sees the series as it began: after another workstation's
+    // reservation only the whole save can try again.
+    const bool inSave = platform::db::Transaction::openOn(db) != nullptr;
     for (int attempt = 0; attempt < ReservationAttempts; ++attempt) {
         try {
             QSqlQuery advanced = platform::db::execute(
@@ -114,7 +115,7 @@ Issued Reserve(const QSqlDatabase& db, const QString& jobType, int finYrCode)
                                   {finYrCode, jobType});
             return issue({}, 1);
         } catch (const DbError& error) {
-            if (!isConcurrentChange(error))
+            if (inSave || !IsConcurrentReservation(error.message()))
                 throw;
         }
     }

@@ -18,9 +18,13 @@ struct Issued
 Issued Preview(const QSqlDatabase& db, const QString& jobType, int finYrCode);
 // Advances the series with one statement that also hands back the counter it issued, so two
 // workstations never get the same number; a type without a row in that year gets one (counter 1).
-// Runs on its own on the connection (no save's transaction may be open there): the number stays
-// used whatever happens to the job.
+// Inside a save's Transaction the row stays locked until the save ends and the number goes back
+// with a rollback; another workstation's reservation met there throws its DbError, for the save
+// to be tried again as a whole. Outside a save the reservation applies at once and is retried.
 Issued Reserve(const QSqlDatabase& db, const QString& jobType, int finYrCode);
+// The engine's text says another workstation changed or holds the series (or another row) at
+// the same moment: the work may get through when tried again.
+bool IsConcurrentReservation(const QString& engineText);
 // The department of the type's series row; empty when there is none.
 QString SeriesDepartment(const QSqlDatabase& db, const QString& jobType, int finYrCode);
 

@@ -3,6 +3,7 @@
 #include "shipping/core/S_DataModule.h"
 
 #include "app/base/Exceptions.h"
+#include "app/shared/FinYearProcs.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
@@ -17,9 +18,8 @@ QString TdmShipping::NewJobNo(const QString& jobType, bool save, QString& deptCo
 
 QString TdmShipping::NewJobNo(const QString& jobType, bool save, QString& deptCode, int finYrCode)
 {
-    // Series reads and reservations go through the second connection: a reservation applies at
-    // once, never as part of a job's save.
-    const QSqlDatabase db = SecondConnection();
+    // A preview reads on the second connection; a reservation belongs to the save that uses it.
+    const QSqlDatabase db = save ? AccountsConnection() : SecondConnection();
     if (gvSP_ManualJobNo != 0) {
         deptCode = jobno::SeriesDepartment(db, jobType, finYrCode);
         return {};
@@ -30,6 +30,34 @@ QString TdmShipping::NewJobNo(const QString& jobType, bool save, QString& deptCo
                        ui::MsgButton::Ok);
     deptCode = issued.deptCode;
     return issued.jobNo;
+}
+
+void TdmShipping::DrawNewJobNo(platform::db::ClientDataSet& header)
+{
+    if (header.RecordStatus() != platform::db::UpdateStatus::Inserted || (!IsClonedJob && gvSP_ManualJobNo != 0))
+        return;
+    const QString jobType = header.FieldByName(QStringLiteral("JOB_TYPE")).AsString();
+    // A clone is numbered in the year of its date; a save tried again keeps the year it took.
+    const platform::db::Field& headerYear = header.FieldByName(QStringLiteral("FIN_YR_CODE"));
+    int year = headerYear.IsNull() ? finYrCode_ : headerYear.AsInteger();
+    if (IsClonedJob) {
+        year = GetFinYearOfDate(header.FieldByName(QStringLiteral("JOB_DATE")).AsDate());
+        if (year == 0)
+            throw EZnException(QStringLiteral("The job date lies in no financial year."));
+        IsClonedJob = false;
+    }
+    QString deptCode;  // the department stays as the new record set it
+    const QString jobNo = NewJobNo(jobType, true, deptCode, year);
+    if (jobNo.isEmpty()) {
+        // The series had nothing left to issue (the warning said so): a job is never saved
+        // without its number.
+        if (gvSP_ManualJobNo == 0)
+            throw EZnException(QStringLiteral("The job was not saved: job type '%1' has no job number left.").arg(jobType));
+        return;
+    }
+    header.Edit();
+    header.FieldByName(QStringLiteral("JOB_NO")).SetValue(jobNo);
+    header.Post();
 }
 
 QString TdmShipping::GetJobNo(int jobKey, const QString& tableName)

@@ -217,12 +217,17 @@ public:
     // --- Job numbering (JobNumbering.cpp) ------------------------------------------------------
     // The next number of the type's series in the open year (or the year given): the counter with
     // six digits between the series' prefix and suffix. With save false it is only previewed;
-    // with save true the series is advanced and stored at once, outside any save (a number that
-    // is reserved stays used). deptCode receives the series' department. Empty under manual
-    // numbering, and after the warning when the series is at 999999. A prefix and suffix that
-    // leave no room for the counter in 15 characters are refused with EZnException.
+    // with save true the series is advanced on the accounts connection, inside the save's
+    // transaction open there: the series row stays locked until that save ends, and a save that is
+    // rolled back gives its number back. deptCode receives the series' department. Empty under
+    // manual numbering, and after the warning when the series is at 999999. A prefix and suffix
+    // that leave no room for the counter in 15 characters are refused with EZnException.
     QString NewJobNo(const QString& jobType, bool save, QString& deptCode);
     QString NewJobNo(const QString& jobType, bool save, QString& deptCode, int finYrCode);
+    // Numbers a new job's header (a row not saved yet) inside the save's transaction: the next
+    // number of its type's series, of the job date's year for a clone; a number typed by hand
+    // stays. A series with nothing left refuses the save with EZnException.
+    void DrawNewJobNo(platform::db::ClientDataSet& header);
     // JOB_NO of the job with that key in S_AIRHDR, S_SEAHDR or S_MISCHDR; empty when there is
     // none. Another table name is refused with std::invalid_argument.
     QString GetJobNo(int jobKey, const QString& tableName);
@@ -295,11 +300,9 @@ public:
     int SlNo = 0;  // SL_KEY of the next line
     // Header amount, tax and total from the lines.
     void UpdateTotal();
-    // Which documents bill a house: the close-job command asks for invoices and cash memos, the
-    // charge guard for any sales document (a debit or credit note included).
-    enum class BillingDocuments { InvoicesAndCashMemos, AnySalesDocument };
-    // The job (of any family) has live houses and each of them has an active document.
-    bool IsInvoiced(const QString& jobNo, BillingDocuments documents);
+    // Every live house of the job (of any family) has an active document of any kind; a job
+    // without houses counts as invoiced.
+    bool IsInvoiced(const QString& jobNo);
     // Raise EZnException listing the vouchers that allocated against the document's voucher
     // (its line); false when none did.
     bool IsAllocated(const QString& acCode, int tranCode, int voucherNo);

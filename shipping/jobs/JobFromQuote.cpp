@@ -319,20 +319,22 @@ QuoteJob CreateJobFromQuote(TQuoteData& quotes)
     }
 
     Keys keys;
-    keys.jobNo = dmShipping().NewJobNo(job.jobType, true, keys.deptCode);
-    if (keys.jobNo.isEmpty())
-        throw EZnException(QStringLiteral("No job number was issued for job type '%1' (numbers typed by hand, or the series "
-                                          "is at its limit); no job was created.")
-                               .arg(job.jobType));
-    const bool registered =
-        platform::db::selectValue(AccountsConnection(), QStringLiteral("SELECT COUNT(*) FROM JOB_DEPT WHERE JOB_NO = ?"),
-                                  {keys.jobNo})
-            .toInt() > 0;
-    if (registered)
-        return job;
-
     try {
+        // The number is drawn in the job's own transaction: a job that fails gives it back.
         platform::db::Transaction transaction(AccountsConnection());
+        // A number the register holds already (a job numbered by hand) is passed over.
+        const auto registered = [](const QString& jobNo) {
+            return platform::db::selectValue(AccountsConnection(),
+                                             QStringLiteral("SELECT COUNT(*) FROM JOB_DEPT WHERE JOB_NO = ?"), {jobNo})
+                       .toInt() > 0;
+        };
+        do
+            keys.jobNo = dmShipping().NewJobNo(job.jobType, true, keys.deptCode);
+        while (!keys.jobNo.isEmpty() && registered(keys.jobNo));
+        if (keys.jobNo.isEmpty())
+            throw EZnException(QStringLiteral("No job number was issued for job type '%1' (numbers typed by hand, or the "
+                                              "series is at its limit); no job was created.")
+                                   .arg(job.jobType));
         platform::db::UpdateBatch batch;
         if (family) {
             keys.jobKey = GetGenId(QLatin1String(tablesOf(*family).generator));

@@ -10,7 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateBatch.h"
 #include "platform/ui/Messages.h"
-#include "shipping/core/ApplyChanges.h"
+#include "shipping/core/JobNoSeries.h"
 #include "shipping/jobs/JobDialogs.h"
 
 using platform::db::ClientDataSet;
@@ -42,30 +42,6 @@ bool locateJobDept(const QString& jobNo)
     return !dept.IsEmpty();
 }
 
-void updateJobDept(const JobFamilySets& sets, const QString& salesmanCode)
-{
-    const ClientDataSet& header = *sets.header;
-    if (!locateJobDept(text(header, "JOB_NO")))
-        return;  // a new job: the header's insert trigger makes its row
-    ClientDataSet& dept = dmShipping().cdsJobDept;
-    dept.Edit();
-    const QString bookingParty = text(*sets.houses, "INVOICE_TO");
-    if (text(dept, "AC_CODE").isEmpty() && !bookingParty.isEmpty())
-        dept.FieldByName(QStringLiteral("AC_CODE")).SetValue(bookingParty);
-    if (!salesmanCode.isEmpty())
-        dept.FieldByName(QStringLiteral("SALESMAN_CODE")).SetValue(salesmanCode);
-    const QVariant jobDate = header.FieldByName(QStringLiteral("JOB_DATE")).Value();
-    dept.FieldByName(QStringLiteral("JOB_DATE")).SetValue(jobDate);
-    dept.FieldByName(QStringLiteral("STARTDATE")).SetValue(jobDate);
-    dept.Post();
-    try {
-        ApplyOrRefuse(dept);
-    } catch (...) {
-        dept.CancelUpdates();
-        throw;
-    }
-}
-
 void refreshJobList()
 {
     ClientDataSet& jobs = dmAccounts().fdqJobDeptL;
@@ -78,6 +54,27 @@ void applyOrStop(UpdateBatch& batch, ClientDataSet& set)
     if (batch.Apply(set, 0) > 0)
         throw EZnException(set.LastApplyErrors().empty() ? QStringLiteral("A row of the job was refused.")
                                                          : set.LastApplyErrors().front().Message());
+}
+
+// The register row of a job saved before takes the job's dates, salesman and booking party in
+// the save's batch.
+void updateJobDept(const JobFamilySets& sets, const QString& salesmanCode, UpdateBatch& batch)
+{
+    const ClientDataSet& header = *sets.header;
+    if (!locateJobDept(text(header, "JOB_NO")))
+        return;
+    ClientDataSet& dept = dmShipping().cdsJobDept;
+    dept.Edit();
+    const QString bookingParty = text(*sets.houses, "INVOICE_TO");
+    if (text(dept, "AC_CODE").isEmpty() && !bookingParty.isEmpty())
+        dept.FieldByName(QStringLiteral("AC_CODE")).SetValue(bookingParty);
+    if (!salesmanCode.isEmpty())
+        dept.FieldByName(QStringLiteral("SALESMAN_CODE")).SetValue(salesmanCode);
+    const QVariant jobDate = header.FieldByName(QStringLiteral("JOB_DATE")).Value();
+    dept.FieldByName(QStringLiteral("JOB_DATE")).SetValue(jobDate);
+    dept.FieldByName(QStringLiteral("STARTDATE")).SetValue(jobDate);
+    dept.Post();
+    applyOrStop(batch, dept);
 }
 
 // The header's new status, and the register's when given, written in one transaction.
@@ -120,6 +117,56 @@ void writeStatus(const JobFamilySets& sets, const QString& headerStatus, const Q
 
 } // namespace
 
+namespace {
+
+// How often a save that meets another workstation's save is tried in all.
+constexpr int SaveAttempts = 4;
+
+// One try of the save in one transaction; throws with the reason when anything refuses.
+QString saveOnce(const JobFamilySets& sets, const QString& salesmanCode, const QSqlDatabase& db)
+{
+    ClientDataSet& header = *sets.header;
+    Transaction transaction(db);
+    const bool isNew = header.RecordStatus() == platform::db::UpdateStatus::Inserted;
+    const QString logType = isNew                                                       ? QStringLiteral("Insert")
+                            : text(header, "JOB_STATUS") == QLatin1String("C")            ? QStringLiteral("Cancel")
+                                                                                           : QStringLiteral("Edit");
+    // A detail row that cannot be posted stops the save with its reason; it stays in edit.
+    for (ClientDataSet* detail : {sets.containers, sets.charges, sets.houses})
+        if (editing(detail))
+            detail->Post();
+    if (editing(&header))
+        header.Post();
+    // A new job's number is drawn here, so a save that fails gives it back.
+    dmShipping().DrawNewJobNo(header);
+    const QDateTime jobDate = header.FieldByName(QStringLiteral("JOB_DATE")).AsDateTime();
+    if (!LogTransaction(JobCardLogCode, 0, 0, logType, jobDate, jobDate, QString(), QString(), 0, 0, 0, 0,
+                        QStringLiteral("Job No ") + text(header, "JOB_NO")))
+        throw EZnException(QStringLiteral("Transaction log updation failed."));
+    UpdateBatch batch;
+    for (ClientDataSet* set : {sets.header, sets.houses, sets.charges, sets.containers})
+        if (set)
+            applyOrStop(batch, *set);
+    // A new job's row is the one its header's trigger has just made.
+    if (!isNew)
+        updateJobDept(sets, salesmanCode, batch);
+    transaction.commit();
+    batch.Commit();
+    return text(header, "JOB_NO");
+}
+
+// The register row follows the job: its changes go with a rolled-back save.
+void forgetJobDeptChanges()
+{
+    ClientDataSet& dept = dmShipping().cdsJobDept;
+    if (editing(&dept))
+        dept.Cancel();
+    if (dept.Active())
+        dept.CancelUpdates();
+}
+
+} // namespace
+
 JobSaveResult SaveJob(const JobFamilySets& sets, const QString& salesmanCode)
 {
     JobSaveResult result;
@@ -130,36 +177,24 @@ JobSaveResult SaveJob(const JobFamilySets& sets, const QString& salesmanCode)
                                       "Please try again.");
         return result;
     }
-    ClientDataSet& header = *sets.header;
-    try {
-        updateJobDept(sets, salesmanCode);
-        Transaction transaction(db);
-        const QString logType = header.RecordStatus() == platform::db::UpdateStatus::Inserted ? QStringLiteral("Insert")
-                                : text(header, "JOB_STATUS") == QLatin1String("C")            ? QStringLiteral("Cancel")
-                                                                                               : QStringLiteral("Edit");
-        const QDateTime jobDate = header.FieldByName(QStringLiteral("JOB_DATE")).AsDateTime();
-        if (!LogTransaction(JobCardLogCode, 0, 0, logType, jobDate, jobDate, QString(), QString(), 0, 0, 0, 0,
-                            QStringLiteral("Job No ") + text(header, "JOB_NO")))
-            throw EZnException(QStringLiteral("Transaction log updation failed."));
-        // A detail row that cannot be posted stops the save with its reason; it stays in edit.
-        for (ClientDataSet* detail : {sets.containers, sets.charges, sets.houses})
-            if (editing(detail))
-                detail->Post();
-        if (editing(&header))
-            header.Post();
-        result.jobNo = text(header, "JOB_NO");
-        UpdateBatch batch;
-        for (ClientDataSet* set : {sets.header, sets.houses, sets.charges, sets.containers})
-            if (set)
-                applyOrStop(batch, *set);
-        transaction.commit();
-        batch.Commit();
-        result.saved = true;
-    } catch (const std::exception& error) {
-        result.error = QString::fromStdString(error.what());
-        result.jobNo.clear();
-        return result;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            result.jobNo = saveOnce(sets, salesmanCode, db);
+            break;
+        } catch (const std::exception& error) {
+            forgetJobDeptChanges();
+            const QString reason = QString::fromStdString(error.what());
+            if (!jobno::IsConcurrentReservation(reason)) {
+                result.error = reason;
+                return result;
+            }
+            if (attempt == SaveAttempts) {
+                result.error = OtherUserSavingJob;
+                return result;
+            }
+        }
     }
+    result.saved = true;
     refreshJobList();
     return result;
 }
@@ -175,7 +210,7 @@ void CloseOrOpenJob(const JobFamilySets& sets)
         writeStatus(sets, QStringLiteral("O"), QStringLiteral("O"));
         return;
     }
-    if (!gvIsAdmin && !dmShipping().IsInvoiced(text(header, "JOB_NO"), TdmShipping::BillingDocuments::InvoicesAndCashMemos))
+    if (!gvIsAdmin && !dmShipping().IsInvoiced(text(header, "JOB_NO")))
         throw InitError(QStringLiteral("Cannot Close this Job! ") + QStringLiteral("There are no Invoices generated for this job.") +
                         QLatin1Char('\n'));
     if (ui::MessageDlg(QStringLiteral("Are you sure you want to close this Job?"), ui::MsgType::Confirmation,

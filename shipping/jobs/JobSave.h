@@ -13,14 +13,20 @@ struct JobSaveResult
     QString error;  // why nothing was written
 };
 
-// Brings the job's register row (JOB_DEPT) up to date: the booking party when it has none, the
-// salesman when one is given, the job date. Then, in one transaction: the log line (transaction
-// code -9, "Insert", "Cancel" for a closed job, else "Edit"), the pending edits of container,
-// charge, house and header posted, and the four sets written in that order. A row the database
-// refuses stops the save at once: the refused row goes to the sets' reconcile handling, the whole
-// transaction is rolled back and every change stays pending in the sets, to be saved again or
-// undone. A save while another one holds the accounts connection writes nothing at all.
+// The save of a job, in one transaction: the pending edits of container, charge, house and header
+// posted, a new job's number drawn from its series, the log line (transaction code -9, "Insert",
+// "Cancel" for a closed job, else "Edit"), the four sets written in that order, and the register
+// row (JOB_DEPT) of a job saved before brought up to date: the booking party when it has none,
+// the salesman when one is given, the job date (a new job's row is the one its header's trigger
+// makes). A row the
+// database refuses stops the save at once: the refused row goes to the sets' reconcile handling,
+// the whole transaction is rolled back (the number and the register row with it) and every
+// change stays pending in the sets, to be saved again or undone. A save that meets another
+// workstation's save is tried again a few times, then refused with OtherUserSavingJob. A save
+// while another one holds the accounts connection writes nothing at all.
 JobSaveResult SaveJob(const JobFamilySets& sets, const QString& salesmanCode);
+inline const QString OtherUserSavingJob = QStringLiteral(
+    "Another user was saving at the same time, so this job could not be saved. Nothing was saved; please save again.");
 
 // Close Job / Open Job of the current header (the delete right is the caller's test): a job that
 // is closed or cancelled is opened again; an open job is closed after the invoice check (unless

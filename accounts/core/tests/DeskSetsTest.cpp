@@ -92,7 +92,7 @@ TEST_F(DeskSetsTest, TheHolidayFileShowsOnlyItsVisibleLocationsAndHolidays)
                                      {"name": "New Year", "date": "2024-01-01", "visible": false}]},
         {"name": "Oman", "visible": false, "holidays": []}]})");
     file.close();
-    HolidaySet& holidays = Desk().holidays;
+    HolidaySet& holidays = Desk().cxSchedulerHolidays1;
     holidays.locations = {{"UAE", false, {{"National Day", QDate(2024, 12, 2), false}, {"New Year", QDate(2024, 1, 1), true},
                                           {"Eid", QDate(2024, 4, 10), true}}},
                           {"India", true, {}}};

@@ -101,6 +101,15 @@ TEST_F(VoucherPrint, ReceiptPrintedBeforeSaysDuplicateAndCancelledJournalSaysCan
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
+TEST_F(VoucherPrint, AReceiptListsTheBillsItsLinesSettledUnderThem)
+{
+    allocate(3, 102, 1, 1, 101, 999, 300.005);
+    const QString receipt = printVoucherPdf(3, 4);
+    EXPECT_TRUE(receipt.contains(QRegularExpression("Against\\s+INV\\s+7\\s+10/03/2024\\s+PO-88\\s+300\\.01")))
+        << receipt.toStdString();
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
 TEST_F(VoucherPrint, UnknownVoucherSaysNoRecordsAndMissingTemplateStopsThePrint)
 {
     EXPECT_EQ(printVoucherPdf(1, 999), "");

@@ -170,6 +170,7 @@ void InvoiceFixture::writeHouse(const QString& table, int jobKey, int slNo) cons
 void InvoiceFixture::saveJob(const JobFamilySets& sets)
 {
     platform::db::Transaction save(AccountsConnection());
+    shipping->DrawNewJobNo(*sets.header);
     platform::db::UpdateBatch batch;
     for (platform::db::ClientDataSet* set : {sets.header, sets.houses, sets.charges})
         ASSERT_EQ(batch.Apply(*set, 0), 0);

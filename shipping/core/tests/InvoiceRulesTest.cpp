@@ -184,32 +184,31 @@ TEST_F(InvoiceRulesTest, DocumentOfAHouse)
 
 TEST_F(InvoiceRulesTest, JobIsInvoicedWhenEveryLiveHouseIsBilled)
 {
-    using Billing = TdmShipping::BillingDocuments;
     const QString jobNo = QStringLiteral("J20");
     writeJob(QStringLiteral("S_SEAHDR"), 20, jobNo, QStringLiteral("SI"));
-    // A job without houses has nothing billed.
-    EXPECT_FALSE(shipping->IsInvoiced(jobNo, Billing::AnySalesDocument));
+    // A job without houses has nothing left to bill.
+    EXPECT_TRUE(shipping->IsInvoiced(jobNo));
     writeHouse(QStringLiteral("S_SEADET"), 20, 1);
     writeHouse(QStringLiteral("S_SEADET"), 20, 2);
     writeDocument(1, 1, QStringLiteral("SI"), 20, jobNo, 1);
-    EXPECT_FALSE(shipping->IsInvoiced(jobNo, Billing::AnySalesDocument));
+    EXPECT_FALSE(shipping->IsInvoiced(jobNo));
+    // Two documents of the first house still leave the second unbilled.
+    writeDocument(21, 4, QStringLiteral("SI"), 20, jobNo, 1);
+    EXPECT_FALSE(shipping->IsInvoiced(jobNo));
 
-    // A credit note on the second house bills it for the charge guard, not for closing the job.
+    // A credit note on the second house bills it like an invoice.
     writeDocument(11, 2, QStringLiteral("SI"), 20, jobNo, 2);
-    EXPECT_TRUE(shipping->IsInvoiced(jobNo, Billing::AnySalesDocument));
-    EXPECT_FALSE(shipping->IsInvoiced(jobNo, Billing::InvoicesAndCashMemos));
-    writeDocument(21, 3, QStringLiteral("SI"), 20, jobNo, 2);
-    EXPECT_TRUE(shipping->IsInvoiced(jobNo, Billing::InvoicesAndCashMemos));
+    EXPECT_TRUE(shipping->IsInvoiced(jobNo));
 
     // An air job of the same number adds its house; a cancelled one does not.
     writeJob(QStringLiteral("S_AIRHDR"), 20, jobNo, QStringLiteral("AI"));
     writeHouse(QStringLiteral("S_AIRDET"), 20, 1);
-    EXPECT_FALSE(shipping->IsInvoiced(jobNo, Billing::InvoicesAndCashMemos));
+    EXPECT_FALSE(shipping->IsInvoiced(jobNo));
     exec("UPDATE S_AIRHDR SET JOB_STATUS = 'U' WHERE JOB_KEY = 20");
-    EXPECT_TRUE(shipping->IsInvoiced(jobNo, Billing::InvoicesAndCashMemos));
+    EXPECT_TRUE(shipping->IsInvoiced(jobNo));
     // A cancelled document bills nothing.
-    exec("UPDATE S_INVHDR SET TRAN_STATUS = 'C' WHERE VOUCHER_NO = 3");
-    EXPECT_FALSE(shipping->IsInvoiced(jobNo, Billing::InvoicesAndCashMemos));
+    exec("UPDATE S_INVHDR SET TRAN_STATUS = 'C' WHERE VOUCHER_NO = 2");
+    EXPECT_FALSE(shipping->IsInvoiced(jobNo));
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 

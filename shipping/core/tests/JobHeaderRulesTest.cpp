@@ -220,6 +220,12 @@ TEST_F(JobHeaderRules, ACloneIsNumberedFromTheSeriesOfTheYearOfItsDate)
     }
     shipping->IsClonedJob = true;
     header.Post();
+    {
+        // The number is drawn inside the save.
+        platform::db::Transaction save(AccountsConnection());
+        shipping->DrawNewJobNo(header);
+        save.commit();
+    }
     EXPECT_EQ(header.FieldByName("JOB_NO").AsString(), "N/000041");
     EXPECT_FALSE(shipping->IsClonedJob);
     EXPECT_EQ(value("SELECT JOB_NO FROM S_JOBNO WHERE FIN_YR_CODE = 1 AND JOB_TYPE = 'SI'").toInt(), 0);

@@ -4,6 +4,7 @@
 // cancelling jobs with their refusals, and cloning.
 #include "JobScreenFixture.h"
 
+#include "app/shared/Globals.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
 #include "app/shared/UserRights.h"
@@ -109,6 +110,8 @@ TEST_F(JobScreenTest, AChargeTheDatabaseRefusesLeavesNothingWrittenAndEveryEditO
         EXPECT_EQ(count(table, jobKey), 0) << table;
     EXPECT_EQ(value("SELECT COUNT(*) FROM JOB_DEPT WHERE JOB_NO = ?", {header().FieldByName("JOB_NO").AsString()}).toInt(), 0);
     EXPECT_TRUE(jobLog().isEmpty());
+    // The number the failed save drew went back to the series.
+    EXPECT_EQ(value("SELECT SUM(JOB_NO) FROM S_JOBNO WHERE JOB_TYPE = 'SI'").toInt(), 0);
     // Everything typed is still there, and the screen is still editing.
     EXPECT_TRUE(screen->btnSave->isEnabled());
     EXPECT_EQ(houses().FieldByName("BL_NO").AsString(), "HBL-NEW");
@@ -139,6 +142,47 @@ TEST_F(JobScreenTest, ASaveWhileAnotherHoldsTheConnectionWritesNothing)
     EXPECT_EQ(houses().FieldByName("BL_NO").AsString(), "HBL-NEW");
     ASSERT_TRUE(click(screen->btnSave).isEmpty());
     EXPECT_EQ(count("S_SEAHDR", jobKey), 1);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(JobScreenTest, AFailedEditLeavesTheJobRegisterAsItWas)
+{
+    const QVariant registered = value("SELECT JOB_DATE FROM JOB_DEPT WHERE JOB_NO = ?", {OpenJobNo});
+    exec("CREATE EXCEPTION E_NO_CHARGE 'This charge is not taken'");
+    exec("CREATE TRIGGER T_NO_CHARGE FOR S_SEACHARGES BEFORE INSERT AS BEGIN EXCEPTION E_NO_CHARGE; END");
+    showJob(OpenJobNo);
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    set(header(), "JOB_DATE", header().FieldByName("JOB_DATE").AsDate().addDays(3));
+    ASSERT_TRUE(click(screen->btnChargesAdd).isEmpty());
+    set(charges(), "CHARGEKEY", 2);
+    set(charges(), "SELLRATE", 10.005);
+    charges().Post();
+    const QStringList shown = click(screen->btnSave);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains("This charge is not taken")) << shown.join('|').toStdString();
+    EXPECT_EQ(value("SELECT JOB_DATE FROM JOB_DEPT WHERE JOB_NO = ?", {OpenJobNo}), registered);
+    exec("DROP TRIGGER T_NO_CHARGE");
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_EQ(value("SELECT CAST(JOB_DATE AS DATE) FROM JOB_DEPT WHERE JOB_NO = ?", {OpenJobNo}).toDate(),
+              registered.toDate().addDays(3));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(JobScreenTest, ANumberAnotherWorkstationTookMeanwhileIsNotTheNewJobs)
+{
+    typeNewJob(*screen, {2});
+    ASSERT_EQ(header().FieldByName("JOB_NO").AsString(), "SI/000001");
+    // Another workstation saves a job under the previewed number first.
+    exec("UPDATE S_JOBNO SET JOB_NO = 1 WHERE JOB_TYPE = 'SI' AND FIN_YR_CODE = ?", {gvFinYrCode});
+    exec("INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS, AC_CODE, JOB_DATE) VALUES ('SI', 'SI/000001', 'O', '21010001', "
+         "'2023-01-02')");
+    const int jobKey = header().FieldByName("JOB_KEY").AsInteger();
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_EQ(value("SELECT JOB_NO FROM S_SEAHDR WHERE JOB_KEY = ?", {jobKey}).toString(), "SI/000002");
+    EXPECT_EQ(screen->JobNoEx, "SI/000002");
+    EXPECT_EQ(value("SELECT TRIM(AC_CODE) || ' ' || CAST(JOB_DATE AS DATE) FROM JOB_DEPT WHERE JOB_NO = 'SI/000001'")
+                  .toString(),
+              "21010001 2023-01-02");
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
@@ -173,6 +217,23 @@ TEST_F(JobScreenTest, ClosingAndOpeningAJobFollowTheRightsAndTheInvoices)
     EXPECT_EQ(status(OpenJobKey), "O");
     EXPECT_EQ(deptStatus(OpenJobNo), "O");
     EXPECT_EQ(screen->CloseJob1->text(), "Close Job");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(JobScreenTest, AJobWithoutHousesHasNothingToInvoiceAndCloses)
+{
+    exec("DELETE FROM S_SEACHARGES WHERE JOB_KEY = ?", {OpenJobKey});
+    exec("DELETE FROM S_SEADET WHERE JOB_KEY = ?", {OpenJobKey});
+    showJob(OpenJobNo);
+    gvCanDelete = true;
+    gvIsAdmin = false;
+    session.answers().answer(ui::MsgButton::Yes).handleModal([](QDialog& dialog) {
+        dialog.done(TS_CloseJobForm::CloseShippingAndAccounts);
+    });
+    const QStringList asked = trigger(screen->CloseJob1);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked[0], "Are you sure you want to close this Job?");
+    EXPECT_EQ(status(OpenJobKey), "C");
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 

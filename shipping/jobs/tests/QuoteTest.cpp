@@ -492,13 +492,13 @@ TEST_F(QuoteTest, AFailureAfterTheJobHeaderLeavesNeitherJobNorStamp)
     EXPECT_TRUE(value("SELECT JOB_NO FROM S_QUOTEHDR").isNull());
     EXPECT_TRUE(h("JOB_NO").IsNull());
     EXPECT_EQ(jobScreen("SI", "Sea Import"), nullptr);
-    EXPECT_EQ(jobCounter("SI"), 1);  // a number drawn stays used
+    EXPECT_EQ(jobCounter("SI"), 0);  // the failed job gave its number back
 
-    // Once the house is accepted the job is made with the next number.
+    // Once the house is accepted the job is made with that number.
     ddl("DROP TRIGGER T_QUOTE_TEST");
     ddl("DROP EXCEPTION E_QUOTE_TEST");
     EXPECT_EQ(createJob(), QStringList({"Generate Job Card? Are you sure?"}));
-    EXPECT_EQ(value("SELECT JOB_NO FROM S_QUOTEHDR").toString(), "SI/000002");
+    EXPECT_EQ(value("SELECT JOB_NO FROM S_QUOTEHDR").toString(), "SI/000001");
     EXPECT_EQ(value("SELECT COUNT(*) FROM S_SEACHARGES").toInt(), 2);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
