@@ -132,9 +132,13 @@ VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks)
                 throw RefusedRow(reason.toStdString());
             }
             save.commit();
-            batch.Commit();
             result.voucherNo = voucherNo;
             result.saved = true;
+            try {
+                batch.Commit();
+            } catch (const std::exception&) {
+                // Only a refresh of the sets failed; they are opened afresh from the database below.
+            }
             break;
         } catch (const ConcurrentSave&) {
             // Rolled back with every change pending again: the next attempt starts afresh.

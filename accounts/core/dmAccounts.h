@@ -224,7 +224,7 @@ public:
     bool ValidateAlloc();
     // Cancels the voucher under the header set's cursor unless an item of it is allocated: the
     // header of an invoice type, any line of the others. The header is posted with TRAN_STATUS
-    // "C"; writing it back is the screen's save.
+    // "C"; CancelVoucher writes it back.
     void TranHdrCancel(platform::db::ClientDataSet& header);
 
     // --- Voucher navigation and numbering (VoucherNavigation.cpp) ------------------------------
@@ -254,9 +254,9 @@ public:
 
     // --- Voucher edit sets (VoucherHeaderRules.cpp, VoucherLineRules.cpp) -----------------------
     // The voucher being edited: its header (TRANHEAD), lines (TRANDET, detail of the header; the
-    // generated tax lines hidden by the filter), a line's sub-lines (TRANDETD) and the extra
+    // generated lines hidden by the filter), a line's sub-lines (TRANDETD) and the extra
     // narration (ADDLNARR). The rules are the sets' event handlers, so every screen over them
-    // gets them. Writing the sets back, drawing the voucher number and logging are the screens'.
+    // gets them. They are written back only by SaveVoucher and CancelVoucher below.
     platform::db::ClientDataSet cdsTranHdrTrans;
     platform::db::ClientDataSet cdsTranDetTrans;
     platform::db::ClientDataSet cdsTranDetDTrans;

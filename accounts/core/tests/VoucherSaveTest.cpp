@@ -124,6 +124,8 @@ TEST_F(VoucherSaveTest, EveryVoucherBalancesWithItsDiscountTaxAndRoundingLines)
          {OutputTax + " C 8.57", Sales + " D 8.57", SalesDiscount + " D 20.00"}},
         {"purchase, tax off: a credit header", 2, Bank, "", 10, {{Expense, "D", 150.05}}, 150.05,
          {PurchaseDiscount + " C 15.01"}},
+        {"credit note, tax-inclusive: a credit header", 11, Customer, "Y", 10, {{Sales, "D", 200, "VAT5"}}, 200,
+         {InputTax + " D 8.57", Sales + " C 8.57", PurchaseDiscount + " C 20.00"}},
         {"purchase, tax-exclusive, awkward", 2, Bank, "N", 10, {{Expense, "D", 10.05, "VAT5"}}, 10.5,
          {InputTax + " D 0.45", PurchaseDiscount + " C 1.05"}},
         {"foreign invoice at an awkward rate", 1, Customer, "N", 10, {{Sales, "C", 10.01, "VAT5"}}, 10.46,
@@ -154,9 +156,9 @@ TEST_F(VoucherSaveTest, EveryVoucherBalancesWithItsDiscountTaxAndRoundingLines)
         EXPECT_EQ(lines().RecordCount(), int(c.lines.size())) << "its generated lines stay hidden";
         EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
     }
-    // Two sales discounts of 20 and 20.90 and the foreign one; one purchase discount of 15.01 + 1.05.
+    // The debit headers' discounts on the sales discount account, the credit headers' on the other.
     EXPECT_NEAR(balance(SalesDiscount), 20 + 20.90 + 20 + 3.86, 0.001);
-    EXPECT_NEAR(balance(PurchaseDiscount), -(15.01 + 1.05), 0.001);
+    EXPECT_NEAR(balance(PurchaseDiscount), -(15.01 + 20 + 1.05), 0.001);
 }
 
 TEST_F(VoucherSaveTest, TheDiscountLineFollowsTheHeaderAtEverySaveAndGoesWithTheDiscount)
