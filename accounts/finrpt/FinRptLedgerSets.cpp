@@ -13,8 +13,9 @@ void TdmFinRpt::buildLedgerDetailSets()
     UseAccountsConnection(
         cdsLedgerDet,
         QStringLiteral("SELECT D.TRAN_CODE, D.TRAN_NO, D.SERIAL_NO, D.AC_CODE, M.AC_NAME, "
-                       "(D.FC_AMOUNT - COALESCE(D.DISC_FC_AMOUNT, 0)) * H.CONV_RATE AS AMOUNT, D.DR_CR, D.NARRATION, "
-                       "D.DEPTCODE, D.JOB_NO FROM TRANDET D "
+                       "LEDGER_BASE(D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS) AS AMOUNT, D.DR_CR, "
+                       "D.NARRATION, D.DEPTCODE, D.JOB_NO "
+                       "FROM (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) B CROSS JOIN TRANDET D "
                        "JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO "
                        "LEFT JOIN ACMASTER M ON M.AC_CODE = D.AC_CODE "
                        "WHERE H.TRAN_STATUS = 'A' AND CAST(H.VOUCHER_DATE AS DATE) BETWEEN :FROM_DATE AND :TO_DATE "
