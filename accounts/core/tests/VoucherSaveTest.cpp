@@ -213,6 +213,18 @@ TEST_F(VoucherSaveTest, AVoucherOpensByItsNumberOfTheOpenYearAndCancelsThroughTh
     EXPECT_EQ(count("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_NO = ? AND TRAN_TYPE = 'Cancel'", {second}), 1);
     EXPECT_NEAR(balance(Customer), -250, 0.001);
     EXPECT_FALSE(cancelVoucher()) << "a cancelled voucher cannot be cancelled again";
+
+    // The first receipt settles an invoice: its cancel is refused and it stays active.
+    writeVoucher({.code = 1, .no = 900, .voucherNo = 1, .account = Customer, .amount = 250, .lines = {{1, Sales, "C", 250}}});
+    const int first = value("SELECT TRAN_NO FROM TRANHEAD WHERE TRAN_CODE = 3 AND VOUCHER_NO = 1").toInt();
+    allocate(3, first, 1, 1, 900, 999, 250);
+    ASSERT_TRUE(module->OpenVoucherByNo(3, 1));
+    answers.clear();
+    EXPECT_FALSE(cancelVoucher());
+    EXPECT_EQ(answers.texts(), QStringList{"Cannot Cancel this transaction.\rSome amount is allocated."});
+    EXPECT_EQ(headerField("TRAN_STATUS").AsString(), "A");
+    EXPECT_EQ(header().ChangeCount(), 0);
+    EXPECT_EQ(headerValue("TRAN_STATUS", first).toString(), "A");
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
