@@ -22,7 +22,7 @@ const QString PurchaseDiscount = QStringLiteral("42010010");
 const QString Rounding = QStringLiteral("33010001");
 const QString Expense = QStringLiteral("52010001");
 
-struct LineSpec
+struct EnteredLine
 {
     QString account;
     const char* side;
@@ -110,7 +110,7 @@ TEST_F(VoucherSaveTest, EveryVoucherBalancesWithItsDiscountTaxAndRoundingLines)
         QString header;  // empty: the voucher type's default account
         const char* taxMode;  // "" tax off, "N" exclusive, "Y" inclusive
         double discountPercent;
-        std::vector<LineSpec> lines;
+        std::vector<EnteredLine> lines;
         double headerFc;
         QStringList generated;
         QString currency{};
@@ -146,7 +146,7 @@ TEST_F(VoucherSaveTest, EveryVoucherBalancesWithItsDiscountTaxAndRoundingLines)
             headerField("CONV_RATE").SetValue(c.rate);
         }
         headerField("DISC_PERC").SetValue(c.discountPercent);
-        for (const LineSpec& line : c.lines)
+        for (const EnteredLine& line : c.lines)
             addLine(line.account, QLatin1String(line.side), line.amount, line.taxCode);
         const int tranNo = headerField("TRAN_NO").AsInteger();
         ASSERT_TRUE(saveVoucher()) << answers.texts().join('|').toStdString();
