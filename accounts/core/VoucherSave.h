@@ -11,7 +11,7 @@
 //  2. Pending edits of the sets are posted; a voucher other than a journal without its header
 //     account is refused ("You should enter A/c code."); for a voucher that is not cancelled the
 //     generated lines are rebuilt (PostTaxEntry: tax lines, tax-inclusive reversals, the header
-//     discount line, a foreign voucher's rounding difference), then the header is posted with
+//     discount line, a rounding difference), then the header is posted with
 //     its rules (totals, base amounts).
 //  3. One transaction on the accounts connection: a new voucher draws its VOUCHER_NO from TRANNO
 //     under the counter row's lock; the log line ("Insert", "Edit" or "Cancel") is written; the

@@ -6,6 +6,7 @@
 #include "accounts/core/VoucherRules.h"
 #include "app/shared/AccountProcs.h"
 
+#include <cmath>
 #include <map>
 #include <utility>
 #include <tuple>
@@ -251,8 +252,9 @@ void TdmAccounts::appendRoundingLine()
     const double rate = field(h, "CONV_RATE").AsFloat();
     if (rate == 0)
         return;
-    // The ledger takes every row at the voucher's rate rounded on its own: in a foreign currency
-    // the rounded rows can miss each other by a unit of the base currency's last decimal.
+    // The ledger takes every row at the voucher's rate rounded on its own: in a foreign currency,
+    // or with tax lines of four decimals, the rounded rows can miss each other by a unit of the
+    // base currency's last decimal.
     const int b = AC_BaseCurrencyDecimals();
     const auto ledgerAmount = [b, rate](const ClientDataSet& row) {
         const Money base = Money::fromDouble(
@@ -260,15 +262,20 @@ void TdmAccounts::appendRoundingLine()
         return field(row, "DR_CR").AsString() == QLatin1String("D") ? base : -base;
     };
     const int code = field(h, "TRAN_CODE").AsInteger();
-    Money residual = code == 5 || code == 7 ? Money() : ledgerAmount(h);
+    const bool headerPosts = code != 5 && code != 7;
+    Money residual = headerPosts ? ledgerAmount(h) : Money();
     const QString filter = lines.Filter();
     const bool filtered = lines.Filtered();
     lines.SetFiltered(false);
     for (lines.First(); !lines.Eof(); lines.Next())
         residual += ledgerAmount(lines);
+    const int rows = lines.RecordCount() + (headerPosts ? 1 : 0);
     lines.SetFilter(filter);
     lines.SetFiltered(filtered);
-    if (residual.isZero())
+    // Rounding moves each row by half a unit at most; a larger difference is no rounding and is
+    // not hidden on the rounding account.
+    const Money halfUnit = Money::fromDouble(std::pow(10.0, -b) / 2);
+    if (residual.isZero() || residual.abs() > halfUnit * double(rows))
         return;
     OpenWhenClosed(cdsDefAcMasL);
     lines.Append();

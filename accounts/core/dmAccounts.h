@@ -321,9 +321,9 @@ public:
     // per tax code, account and side for every voucher type, the reverse lines of tax-inclusive
     // vouchers, and the line of a header discount (on the sales discount account for a debit
     // header, the purchase discount account otherwise, on the header's side) in every tax mode.
-    // Last, a foreign voucher whose rows, each taken at the rate and rounded to the base
-    // decimals, miss each other gets the difference as a line on the rounding-difference
-    // account. A refusal restores the generated lines as they were and raises. Returns false.
+    // Last, a voucher whose rows, each taken at the rate and rounded to the base decimals, miss
+    // each other by rounding (half a unit a row at most) gets the difference as a line on the
+    // rounding-difference account. A refusal restores the generated lines as they were and raises. Returns false.
     bool PostTaxEntry();
     // Tax totals by tax code, account and side while PostTaxEntry runs.
     platform::db::ClientDataSet cdsTaxPosting;
