@@ -90,10 +90,14 @@ bool TdmAccounts::ValidateAccount(const QString& acCode)
         QStringList tests;
         for (const auto& holder : holders)
             tests << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)").arg(QLatin1String(holder[0]), QLatin1String(holder[1]));
+        // A balance that is not nil (an opening balance) is the account's use too: deleting it
+        // would take the amount out of the trial balance.
+        tests << QStringLiteral("EXISTS (SELECT 1 FROM ACBALANCE WHERE AC_CODE = ? AND "
+                                "(COALESCE(OP_AMOUNT, 0) <> 0 OR COALESCE(CUR_AMOUNT, 0) <> 0))");
         return QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE ") + tests.join(QStringLiteral(" OR "));
     }();
     QVariantList values;
-    for (size_t i = 0; i < std::size(holders); ++i)
+    for (size_t i = 0; i <= std::size(holders); ++i)
         values << acCode;
     return exists(sql, values);
 }

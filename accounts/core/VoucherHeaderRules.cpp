@@ -423,9 +423,9 @@ void TdmAccounts::UpdateTotals()
     lines.DisableControls();
     try {
         for (lines.First(); !lines.Eof(); lines.Next()) {
-            // Generated lines carry what the user lines' net amounts already hold (their tax, or
-            // its reversal and the discount): counting them again would part the header from
-            // its lines.
+            // Generated lines carry what the user lines already charge (their tax, or its
+            // reversal and the discount): counting them again would part the header from its
+            // lines.
             if (field(lines, "TRAN_TYPE_ID").AsInteger() == GeneratedLine)
                 continue;
             tax += money(lines, "TAX_AMOUNT");
@@ -433,7 +433,7 @@ void TdmAccounts::UpdateTotals()
             if (countsNetAmount(code))
                 amount = money(lines, "NET_AMOUNT");
             else if (countsFcAmount(code))
-                amount = money(lines, "FC_AMOUNT");
+                amount = money(lines, "FC_AMOUNT") + chargedTax(lines);  // its tax line's amount
             if (field(lines, "DR_CR").AsString() != side)
                 net += amount;
             else
@@ -464,8 +464,8 @@ void TdmAccounts::CalcHdrBaseCurrAmount()
     ClientDataSet& h = cdsTranHdrTrans;
     const int b = AC_BaseCurrencyDecimals();
     const double rate = field(h, "CONV_RATE").AsFloat();
-    field(h, "AMOUNT").SetValue(rounded(b, money(h, "FC_AMOUNT") * rate));
-    field(h, "DISC_AMOUNT").SetValue(rounded(b, money(h, "DISC_FC_AMOUNT") * rate));
+    field(h, "AMOUNT").SetValue(ledgerBase(b, field(h, "FC_AMOUNT").AsFloat(), rate));
+    field(h, "DISC_AMOUNT").SetValue(ledgerBase(b, field(h, "DISC_FC_AMOUNT").AsFloat(), rate));
 }
 
 void TdmAccounts::ValidateREF_DOC_NO(int trCode, int vchNo, const QString& aCode, const QString& refNo)

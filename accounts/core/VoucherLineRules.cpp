@@ -118,8 +118,8 @@ void TdmAccounts::setLineBaseAmounts(ClientDataSet& line)
 {
     const int b = AC_BaseCurrencyDecimals();
     const double rate = field(cdsTranHdrTrans, "CONV_RATE").AsFloat();
-    field(line, "AMOUNT").SetValue(rounded(b, money(line, "FC_AMOUNT") * rate));
-    field(line, "DISC_AMOUNT").SetValue(rounded(b, money(line, "DISC_FC_AMOUNT") * rate));
+    field(line, "AMOUNT").SetValue(ledgerBase(b, field(line, "FC_AMOUNT").AsFloat(), rate));
+    field(line, "DISC_AMOUNT").SetValue(ledgerBase(b, field(line, "DISC_FC_AMOUNT").AsFloat(), rate));
 }
 
 void TdmAccounts::cdsTranDetTransBeforeOpen(ClientDataSet& l)

@@ -28,6 +28,14 @@ inline double rounded(int decimals, Money amount)
     return RoundN(decimals, amount.toDouble());
 }
 
+// The base amount of a voucher row as the ledger takes it: the stored foreign amount times the
+// rate, rounded half away from zero to the base decimals, exactly as the database's posting
+// works it out, so that what a voucher stores and what the balances take never part.
+inline double ledgerBase(int baseDecimals, double fcAmount, double rate)
+{
+    return RoundN(baseDecimals, fcAmount * rate);
+}
+
 // The display and edit format of amounts of a currency with these decimals: "0.0" to "0.0000",
 // no format for any other count.
 inline QString AmountFormat(int decimals)

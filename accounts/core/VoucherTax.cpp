@@ -1,11 +1,12 @@
 // Tax of the voucher being edited: the rate of a tax code, the tax in an amount, and the
-// generated lines (TRAN_TYPE_ID 99) that carry the voucher's taxes and header discount into the
-// ledger.
+// generated lines (TRAN_TYPE_ID 99) that carry the voucher's taxes, header discount and rounding
+// difference into the ledger.
 #include "accounts/core/dmAccounts.h"
 
 #include "accounts/core/VoucherRules.h"
 #include "app/shared/AccountProcs.h"
 
+#include <cmath>
 #include <map>
 #include <utility>
 #include <tuple>
@@ -108,6 +109,16 @@ double TdmAccounts::GetTaxPerc(const QString& taxCode)
     return cdsTaxL.Locate(QStringLiteral("TAX_CODE"), taxCode) ? field(cdsTaxL, "TAX_PERC").AsFloat() : 0.0;
 }
 
+Money TdmAccounts::chargedTax(ClientDataSet& line)
+{
+    const ClientDataSet& h = cdsTranHdrTrans;
+    if (field(h, "TAX_INCLUSIVE").AsString() == QLatin1String("Y"))
+        return {};
+    if (countsNetAmount(field(h, "TRAN_CODE").AsInteger()))
+        return money(line, "NET_AMOUNT") - (money(line, "FC_AMOUNT") - money(line, "DISC_FC_AMOUNT"));
+    return Money::fromDouble(rounded(GetDecimal(field(h, "CURRENCY_CODE").AsString()), money(line, "TAX_AMOUNT")));
+}
+
 Money TdmAccounts::GetTaxAmount(Money amount, double taxPerc, const QString& taxInclusive)
 {
     if (taxInclusive == QLatin1String("Y"))
@@ -148,7 +159,6 @@ bool TdmAccounts::PostTaxEntry()
         lines.SetFilter(filter);
 
         const bool inclusive = field(h, "TAX_INCLUSIVE").AsString() == QLatin1String("Y");
-        const bool netCounts = countsNetAmount(field(h, "TRAN_CODE").AsInteger());
         // Tax by (tax code, account, side), in the order the rows are first met.
         using Key = std::tuple<QString, QString, QString>;
         std::vector<Key> order;
@@ -169,11 +179,10 @@ bool TdmAccounts::PostTaxEntry()
             if (inclusive) {
                 add({taxCode, GetTaxAccount(taxCode, side), side}, tax);
                 add({taxCode, field(lines, "AC_CODE").AsString(), opposite(side)}, tax);
-            } else if (netCounts) {
-                // The tax line carries the tax as the line's net amount charged it, so that the
-                // header, which totals the net amounts, equals its lines to the cent.
-                const Money charged =
-                    money(lines, "NET_AMOUNT") - (money(lines, "FC_AMOUNT") - money(lines, "DISC_FC_AMOUNT"));
+            } else {
+                // The tax line carries the tax as the header charged it, so that the header,
+                // which totals what its lines charge, equals its lines to the cent.
+                const Money charged = chargedTax(lines);
                 if (charged > Money())
                     add({taxCode, GetTaxAccount(taxCode, side), side}, charged);
             }
@@ -205,17 +214,22 @@ bool TdmAccounts::PostTaxEntry()
             lines.Post();
         }
         UpdateTotals();
-        if (inclusive && field(h, "DISC_AMOUNT").AsFloat() > 0) {
+        // The header posts its amount net of the discount, so the discount is a line of its
+        // own on the header's side, whatever the voucher type and tax mode: the voucher then
+        // balances in its stored rows and the discount accounts hold what was given.
+        if (money(h, "DISC_FC_AMOUNT") > Money() || money(h, "DISC_AMOUNT") > Money()) {
             OpenWhenClosed(cdsDefAcMasL);
             const QString side = field(h, "DR_CR").AsString();
             appendLine(field(cdsDefAcMasL, side == QLatin1String("D") ? "SALES_DISC_ACCODE" : "PURCH_DISC_ACCODE")
                            .AsString(),
                        side);
+            field(lines, "TAX_CODE").SetValue(QStringLiteral("N/A"));
             field(lines, "TRAN_TYPE_ID").SetValue(GeneratedLine);
             field(lines, "AMOUNT").SetValue(field(h, "DISC_AMOUNT").Value());
             field(lines, "FC_AMOUNT").SetValue(field(h, "DISC_FC_AMOUNT").Value());
             lines.Post();
         }
+        appendRoundingLine();
         cdsTaxPosting.Close();
     } catch (...) {
         cdsTaxPosting.Close();
@@ -229,6 +243,49 @@ bool TdmAccounts::PostTaxEntry()
     }
     restoreView();
     return false;
+}
+
+void TdmAccounts::appendRoundingLine()
+{
+    ClientDataSet& h = cdsTranHdrTrans;
+    ClientDataSet& lines = cdsTranDetTrans;
+    const double rate = field(h, "CONV_RATE").AsFloat();
+    if (rate == 0)
+        return;
+    // The ledger takes every row at the voucher's rate rounded on its own: in a foreign currency,
+    // or with tax lines of four decimals, the rounded rows can miss each other by a unit of the
+    // base currency's last decimal.
+    const int b = AC_BaseCurrencyDecimals();
+    const auto ledgerAmount = [b, rate](const ClientDataSet& row) {
+        const Money base = Money::fromDouble(
+            ledgerBase(b, field(row, "FC_AMOUNT").AsFloat() - field(row, "DISC_FC_AMOUNT").AsFloat(), rate));
+        return field(row, "DR_CR").AsString() == QLatin1String("D") ? base : -base;
+    };
+    const int code = field(h, "TRAN_CODE").AsInteger();
+    const bool headerPosts = code != 5 && code != 7;
+    Money residual = headerPosts ? ledgerAmount(h) : Money();
+    const QString filter = lines.Filter();
+    const bool filtered = lines.Filtered();
+    lines.SetFiltered(false);
+    for (lines.First(); !lines.Eof(); lines.Next())
+        residual += ledgerAmount(lines);
+    const int rows = lines.RecordCount() + (headerPosts ? 1 : 0);
+    lines.SetFilter(filter);
+    lines.SetFiltered(filtered);
+    // Rounding moves each row by half a unit at most; a larger difference is no rounding and is
+    // not hidden on the rounding account.
+    const Money halfUnit = Money::fromDouble(std::pow(10.0, -b) / 2);
+    if (residual.isZero() || residual.abs() > halfUnit * double(rows))
+        return;
+    OpenWhenClosed(cdsDefAcMasL);
+    lines.Append();
+    field(lines, "AC_CODE").SetValue(field(cdsDefAcMasL, "ROUNDING_DIFF_ACCODE").AsString());
+    field(lines, "DR_CR").SetValue(residual > Money() ? QStringLiteral("C") : QStringLiteral("D"));
+    field(lines, "TAX_CODE").SetValue(QStringLiteral("N/A"));
+    field(lines, "TRAN_TYPE_ID").SetValue(GeneratedLine);
+    // Its foreign amount is whatever the rate turns into the difference, to the full precision.
+    field(lines, "FC_AMOUNT").SetValue(residual.abs().toDouble() / rate);
+    lines.Post();
 }
 
 void TdmAccounts::setUpTaxPosting()

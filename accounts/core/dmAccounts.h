@@ -6,6 +6,7 @@
 // Every set opens on the accounts connection as it is at the moment it opens, so one module
 // serves each company the session opens. Nothing is opened when the module is created: a set
 // opens with the screen that edits it, a lookup when it is first needed.
+#include "accounts/core/VoucherSave.h"
 #include "app/shared/CurrencyLookup.h"
 #include "app/shared/Session.h"
 #include "platform/money/Money.h"
@@ -246,7 +247,7 @@ public:
     bool ValidateAlloc();
     // Cancels the voucher under the header set's cursor unless an item of it is allocated: the
     // header of an invoice type, any line of the others. The header is posted with TRAN_STATUS
-    // "C"; writing it back is the screen's save.
+    // "C"; CancelVoucher writes it back.
     void TranHdrCancel(platform::db::ClientDataSet& header);
 
     // --- Voucher navigation and numbering (VoucherNavigation.cpp) ------------------------------
@@ -276,9 +277,9 @@ public:
 
     // --- Voucher edit sets (VoucherHeaderRules.cpp, VoucherLineRules.cpp) -----------------------
     // The voucher being edited: its header (TRANHEAD), lines (TRANDET, detail of the header; the
-    // generated tax lines hidden by the filter), a line's sub-lines (TRANDETD) and the extra
+    // generated lines hidden by the filter), a line's sub-lines (TRANDETD) and the extra
     // narration (ADDLNARR). The rules are the sets' event handlers, so every screen over them
-    // gets them. Writing the sets back, drawing the voucher number and logging are the screens'.
+    // gets them. They are written back only by SaveVoucher and CancelVoucher below.
     platform::db::ClientDataSet cdsTranHdrTrans;
     platform::db::ClientDataSet cdsTranDetTrans;
     platform::db::ClientDataSet cdsTranDetDTrans;
@@ -286,6 +287,18 @@ public:
     // Opens the sets on one voucher; a voucher that does not exist (TRAN_NO 0) opens them empty
     // for a new one.
     void OpenVoucher(int tranCode, int tranNo);
+    // Opens the sets on the voucher of the type with that VOUCHER_NO in the active year; false,
+    // with the sets open empty, when the year has none.
+    bool OpenVoucherByNo(int tranCode, int voucherNo);
+
+    // --- Saving and cancelling the voucher of the edit sets (VoucherSave.h/.cpp) ----------------
+    // The save of every voucher, in one transaction (the steps are told in VoucherSave.h). The
+    // remarks (the screen's menu caption) go to the log line after the workstation's name.
+    VoucherSaveResult SaveVoucher(const QString& remarks = {});
+    // Cancels the saved voucher under the header set's cursor (TranHdrCancel, with its refusal
+    // of an allocated voucher) and saves it, logged "Cancel". A refused or failed cancel leaves
+    // the voucher as it was, active.
+    VoucherSaveResult CancelVoucher(const QString& remarks = {});
 
     // Header totals from the lines the line set shows, then the base amounts.
     void UpdateTotals();
@@ -328,8 +341,12 @@ public:
     // Every change of a voucher's tax-inclusive choice is accepted.
     bool RecalculateTax(const QString& taxInclusive);
     // Rebuilds the generated lines (TRAN_TYPE_ID 99) of the voucher in the edit sets: one line
-    // per tax code, account and side, the reverse lines and the discount line of tax-inclusive
-    // vouchers. A refusal restores the generated lines as they were and raises. Returns false.
+    // per tax code, account and side for every voucher type, the reverse lines of tax-inclusive
+    // vouchers, and the line of a header discount (on the sales discount account for a debit
+    // header, the purchase discount account otherwise, on the header's side) in every tax mode.
+    // Last, a voucher whose rows, each taken at the rate and rounded to the base decimals, miss
+    // each other by rounding (half a unit a row at most) gets the difference as a line on the
+    // rounding-difference account. A refusal restores the generated lines as they were and raises. Returns false.
     bool PostTaxEntry();
     // Tax totals by tax code, account and side while PostTaxEntry runs.
     platform::db::ClientDataSet cdsTaxPosting;
@@ -441,6 +458,12 @@ private:
     // The job-budget refusal of a payment line (its labels led by the blanks); empty when none.
     QString jobBudgetExcess(platform::db::ClientDataSet& line, const QString& blanks);
     bool headerIsForeign();
+    // The tax a user line charges on top of its amount, as its tax line carries it: none for a
+    // tax-inclusive voucher; what the line's net amount adds for the types that total net
+    // amounts; the tax to the voucher currency's decimals for the others.
+    Money chargedTax(platform::db::ClientDataSet& line);
+    // The rounding-difference line of the generated lines, when the voucher needs one.
+    void appendRoundingLine();
     // A line's AMOUNT and DISC_AMOUNT: its FC amounts at the header's rate.
     void setLineBaseAmounts(platform::db::ClientDataSet& line);
     void forgetDecimals();

@@ -13,8 +13,9 @@ void TdmFinRpt::buildLedgerDetailSets()
     UseAccountsConnection(
         cdsLedgerDet,
         QStringLiteral("SELECT D.TRAN_CODE, D.TRAN_NO, D.SERIAL_NO, D.AC_CODE, M.AC_NAME, "
-                       "(D.FC_AMOUNT - COALESCE(D.DISC_FC_AMOUNT, 0)) * H.CONV_RATE AS AMOUNT, D.DR_CR, D.NARRATION, "
-                       "D.DEPTCODE, D.JOB_NO FROM TRANDET D "
+                       "LEDGER_BASE(D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS) AS AMOUNT, D.DR_CR, "
+                       "D.NARRATION, D.DEPTCODE, D.JOB_NO "
+                       "FROM (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) B CROSS JOIN TRANDET D "
                        "JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO "
                        "LEFT JOIN ACMASTER M ON M.AC_CODE = D.AC_CODE "
                        "WHERE H.TRAN_STATUS = 'A' AND CAST(H.VOUCHER_DATE AS DATE) BETWEEN :FROM_DATE AND :TO_DATE "
@@ -30,12 +31,18 @@ void TdmFinRpt::buildLedgerDetailSets()
                        "REF_DOC_NO, REF_DOC_DATE, CURRENCY_CODE, CONV_RATE, AMOUNT, FC_AMOUNT, DR_CR, DISC_AMOUNT, "
                        "DISC_FC_AMOUNT, NARRATION, DEPTCODE, JOB_NO FROM VI_LEDGER WHERE AC_CODE = :AC_CODE "
                        "AND VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE ORDER BY VOUCHER_DATE, TRAN_CODE, VOUCHER_NO"));
+    // A header discount is posted as a line on the discount account, which the ledger already
+    // shows; only a discount that no line carries is left for the ledger to add, so that none is
+    // counted twice.
     UseAccountsConnection(
         qryLedgerDisc,
         QStringLiteral("SELECT H.TRAN_CODE, H.TRAN_NO, H.VOUCHER_NO, H.VOUCHER_DATE, H.AC_CODE, H.DR_CR, H.DISC_AMOUNT, "
                        "H.DISC_FC_AMOUNT, H.CURRENCY_CODE, H.CONV_RATE, H.NARRATION, C.TRAN_ABBREV FROM TRANHEAD H "
                        "LEFT JOIN TRANCTRL C ON C.TRAN_CODE = H.TRAN_CODE WHERE H.TRAN_STATUS = 'A' "
-                       "AND H.DISC_AMOUNT > 0 AND CAST(H.VOUCHER_DATE AS DATE) BETWEEN :VFDATE AND :VTDATE"));
+                       "AND H.DISC_AMOUNT > 0 AND CAST(H.VOUCHER_DATE AS DATE) BETWEEN :VFDATE AND :VTDATE "
+                       "AND NOT EXISTS (SELECT 1 FROM TRANDET D JOIN DEFA_AC A ON D.AC_CODE = "
+                       "IIF(H.DR_CR = 'D', A.SALES_DISC_ACCODE, A.PURCH_DISC_ACCODE) "
+                       "WHERE D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO AND D.DR_CR = H.DR_CR)"));
     // Every account with its group type and its balance of the year.
     UseAccountsConnection(
         cdsLedgAcL,

@@ -19,10 +19,13 @@ QString sides(const QString& signedAmount)
         .arg(signedAmount);
 }
 
-const QString signedHead = QStringLiteral(
-    "(CASE H.DR_CR WHEN 'D' THEN 1 ELSE -1 END * (H.FC_AMOUNT - COALESCE(H.DISC_FC_AMOUNT, 0)) * H.CONV_RATE)");
-const QString signedLine = QStringLiteral(
-    "(CASE D.DR_CR WHEN 'D' THEN 1 ELSE -1 END * (D.FC_AMOUNT - COALESCE(D.DISC_FC_AMOUNT, 0)) * H.CONV_RATE)");
+// The ledger amounts of a header and a line, each rounded as the balances take it (B is the base
+// decimals, read once per statement).
+const QString signedHead =
+    QStringLiteral("LEDGER_AMOUNT(H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS)");
+const QString signedLine =
+    QStringLiteral("LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS)");
+const QString baseDecimals = QStringLiteral("(SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) B CROSS JOIN ");
 
 } // namespace
 
@@ -33,22 +36,22 @@ void TdmFinRpt::buildTransListSets()
         cdsTransListVI,
         QStringLiteral("SELECT H.TRAN_CODE, H.TRAN_NO, H.VOUCHER_NO, H.VOUCHER_DATE, H.REF_DOC_NO, H.AC_CODE, M.AC_NAME, "
                        "H.NARRATION, ABS(%1) AS AMOUNT, H.DR_CR, %2, H.SALESMAN_CODE, H.TRAN_STATUS, H.FIN_YR_CODE, "
-                       "H.PRINTCOUNT, H.VERIFIED, C.TRAN_ABBREV, C.TRAN_NAME_AC, %1 AS NETDRCRAMT FROM TRANHEAD H "
+                       "H.PRINTCOUNT, H.VERIFIED, C.TRAN_ABBREV, C.TRAN_NAME_AC, %1 AS NETDRCRAMT FROM %3TRANHEAD H "
                        "LEFT JOIN ACMASTER M ON M.AC_CODE = H.AC_CODE LEFT JOIN TRANCTRL C ON C.TRAN_CODE = H.TRAN_CODE "
                        "WHERE H.TRAN_STATUS = 'A' AND CAST(H.VOUCHER_DATE AS DATE) BETWEEN :FROM_DATE AND :TO_DATE "
                        "ORDER BY H.TRAN_CODE, H.VOUCHER_NO")
-            .arg(signedHead, sides(signedHead)));
+            .arg(signedHead, sides(signedHead), baseDecimals));
     UseAccountsConnection(
         cdsTransDetailsL,
         QStringLiteral("SELECT D.TRAN_CODE, D.TRAN_NO, D.SERIAL_NO, H.VOUCHER_NO, H.VOUCHER_DATE, H.REF_DOC_NO, D.AC_CODE, "
                        "M.AC_NAME, D.DEPTCODE, D.JOB_NO, D.NARRATION, "
-                       "(D.FC_AMOUNT - COALESCE(D.DISC_FC_AMOUNT, 0)) * H.CONV_RATE AS AMOUNT, D.DR_CR, %1, "
-                       "H.SALESMAN_CODE, H.TRAN_STATUS, H.FIN_YR_CODE, H.PRINTCOUNT, H.VERIFIED FROM TRANDET D "
+                       "ABS(%2) AS AMOUNT, D.DR_CR, %1, "
+                       "H.SALESMAN_CODE, H.TRAN_STATUS, H.FIN_YR_CODE, H.PRINTCOUNT, H.VERIFIED FROM %3TRANDET D "
                        "JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO "
                        "LEFT JOIN ACMASTER M ON M.AC_CODE = D.AC_CODE "
                        "WHERE CAST(H.VOUCHER_DATE AS DATE) BETWEEN :FROM_DATE AND :TO_DATE "
                        "ORDER BY D.TRAN_CODE, D.TRAN_NO, D.SERIAL_NO")
-            .arg(sides(signedLine)));
+            .arg(sides(signedLine), signedLine, baseDecimals));
     UseAccountsConnection(
         cdsAcTransSumm,
         QStringLiteral("SELECT V.AC_CODE, V.AC_NAME, V.DR_CR, SUM(ABS(V.NET_AMOUNT)) AS AMOUNT, "

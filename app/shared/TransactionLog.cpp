@@ -72,7 +72,7 @@ bool writeLogLine(const QSqlDatabase& connection, const LogLine& line, const QSt
                          .arg(line.tranNo)
                          .arg(remarks.left(RemarksLength), error.message()));
         } catch (const std::exception&) {
-            // Neither log can be written; the save the line records goes on all the same.
+            // Neither log can be written; the caller learns it from the result.
         }
         return false;
     }
@@ -86,11 +86,10 @@ bool LogTransaction(int tranCode, int tranNo, int voucherNo, const QString& tran
                     const QString& remarks)
 {
     const QString workstation = IsBrowserAccessActive() ? BrowserAddress() : GetPcName();
-    writeLogLine(AccountsConnection(),
-                 {tranCode, tranNo, voucherNo, tranType, voucherDate, prevVoucherDate, headerAccount,
-                  prevHeaderAccount, itemTotal, prevItemTotal, netAmount, prevNetAmount},
-                 workstation + QStringLiteral(": ") + remarks);
-    return true;
+    return writeLogLine(AccountsConnection(),
+                        {tranCode, tranNo, voucherNo, tranType, voucherDate, prevVoucherDate, headerAccount,
+                         prevHeaderAccount, itemTotal, prevItemTotal, netAmount, prevNetAmount},
+                        workstation + QStringLiteral(": ") + remarks);
 }
 
 bool LogTransactionFD(int tranCode, int tranNo, int voucherNo, const QString& tranType, const QDateTime& voucherDate,

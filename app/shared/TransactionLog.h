@@ -4,8 +4,8 @@
 // so that the log line commits or rolls back with the save. The package (gvPkgCode) and the user
 // (gvUserID) come from the session.
 //
-// Writing the log never fails the caller; a line that cannot be written is recorded in the
-// error log (Error.txt) instead.
+// A line that cannot be written is recorded in the error log (Error.txt) and reported to the
+// caller as false, so that a save whose log line fails can roll back.
 #include <QDateTime>
 #include <QString>
 
@@ -13,7 +13,8 @@
 // December 1899): a new voucher has none.
 //
 // Remarks are logged as the workstation (the browser's address under browser access, else the
-// computer's name), ": " and the remarks, cut to 50 characters. Always returns true.
+// computer's name), ": " and the remarks, cut to 50 characters. False when the line could
+// not be written.
 bool LogTransaction(int tranCode, int tranNo, int voucherNo, const QString& tranType, const QDateTime& voucherDate,
                     const QDateTime& prevVoucherDate, const QString& headerAccount, const QString& prevHeaderAccount,
                     double itemTotal, double prevItemTotal, double netAmount, double prevNetAmount,

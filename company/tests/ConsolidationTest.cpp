@@ -290,6 +290,69 @@ TEST_F(ConsolidationTest, TheProgramSwitchesOnlyWhileNoOtherScreenIsOpen)
     EXPECT_NEAR(dmAccounts().GetCurrentBalance("12030003"), companyBank, 0.00005);
 }
 
+// Header discounts are posted as lines on the discount accounts: a company with discounts in the
+// year before the consolidated one and in it brings each discount in once, the earlier year's
+// closed into the profit-and-loss account with the rest of that year's result.
+TEST(ConsolidationDiscountTest, DiscountsOfTwoYearsComeInOnceThroughTheirLines)
+{
+    testkit::CompanyDatabase source;
+    const QSqlDatabase db = source.connection();
+    testkit::WriteTstCompany(db, UpdateVersionNumber(GetAppVersion()));
+    const auto voucher = [&db](int code, int no, int year, const QDate& date, const Line& header, double discount,
+                               const std::vector<Line>& lines) {
+        execute(db, "INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, VOUCHER_NO, FIN_YR_CODE, VOUCHER_DATE, AC_CODE, DR_CR, "
+                    "FC_AMOUNT, AMOUNT, DISC_PERC, DISC_FC_AMOUNT, DISC_AMOUNT, CONV_RATE, CURRENCY_CODE, TRAN_STATUS) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 10, ?, ?, 1, 'BHD', 'A')",
+                {code, no, no, year, QDateTime(date, QTime(0, 0)), header.account, header.drCr, header.amount,
+                 header.amount, discount, discount});
+        int serial = 0;
+        for (const Line& line : lines)
+            execute(db, "INSERT INTO TRANDET (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, DR_CR, FC_AMOUNT, AMOUNT, TRAN_TYPE_ID) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                    {code, no, ++serial, line.account, line.drCr, line.amount, line.amount,
+                     serial == int(lines.size()) ? 99 : 0});
+    };
+    execute(db, "INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES ('1201A001', 'A CUSTOMER', '1201')");
+    // The last line of each is its generated discount line, on the header's side.
+    voucher(1, 1, 1, {2023, 5, 10}, {"1201A001", "D", 200}, 20, {{"41010001", "C", 200}, {"52040006", "D", 20}});
+    voucher(2, 2, 1, {2023, 6, 10}, {"12030003", "C", 150}, 15, {{"52010001", "D", 150}, {"42010010", "C", 15}});
+    voucher(1, 3, 2, {2024, 2, 10}, {"1201A001", "D", 100}, 10, {{"41010001", "C", 100}, {"52040006", "D", 10}});
+    ASSERT_TRUE(testkit::ledgerIsConsistent(db));
+
+    QTemporaryDir folder;
+    company::ConsolidationRequest request;
+    request.target = company::consolidationDatabase(folder.path(), QDate(2024, 1, 1));
+    request.administrator = testkit::testCredentials();
+    request.tool = company::ScriptTool::InProcess;
+    request.yearStart = QDate(2024, 1, 1);
+    request.yearEnd = QDate(2024, 12, 31);
+    request.baseCurrency = "BHD";
+    request.userId = "ADMIN";
+    request.companies = {{"CA", "Alpha Cargo", platform::db::DatabaseName::embedded(source.path())}};
+    company::consolidate(request);
+
+    platform::db::ScopedConnection consolidation({request.target, testkit::testCredentials()});
+    const QSqlDatabase cx = consolidation.database();
+    struct Expected
+    {
+        const char* account;
+        double opening;
+        double movement;
+    };
+    for (const Expected& e : {Expected{"12019999", 180, 90}, Expected{"12030003", -135, 0}, Expected{"41010001", 0, -100},
+                              Expected{"52040006", 0, 10}, Expected{"42010010", 0, 0},
+                              Expected{"33010001", -200 + 20 + 150 - 15, 0}}) {
+        QSqlQuery row = execute(cx, "SELECT COALESCE(SUM(OP_AMOUNT), 0), COALESCE(SUM(CUR_AMOUNT), 0) FROM ACBALANCE "
+                                    "WHERE AC_CODE = ?", {e.account});
+        ASSERT_TRUE(row.next());
+        EXPECT_NEAR(row.value(0).toDouble(), e.opening, 0.00005) << e.account;
+        EXPECT_NEAR(row.value(1).toDouble(), e.movement, 0.00005) << e.account;
+    }
+    EXPECT_NEAR(selectValue(cx, "SELECT SUM(COALESCE(OP_AMOUNT, 0) + COALESCE(CUR_AMOUNT, 0)) FROM ACBALANCE").toDouble(),
+                0, 0.00005);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(cx));
+}
+
 TEST(ConsolidationCreationTest, AFailedStatementOfTheScriptsFailsTheRunAndLeavesNoDatabase)
 {
     QTemporaryDir scripts;

@@ -236,6 +236,29 @@ TEST_F(LedgerViews, LedgerAmountsAreForeignAmountsTimesTheHeaderRateSignedBySide
     EXPECT_DOUBLE_EQ(receiptLine.value("BAL_AMOUNT").toDouble(), 50);
 }
 
+// Each row carries its own amount rounded to the base decimals, as the balances take it, so that
+// a report summing NET_AMOUNT or AMOUNT less DISC_AMOUNT agrees with the balances to the cent.
+TEST_F(LedgerViews, EveryAmountOfARowIsItsRoundedLedgerAmount)
+{
+    run("UPDATE CURRENCY SET DECIMALS = 2 WHERE CURRENCY_CODE = 'AED'");
+    head({.code = 1, .no = 110, .account = "12010001", .fc = 10.01, .rate = 3.6725, .currency = "USD", .discFc = 1.05});
+    line({.code = 1, .no = 110, .serial = 1, .account = "41010001", .side = "C", .fc = 10.01, .rate = 3.6725});
+    struct Case
+    {
+        int serial;
+        double amount;
+        double discount;
+        double net;
+    };
+    for (const Case& c : {Case{1, 36.76, 0, -36.76}, Case{999, 36.76, 3.85, 32.91}}) {
+        const QSqlRecord row = only("SELECT AMOUNT, DISC_AMOUNT, NET_AMOUNT FROM VI_LEDGER WHERE TRAN_CODE = 1 "
+                                    "AND TRAN_NO = 110 AND UNALLOCSLNO = ?", {c.serial});
+        EXPECT_DOUBLE_EQ(row.value("AMOUNT").toDouble(), c.amount) << c.serial;
+        EXPECT_NEAR(row.value("DISC_AMOUNT").toDouble(), c.discount, 1e-9) << c.serial;
+        EXPECT_DOUBLE_EQ(row.value("NET_AMOUNT").toDouble(), c.net) << c.serial;
+    }
+}
+
 TEST_F(LedgerViews, EachLedgerLineHasItsOwnOpenItem)
 {
     const QSqlRecord opening = only("SELECT * FROM VI_LEDGER WHERE TRAN_CODE = 0 AND TRAN_NO = 101");

@@ -8,6 +8,7 @@
 #include "app/shared/SystemProcs.h"
 
 #include "testkit/CompanyDatabase.h"
+#include "testkit/LedgerCheck.h"
 #include "testkit/TestCredentials.h"
 
 #include "platform/db/ClientDataSet.h"
@@ -260,6 +261,14 @@ TEST(CarriedUpgrades, BringAnOlderDatabaseToTheCurrentSchema)
     testkit::CompanyDatabase company;
     // A database from before the version was recorded reads as 5000.
     execute(company.connection(), "INSERT INTO COMPANY (COMPANY_CODE, UPDATEVERSION) VALUES ('OLD', NULL)");
+    // An invoice saved with its discount on the header alone: its rows miss each other by it.
+    execute(company.connection(), "INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, VOUCHER_NO, FIN_YR_CODE, VOUCHER_DATE, "
+                                  "AC_CODE, DR_CR, FC_AMOUNT, AMOUNT, DISC_PERC, DISC_FC_AMOUNT, DISC_AMOUNT, CONV_RATE, "
+                                  "TRAN_STATUS) VALUES (1, 1, 1, 1, '2024-03-10', '12020001', 'D', 200, 200, 10, 20, 20, "
+                                  "1, 'A')");
+    execute(company.connection(), "INSERT INTO TRANDET (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, DR_CR, FC_AMOUNT, AMOUNT) "
+                                  "VALUES (1, 1, 1, '41010001', 'C', 200, 200)");
+    EXPECT_FALSE(testkit::ledgerIsConsistent(company.connection()));
     QTemporaryDir updates;
     writeUpgradeStore(updates.path(), {}, "7.0.0.0");
     UpgradeRequest request;
@@ -272,7 +281,12 @@ TEST(CarriedUpgrades, BringAnOlderDatabaseToTheCurrentSchema)
     EXPECT_TRUE(outcome.succeeded()) << outcome.failures.join('\n').toStdString();
     EXPECT_TRUE(outcome.ran.contains("S_JOBEXT.sql"));
     EXPECT_TRUE(tableExists(company.connection(), "S_JOBEXT"));
+    EXPECT_TRUE(outcome.ran.contains("TRANDET_DISCOUNT_LINES.sql"));
     EXPECT_EQ(GetUpdateVersion(company.connection()), request.appVersion);
+    EXPECT_EQ(selectValue(company.connection(), "SELECT AC_CODE || ' ' || DR_CR || ' ' || CAST(AMOUNT AS INTEGER) "
+                                                "FROM TRANDET WHERE TRAN_NO = 1 AND TRAN_TYPE_ID = 99").toString(),
+              "52040006 D 20");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(company.connection()));
 }
 
 TEST(CarriedUpgrades, ThisProgramReachesEveryCarriedScriptAndOlderDatabases)

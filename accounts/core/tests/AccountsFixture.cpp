@@ -1,5 +1,7 @@
 #include "AccountsFixture.h"
 
+#include "platform/money/Rounding.h"
+
 #include "app/base/SearchEx.h"
 #include "app/shared/Globals.h"
 #include "app/shared/RegistrySettings.h"
@@ -89,13 +91,13 @@ void AccountsFixture::writeVoucher(const Voucher& v) const
     Transaction save(db());
     exec("INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, DUE_DATE, AC_CODE, "
          "CURRENCY_CODE, CONV_RATE, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, DISC_AMOUNT, DR_CR, TRAN_STATUS, TRAN_TYPE) "
-         "VALUES (?, ?, ?, ?, ?, ?, ?, 'AED', 1, ?, ?, 0, 0, ?, ?, 'N')",
+         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 'N')",
          {v.code, v.no, v.year, v.voucherNo, v.date, v.dueDate.isValid() ? QVariant(v.dueDate) : QVariant(v.date),
-          v.account, v.amount, v.amount, v.side, v.status});
+          v.account, v.currency, v.rate, v.amount, RoundN(2, v.amount * v.rate), v.side, v.status});
     for (const VoucherLine& l : v.lines)
         exec("INSERT INTO TRANDET (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, DR_CR, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, "
              "DISC_AMOUNT, TRAN_TYPE_ID) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 0)",
-             {v.code, v.no, l.serial, l.account, l.side, l.amount, l.amount});
+             {v.code, v.no, l.serial, l.account, l.side, l.amount, RoundN(2, l.amount * v.rate)});
     save.commit();
 }
 

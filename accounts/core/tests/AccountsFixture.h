@@ -13,7 +13,7 @@
 #include <vector>
 
 // A voucher as the voucher screens write it: the header is the ledger line of its account, the
-// lines balance it on the other side; amounts in the base currency (rate 1).
+// lines balance it on the other side; amounts in the voucher's currency.
 struct VoucherLine
 {
     int serial = 1;
@@ -35,6 +35,8 @@ struct Voucher
     std::vector<VoucherLine> lines;
     QString status = QStringLiteral("A");
     QDate dueDate{};
+    QString currency = QStringLiteral("AED");
+    double rate = 1;  // base amounts are the amounts at the rate, to the base currency's two decimals
 };
 
 class AccountsFixture : public ::testing::Test

@@ -95,6 +95,7 @@ TEST_F(ChartRulesTest, AnAccountNamedByAnyRecordIsUsed)
         {"default", "UPDATE DEFA_AC SET PDC_ACCODE = ?"},
         {"voucher type default", "UPDATE TRANCTRL SET DEF_DETAIL_ACCODE = ? WHERE TRAN_CODE = 5"},
         {"employee", "INSERT INTO E_EMPMAS (AC_CODE, EMPNAME) VALUES (?, 'Sam')"},
+        {"opening balance", "INSERT INTO ACBALANCE (FIN_YR_CODE, AC_CODE, OP_AMOUNT, CUR_AMOUNT) VALUES (2, ?, 500, 0)"},
     };
     const QSqlDatabase connection = AccountsConnection();
     for (const Case& c : cases) {
@@ -113,10 +114,18 @@ TEST_F(ChartRulesTest, DeletingAnAccountTakesItsOwnRowsAndRefusesAUsedOne)
     addAccount(party, "1201", "Harbour Co");
     exec("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES (?, 'Harbour Co', '1201')", {party});
     exec("INSERT INTO ACREMARKS (AC_CODE, REMARKS) VALUES (?, 'call first')", {party});
+    exec("INSERT INTO ACBALANCE (FIN_YR_CODE, AC_CODE, OP_AMOUNT, CUR_AMOUNT) VALUES (2, ?, 0, 0)", {party});
     DeleteUnusedAccount(party);
-    for (const char* table : {"ACMASTER", "PARTYMAS", "ACREMARKS"})
+    for (const char* table : {"ACMASTER", "PARTYMAS", "ACREMARKS", "ACBALANCE"})
         EXPECT_TRUE(value(QStringLiteral("SELECT 1 FROM %1 WHERE AC_CODE = ?").arg(QLatin1String(table)), {party}).isNull())
             << table;
+
+    // An opening balance and no voucher: the account is in use, its opening stays.
+    const QString opened = QStringLiteral("52010098");
+    addAccount(opened, "5201");
+    exec("INSERT INTO ACBALANCE (FIN_YR_CODE, AC_CODE, OP_AMOUNT, CUR_AMOUNT) VALUES (2, ?, 500, 0)", {opened});
+    EXPECT_EQ(refusal([&opened] { DeleteUnusedAccount(opened); }), "Cannot Delete! \rAlready some transaction exists.");
+    EXPECT_EQ(value("SELECT OP_AMOUNT FROM ACBALANCE WHERE AC_CODE = ?", {opened}).toDouble(), 500);
 
     writeVoucher({.code = 1, .no = 1, .voucherNo = 1, .account = Customer, .amount = 80, .lines = {{1, Sales, "C", 80}}});
     EXPECT_EQ(refusal([] { DeleteUnusedAccount(Customer); }), "Cannot Delete! \rAlready some transaction exists.");

@@ -1,15 +1,8 @@
 #include "VoucherFixture.h"
 
-#include "app/base/Exceptions.h"
-#include "app/shared/DbNumbering.h"
 #include "app/shared/Globals.h"
 #include "app/shared/Session.h"
-#include "app/shared/SessionConnections.h"
 #include "app/shared/SingleInstance.h"
-#include "app/shared/TransactionLog.h"
-#include "platform/db/DataSetErrors.h"
-#include "platform/db/Transaction.h"
-#include "platform/db/UpdateBatch.h"
 #include "platform/ui/Messages.h"
 
 using namespace platform::db;
@@ -72,43 +65,18 @@ void VoucherFixture::addLine(const QString& account, const QString& side, double
 
 bool VoucherFixture::saveVoucher()
 {
-    try {
-        if (gvTaxEnabled && headerField("TRAN_STATUS").AsString() != QLatin1String("C"))
-            module->PostTaxEntry();
-        header().CheckBrowseMode();
-        const bool isNew = header().RecordStatus() == UpdateStatus::Inserted;
-        const int code = headerField("TRAN_CODE").AsInteger();
-        const int year = headerField("FIN_YR_CODE").AsInteger();
-        Transaction save(AccountsConnection());
-        UpdateBatch batch;
-        if (isNew) {
-            const int number = DrawNextNo(AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),
-                                          QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE"),
-                                          code, module->AC_ActiveCompCode(), year,
-                                          {{QStringLiteral("TRAN_CODE"), code}, {QStringLiteral("FIN_YR_CODE"), year}});
-            header().Edit();
-            headerField("VOUCHER_NO").SetValue(number);
-            header().Post();
-        }
-        LogTransaction(code, headerField("TRAN_NO").AsInteger(), headerField("VOUCHER_NO").AsInteger(),
-                       isNew ? QStringLiteral("Insert") : QStringLiteral("Edit"), headerField("VOUCHER_DATE").AsDateTime(),
-                       isNew ? QDateTime() : gvPrevVoucherDate, headerField("AC_CODE").AsString(),
-                       isNew ? QString() : gvPrevHeaderAcCode, 0, 0, headerField("AMOUNT").AsFloat(),
-                       isNew ? 0 : gvPrevFcAmount, QString());
-        for (ClientDataSet* set : {&module->cdsTranHdrTrans, &module->cdsTranDetTrans, &module->cdsTranDetDTrans,
-                                   &module->cdsAddlNarrTrans}) {
-            if (batch.Apply(*set, 0) > 0)
-                throw EZnException(set->LastApplyErrors().front().Message());
-        }
-        save.commit();
-        batch.Commit();
-        return true;
-    } catch (const SilentAbort&) {
-        return false;
-    } catch (const std::exception& error) {
-        ui::ShowException(error);
-        return false;
-    }
+    const VoucherSaveResult result = module->SaveVoucher(QStringLiteral("Test"));
+    if (!result.error.isEmpty())
+        ui::ShowError(result.error);
+    return result.saved;
+}
+
+bool VoucherFixture::cancelVoucher()
+{
+    const VoucherSaveResult result = module->CancelVoucher(QStringLiteral("Test"));
+    if (!result.error.isEmpty())
+        ui::ShowError(result.error);
+    return result.saved;
 }
 
 QStringList VoucherFixture::generatedLines() const

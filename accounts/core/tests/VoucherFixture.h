@@ -20,11 +20,11 @@ protected:
     void openVoucher(int tranCode, int tranNo);
     // Appends and posts a line.
     void addLine(const QString& account, const QString& side, double amount, const QString& taxCode = {});
-    // The save of a voucher screen: the tax lines rebuilt while tax is enabled, the header
-    // posted, then in one transaction the voucher number drawn (a new voucher), the log line
-    // written and the four sets applied, and committed. A failure rolls everything back, shows
-    // its text and keeps the entry; the result says whether the voucher was saved.
+    // The save of a voucher screen through the module's voucher save; a failure's reason is
+    // shown as the screen shows it. The result says whether the voucher was saved.
     bool saveVoucher();
+    // Cancel This Voucher of a voucher screen, the same way.
+    bool cancelVoucher();
     // The generated lines (TRAN_TYPE_ID 99) of the sets as "account side amount" texts.
     QStringList generatedLines() const;
 

@@ -77,6 +77,45 @@ TEST_F(VoucherTaxTest, TaxInclusiveVoucherTakesTheTaxOutOfItsAccounts)
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
+// Rows taken at the rate and rounded one by one can miss each other by a unit of the last decimal:
+// that difference goes to the rounding account, and nothing larger ever does.
+TEST_F(VoucherTaxTest, OnlyARoundingDifferenceGoesToTheRoundingAccount)
+{
+    struct Case
+    {
+        const char* what;
+        double rate;
+        std::vector<std::pair<const char*, double>> lines;
+        QStringList generated;  // "account side base amount"
+    };
+    const Case cases[] = {
+        {"three dollar rows rounded apart", 3.6725, {{"D", 10.01}, {"D", 20.02}, {"C", 30.03}}, {"33010001 D 0.01"}},
+        {"a journal out by a whole 1.00", 1, {{"D", 100}, {"C", 99}}, {}},
+        {"dollar rows that meet", 3.6725, {{"D", 10.01}, {"C", 10.01}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        beginVoucher(5);
+        if (c.rate != 1) {
+            headerField("CURRENCY_CODE").SetValue(QStringLiteral("USD"));
+            headerField("CONV_RATE").SetValue(c.rate);
+        }
+        for (const auto& [side, amount] : c.lines)
+            addLine(QLatin1String(side) == QLatin1String("D") ? Bank : Sales, QLatin1String(side), amount);
+        module->PostTaxEntry();
+        QStringList generated;
+        lines().SetFiltered(false);
+        for (lines().First(); !lines().Eof(); lines().Next())
+            if (lineField("TRAN_TYPE_ID").AsInteger() == 99)
+                generated << QStringLiteral("%1 %2 %3").arg(lineField("AC_CODE").AsString(), lineField("DR_CR").AsString(),
+                                                            QString::number(lineField("AMOUNT").AsFloat(), 'f', 2));
+        lines().SetFiltered(true);
+        EXPECT_EQ(generated, c.generated);
+        header().Cancel();
+        lines().CancelUpdates();
+    }
+}
+
 TEST_F(VoucherTaxTest, FailedRebuildLeavesTheGeneratedLinesAsTheyWereAndTheSaveKeepsTheEntry)
 {
     writeTaxCode(QStringLiteral("NOACC"), 5, QVariant());

@@ -72,6 +72,33 @@ TEST_F(LedgerAndCommission, LedgerOfAnAccountClosesAtItsBalance)
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
+// A header discount stands in the ledger as its own line on the discount account; the ledger's
+// discount query leaves such a discount out, so that no report counts it twice.
+TEST_F(LedgerAndCommission, TheDiscountQueryLeavesOutDiscountsThatTheirLinesCarry)
+{
+    const auto invoice = [this](int no, bool withLine) {
+        writeVoucher({.code = 1, .no = no, .voucherNo = no, .date = QDate(2024, 2, 3), .account = Customer, .side = "D",
+                      .amount = 200.05, .lines = {{1, Sales, "C", 200.05}}});
+        exec("UPDATE TRANHEAD SET DISC_PERC = 10, DISC_FC_AMOUNT = 20.01, DISC_AMOUNT = 20.01 WHERE TRAN_NO = ?", {no});
+        if (withLine)
+            exec("INSERT INTO TRANDET (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, DR_CR, FC_AMOUNT, AMOUNT, TRAN_TYPE_ID) "
+                 "VALUES (1, ?, 2, '52040006', 'D', 20.01, 20.01, 99)", {no});
+    };
+    invoice(21, true);
+    invoice(22, false);
+    platform::db::ClientDataSet& discounts = finRpt->qryLedgerDisc;
+    discounts.SetParam("VFDATE", QDate(2024, 1, 1));
+    discounts.SetParam("VTDATE", QDate(2024, 12, 31));
+    discounts.Open();
+    ASSERT_EQ(discounts.RecordCount(), 1);
+    EXPECT_EQ(discounts.FieldByName("TRAN_NO").AsInteger(), 22);
+    discounts.Close();
+    // The voucher without its line is what an older database held; it is gone before the check.
+    exec("DELETE FROM TRANDET WHERE TRAN_NO = 22");
+    exec("DELETE FROM TRANHEAD WHERE TRAN_NO = 22");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
 TEST_F(LedgerAndCommission, CommissionIsOnTheBillLessWhatCreditNotesTookBack)
 {
     module->SetAC_BaseCurrencyDecimals(3);

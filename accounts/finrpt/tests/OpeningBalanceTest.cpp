@@ -46,6 +46,24 @@ TEST_F(OpeningBalance, FromTheStartOfTheYearHoldingTheDate)
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
+// Each ledger row counts at its own rounded amount, as the balances take it: three dollar
+// receipts of 10.01 at 3.6725 are 36.76 each in the bank, 110.28 in all and not 110.29.
+TEST_F(OpeningBalance, ForeignRowsCountAtTheirRoundedLedgerAmounts)
+{
+    for (int no = 11; no <= 13; ++no)
+        writeVoucher({.code = 3, .no = no, .voucherNo = no, .year = 2, .date = QDate(2024, 4, 2), .account = Bank,
+                      .side = "D", .amount = 10.01, .lines = {{1, Sales, "C", 10.01}}, .currency = "USD", .rate = 3.6725});
+    double dr = 0;
+    double cr = 0;
+    const double before = finRpt->GetOpeningBalance(Bank, QDate(2024, 4, 1), dr, cr);
+    const double after = finRpt->GetOpeningBalance(Bank, QDate(2024, 4, 3), dr, cr);
+    EXPECT_NEAR(after - before, 110.28, 1e-9);
+    EXPECT_NEAR(value("SELECT SUM(NET_AMOUNT) FROM VI_LEDGER WHERE TRAN_NO BETWEEN 11 AND 13 AND AC_CODE = ?", {Bank})
+                    .toDouble(),
+                110.28, 1e-9);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
 TEST_F(OpeningBalance, ActiveYearWithSideAndFilteredFromTheFirstYear)
 {
     QString side;

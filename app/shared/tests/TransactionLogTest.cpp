@@ -113,12 +113,12 @@ TEST_F(TransactionLogTest, ALineGoesWithTheSaveThatRollsBack)
     EXPECT_EQ(lines(), before + 1);
 }
 
-TEST(TransactionLogWithoutProcedureTest, TheCallerGoesOnAndTheErrorLogTellsWhy)
+TEST(TransactionLogWithoutProcedureTest, TheCallerLearnsOfTheFailureAndTheErrorLogTellsWhy)
 {
     testkit::ScratchDatabase scratch;
     openSessionConnections(scratch.path());
     QFile::remove(sys::errorLogFile());
-    EXPECT_TRUE(LogTransaction(1, 7, 7, "Insert", voucherDate, {}, "", "", 0, 0, 0, 0, "lost"));
+    EXPECT_FALSE(LogTransaction(1, 7, 7, "Insert", voucherDate, {}, "", "", 0, 0, 0, 0, "lost"));
     EXPECT_FALSE(LogTransactionFD(1, 7, 7, "Insert", voucherDate, {}, "", "", 0, 0, 0, 0, "lost"));
     closeSessionConnections();
     QFile log(sys::errorLogFile());
