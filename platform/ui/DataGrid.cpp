@@ -320,6 +320,15 @@ void DataGrid::applyColumnSpecs()
     gatherBands();
     footer_->setVisible(anySummary);
     footer_->update();
+    // The current cell was chosen before the columns took their order: the row starts at its
+    // first column shown, not wherever that cell's column went.
+    const QModelIndex current = view_->currentIndex();
+    const int first = view_->firstVisibleColumn();
+    if (current.isValid() && first >= 0 && current.column() != first && !view_->isEditing()) {
+        const QModelIndex start = shownModel()->index(current.row(), first);
+        view_->selectionModel()->setCurrentIndex(start, QItemSelectionModel::NoUpdate);
+        view_->scrollTo(start);
+    }
 }
 
 void DataGrid::followDataSet(bool reveal)
