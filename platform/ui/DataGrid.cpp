@@ -208,6 +208,7 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
 {
     columns_ = std::move(columns);
     applyColumnSpecs();
+    fitColumns();
 }
 
 void DataGrid::setColumnCaption(const QString& field, const QString& caption)
