@@ -11,8 +11,11 @@
 #include "app/shared/BrowserAccess.h"
 #include "app/shared/LoginDataMod.h"
 #include "app/shared/SystemProcs.h"
+#include "platform/ui/EnterNavigation.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ScreenFit.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +30,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 TMainForm* MainForm = nullptr;
@@ -193,22 +197,38 @@ QWidget* TMainForm::CreateForm(const QString& frmClass, const FormSender& sender
         ui::ShowException(error);
         return nullptr;
     }
+    // A screen larger than its tab scrolls inside it: the main window never grows past the
+    // display to make room for it, and keeps the size the user gave it.
+    ui::letControlsNarrow(screen);
+    auto* scroller = new QScrollArea(sheet);
+    scroller->setObjectName(QStringLiteral("ScreenScroller"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(screen);
     screen->setProperty("Tag", formNo);
     screen->setProperty("Hint", extra);
     screen->installEventFilter(this);
     // The Home decorations lie behind every tab; the screen covers them where it draws.
     screen->setAutoFillBackground(true);
     sheet->screen = screen;
-    sheet->layout()->addWidget(screen);
+    sheet->layout()->addWidget(scroller);
     screen->setWindowTitle(caption);
     cxPgMain->setTabText(index, caption);
     sheet->Hint = frmClass;
     sheet->HelpKeyword = gvPkgCode;
     screen->show();
+    // The field a screen chose while it was shown keeps the focus; else (none, or a button) its
+    // first field takes it, so that what the user types at once goes into the screen.
+    const QPointer<QWidget> chosen = screen->focusWidget();
     cxPgMain->setFocus();
     cxPgMain->setCurrentIndex(index);
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(screen, &activate);
+    if (chosen && screen->isAncestorOf(chosen) && chosen->isVisible() && chosen->isEnabled() &&
+        !qobject_cast<QAbstractButton*>(chosen))
+        chosen->setFocus(Qt::OtherFocusReason);
+    else
+        ui::focusFirstField(screen);
     return screen;
 }
 

@@ -45,7 +45,8 @@ void TMainForm::fillSubMenu(QMenu* menu, const std::vector<MenuEntry>& items, co
 {
     Q_UNUSED(package);
     for (const MenuEntry& entry : items) {
-        QAction* action = menu->addAction(entry.caption);
+        QAction* action = menu->addAction(MenuText(entry.caption));
+        action->setProperty("Caption", entry.caption);
         action->setData(entry.tag);
         action->setVisible(entry.visible);
         if (entry.iconId.isValid())
@@ -57,13 +58,13 @@ void TMainForm::PopulatePackageMenus(const QSqlDatabase& db, const QString& pack
 {
     QMenu*& menu = packageMenus_[package];
     if (!menu) {
-        menu = new QMenu(PackageMenuCaption(package), this);
+        menu = new QMenu(MenuText(PackageMenuCaption(package)), this);
         menu->setObjectName(QStringLiteral("menu") + package);
         menuBar()->insertMenu(toolsMenu->menuAction(), menu);
         connect(menu, &QMenu::aboutToShow, this, [package] { gvPkgCode = package; });
         connect(menu, &QMenu::triggered, this, &TMainForm::onMenuTriggered);
         for (const QString& caption : PackageSubMenuCaptions(package))
-            subMenus_[package][caption] = menu->addMenu(caption);
+            subMenus_[package][caption] = menu->addMenu(MenuText(caption));
     }
     QStringList empty;
     for (const QString& caption : PackageSubMenuCaptions(package))
@@ -110,7 +111,7 @@ void TMainForm::onMenuTriggered(QAction* action)
 {
     if (!action->data().isValid() || action->menu())
         return;
-    OnMenuItemClick(*this, FormSender::control(action->text(), action->data().toInt()));
+    OnMenuItemClick(*this, FormSender::control(MenuCaption(*action), action->data().toInt()));
 }
 
 void TMainForm::onSideMenuClicked(QTreeWidgetItem* item)

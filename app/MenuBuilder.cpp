@@ -4,6 +4,7 @@
 #include "app/shared/Session.h"
 #include "platform/db/Query.h"
 
+#include <QAction>
 #include <QSqlQuery>
 
 namespace {
@@ -218,4 +219,15 @@ SideMenuData BuildSideMenu(const QSqlDatabase& db, const FormViewCheck& canView)
     // Each new group is placed first under the top group, so the last one added shows first.
     side.groups.assign(groups.rbegin(), groups.rend());
     return side;
+}
+
+QString MenuText(const QString& caption)
+{
+    return QString(caption).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString MenuCaption(const QAction& action)
+{
+    const QVariant caption = action.property("Caption");
+    return caption.isValid() ? caption.toString() : action.text();
 }

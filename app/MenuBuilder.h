@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+class QAction;
+
 struct MenuEntry
 {
     QString caption;
@@ -52,6 +54,10 @@ std::set<int> GetHiddenFormNos(const QString& package, const MenuSwitches& switc
 // The sub-menu captions of a package, in menu order ("Masters", "Transactions", ...).
 QStringList PackageSubMenuCaptions(const QString& package);
 QString PackageMenuCaption(const QString& package);
+// A caption as a menu shows it: its "&" is a character ("Profit & Loss"), not a mnemonic.
+QString MenuText(const QString& caption);
+// The caption of a menu item (the form's caption), whatever its shown text.
+QString MenuCaption(const QAction& action);
 
 // One package's menus; only the sub-menus named in subMenusToFill are filled (the others come
 // back empty), since sub-menus that were not cleared keep their earlier items. Throws DbError

@@ -129,7 +129,7 @@ ProgramSession::Opened ProgramSession::openForm(const QString& package, int form
     TMainForm& window = main();
     const int tag = MenuTag(PackageDigit(package), formNo);
     QAction* action = menuActionOf(window, tag);
-    const QString text = action ? action->text() : caption;
+    const QString text = action ? MenuCaption(*action) : caption;
     QWidget* before = window.cxPgMain->currentWidget();
     Opened opened;
     opened.messages = runAsUserAction([&window, text, tag] { OnMenuItemClick(window, FormSender::control(text, tag)); });

@@ -27,7 +27,7 @@ SmallMasterLayout salesmanLayout()
         .fields = {{.field = "SALESMAN_CODE", .caption = "Code", .charCase = ui::CharCase::Upper},
                    {.field = "SALESMAN_NAME", .caption = "Name"},
                    {.field = "DEPTCODE", .caption = "Department", .kind = ui::EditorKind::Lookup,
-                    .lookup = &sets.cdsDeptL, .lookupKeyField = "DEPTCODE", .lookupListFields = "DEPTCODE;DEPTNAME"},
+                    .lookup = &sets.cdsDeptL, .lookupKeyField = "DEPTCODE", .lookupListFields = "DEPTNAME;DEPTCODE"},
                    {.field = "ISACTIVE", .caption = "Active", .kind = ui::EditorKind::Check}},
         .columns = {{.field = "SALESMAN_CODE", .caption = "Code"},
                     {.field = "SALESMAN_NAME", .caption = "Name"},

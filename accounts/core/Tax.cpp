@@ -16,7 +16,7 @@ SmallMasterLayout taxLayout()
     const auto account = [&dm](const char* field, const char* caption) {
         return ui::FieldEditor{.field = field, .caption = caption, .kind = ui::EditorKind::Lookup,
                                .lookup = &dm.cdsAcmasterL, .lookupKeyField = "AC_CODE",
-                               .lookupListFields = "AC_CODE;AC_NAME"};
+                               .lookupListFields = "AC_NAME;AC_CODE"};
     };
     return {
         .set = &sets.cdsTAX,

@@ -4,6 +4,7 @@
 #include "app/shared/UserRights.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
+#include "platform/ui/EnterNavigation.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TagRule.h"
 
@@ -111,6 +112,8 @@ void TBaseMasterForm::btnNewClick()
     if (!gvCanAdd)
         throw InitError(QStringLiteral("New access denied."));
     dsEntry_->Append();
+    // New disables itself: the entry starts in the first field, not on the next button.
+    ui::focusFirstField(this);
 }
 
 void TBaseMasterForm::btnEditClick()

@@ -82,6 +82,8 @@ ui::DataGrid* searchGrid(QWidget* parent, const QString& name)
     grid->setObjectName(name);
     grid->setEditingAllowed(false);
     grid->setFindPanelVisible(true);
+    // The window fits its columns by its own bounds.
+    grid->setFitToContents(false);
     return grid;
 }
 
@@ -343,7 +345,9 @@ bool TSearchExForm::run(Search& search)
     for (int i = 0; i < fields; ++i) {
         const Field& field = rows.Fields(i);
         if (!hiddenByName(field.FieldName()) && field.Kind() == platform::db::FieldKind::Data)
-            SelectCBox->addItem(field.DisplayLabel(), field.FieldName());
+            SelectCBox->addItem(field.DisplayLabel() == field.FieldName() ? CaptionFromFieldName(field.FieldName())
+                                                                          : field.DisplayLabel(),
+                                field.FieldName());
     }
     const int wanted = SelectCBox->findData(column, Qt::UserRole, Qt::MatchFixedString);
     SelectCBox->setCurrentIndex(wanted >= 0 ? wanted : 0);

@@ -1,5 +1,7 @@
 #include "app/shared/TextProcs.h"
 
+#include "platform/ui/Captions.h"
+
 namespace {
 
 bool isAsciiLetter(QChar c)
@@ -36,22 +38,12 @@ bool allOf(const QString& text, bool allowPoint)
 
 QString ProperCase(const QString& text)
 {
-    QString result = text;
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (isAsciiLetter(text[i - 1]))
-            result[i] = c.toLower();
-        else if (c >= u'a' && c <= u'z')
-            result[i] = c.toUpper();
-    }
-    return result;
+    return ui::properCase(text);
 }
 
 QString CaptionFromFieldName(const QString& fieldName)
 {
-    QString caption = fieldName;
-    caption.replace(u'_', u' ');
-    return caption.size() > 3 ? ProperCase(caption) : caption;
+    return ui::captionFromFieldName(fieldName);
 }
 
 QString StripSymbols(const QString& text)

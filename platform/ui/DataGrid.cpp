@@ -3,6 +3,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DisplayFormat.h"
+#include "platform/ui/Captions.h"
 #include "platform/ui/GridBandHeader.h"
 #include "platform/ui/GridDelegate.h"
 #include "platform/ui/GridFooter.h"
@@ -21,6 +22,9 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -62,6 +66,8 @@ DataGrid::DataGrid(QWidget* parent)
     groupBox_->hide();
     bandHeader_->hide();
 
+    // A screen that focuses its grid (after Add) puts the keys typed next into its cells.
+    setFocusProxy(view_);
     view_->setModel(gridModel_);
     view_->setItemDelegate(new GridDelegate(*this, view_));
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -88,6 +94,9 @@ DataGrid::DataGrid(QWidget* parent)
     connect(header, &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
         if ((oldSize == 0) != (newSize == 0))  // shown or hidden: the group rows' span moves
             spanGroupRows();
+        // A width the user dragged is his: the grid no longer fits the columns itself.
+        if (!fitting_ && QApplication::mouseButtons() != Qt::NoButton)
+            fitToContents_ = false;
     });
     connect(groupModel_, &QAbstractItemModel::rowsInserted, this, [this] { spanGroupRows(); });
     connect(groupModel_, &QAbstractItemModel::rowsRemoved, this, [this] { spanGroupRows(); });
@@ -158,16 +167,48 @@ void DataGrid::setDataSet(ClientDataSet* dataSet)
             applyGrouping(groups_);
         shownOpen_ = dataSet_ && dataSet_->Active();
         followDataSet();
+        fitColumns();
     });
     applyColumnSpecs();
     applyGrouping(groups_);
     followDataSet();
+    fitColumns();
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitColumns();
+}
+
+void DataGrid::fitColumns()
+{
+    if (!dataModel_ || !fitToContents_)
+        return;
+    QScopedValueRollback guard(fitting_, true);
+    QHeaderView* header = view_->horizontalHeader();
+    const QFontMetrics metrics(view_->font());
+    // Enough rows to find the long values of a list, few enough that a long list opens quickly.
+    const int rows = qMin(gridModel_->rowCount(), 1000);
+    const int padding = 2 * view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 10;
+    for (int c = 0; c < dataModel_->columnCount(); ++c) {
+        if (view_->isColumnHidden(c) || header->sectionResizeMode(c) != QHeaderView::Interactive)
+            continue;
+        const GridColumn* spec = columnSpecAt(c);
+        const int least = spec ? spec->width : 0;
+        int width = header->sectionSizeHint(c);
+        if (!spec || spec->editor != ColumnEditor::Check)
+            for (int r = 0; r < rows; ++r)
+                width = qMax(width, metrics.horizontalAdvance(gridModel_->index(r, c).data(Qt::DisplayRole).toString()) + padding);
+        header->resizeSection(c, std::clamp(width, least, qMax(least, kFittedColumnMax)));
+    }
 }
 
 void DataGrid::setColumns(std::vector<GridColumn> columns)
 {
     columns_ = std::move(columns);
     applyColumnSpecs();
+    fitColumns();
 }
 
 void DataGrid::setColumnCaption(const QString& field, const QString& caption)
@@ -264,6 +305,8 @@ void DataGrid::applyColumnSpecs()
         gridModel_->setReadOnlyColumn(c, spec && spec->readOnly);
         if (spec && !spec->caption.isEmpty())
             gridModel_->setCaption(c, spec->caption);
+        else if (const platform::db::Field* f = dataModel_->fieldAt(c); f && f->DisplayLabel() == f->FieldName())
+            gridModel_->setCaption(c, captionFromFieldName(f->FieldName()));
         if (spec && spec->width > 0)
             header->resizeSection(c, spec->width);
         anySummary = anySummary || (spec && spec->summary != SummaryKind::None);
@@ -278,6 +321,15 @@ void DataGrid::applyColumnSpecs()
     gatherBands();
     footer_->setVisible(anySummary);
     footer_->update();
+    // The current cell was chosen before the columns took their order: the row starts at its
+    // first column shown, not wherever that cell's column went.
+    const QModelIndex current = view_->currentIndex();
+    const int first = view_->firstVisibleColumn();
+    if (current.isValid() && first >= 0 && current.column() != first && !view_->isEditing()) {
+        const QModelIndex start = shownModel()->index(current.row(), first);
+        view_->selectionModel()->setCurrentIndex(start, QItemSelectionModel::NoUpdate);
+        view_->scrollTo(start);
+    }
 }
 
 void DataGrid::followDataSet(bool reveal)

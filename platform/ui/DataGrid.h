@@ -83,6 +83,13 @@ public:
     void moveField(const QString& field, int position);
     void setColumnAutoWidth(bool autoWidth);
     void bestFit();
+    // Until the user sizes a column or a saved layout is restored, the columns take the width of
+    // their heading and longest value (a declared width is the least) each time the rows are
+    // read; the widest a fitted column grows to.
+    static constexpr int kFittedColumnMax = 420;
+    void fitColumns();
+    // Off: the widths stay as declared or set by the screen.
+    void setFitToContents(bool on) { fitToContents_ = on; }
 
     // --- Summaries ----------------------------------------------------------------------------
     // Over the rows shown; null when the column has no summary or there is nothing to sum.
@@ -183,6 +190,9 @@ public:
     QString exportTo(ExportFormat format, const QString& path, const QString& title,
                      const GridRowsOptions& options = {}) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 signals:
     void rowActivated();  // double-click on a row that is not being edited
     void summariesChanged();
@@ -259,6 +269,8 @@ private:
     QString deleteConfirmation_;
     LayoutState pendingLayout_;
     bool shownOpen_ = false;  // the view shows the columns of an open set
+    bool fitToContents_ = true;  // no column sized by the user or a saved layout yet
+    bool fitting_ = false;
     bool syncing_ = false;
     bool multiSelect_ = false;
     bool checkBoxSelection_ = false;

@@ -2,6 +2,8 @@
 
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/ui/Captions.h"
+#include "platform/ui/ComboPopup.h"
 #include "platform/ui/Messages.h"
 
 #include <QCompleter>
@@ -94,8 +96,10 @@ void DbCheckBox::reload()
 
 void DbComboBase::showPopup()
 {
-    if (!locked())
-        QComboBox::showPopup();
+    if (locked())
+        return;
+    widenPopupToEntries(*this);
+    QComboBox::showPopup();
 }
 
 void DbComboBase::keyPressEvent(QKeyEvent* event)
@@ -144,6 +148,9 @@ void DbLookupCombo::setLookup(platform::db::ClientDataSet* lookup, const QString
                 return f.compare(name, Qt::CaseInsensitive) == 0;
             });
             table->setColumnHidden(c, !listed);
+            // The list's headings are names a user reads, not the lookup's column names.
+            if (platform::db::Field& field = lookup_->FieldByName(name); listed && field.DisplayLabel() == name)
+                field.SetDisplayLabel(captionFromFieldName(name));
         }
         if (!listFields_.isEmpty())
             setModelColumn(qMax(0, lookupModel_->columnOf(listFields_.first())));

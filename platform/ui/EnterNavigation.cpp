@@ -1,5 +1,7 @@
 #include "platform/ui/EnterNavigation.h"
 
+#include "platform/ui/FieldLink.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -58,6 +60,28 @@ void focusNextControl(QWidget* focused)
             if (window->focusWidget() != focused)
                 break;
         }
+}
+
+bool focusFirstField(QWidget* screen)
+{
+    auto takesFocus = [screen](QWidget* w) {
+        return screen->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(screen);
+    };
+    QWidget* fallback = nullptr;
+    for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain()) {
+        if (!takesFocus(w))
+            continue;
+        if (const auto* editor = dynamic_cast<const DataAware*>(w); editor && !editor->editorReadOnly()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if (!fallback && !qobject_cast<QAbstractButton*>(w))
+            fallback = w;
+    }
+    if (!fallback)
+        return false;
+    fallback->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void moveFocusOnEnter(QWidget* window)

@@ -44,8 +44,9 @@ struct GridColumn {
     QString lookupListField{};
     LookupMatch lookupMatch = LookupMatch::StartsWith;
     // The cell shows the listed text of its key (a charge's name for its key), not the key;
-    // a key the lookup does not hold shows as it is.
-    bool showListText = false;
+    // a key the lookup does not hold shows as it is. Off only where a column is to show the
+    // key itself beside a column of its name.
+    bool showListText = true;
     int dropDownRows = 8;            // rows the open drop-down shows before it scrolls
     bool deleteClears = false;       // Delete empties the cell (lookup and list columns)
     // List columns: the values offered, written as they are listed.
@@ -65,7 +66,8 @@ struct GridColumn {
     bool immediatePost = false;
     // The hint of a cell of this column; the row is the dataset's view row. Empty: no hint.
     std::function<QString(const platform::db::ClientDataSet&, int row)> hint{};
-    // Check columns: the values written for ticked and unticked.
+    // Check columns: a check box, ticked when the cell holds checkedValue; the values written
+    // for ticked and unticked.
     QVariant checkedValue = QStringLiteral("Y");
     QVariant uncheckedValue = QStringLiteral("N");
     SummaryKind summary = SummaryKind::None;

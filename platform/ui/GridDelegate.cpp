@@ -8,6 +8,7 @@
 #include "platform/ui/GridGroupModel.h"
 #include "platform/ui/GridLookupEditor.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 namespace ui {
@@ -37,6 +39,15 @@ ColumnEditor editorKind(const GridColumn* spec, const platform::db::Field* field
     default:
         return isNumeric(field->DataType()) ? ColumnEditor::Number : ColumnEditor::Text;
     }
+}
+
+// A check column's cell is ticked when it holds the column's checked value; a boolean field
+// by its truth.
+bool isTicked(const GridColumn& spec, const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool();
+    return !value.isNull() && value.toString() == spec.checkedValue.toString();
 }
 
 } // namespace
@@ -87,15 +98,14 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     if (!grid_.isGroupRow(index.row())) {
         const GridColumn* spec = grid_.columnSpecAt(index.column());
         if (!check && spec && spec->editor == ColumnEditor::Check) {
-            // A flag column shows its value as a box, ticked for the column's checked value.
+            // A flag shows as a box in the middle of its cell, never as its stored letters.
             QStyleOptionViewItem cell = option;
             initStyleOption(&cell, index);
             cell.text.clear();
             const QWidget* widget = option.widget;
             (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
             const QRect box(option.rect.center().x() - 7, option.rect.top() + (option.rect.height() - 14) / 2, 14, 14);
-            const bool ticked = index.data(Qt::EditRole).toString() == spec->checkedValue.toString();
-            drawCheck(painter, option, box, ticked ? Qt::Checked : Qt::Unchecked);
+            drawCheck(painter, option, box, isTicked(*spec, index.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked);
             return;
         }
         if (!check) {
@@ -274,7 +284,7 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
             event->type() == QEvent::MouseButtonRelease ||
             (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space);
         if (toggle && (model->flags(index) & Qt::ItemIsEditable)) {
-            const bool checked = index.data(Qt::EditRole).toString() == spec->checkedValue.toString();
+            const bool checked = isTicked(*spec, index.data(Qt::EditRole));
             model->setData(index, checked ? spec->uncheckedValue : spec->checkedValue, Qt::EditRole);
             return true;
         }
@@ -299,9 +309,37 @@ void GridDelegate::postAtOnce(QWidget* editor) const
     emit const_cast<GridDelegate*>(this)->commitData(editor);
 }
 
+bool GridDelegate::refusedTypedText(GridLookupEditor* combo, QEvent* event) const
+{
+    if (!combo || !combo->isEditable() || refusing_)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+    } else if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+    } else {
+        return false;
+    }
+    QVariant value;
+    if (combo->value(value))
+        return false;
+    // Text that selects no entry is neither written nor dropped: the user corrects it here.
+    QScopedValueRollback guard(refusing_, true);
+    const QString text = combo->currentText();
+    ShowError(QStringLiteral("\"%1\" is not in the list.").arg(text));
+    combo->setFocus();
+    return true;
+}
+
 bool GridDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QWidget*>(object);
+    if (refusedTypedText(qobject_cast<GridLookupEditor*>(editor), event))
+        return true;
     if (editor && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex current = grid_.view()->currentIndex();

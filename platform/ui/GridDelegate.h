@@ -16,6 +16,7 @@ class DataSetModel;
 namespace ui {
 
 class DataGrid;
+class GridLookupEditor;
 
 class GridDelegate : public QStyledItemDelegate {
 public:
@@ -41,7 +42,10 @@ private:
     platform::db::DataSetModel* lookupModel(const QString& field, platform::db::ClientDataSet* lookup) const;
     void postAtOnce(QWidget* editor) const;
     bool isCheckCell(const QModelIndex& index) const;
+    // Leaving a lookup editor whose typed text selects no entry: says so and keeps the focus.
+    bool refusedTypedText(GridLookupEditor* combo, QEvent* event) const;
     DataGrid& grid_;
+    mutable bool refusing_ = false;
     // One model per lookup column, kept for the grid's life: an editor opens on it, not on a copy.
     mutable QHash<QString, platform::db::DataSetModel*> lookupModels_;
 };

@@ -116,6 +116,7 @@ void DataGrid::restoreLayout(const QString& iniFile, const QString& section)
     const QStringList order = ini.value(QStringLiteral("Columns")).toStringList();
     if (order.isEmpty())
         return;
+    fitToContents_ = false;
     LayoutState state;
     for (const QString& field : order)
         state.columns.push_back({field, ini.value(field + QStringLiteral(".Width"), 0).toInt(),

@@ -2,6 +2,7 @@
 
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/ui/ComboPopup.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QCompleter>
@@ -11,7 +12,8 @@
 namespace ui {
 
 GridLookupEditor::GridLookupEditor(const GridColumn& spec, platform::db::DataSetModel* lookupModel, QWidget* parent)
-    : QComboBox(parent), lookupModel_(lookupModel), keyField_(spec.lookupKeyField), deleteClears_(spec.deleteClears)
+    : QComboBox(parent), lookupModel_(lookupModel), keyField_(spec.lookupKeyField), deleteClears_(spec.deleteClears),
+      typedMatch_(spec.lookupMatch == LookupMatch::Contains ? Qt::MatchContains : Qt::MatchStartsWith)
 {
     setMaxVisibleItems(qMax(1, spec.dropDownRows));
     if (lookupModel_) {
@@ -69,11 +71,19 @@ bool GridLookupEditor::value(QVariant& out) const
         out = keyAt(currentIndex());
         return true;
     }
-    const int row = findText(text, Qt::MatchFixedString);
+    int row = findText(text, Qt::MatchFixedString);
+    if (row < 0)
+        row = findText(text, typedMatch_);
     if (row < 0)
         return false;
     out = keyAt(row);
     return true;
+}
+
+void GridLookupEditor::showPopup()
+{
+    widenPopupToEntries(*this);
+    QComboBox::showPopup();
 }
 
 void GridLookupEditor::keyPressEvent(QKeyEvent* event)

@@ -2,8 +2,9 @@
 // The drop-down editor of lookup and list columns. A lookup column lists its lookup dataset
 // through one model that the grid keeps for the column, so opening the editor copies no rows;
 // the key of the row picked is what the cell takes. A list column offers its fixed values.
-// Typing narrows the list to the rows that begin with, or contain, what is typed; Delete
-// empties the cell when the column allows it.
+// Typing narrows the list to the rows that begin with, or contain, what is typed; leaving the
+// editor takes the first row that the typed text selects. Delete empties the cell when the
+// column allows it.
 #include <QComboBox>
 
 namespace platform::db {
@@ -21,9 +22,11 @@ public:
     GridLookupEditor(const GridColumn& spec, platform::db::DataSetModel* lookupModel, QWidget* parent);
 
     void setValue(const QVariant& value);
-    // False when the text typed names no row: the cell then keeps its value. An emptied editor
-    // gives a null value.
+    // The key of the row picked, or else of the first row whose text begins with (contains, as
+    // the column matches) the text typed. False when the text selects no row: the cell then
+    // keeps its value. An emptied editor gives a null value.
     bool value(QVariant& out) const;
+    void showPopup() override;
 
 signals:
     // Delete emptied the editor.
@@ -37,6 +40,7 @@ private:
     platform::db::DataSetModel* lookupModel_;
     QString keyField_;
     bool deleteClears_;
+    Qt::MatchFlag typedMatch_;
 };
 
 } // namespace ui

@@ -4,34 +4,75 @@
 #include "platform/report/Paginator.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportUnits.h"
 #include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
 #include "platform/ui/GridPage.h"
+
+#include <QFontMetricsF>
 
 namespace ui {
 namespace {
 
 using namespace gridpage;
 
-std::vector<double> columnWidthsMm(const GridRows& grid, double printableMm, bool autoWidth)
+constexpr double kPadMm = 0.8;
+constexpr double kFontPoints = 8;
+constexpr double kLeastFontPoints = 5;
+
+double textMm(const QString& text, bool bold)
 {
+    if (text.isEmpty())
+        return 0;
+    const QFontMetricsF metrics(report::referenceFont(fontOf(kFontPoints, bold)));
+    return report::dotsToMm(metrics.horizontalAdvance(text));
+}
+
+// The printed columns: each as wide as its heading and its longest value, totals and group
+// totals included. When they are wider than the page together they shrink alike and so does the
+// font, which keeps every text inside its column; with autoWidth they also fill a wider page.
+struct PrintedColumns {
     std::vector<double> widths;
-    double total = 0;
-    for (const GridRowsColumn& column : grid.columns) {
-        widths.push_back(qMax(8.0, column.widthPx * kScreenMmPerPixel));
-        total += widths.back();
+    double fontPoints = kFontPoints;
+};
+
+PrintedColumns columnWidthsMm(const GridRows& grid, double printableMm, bool autoWidth)
+{
+    PrintedColumns out;
+    std::vector<double>& widths = out.widths;
+    for (const GridRowsColumn& column : grid.columns)
+        widths.push_back(textMm(column.caption, true));
+    for (const GridRow& row : grid.rows) {
+        if (row.kind == GridRowKind::GroupRow)
+            continue;
+        const bool bold = row.kind != GridRowKind::DataRow;
+        for (size_t c = 0; c < widths.size() && c < row.cells.size(); ++c)
+            widths[c] = qMax(widths[c], textMm(row.cells[c].text, bold));
     }
-    if (total > 0 && (autoWidth || total > printableMm))
+    double total = 0;
+    for (double& width : widths) {
+        width = qMax(8.0, width + 2 * kPadMm + 0.6);
+        total += width;
+    }
+    if (total <= 0)
+        return out;
+    if (total > printableMm) {
+        const double factor = printableMm / total;
+        // A little under the exact ratio: glyphs do not scale quite evenly with the size.
+        out.fontPoints = qMax(kLeastFontPoints, kFontPoints * factor * 0.97);
+        for (double& width : widths)
+            width *= factor;
+    } else if (autoWidth) {
         for (double& width : widths)
             width *= printableMm / total;
-    return widths;
+    }
+    return out;
 }
 
 // Cells stand a little in from their column's edges, so that a right-aligned value never
 // runs into the left-aligned text of the next column.
 QRectF cellRect(double left, double top, double width, double height)
 {
-    constexpr double kPadMm = 0.8;
     return width > 4 * kPadMm ? QRectF(left + kPadMm, top, width - 2 * kPadMm, height) : QRectF(left, top, width, height);
 }
 
@@ -48,7 +89,9 @@ QString groupSummaryField(int level, size_t column)
 // The bands that print one grid: captions, rows, group headers and footers, footer summaries.
 void addGridBands(report::ReportLayout& layout, const GridRows& grid, const GridReportOptions& options, double printable)
 {
-    const std::vector<double> widths = columnWidthsMm(grid, printable, options.autoWidth);
+    const PrintedColumns printed = columnWidthsMm(grid, printable, options.autoWidth);
+    const std::vector<double>& widths = printed.widths;
+    const double points = printed.fontPoints;
     std::vector<double> lefts;
     double x = 0;
     for (double width : widths) {
@@ -65,7 +108,7 @@ void addGridBands(report::ReportLayout& layout, const GridRows& grid, const Grid
             QStringLiteral("Band%1").arg(b),
             QRectF(left, band.level * kRowMm, lefts[last] + widths[last] - left, band.rowSpan * kRowMm));
         caption.text = band.caption;
-        caption.font = fontOf(8, true);
+        caption.font = fontOf(points, true);
         caption.background = QColor(235, 235, 235);
         caption.frame = true;
         caption.alignment = Qt::AlignCenter;
@@ -78,21 +121,21 @@ void addGridBands(report::ReportLayout& layout, const GridRows& grid, const Grid
         auto& caption = layout.columnHeader.add<report::LabelComponent>(QStringLiteral("Caption%1").arg(c),
                                                                         QRectF(lefts[c], captionTop, widths[c], kRowMm + 1));
         caption.text = column.caption;
-        caption.font = fontOf(8, true);
+        caption.font = fontOf(points, true);
         caption.background = QColor(220, 220, 220);
         caption.frame = true;
         caption.alignment = align;
         auto& cell = layout.detail.add<report::DBTextComponent>(QStringLiteral("Cell%1").arg(c),
                                                                 cellRect(lefts[c], 0, widths[c], kRowMm));
         cell.data.field = QStringLiteral("C%1").arg(c);
-        cell.font = fontOf(8, false);
+        cell.font = fontOf(points, false);
         cell.alignment = align;
         if (footer && !footer->cells[c].text.isEmpty()) {
             layout.summary.heightMm = kRowMm + 1;
             auto& total = layout.summary.add<report::LabelComponent>(QStringLiteral("Summary%1").arg(c),
                                                                      cellRect(lefts[c], 1, widths[c], kRowMm));
             total.text = footer->cells[c].text;
-            total.font = fontOf(8, true);
+            total.font = fontOf(points, true);
             total.alignment = align;
         }
     }
@@ -109,7 +152,7 @@ void addGridBands(report::ReportLayout& layout, const GridRows& grid, const Grid
         auto& text = group.header.add<report::DBTextComponent>(QStringLiteral("GroupText%1").arg(level),
                                                                QRectF(indent, 0.25, printable - indent, kRowMm));
         text.data.field = groupField(level) + QLatin1Char('T');
-        text.font = fontOf(8, true);
+        text.font = fontOf(points, true);
         text.background = QColor(232, 232, 232);
         if (!footers)
             continue;
@@ -118,7 +161,7 @@ void addGridBands(report::ReportLayout& layout, const GridRows& grid, const Grid
             auto& total = group.footer.add<report::DBTextComponent>(QStringLiteral("GroupSummary%1_%2").arg(level).arg(c),
                                                                     cellRect(lefts[c], 0.25, widths[c], kRowMm));
             total.data.field = groupSummaryField(level, c);
-            total.font = fontOf(8, true);
+            total.font = fontOf(points, true);
             total.alignment = Qt::AlignRight | Qt::AlignVCenter;
         }
     }

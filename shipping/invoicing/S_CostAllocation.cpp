@@ -24,6 +24,9 @@ using platform::db::ClientDataSet;
 
 namespace {
 
+// The tick column has no heading of its own: a blank, not its field's name.
+const QString TickHeading = QStringLiteral(" ");
+
 QDate withinYear(const QDate& date)
 {
     TdmAccounts& accounts = dmAccounts();
@@ -63,7 +66,7 @@ TS_GetCostAllocDetailsForm::TS_GetCostAllocDetailsForm(CostAllocation& charges, 
     grdSelected = new ui::DataGrid(this);
     grdSelected->setDataSet(&ticked_);
     grdSelected->setEditingAllowed(false);
-    grdSelected->setColumns({{.field = QStringLiteral("CheckCol"), .caption = QString(), .readOnly = true,
+    grdSelected->setColumns({{.field = QStringLiteral("CheckCol"), .caption = TickHeading, .readOnly = true,
                               .editor = ui::ColumnEditor::Check, .checkedValue = true, .uncheckedValue = false},
                              {.field = QStringLiteral("JOB_NO"), .caption = QStringLiteral("Job No"), .readOnly = true},
                              {.field = QStringLiteral("ITEM_DESC"), .caption = QStringLiteral("Item Description"), .readOnly = true},
@@ -125,7 +128,7 @@ TS_CostAllocationForm::TS_CostAllocationForm(QWidget* parent) : QWidget(parent)
     const auto shown = [](const char* field, const char* caption) {
         return ui::GridColumn{.field = QLatin1String(field), .caption = QLatin1String(caption), .readOnly = true};
     };
-    GridCharges->setColumns({{.field = QStringLiteral("CheckCol"), .caption = QString(), .editor = ui::ColumnEditor::Check,
+    GridCharges->setColumns({{.field = QStringLiteral("CheckCol"), .caption = TickHeading, .editor = ui::ColumnEditor::Check,
                               .immediatePost = true, .checkedValue = true, .uncheckedValue = false},
                              shown("JOB_NO", "Job No"), shown("JOB_TYPE", "Job Type"), shown("JOB_DATE", "Job Date"),
                              shown("HNO", "H.No."), shown("AC_NAME", "Creditor Account"), shown("CUSTOMER", "Customer"),

@@ -62,7 +62,7 @@ std::vector<ui::FieldEditor> TS_InvBaseForm::JobFields()
 {
     return {
         {.field = "JOB_TYPE", .caption = "Job Type", .kind = ui::EditorKind::Lookup, .lookup = &dmShippingLkp().cdsJobNoL,
-         .lookupKeyField = "JOB_TYPE", .lookupListFields = "JOB_TYPE;JOB_DESC"},
+         .lookupKeyField = "JOB_TYPE", .lookupListFields = "JOB_DESC;JOB_TYPE"},
         {.field = "JOB_NO", .caption = "Job #", .kind = ui::EditorKind::Button},
         {.field = "JOB_DATE", .caption = "Job Date", .kind = ui::EditorKind::Date},
         {.field = "MASTER_NO", .caption = "Master #"},

@@ -31,7 +31,7 @@ std::vector<FieldEditor> SeaHeaderFields(bool exportScreen)
         {.field = "SMANCODE", .caption = "Sales Person", .kind = EditorKind::Lookup, .lookup = &lkp.cdsSalesPersonL,
          .lookupKeyField = "SALESMAN_CODE", .lookupListFields = "SALESMAN_NAME;SALESMAN_CODE"},
         {.field = "DEPTCODE", .caption = "Dept", .kind = EditorKind::Lookup, .lookup = &lkp.cdsDeptL,
-         .lookupKeyField = "DEPTCODE", .lookupListFields = "DEPTCODE;DEPTNAME"},
+         .lookupKeyField = "DEPTCODE", .lookupListFields = "DEPTNAME;DEPTCODE"},
         {.field = "NOMINATEDBY", .caption = "Nominated by", .kind = EditorKind::Check, .objectName = "cxDBChkNominatedby"}};
     fields.insert(fields.end(), common.begin(), common.end());
     return fields;

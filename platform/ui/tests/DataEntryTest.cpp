@@ -4,6 +4,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbChoiceEdits.h"
+#include "platform/ui/DialogHook.h"
 #include "platform/ui/FieldPanel.h"
 #include "platform/ui/GridLookupEditor.h"
 #include "platform/ui/GridModel.h"
@@ -218,10 +219,48 @@ TEST_F(LineGrid, LookupDropDownFiltersByContainsAndDeleteClearsIt)
     combo->lineEdit()->selectAll();
     key(combo, Qt::Key_Delete);
     EXPECT_TRUE(lines.FieldByName("JOB_NO").IsNull());  // written at once
-    // Text that names no job leaves the cell as it was.
-    combo->setEditText("Zulu");
-    key(combo, Qt::Key_Tab);
-    EXPECT_TRUE(lines.FieldByName("JOB_NO").IsNull());
+}
+
+TEST_F(LineGrid, LeavingALookupTakesTheEntryItsTypedTextSelectsOrRefusesTheText)
+{
+    struct Case {
+        QString typed;
+        QVariant written;  // null: refused, the cell keeps its job and the editor the focus
+    };
+    const Case cases[] = {
+        {"harl", "C"},   // part of a name
+        {"HA", "A"},     // the first of the names it selects
+        {"delta", "D"},  // a whole name in another case
+        {"Zulu", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        setColumns({{.field = "JOB_NO", .editor = ColumnEditor::Lookup, .lookup = &jobs, .lookupKeyField = "CODE",
+                     .lookupListField = "NAME", .lookupMatch = LookupMatch::Contains}});
+        lines.Edit();
+        lines.FieldByName("JOB_NO").SetValue("B");
+        lines.Post();
+        ASSERT_TRUE(editCell("JOB_NO"));
+        auto* combo = cellEditor<GridLookupEditor>(grid);
+        ASSERT_NE(combo, nullptr);
+        combo->setFocus();
+        DialogAnswers answers;
+        combo->setEditText(c.typed);
+        key(combo, Qt::Key_Tab);
+        if (c.written.isNull()) {
+            EXPECT_EQ(lines.FieldByName("JOB_NO").AsString(), "B");
+            EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("\"%1\" is not in the list.").arg(c.typed)});
+            EXPECT_EQ(cellEditor<GridLookupEditor>(grid), combo) << "the editor stays open for the text to be put right";
+            combo->setEditText("Alpha");
+            key(combo, Qt::Key_Tab);
+            EXPECT_EQ(lines.FieldByName("JOB_NO").AsString(), "A");
+        } else {
+            EXPECT_EQ(lines.FieldByName("JOB_NO").AsString(), c.written.toString());
+            EXPECT_TRUE(answers.texts().isEmpty());
+        }
+        grid.view()->setFocus();
+        lines.CheckBrowseMode();
+    }
 }
 
 TEST_F(LineGrid, LookupListsTheLookupAsFilteredWhenEditingStartsWithoutCopyingIt)
@@ -356,15 +395,15 @@ TEST(GridFocus, LeavingTheGridIsReportedButMovingIntoItsCellEditorIsNot)
     EXPECT_EQ(exits, 1);
 }
 
-TEST_F(LineGrid, ALookupColumnShowingItsListTextShowsTheNameOfItsKey)
+TEST_F(LineGrid, ALookupColumnShowsTheNameOfItsKeyUnlessAskedForTheKey)
 {
     setColumns({{.field = "JOB_NO", .editor = ColumnEditor::Lookup, .lookup = &jobs, .lookupKeyField = "CODE",
-                 .lookupListField = "NAME", .showListText = true},
+                 .lookupListField = "NAME"},
                 {.field = "AC_CODE", .editor = ColumnEditor::Lookup, .lookup = &jobs, .lookupKeyField = "CODE",
-                 .lookupListField = "NAME"}});
+                 .lookupListField = "NAME", .showListText = false}});
     const auto shown = [this](const char* field) { return grid.gridModel()->index(0, grid.columnOf(field)).data().toString(); };
     EXPECT_EQ(shown("JOB_NO"), "Bravo");
-    EXPECT_EQ(shown("AC_CODE"), "1001") << "without the option the key shows";
+    EXPECT_EQ(shown("AC_CODE"), "1001") << "a column asking for the key shows it";
     grid.setFindText("brav");
     EXPECT_EQ(grid.shownRowCount(), 1) << "the find panel searches the text shown";
     grid.setFindText(QString());

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -213,4 +215,75 @@ TEST_F(DataGridTest, TabMovesCellByCellIntoTheNextRowAndStopsAfterTheLast)
     EXPECT_EQ(ds.FieldByName("CODE").AsString(), "B");
     view->setCurrentIndex(grid.gridModel()->index(3, grid.columnOf("NAME")));
     EXPECT_FALSE(view->moveToNextCell(false));
+}
+
+TEST_F(DataGridTest, ColumnsFitTheirHeadingAndLongestValueUntilASavedLayoutSizesThem)
+{
+    grid.setColumns({{.field = "CODE", .caption = "Customer Account Code"},
+                     {.field = "NAME"},
+                     {.field = "AMOUNT", .width = 300}});
+    const QFontMetrics metrics(grid.view()->font());
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    const auto width = [&](const char* field) { return header->sectionSize(grid.columnOf(field)); };
+    EXPECT_GE(width("CODE"), metrics.horizontalAdvance("Customer Account Code")) << "the heading";
+    EXPECT_EQ(grid.gridModel()->headerData(grid.columnOf("NAME"), Qt::Horizontal).toString(), "Name")
+        << "a column without a caption is headed by its name made readable";
+    EXPECT_EQ(width("AMOUNT"), 300) << "a declared width is the least";
+    // Rows shown anew with a longer value widen its column.
+    const QString longName = "Gulf Traders International General Trading LLC";
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NAME").SetValue(longName);
+    ds.Post();
+    grid.setDataSet(&ds);
+    EXPECT_GE(width("NAME"), metrics.horizontalAdvance(longName));
+
+    // A layout the user saved wins over the fitting, also when the rows are read again.
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("PA01.ini");
+    grid.view()->horizontalHeader()->resizeSection(grid.columnOf("NAME"), 90);
+    grid.saveLayout(ini, "cxgrdList");
+    DataGrid saved;
+    saved.setDataSet(&ds);
+    saved.restoreLayout(ini, "cxgrdList");
+    saved.show();
+    EXPECT_EQ(saved.view()->horizontalHeader()->sectionSize(saved.columnOf("NAME")), 90);
+}
+
+TEST_F(DataGridTest, AFlagColumnDrawsACheckBoxNotItsStoredLetters)
+{
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("CODE").SetValue("Y");
+    ds.Post();
+    ds.Next();
+    ds.Edit();
+    ds.FieldByName("CODE").SetValue("N");
+    ds.Post();
+    grid.show();
+    const auto cell = [this](int row) {
+        const QModelIndex index = grid.shownIndex(row, grid.columnOf("CODE"));
+        QImage image(grid.view()->visualRect(index).size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(grid.view()->viewport());
+        option.rect = QRect(QPoint(0, 0), image.size());
+        option.state &= ~QStyle::State_Selected;
+        grid.view()->itemDelegate()->paint(&painter, option, index);
+        return image;
+    };
+    const auto rowOf = [this](const char* code) {
+        for (int r = 0; r < grid.shownRowCount(); ++r)
+            if (grid.gridModel()->index(r, grid.columnOf("CODE")).data(Qt::EditRole).toString() == code)
+                return r;
+        return -1;
+    };
+    grid.setColumns({{.field = "CODE", .editor = ColumnEditor::Check}, {.field = "NAME"}});
+    const QImage ticked = cell(rowOf("Y"));
+    const QImage unticked = cell(rowOf("N"));
+    EXPECT_NE(ticked, unticked);
+    // Asked to tick another value, the "Y" cell draws exactly as the "N" one: no letters.
+    grid.setColumns({{.field = "CODE", .editor = ColumnEditor::Check, .checkedValue = "T"}, {.field = "NAME"}});
+    EXPECT_EQ(cell(rowOf("Y")), unticked);
 }

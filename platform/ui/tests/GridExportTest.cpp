@@ -1,6 +1,9 @@
 #include "GridFixtures.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridReport.h"
+#include "platform/report/ReportUnits.h"
+
+#include <QFontMetricsF>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -126,4 +129,47 @@ TEST(GridReport, NeighbouringCellsDoNotTouch)
     ASSERT_FALSE(amount.isNull());
     ASSERT_FALSE(code.isNull());
     EXPECT_LT(amount.right(), code.left());
+}
+
+TEST(GridReport, PrintedColumnsHoldTheirTextsAndShrinkTheFontBeforeTheyOverlap)
+{
+    struct Case {
+        const char* what;
+        QString name;     // the long value of NAME
+        bool shrunk;      // the printout needs a smaller font to fit the page
+    };
+    const Case cases[] = {
+        {"narrow screen columns", "Previous Account Name Of The Customer", false},
+        {"more than the page holds", QString(60, QLatin1Char('W')) + " " + QString(60, QLatin1Char('W')), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::db::ClientDataSet ds;
+        uitest::fillSample(ds, {{"A1", c.name, 123456.789, QDate(2023, 12, 31)}, {"B2", "Short", -1, QDate(2023, 1, 1)}});
+        DataGrid grid;
+        grid.setDataSet(&ds);
+        grid.setColumns({{.field = "CODE", .caption = "Prev Ac Code", .width = 20},
+                         {.field = "NAME", .caption = "Prev Ac Name", .width = 30},
+                         {.field = "AMOUNT", .caption = "Prev Amount", .width = 20, .summary = SummaryKind::Sum},
+                         {.field = "DUE", .caption = "Due Date", .width = 20}});
+        const report::RenderedDocument document = renderGridReport(grid.snapshot(), {.title = "Ledger"});
+        ASSERT_FALSE(document.pages.empty());
+        std::vector<const report::RenderItem*> texts;
+        for (const report::RenderItem& item : document.pages[0].items)
+            if (item.kind == report::RenderItem::Kind::Text && !item.text.isEmpty() &&
+                QStringList({"Prev Ac Code", "Prev Ac Name", "Prev Amount", "Due Date", "A1", c.name, "Short"}).contains(item.text))
+                texts.push_back(&item);
+        ASSERT_EQ(texts.size(), 7u);
+        for (const report::RenderItem* item : texts) {
+            SCOPED_TRACE(item->text.toStdString());
+            EXPECT_LE(QFontMetricsF(item->font).horizontalAdvance(item->text), item->rect.width() + 1);
+            for (const report::RenderItem* other : texts) {
+                if (other != item && qAbs(other->rect.center().y() - item->rect.center().y()) < 1) {
+                    EXPECT_FALSE(other->rect.intersects(item->rect)) << "beside " << other->text.toStdString();
+                }
+            }
+        }
+        const double points = texts.front()->font.pixelSize() * 72.0 / report::kDotsPerInch;
+        EXPECT_EQ(points < 7.9, c.shrunk) << points;
+    }
 }

@@ -106,25 +106,25 @@ TEST_F(GridGroupTest, GroupRowsCountsAndSumsByOneAndTwoLevels)
     };
     const std::vector<Case> cases = {
         {{"NAME"}, Qt::AscendingOrder,
-         {"G0 NAME: North (3)", "D1 A", "D1 C", "D1 D", "F0 45.00",
-          "G0 NAME: South (2)", "D1 B", "D1 E", "F0 27.00", "T 72.00"}},
+         {"G0 Name: North (3)", "D1 A", "D1 C", "D1 D", "F0 45.00",
+          "G0 Name: South (2)", "D1 B", "D1 E", "F0 27.00", "T 72.00"}},
         {{"NAME"}, Qt::DescendingOrder,
-         {"G0 NAME: South (2)", "D1 B", "D1 E", "F0 27.00",
-          "G0 NAME: North (3)", "D1 A", "D1 C", "D1 D", "F0 45.00", "T 72.00"}},
+         {"G0 Name: South (2)", "D1 B", "D1 E", "F0 27.00",
+          "G0 Name: North (3)", "D1 A", "D1 C", "D1 D", "F0 45.00", "T 72.00"}},
         {{"NAME", "DUE"}, Qt::AscendingOrder,
-         {"G0 NAME: North (3)",
+         {"G0 Name: North (3)",
           "G1 DUE: 01/01/2024 (2)", "D2 A", "D2 D", "F1 15.00",
           "G1 DUE: 02/01/2024 (1)", "D2 C", "F1 30.00", "F0 45.00",
-          "G0 NAME: South (2)",
+          "G0 Name: South (2)",
           "G1 DUE: 01/01/2024 (1)", "D2 B", "F1 20.00",
           "G1 DUE: 02/01/2024 (1)", "D2 E", "F1 7.00", "F0 27.00", "T 72.00"}},
         {{"DUE", "NAME"}, Qt::AscendingOrder,
          {"G0 DUE: 01/01/2024 (3)",
-          "G1 NAME: North (2)", "D2 A", "D2 D", "F1 15.00",
-          "G1 NAME: South (1)", "D2 B", "F1 20.00", "F0 35.00",
+          "G1 Name: North (2)", "D2 A", "D2 D", "F1 15.00",
+          "G1 Name: South (1)", "D2 B", "F1 20.00", "F0 35.00",
           "G0 DUE: 02/01/2024 (2)",
-          "G1 NAME: North (1)", "D2 C", "F1 30.00",
-          "G1 NAME: South (1)", "D2 E", "F1 7.00", "F0 37.00", "T 72.00"}},
+          "G1 Name: North (1)", "D2 C", "F1 30.00",
+          "G1 Name: South (1)", "D2 E", "F1 7.00", "F0 37.00", "T 72.00"}},
     };
     for (const Case& c : cases) {
         grid.groupBy(c.fields);
@@ -136,8 +136,8 @@ TEST_F(GridGroupTest, GroupRowsCountsAndSumsByOneAndTwoLevels)
     grid.setGroupOrder("NAME", Qt::AscendingOrder);
     grid.sortByField("AMOUNT", Qt::DescendingOrder);
     EXPECT_EQ(describe(grid.snapshot(), "CODE"),
-              QStringList({"G0 NAME: North (3)", "D1 C", "D1 A", "D1 D", "F0 3",
-                           "G0 NAME: South (2)", "D1 B", "D1 E", "F0 2", "T 5"}));
+              QStringList({"G0 Name: North (3)", "D1 C", "D1 A", "D1 D", "F0 3",
+                           "G0 Name: South (2)", "D1 B", "D1 E", "F0 2", "T 5"}));
     // The find panel narrows the groups; a flat export leaves group rows out.
     grid.setFindText("e");  // every code but the names: North has no "e", South none: codes only
     grid.setFindFields({"CODE"});
@@ -234,7 +234,7 @@ TEST_F(GridGroupTest, TheDataSetCursorFollowsTheFocusedDataRowAndBack)
     EXPECT_EQ(shownCode(currentRow()), "C");
     EXPECT_EQ(grid.shownModel()->index(grid.groupModel()->rowOfGroup(grid.groupModel()->topGroups()[1]), 0)
                   .data().toString(),
-              "NAME: South (3)");
+              "Name: South (3)");
 
     // Tab walks the data rows and steps over group rows and footers.
     grid.expandAll();
@@ -260,11 +260,11 @@ TEST_F(GridGroupTest, HeadersDroppedOnTheGroupBoxGroupAndItsButtonsTurnTheOrder)
     drop("DUE", 500);
     drop("NAME", 0);  // before DUE
     EXPECT_EQ(grid.groupFields(), QStringList({"NAME", "DUE"}));
-    EXPECT_EQ(box.buttonTexts(), QStringList({"NAME \u25B2", "DUE \u25B2"}));
+    EXPECT_EQ(box.buttonTexts(), QStringList({"Name \u25B2", "DUE \u25B2"}));
     drop("UNKNOWN", 0);
     EXPECT_EQ(grid.groupFields(), QStringList({"NAME", "DUE"}));
     grid.setGroupOrder("DUE", Qt::DescendingOrder);
-    EXPECT_EQ(box.buttonTexts(), QStringList({"NAME \u25B2", "DUE \u25BC"}));
+    EXPECT_EQ(box.buttonTexts(), QStringList({"Name \u25B2", "DUE \u25BC"}));
     grid.removeGroupField("NAME");
     EXPECT_EQ(grid.groupFields(), QStringList({"DUE"}));
 }
@@ -330,7 +330,7 @@ TEST_F(GridGroupTest, GroupingAndBandsAreSavedWithTheLayoutAndRestored)
     EXPECT_EQ(other.shownFields(), QStringList({"AMOUNT", "DUE", "CODE", "NAME"}));
     other.expandAll();
     EXPECT_EQ(describe(other.snapshot()).mid(0, 3),
-              QStringList({"G0 NAME: North (3)", "G1 DUE: 02/01/2024 (1)", "D2 C"}));
+              QStringList({"G0 Name: North (3)", "G1 DUE: 02/01/2024 (1)", "D2 C"}));
 
     // A layout saved without grouping ungroups.
     grid.ungroup();
@@ -348,8 +348,8 @@ TEST_F(GridGroupTest, ExportsAndPrintoutWriteGroupRowsAndGroupSummaries)
     grid.exportXlsx(book);
     const QString strings = QString::fromUtf8(unzipped(book, "xl/sharedStrings.xml"));
     const QString sheet = QString::fromUtf8(unzipped(book, "xl/worksheets/sheet1.xml"));
-    EXPECT_TRUE(strings.contains("NAME: North (3)"));
-    EXPECT_TRUE(strings.contains("NAME: South (2)"));
+    EXPECT_TRUE(strings.contains("Name: North (3)"));
+    EXPECT_TRUE(strings.contains("Name: South (2)"));
     EXPECT_TRUE(strings.contains("<t>A</t>"));
     // Row 1 captions, 2 North, 3-5 its rows at outline level 1, 6 its summary, then South.
     EXPECT_TRUE(sheet.contains("<row r=\"3\" spans=\"1:4\" outlineLevel=\"1\">"));
@@ -359,24 +359,24 @@ TEST_F(GridGroupTest, ExportsAndPrintoutWriteGroupRowsAndGroupSummaries)
 
     const QString flat = dir.filePath("flat.xlsx");
     grid.exportXlsx(flat, {.groups = false});
-    EXPECT_FALSE(QString::fromUtf8(unzipped(flat, "xl/sharedStrings.xml")).contains("NAME: North"));
+    EXPECT_FALSE(QString::fromUtf8(unzipped(flat, "xl/sharedStrings.xml")).contains("Name: North"));
 
     grid.exportHtml(dir.filePath("grouped.html"), "Grouped");
     QFile html(dir.filePath("grouped.html"));
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(html.readAll());
-    EXPECT_TRUE(page.contains("<tr class=\"g\"><td colspan=\"4\" style=\"padding-left:6px\">NAME: South (2)</td></tr>"));
+    EXPECT_TRUE(page.contains("<tr class=\"g\"><td colspan=\"4\" style=\"padding-left:6px\">Name: South (2)</td></tr>"));
     EXPECT_TRUE(page.contains("<tr class=\"gf\"><td class=\"r\">2</td><td></td><td class=\"r\">27.00</td>"));
 
     const report::RenderedDocument printed = renderGridReport(grid.snapshot(), {.title = "Grouped"});
     const QStringList texts = printed.pageTexts(0);
-    EXPECT_TRUE(texts.contains("NAME: North (3)"));
-    EXPECT_TRUE(texts.contains("NAME: South (2)"));
+    EXPECT_TRUE(texts.contains("Name: North (3)"));
+    EXPECT_TRUE(texts.contains("Name: South (2)"));
     EXPECT_TRUE(texts.contains("45.00"));
     EXPECT_TRUE(texts.contains("27.00"));
     EXPECT_TRUE(texts.contains("72.00"));
-    EXPECT_LT(texts.indexOf("NAME: North (3)"), texts.indexOf("45.00"));
-    EXPECT_LT(texts.indexOf("45.00"), texts.indexOf("NAME: South (2)"));
+    EXPECT_LT(texts.indexOf("Name: North (3)"), texts.indexOf("45.00"));
+    EXPECT_LT(texts.indexOf("45.00"), texts.indexOf("Name: South (2)"));
 }
 
 TEST(GridGroupSize, FiftyThousandRowsGroupInAMoment)

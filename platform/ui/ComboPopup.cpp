@@ -1,0 +1,32 @@
+#include "platform/ui/ComboPopup.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+
+namespace ui {
+
+void widenPopupToEntries(QComboBox& box)
+{
+    QAbstractItemView* view = box.view();
+    int needed = 0;
+    if (auto* table = qobject_cast<QTableView*>(view)) {
+        QHeaderView* header = table->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            if (table->isColumnHidden(c))
+                continue;
+            table->resizeColumnToContents(c);
+            needed += header->sectionSize(c);
+        }
+    } else {
+        needed = view->sizeHintForColumn(box.modelColumn());
+    }
+    needed += 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width() +
+              box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
+    view->setMinimumWidth(qMax(box.width(), needed));
+}
+
+} // namespace ui
