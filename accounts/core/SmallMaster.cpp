@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 using platform::db::ClientDataSet;
+using platform::db::DataSetState;
 
 TSmallMasterForm::TSmallMasterForm(const QString& caption, SmallMasterLayout layout, QWidget* parent)
     : TBaseMasterForm(parent), layout_(std::move(layout))
@@ -70,9 +71,12 @@ void TSmallMasterForm::btnSaveClick()
 void TSmallMasterForm::btnUndoClick()
 {
     TBaseMasterForm::btnUndoClick();
-    for (ClientDataSet* detail : layout_.details)
+    for (ClientDataSet* detail : layout_.details) {
+        if (detail->State() == DataSetState::Insert || detail->State() == DataSetState::Edit)
+            detail->Cancel();
         if (detail->ChangeCount() > 0)
             detail->CancelUpdates();
+    }
     if (layout_.set->ChangeCount() > 0)
         layout_.set->CancelUpdates();
 }

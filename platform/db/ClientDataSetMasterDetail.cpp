@@ -84,7 +84,12 @@ void ClientDataSet::syncToMaster(bool force)
     const QString text = key.empty() ? QStringLiteral("-") : keyText(key);
     if (!force && text == shownMasterKey_)
         return;
-    CheckBrowseMode();
+    // A row being entered follows its master to another row; a closing master (a screen going
+    // away) takes it with it unposted, as closing any data set discards what was being typed.
+    if (master_->Active())
+        CheckBrowseMode();
+    else if (State() == DataSetState::Insert || State() == DataSetState::Edit)
+        Cancel();
     showMasterKey(key);
     if (fetchMode_ && !key.empty() && !store_->fetchedKeys.contains(text))
         fetchDetailRows(key);

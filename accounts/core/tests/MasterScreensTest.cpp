@@ -12,7 +12,9 @@
 #include "platform/ui/DataGrid.h"
 #include "testkit/ProgramSession.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -134,6 +136,18 @@ TEST_F(MasterScreensTest, ACurrencyNeedsDecimalsAndItsRateFollowsTheRateListAtOn
     EXPECT_DOUBLE_EQ(sets.cdsCurrency.FieldByName("CONV_FACTOR").AsFloat(), 0.3);
     EXPECT_TRUE(click(screen->btnSave).isEmpty());
     EXPECT_DOUBLE_EQ(value("select CONV_FACTOR from CURRENCY where CURRENCY_CODE = 'ZED'").toDouble(), 0.3);
+}
+
+TEST_F(MasterScreensTest, ARateAddedAndUndoneLeavesTheScreenToCloseAndTheProgramToEnd)
+{
+    auto* screen = open<TCurrencyForm>(102);
+    ASSERT_NE(screen, nullptr);
+    click(screen->btnAddRate);
+    click(screen->btnUndo);
+    const QPointer<QWidget> alive(screen);
+    EXPECT_TRUE(session.runAsUserAction([screen] { screen->window()->close(); }).isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(Masters().cdsCurrencyDet.State(), platform::db::DataSetState::Insert);
 }
 
 } // namespace

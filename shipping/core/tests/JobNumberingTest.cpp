@@ -187,3 +187,54 @@ TEST(AirJobNumbers, AreUniqueAndRoutesLongOnceTheCarriedUpgradeRan)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JobNumbering, TwoDepartmentsSavingOneNumberAtOnceCannotBothHaveIt)
+{
+    // The other workstation checks the number inside its save, finds it free, and is overtaken
+    // by this one before it writes: the number is the first saver's alone.
+    ScopedConnection other({DatabaseName::embedded(path()), testkit::testCredentials()}, "other-station");
+    QSqlDatabase otherDb = other.database();
+    ASSERT_TRUE(otherDb.transaction());
+    EXPECT_EQ(selectValue(otherDb, "SELECT COUNT(*) FROM JOB_DEPT WHERE JOB_NO = 'SE000007/23'").toInt(), 0);
+    exec("INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS) VALUES ('SE', 'SE000007/23', 'O')");
+    EXPECT_THROW(execute(otherDb, "INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS) VALUES ('AE', 'SE000007/23', 'O')"),
+                 DbError);
+    otherDb.rollback();
+    EXPECT_EQ(value("SELECT LIST(DEPTCODE) FROM JOB_DEPT WHERE JOB_NO = 'SE000007/23'").toString(), "SE");
+}
+
+TEST(JobNumberIndexes, AnOlderDatabaseWithSharedNumbersIsToldWhichAndUpgradesOnceTheyAreGone)
+{
+    testkit::CompanyDatabase company;
+    const ConnectionSettings settings{DatabaseName::embedded(company.path()), testkit::testCredentials()};
+    const QSqlDatabase db = company.connection();
+    // As an older database: a plain index on the air job number, none on the register's number.
+    execute(db, "DROP INDEX JOB_DEPT_JOB_NO");
+    execute(db, "DROP INDEX S_AIRHDR_IDX1");
+    execute(db, "CREATE INDEX S_AIRHDR_IDX1 ON S_AIRHDR (JOB_NO)");
+    execute(db, "INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS) VALUES ('SE', 'J/000001', 'O')");
+    execute(db, "INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS) VALUES ('AE', 'J/000001', 'O')");
+    execute(db, "INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE) VALUES (1, 'AE/000009', 'AE')");
+    execute(db, "INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE) VALUES (2, 'AE/000009', 'AI')");
+
+    company::UpgradeOutcome outcome = company::RunCarriedUpgrades(settings, company::carriedUpgradeScripts(), "7000", "ZENTUS");
+    const QString failures = outcome.failures.join('\n');
+    ASSERT_EQ(outcome.failures.size(), 2) << failures.toStdString();
+    EXPECT_TRUE(failures.contains("used by jobs of more than one department: J/000001 (")) << failures.toStdString();
+    EXPECT_TRUE(failures.contains("used by more than one air job: AE/000009 (2 jobs)")) << failures.toStdString();
+    EXPECT_FALSE(outcome.ran.contains("JOB_DEPT_JOB_NO.sql"));
+    EXPECT_EQ(selectValue(db, "SELECT COUNT(*) FROM JOB_DEPT").toInt(), 2);  // nothing was lost
+
+    execute(db, "DELETE FROM JOB_DEPT WHERE DEPTCODE = 'AE'");
+    execute(db, "UPDATE S_AIRHDR SET JOB_NO = 'AI/000001' WHERE JOB_KEY = 2");
+    outcome = company::RunCarriedUpgrades(settings, company::carriedUpgradeScripts(), "7000", "ZENTUS");
+    ASSERT_TRUE(outcome.succeeded()) << outcome.failures.join('\n').toStdString();
+    EXPECT_TRUE(outcome.ran.contains("JOB_DEPT_JOB_NO.sql"));
+    EXPECT_TRUE(outcome.ran.contains("S_AIRHDR_JOB_NO.sql"));
+    EXPECT_THROW(execute(db, "INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS) VALUES ('AE', 'J/000001', 'O')"), DbError);
+    EXPECT_THROW(execute(db, "INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE) VALUES (3, 'AE/000009', 'AI')"), DbError);
+}
+
+} // namespace
