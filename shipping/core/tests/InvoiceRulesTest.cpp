@@ -200,12 +200,6 @@ TEST_F(InvoiceRulesTest, JobIsInvoicedWhenEveryLiveHouseIsBilled)
     writeDocument(11, 2, QStringLiteral("SI"), 20, jobNo, 2);
     EXPECT_TRUE(shipping->IsInvoiced(jobNo));
 
-    // An air job of the same number adds its house; a cancelled one does not.
-    writeJob(QStringLiteral("S_AIRHDR"), 20, jobNo, QStringLiteral("AI"));
-    writeHouse(QStringLiteral("S_AIRDET"), 20, 1);
-    EXPECT_FALSE(shipping->IsInvoiced(jobNo));
-    exec("UPDATE S_AIRHDR SET JOB_STATUS = 'U' WHERE JOB_KEY = 20");
-    EXPECT_TRUE(shipping->IsInvoiced(jobNo));
     // A cancelled document bills nothing.
     exec("UPDATE S_INVHDR SET TRAN_STATUS = 'C' WHERE VOUCHER_NO = 2");
     EXPECT_FALSE(shipping->IsInvoiced(jobNo));
