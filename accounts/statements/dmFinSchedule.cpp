@@ -250,9 +250,11 @@ void TdmFinSchedule::DeleteLine()
         cdsFinSchAcct.Delete();
 }
 
+// What is being typed into a row that goes is dropped, not posted: an unfinished row must not
+// stop its own deletion.
 void TdmFinSchedule::deleteLinesOfSubGroup()
 {
-    cdsFinSchAcct.CheckBrowseMode();
+    cdsFinSchAcct.Cancel();
     while (!cdsFinSchAcct.IsEmpty()) {
         cdsFinSchAcct.First();
         cdsFinSchAcct.Delete();
@@ -261,7 +263,7 @@ void TdmFinSchedule::deleteLinesOfSubGroup()
 
 void TdmFinSchedule::deleteSubGroupsOfGroup()
 {
-    cdsFinSchSubGroup.CheckBrowseMode();
+    cdsFinSchSubGroup.Cancel();
     while (!cdsFinSchSubGroup.IsEmpty()) {
         cdsFinSchSubGroup.First();
         deleteLinesOfSubGroup();
@@ -368,7 +370,7 @@ void TdmFinSchedule::CreateDefaultSchedule()
     }
     const QString retainedGroup = cdsDefaAc.IsEmpty() ? QString() : text(cdsDefaAc, "PL_ACCODE").left(4);
     const QString plBs = text(cdsFinSch, "PL_BS");
-    cdsFinSchGroup.CheckBrowseMode();
+    cdsFinSchGroup.Cancel();
     while (!cdsFinSchGroup.IsEmpty()) {
         cdsFinSchGroup.First();
         deleteSubGroupsOfGroup();
@@ -404,7 +406,12 @@ void TdmFinSchedule::CreateDefaultSchedule()
             }
         }
     }
-    Save();
+    try {
+        Save();
+    } catch (...) {
+        CreateTreeView();  // the new layout stays pending, and the tree shows it
+        throw;
+    }
     cdsFinSchGroup.First();
     CreateTreeView();
 }

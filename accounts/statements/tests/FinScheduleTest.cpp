@@ -182,8 +182,9 @@ TEST_F(FinScheduleTest, DeletingAGroupWaitsForSaveAndUndoBringsEverythingBack)
 
     click(screen->btnEdit);
     toGroup("Assets");
+    clickQuietly(screen->btnAddSubGroup);  // not named yet: it goes with its group without a word
     session.answers().answer(ui::MsgButton::Ok);
-    click(screen->btnDeleteGroup);
+    clickQuietly(screen->btnDeleteGroup, {"Are you sure you want to delete this group\nand all accounts selected"});
     toGroup("Liabilities");
     toSubGroup("Non Current Liabilities");
     session.answers().answer(ui::MsgButton::Ok);
