@@ -65,9 +65,9 @@ void captionInBox(ui::FieldPanel* panel, const QString& field, const QString& ca
         box->setText(caption);
 }
 
-QGroupBox* box(const QString& title, QWidget* parent, ui::FieldPanel* panel, std::initializer_list<QWidget*> row)
+QGroupBox* box(QWidget* parent, ui::FieldPanel* panel, std::initializer_list<QWidget*> row)
 {
-    auto* result = new QGroupBox(title, parent);
+    auto* result = new QGroupBox(parent);
     auto* layout = new QVBoxLayout(result);
     layout->addWidget(panel);
     auto* buttons = new QHBoxLayout;
@@ -108,6 +108,7 @@ TFinScheduleForm::TFinScheduleForm(QWidget* parent)
     mmoVerify->hide();
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({560, 480});
     bodyLayout->addWidget(splitter);
 
     auto* moves = new QMenu(this);
@@ -198,9 +199,8 @@ void TFinScheduleForm::buildEditors(QWidget* parent)
 
     auto* layout = new QVBoxLayout(parent);
     layout->addWidget(pnlSchedule);
-    layout->addWidget(box(QStringLiteral("Group"), parent, pnlGroup, {navGroup, btnAddGroup, btnDeleteGroup}));
-    layout->addWidget(box(QStringLiteral("Sub Group"), parent, pnlSubGroup,
-                          {navSubGroup, btnAddSubGroup, btnDeleteSubGroup, btnAccounts}));
+    layout->addWidget(box(parent, pnlGroup, {navGroup, btnAddGroup, btnDeleteGroup}));
+    layout->addWidget(box(parent, pnlSubGroup, {navSubGroup, btnAddSubGroup, btnDeleteSubGroup, btnAccounts}));
     layout->addStretch();
 }
 
