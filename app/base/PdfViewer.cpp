@@ -1,6 +1,7 @@
 #include "app/base/PdfViewer.h"
 
 #include "app/base/Exceptions.h"
+#include "app/shared/Globals.h"
 #include "app/shared/Session.h"
 #include "platform/ui/Messages.h"
 
@@ -26,7 +27,7 @@ TPDFViewer2Form::TPDFViewer2Form(QWidget* parent)
     dxPDFViewer1->setPageMode(QPdfView::PageMode::MultiPage);
 
     auto* file = new QToolBar(QStringLiteral("File"), this);
-    file->addAction(QStringLiteral("Open"), this, &TPDFViewer2Form::openFile);
+    file->addAction(QStringLiteral("Open"), this, &TPDFViewer2Form::dxPDFViewerOpenDocumentExecute);
     file->addAction(QStringLiteral("Close"), this, &TPDFViewer2Form::closeDocument);
     file->addAction(QStringLiteral("&Print"), this, &TPDFViewer2Form::dxBarButtonPrintClick)
         ->setObjectName(QStringLiteral("dxBarButtonPrint"));
@@ -102,9 +103,10 @@ void TPDFViewer2Form::ShowPDFFromStream(QIODevice* stream)
     ui::ExecModal(viewer);
 }
 
-void TPDFViewer2Form::openFile()
+void TPDFViewer2Form::dxPDFViewerOpenDocumentExecute()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), {}, QStringLiteral("PDF (*.pdf)"));
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), gvUserFolder,
+                                                      QStringLiteral("PDF Files (*.pdf)"));
     if (path.isEmpty())
         return;
     if (document_->load(path) != QPdfDocument::Error::None)

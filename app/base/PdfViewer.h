@@ -26,9 +26,10 @@ public:
 
     // Prints the document; the print dialog is left out under browser access.
     void dxBarButtonPrintClick();
+    // The open dialog, in the user's output folder; the chosen file is shown.
+    void dxPDFViewerOpenDocumentExecute();
 
 private:
-    void openFile();
     void closeDocument();
     void addNavigation(class QToolBar& bar);
     void addZoom(class QToolBar& bar);

@@ -296,6 +296,7 @@ const BuiltScreen builtScreens[] = {
     {"AC", 117, "TTaxForm", ""},
     {"AC", 119, "TTagsForm", ""},
     {"AC", 120, "TBranchForm", ""},
+    {"AC", 413, "TFinScheduleForm", ""},
     {"AC", 417, "TPDFViewerForm", ""},
     {"SP", 101, "TS_CustomerForm", ""},
     {"SP", 102, "TS_AgentsForm", ""},
