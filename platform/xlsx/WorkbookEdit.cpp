@@ -223,6 +223,45 @@ struct WorkbookEdit::Data {
     std::vector<SheetEntry> entries;
     std::vector<std::unique_ptr<SheetText>> sheets;  // read when first asked for
     bool date1904 = false;
+    int dateStyle = -2;  // not looked for yet
+    bool stylesChanged = false;
+
+    // A cell format that shows a date, added to the workbook's formats when first needed, so
+    // that a date written into a cell without a format of its own reads as a date; -1 when the
+    // workbook has no formats to add it to.
+    int plainDateStyle()
+    {
+        if (dateStyle != -2)
+            return dateStyle;
+        dateStyle = -1;
+        const QString name = QStringLiteral("xl/styles.xml");
+        const QByteArray* data = package.part(name);
+        if (!data)
+            return dateStyle;
+        QString text = partText(*data, What);
+        static const QRegularExpression open(QStringLiteral("<((?:\\w+:)?)cellXfs\\b([^>]*)>"));
+        const QRegularExpressionMatch m = open.match(text);
+        if (!m.hasMatch())
+            return dateStyle;
+        const QString prefix = m.captured(1);
+        const qsizetype close = text.indexOf(QStringLiteral("</%1cellXfs>").arg(prefix), m.capturedEnd());
+        if (close < 0)
+            return dateStyle;
+        const QRegularExpression xf(QStringLiteral("<%1xf\\b").arg(QRegularExpression::escape(prefix)));
+        int count = 0;
+        for (auto it = xf.globalMatch(QStringView(text).mid(m.capturedEnd(), close - m.capturedEnd())); it.hasNext(); it.next())
+            ++count;
+        text.insert(close, QStringLiteral("<%1xf numFmtId=\"14\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                                          "applyNumberFormat=\"1\"/>").arg(prefix));
+        static const QRegularExpression counted(QStringLiteral("\\bcount=\"\\d+\""));
+        QString attributes = m.captured(2);
+        attributes.replace(counted, QStringLiteral("count=\"%1\"").arg(count + 1));
+        text.replace(m.capturedStart(2), m.capturedLength(2), attributes);
+        package.setPart(name, text.toUtf8());
+        stylesChanged = true;
+        dateStyle = count;
+        return dateStyle;
+    }
 
     SheetText& sheet(int index)
     {
@@ -277,6 +316,12 @@ void WorkbookEdit::setCell(int sheet, int row, int column, const QVariant& value
         attrs += cellAttributes(at->xml, {QStringLiteral("r"), QStringLiteral("t")});
     else
         at = target.cells.insert(at, Cell{column, {}});
+    const int type = value.metaType().id();
+    if ((type == QMetaType::QDate || type == QMetaType::QDateTime) && !attrs.contains(QStringLiteral(" s=\""))) {
+        const int style = d->plainDateStyle();
+        if (style >= 0)
+            attrs += QStringLiteral(" s=\"%1\"").arg(style);
+    }
     at->xml = cellXml(text.prefix, attrs, value, d->date1904);
     text.changed = true;
 }
@@ -314,7 +359,7 @@ void WorkbookEdit::insertRow(int sheet, int row)
 QByteArray WorkbookEdit::bytes() const
 {
     ZipPackage package = d->package;
-    bool changed = false;
+    bool changed = d->stylesChanged;
     for (const std::unique_ptr<SheetText>& sheet : d->sheets)
         if (sheet && sheet->changed) {
             package.setPart(sheet->part, sheetXml(*sheet).toUtf8());
