@@ -80,10 +80,7 @@ void TTAXReturnForm::btnAddClick()
 void TTAXReturnForm::cxButton1Click()
 {
     const int id = currentTemplateId();
-    if (id <= 0)
-        return;
-    if (ui::MessageDlg(QStringLiteral("Are you sure you want to delete this template?"), ui::MsgType::Warning,
-                       ui::MsgButton::Yes | ui::MsgButton::No, ui::MsgButton::No) != ui::MsgButton::Yes)
+    if (id <= 0 || !ConfirmTemplateDelete())
         return;
     DeleteTaxTemplate(SecondConnection(), id);
     loadTemplates(0);

@@ -79,3 +79,9 @@ void HandOverWorkbook(const QString& file)
     if (QFileInfo::exists(file) && !SendFileToBrowser(file))
         HandOverWrittenFile(file);
 }
+
+bool ConfirmTemplateDelete()
+{
+    return ui::MessageDlg(QStringLiteral("Are you sure you want to delete this template?"), ui::MsgType::Warning,
+                          ui::MsgButton::Yes | ui::MsgButton::No, ui::MsgButton::No) == ui::MsgButton::Yes;
+}

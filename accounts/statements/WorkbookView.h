@@ -17,5 +17,7 @@ public:
 // The workbook file the user chose ("Excel Files|*.xlsx"); empty when cancelled.
 QString AskOpenWorkbook(QWidget* parent);
 QString AskSaveWorkbook(QWidget* parent, const QString& defaultName, const QString& filter);
+// "Are you sure you want to delete this template?", No the default; true for Yes.
+bool ConfirmTemplateDelete();
 // A written file handed to the browser under browser access, else opened with its program.
 void HandOverWorkbook(const QString& file);
