@@ -127,21 +127,21 @@ QString shiftedFormula(const QString& formula, int fromRow)
 {
     static const QRegularExpression reference(
         QStringLiteral("(?<![A-Za-z0-9_.!'$])(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)(?![0-9A-Za-z_(!])"));
-    QStringList pieces = formula.split(QLatin1Char('"'));
-    for (qsizetype i = 0; i < pieces.size(); i += 2) {
-        QString piece;
+    QStringList segments = formula.split(QLatin1Char('"'));
+    for (qsizetype i = 0; i < segments.size(); i += 2) {
+        QString segment;
         qsizetype copied = 0;
-        for (auto it = reference.globalMatch(pieces[i]); it.hasNext();) {
+        for (auto it = reference.globalMatch(segments[i]); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const int row = m.captured(4).toInt();
-            piece += QStringView(pieces[i]).mid(copied, m.capturedStart() - copied);
-            piece += m.captured(1) + m.captured(2) + m.captured(3) + QString::number(row > fromRow ? row + 1 : row);
+            segment += QStringView(segments[i]).mid(copied, m.capturedStart() - copied);
+            segment += m.captured(1) + m.captured(2) + m.captured(3) + QString::number(row > fromRow ? row + 1 : row);
             copied = m.capturedEnd();
         }
-        piece += QStringView(pieces[i]).mid(copied);
-        pieces[i] = piece;
+        segment += QStringView(segments[i]).mid(copied);
+        segments[i] = segment;
     }
-    return pieces.join(QLatin1Char('"'));
+    return segments.join(QLatin1Char('"'));
 }
 
 // The range attributes (ref, sqref) of a stretch of the sheet, moved as the rows move.
