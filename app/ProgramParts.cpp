@@ -3,6 +3,7 @@
 #include "accounts/core/AccountsCoreScreens.h"
 #include "accounts/finrpt/FinRptRegistration.h"
 #include "accounts/statements/FinScheduleRegistration.h"
+#include "accounts/statements/StatementsRegistration.h"
 #include "app/AboutForm.h"
 #include "app/BackupScreens.h"
 #include "app/ConsolidationScreen.h"
@@ -46,6 +47,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterConsolidationScreen(forms);
     RegisterAccountsCoreScreens(forms);
     RegisterFinScheduleScreens(forms);
+    RegisterStatementsScreens(forms);
     RegisterShippingMasterScreens(forms);
     RegisterTransferScreens(forms);
     RegisterInvoiceScreens(forms);

@@ -1,8 +1,12 @@
 #include "platform/xlsx/XlsxParts.h"
 
+#include "platform/xlsx/Workbook.h"
 #include "platform/xlsx/XlsxReader.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <stdexcept>
 
@@ -159,6 +163,83 @@ std::vector<SheetEntry> sheetEntries(const ZipPackage& package, const QString& w
     }
     checkXml(xml, what, QStringLiteral("the workbook part"));
     return entries;
+}
+
+// A part's text decoded as its XML declaration says, the declaration then made to say UTF-8: the
+// part goes back out in UTF-8, which holds every value filled in.
+QString partText(const QByteArray& data, const QString& what)
+{
+    QXmlStreamReader xml(data);
+    xml.readNext();
+    const QString encoding = xml.documentEncoding().toString();
+    if (encoding.isEmpty() || encoding.compare(u"UTF-8", Qt::CaseInsensitive) == 0)
+        return QString::fromUtf8(data);
+    QStringDecoder decoder(encoding.toLatin1().constData());
+    if (!decoder.isValid())
+        fail(what, QStringLiteral("a part is in the unknown encoding %1").arg(encoding));
+    QString text = decoder.decode(data);
+    static const QRegularExpression declared(QStringLiteral(R"(^(\s*<\?xml\b[^>]*?\bencoding\s*=\s*)(["'])[^"']*\2)"));
+    return text.replace(declared, QStringLiteral("\\1\"UTF-8\""));
+}
+
+QString cellXml(const QString& prefix, const QString& attrs, const QVariant& value, bool date1904)
+{
+    const QString open = QLatin1Char('<') + prefix + QLatin1Char('c') + attrs;
+    const QString close = QStringLiteral("</") + prefix + QStringLiteral("c>");
+    const QString v = prefix + QLatin1Char('v');
+    // Days from 1900 to 1904 in the serials of a workbook of the 1904 date system.
+    const double dateShift = date1904 ? 1462 : 0;
+    auto number = [&](double n) {
+        return open + QStringLiteral("><%1>%2</%1>").arg(v, QString::number(n, 'g', 17)) + close;
+    };
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+        return open + QStringLiteral("/>");
+    case QMetaType::Bool:
+        return open + QStringLiteral(" t=\"b\"><%1>%2</%1>").arg(v, value.toBool() ? u"1" : u"0") + close;
+    case QMetaType::QDate:
+        return number(serialFromDate(value.toDate().startOfDay()) - dateShift);
+    case QMetaType::QDateTime:
+        return number(serialFromDate(value.toDateTime()) - dateShift);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return number(value.toDouble());
+    default:
+        if (value.isNull())
+            return open + QStringLiteral("/>");
+        return open + QStringLiteral(" t=\"inlineStr\"><%1is><%1t xml:space=\"preserve\">%2</%1t></%1is>").arg(prefix, value.toString().toHtmlEscaped()) + close;
+    }
+}
+
+QByteArray recalculateOnLoad(const QByteArray& workbook, const QString& what)
+{
+    QString text = partText(workbook, what);
+    static const QRegularExpression calcPr(QStringLiteral("<((?:\\w+:)?)calcPr\\b([^>]*?)(/?)>"));
+    const QRegularExpressionMatch m = calcPr.match(text);
+    if (m.hasMatch()) {
+        if (m.captured(2).contains(QStringLiteral("fullCalcOnLoad")))
+            return text.toUtf8();
+        text.insert(m.capturedEnd(2), QStringLiteral(" fullCalcOnLoad=\"1\""));
+        return text.toUtf8();
+    }
+    // The element's place comes after the sheets, external references and defined names.
+    static const QRegularExpression after(
+        QStringLiteral("</((?:\\w+:)?)(?:sheets|functionGroups|externalReferences|definedNames)>|<((?:\\w+:)?)(?:functionGroups|externalReferences|definedNames)\\b[^>]*/>"));
+    qsizetype at = -1;
+    QString prefix;
+    for (auto it = after.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch a = it.next();
+        at = a.capturedEnd();
+        prefix = a.captured(1).isEmpty() ? a.captured(2) : a.captured(1);
+    }
+    if (at < 0)
+        return text.toUtf8();
+    text.insert(at, QStringLiteral("<%1calcPr fullCalcOnLoad=\"1\"/>").arg(prefix));
+    return text.toUtf8();
 }
 
 } // namespace xlsx::parts

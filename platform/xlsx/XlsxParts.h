@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <QVariant>
 
 class QXmlStreamReader;
 
@@ -35,5 +36,16 @@ struct SheetEntry {
 };
 // The sheets in workbook order; date1904 tells the workbook's date system.
 std::vector<SheetEntry> sheetEntries(const ZipPackage& package, const QString& what, bool& date1904);
+
+// A part's text decoded as its XML declaration says, the declaration then made to say UTF-8: the
+// part goes back out in UTF-8, which holds every value written into it.
+QString partText(const QByteArray& data, const QString& what);
+// A cell element holding the value with its type: attrs are the element's other attributes as
+// written (" r=\"B4\" s=\"3\""), without its type; a date becomes a serial of the workbook's
+// date system, text an inline string, a null value an empty cell.
+QString cellXml(const QString& prefix, const QString& attrs, const QVariant& value, bool date1904);
+// The workbook part marked to be calculated again when it is opened, so that formulas reading
+// changed cells show their new results.
+QByteArray recalculateOnLoad(const QByteArray& workbook, const QString& what);
 
 } // namespace xlsx::parts
