@@ -60,6 +60,7 @@ void DetailPipeline::beginRender()
 QString DetailPipeline::keyOf(const std::function<QVariant(const QString&)>& field, bool master) const
 {
     QString key;
+    key.reserve(24 * qsizetype(links_.size()));
     for (const Link& link : links_) {
         const QVariant v = field(master ? link.masterField : link.detailField);
         if (v.isNull() || !v.isValid())

@@ -50,9 +50,9 @@ double TextComponent::produce(const RenderContext& context, const QRectF& box, s
     RenderItem item;
     item.kind = isRich() ? RenderItem::Kind::RichText : RenderItem::Kind::Text;
     item.rect = box;
-    item.text = isRich() ? safeRichText(textFor(context), [&context](const QString& name) { return context.picture(name); })
-                         : textFor(context);
     item.value = valueFor(context);
+    item.text = isRich() ? safeRichText(textFor(context, item.value), [&context](const QString& name) { return context.picture(name); })
+                         : textFor(context, item.value);
     // One reference font for every item of the component: a font of their own would cost each
     // text of a long report its own font data.
     if (!(fontCache_.first == font))
@@ -111,9 +111,9 @@ void TextComponent::readProperties(json::Reader& in)
 void LabelComponent::writeOwn(QJsonObject& json) const { json["text"] = text; }
 void LabelComponent::readOwn(json::Reader& in) { text = in.text("text"); }
 
-QString DBTextComponent::textFor(const RenderContext& context) const
+QString DBTextComponent::textFor(const RenderContext&, const QVariant& value) const
 {
-    return formatReportValue(context.fieldValue(data), displayFormat);
+    return formatReportValue(value, displayFormat);
 }
 
 void DBTextComponent::writeOwn(QJsonObject& json) const
@@ -135,7 +135,7 @@ MemoComponent::MemoComponent()
     stretch = true;
 }
 
-QString MemoComponent::textFor(const RenderContext& context) const
+QString MemoComponent::textFor(const RenderContext& context, const QVariant&) const
 {
     return data.isSet() ? context.fieldValue(data).toString() : text;
 }
@@ -163,9 +163,9 @@ QVariant VariableComponent::contribution(const RenderContext& context) const
     return data.isSet() ? context.fieldValue(data) : QVariant();
 }
 
-QString VariableComponent::textFor(const RenderContext& context) const
+QString VariableComponent::textFor(const RenderContext&, const QVariant& value) const
 {
-    return formatReportValue(context.variableValue(*this), displayFormat);
+    return formatReportValue(value, displayFormat);
 }
 
 void VariableComponent::writeOwn(QJsonObject& json) const
@@ -188,7 +188,7 @@ void VariableComponent::readOwn(json::Reader& in)
     displayFormat = in.text("displayFormat");
 }
 
-QString SystemVariableComponent::textFor(const RenderContext& context) const
+QString SystemVariableComponent::textFor(const RenderContext& context, const QVariant&) const
 {
     const QDateTime now = context.printDateTime();
     switch (value) {
