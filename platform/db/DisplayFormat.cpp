@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -100,22 +101,21 @@ struct Decimal {
 // Rounds the plain decimal text ("-12.345") half away from zero at the given decimals. Working on
 // digits rather than on a double keeps what is shown what was written: 2.675 (2.67499.. in
 // binary) rounds to 2.68, and a whole number of any size shows as it is.
-Decimal roundDecimal(QStringView text, int decimals)
+Decimal roundDecimal(std::string_view text, int decimals)
 {
     Decimal result;
-    result.negative = text.startsWith(u'-');
+    result.negative = text.starts_with('-');
     if (result.negative)
-        text = text.mid(1);
-    const qsizetype point = text.indexOf(u'.');
-    const QStringView wholePart = point < 0 ? text : text.left(point);
-    const QStringView fractionPart = point < 0 ? QStringView() : text.mid(point + 1);
-    const bool roundUp = fractionPart.size() > decimals && fractionPart[decimals] >= u'5';
+        text.remove_prefix(1);
+    const size_t point = text.find('.');
+    const std::string_view wholePart = text.substr(0, point);
+    const std::string_view fractionPart = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const bool roundUp = qsizetype(fractionPart.size()) > decimals && fractionPart[size_t(decimals)] >= '5';
     std::string digits;
-    digits.reserve(size_t(wholePart.size() + decimals + 1));
-    for (const QChar c : wholePart)
-        digits += char(c.unicode());
+    digits.reserve(wholePart.size() + size_t(decimals) + 1);
+    digits += wholePart;
     for (qsizetype i = 0; i < decimals; ++i)
-        digits += i < fractionPart.size() ? char(fractionPart[i].unicode()) : '0';
+        digits += size_t(i) < fractionPart.size() ? fractionPart[size_t(i)] : '0';
     if (roundUp) {
         qsizetype i = qsizetype(digits.size()) - 1;
         for (; i >= 0 && digits[size_t(i)] == '9'; --i)
@@ -191,7 +191,7 @@ NumberPattern readNumberPattern(const QString& pattern)
 }
 
 // The pattern applied to a number given as plain decimal text.
-QString formatDecimalText(const QString& text, const QString& pattern)
+QString formatDecimalText(std::string_view text, const QString& pattern)
 {
     const NumberPattern& sections = keptPattern(pattern, readNumberPattern);
     const NumberSection* chosen = &sections.front().first;
@@ -211,6 +211,43 @@ QString formatDecimalText(const QString& text, const QString& pattern)
     return sectionText(rounded, *chosen, minus);
 }
 
+// The shortest digits that read back as value, written out without an exponent ("1e+300" as a
+// one and 300 zeros, "1.5e-07" as "0.00000015").
+std::string shortestDecimalText(double value)
+{
+    char scientific[32];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    const std::string_view text(scientific, size_t(written.ptr - scientific));
+    const size_t e = text.find('e');
+    std::string digits;
+    bool negative = false;
+    for (const char c : text.substr(0, e)) {
+        if (c == '-')
+            negative = true;
+        else if (c != '.')
+            digits += c;
+    }
+    const int exponent = e == std::string_view::npos ? 0 : std::stoi(std::string(text.substr(e + 1)));
+    const int point = exponent + 1;   // digits before the decimal point
+    std::string out = negative ? "-" : "";
+    if (point <= 0)
+        out += "0." + std::string(size_t(-point), '0') + digits;
+    else if (size_t(point) >= digits.size())
+        out += digits + std::string(size_t(point) - digits.size(), '0');
+    else
+        out += digits.substr(0, size_t(point)) + '.' + digits.substr(size_t(point));
+    return out;
+}
+
+// The digits of a whole-number value, written into room the caller gives.
+std::string_view wholeNumberText(const QVariant& value, char (&room)[24])
+{
+    const bool isUnsigned = value.metaType().id() == QMetaType::UInt || value.metaType().id() == QMetaType::ULongLong;
+    const auto written = isUnsigned ? std::to_chars(room, room + sizeof room, value.toULongLong())
+                                    : std::to_chars(room, room + sizeof room, value.toLongLong());
+    return std::string_view(room, size_t(written.ptr - room));
+}
+
 } // namespace
 
 QString formatNumber(double value, const QString& pattern)
@@ -218,7 +255,7 @@ QString formatNumber(double value, const QString& pattern)
     if (pattern.isEmpty() || !std::isfinite(value))
         return QString::number(value, 'g', 15);
     // The shortest text that reads back as the value: the digits the value was written with.
-    return formatDecimalText(QString::number(value, 'f', QLocale::FloatingPointShortest), pattern);
+    return formatDecimalText(shortestDecimalText(value), pattern);
 }
 
 QString formatNumber(double value, int decimals, bool groupThousands)
@@ -305,30 +342,22 @@ DatePattern readDatePattern(const QString& pattern)
 
 void appendPadded(QString& out, int value, int width)
 {
-    const QString digits = QString::number(value);
-    for (qsizetype i = digits.size(); i < width; ++i)
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    for (qsizetype i = written.ptr - digits; i < width; ++i)
         out += u'0';
-    out += digits;
+    out += QLatin1StringView(digits, written.ptr);
 }
 
-} // namespace
-
-QString formatDateTime(const QDateTime& value, const QString& pattern)
+QString formatDateParts(const QDate& date, const QTime& time, const QString& pattern)
 {
     static const QLocale c = QLocale::c();
     const DatePattern& read = keptPattern(pattern, readDatePattern);
-    const QDate date = value.date();
-    const QTime time = value.time();
     QString out;
     out.reserve(pattern.size() + 8);
     for (const DatePart& part : read.parts) {
         const qsizetype run = part.run;
-        auto number = [&out, run](int v, int width) {
-            if (run == 1)
-                out += QString::number(v);
-            else
-                appendPadded(out, v, width);
-        };
+        auto number = [&out, run](int v, int width) { appendPadded(out, v, run == 1 ? 0 : width); };
         switch (part.kind) {
         case DatePart::Text: out += part.text; break;
         case DatePart::AmPm: out += time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
@@ -351,31 +380,36 @@ QString formatDateTime(const QDateTime& value, const QString& pattern)
             break;
         }
         case DatePart::Second: number(time.second(), 2); break;
-        case DatePart::Milliseconds:
-            if (run < 3) out += QString::number(time.msec());
-            else appendPadded(out, time.msec(), 3);
-            break;
+        case DatePart::Milliseconds: appendPadded(out, time.msec(), run < 3 ? 0 : 3); break;
         }
     }
     return out;
+}
+
+} // namespace
+
+QString formatDateTime(const QDateTime& value, const QString& pattern)
+{
+    return formatDateParts(value.date(), value.time(), pattern);
 }
 
 QString formatValue(const QVariant& value, const QString& pattern)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    // Dates and times are shown as they are, so they are wrapped as UTC: no time-zone lookup
-    // (which reads the zone file for every value) and no midnight lost to a daylight-saving gap.
+    // Dates and times are shown as they are, from their parts: no time-zone lookup (which reads
+    // the zone file for every value) and no midnight lost to a daylight-saving gap.
     switch (value.metaType().id()) {
     case QMetaType::QDate:
+        // As the start of the day (an invalid date has no time either).
         return pattern.isEmpty() ? value.toDate().toString(QStringLiteral("dd/MM/yyyy"))
-                                 : formatDateTime(value.toDate().startOfDay(Qt::UTC), pattern);
+                                 : formatDateParts(value.toDate(), value.toDate().isValid() ? QTime(0, 0) : QTime(), pattern);
     case QMetaType::QDateTime:
         return pattern.isEmpty() ? value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
                                  : formatDateTime(value.toDateTime(), pattern);
     case QMetaType::QTime:
         return pattern.isEmpty() ? value.toTime().toString(QStringLiteral("hh:mm:ss"))
-                                 : formatDateTime(QDateTime(QDate(1899, 12, 30), value.toTime(), Qt::UTC), pattern);
+                                 : formatDateParts(QDate(1899, 12, 30), value.toTime(), pattern);
     case QMetaType::Double:
     case QMetaType::Float:
         if (!pattern.isEmpty())
@@ -384,9 +418,13 @@ QString formatValue(const QVariant& value, const QString& pattern)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
+    case QMetaType::ULongLong: {
         // Whole numbers keep every digit: a double holds only 15 or 16 of them.
-        return pattern.isEmpty() ? value.toString() : formatDecimalText(value.toString(), pattern);
+        char digits[24];
+        if (pattern.isEmpty())
+            return value.toString();
+        return formatDecimalText(wholeNumberText(value, digits), pattern);
+    }
     default:
         return value.toString();
     }

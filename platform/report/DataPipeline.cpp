@@ -57,12 +57,12 @@ void DetailPipeline::beginRender()
 
 // One text for the link values, equal for values that compare equal; empty when a value is null
 // (a null link matches nothing).
-QString DetailPipeline::keyOf(const std::function<QVariant(const QString&)>& field, bool master) const
+QString DetailPipeline::keyOf(const DataPipeline& from, bool master) const
 {
     QString key;
     key.reserve(24 * qsizetype(links_.size()));
     for (const Link& link : links_) {
-        const QVariant v = field(master ? link.masterField : link.detailField);
+        const QVariant v = from.fieldValue(master ? link.masterField : link.detailField);
         if (v.isNull() || !v.isValid())
             return QString();
         switch (v.metaType().id()) {
@@ -91,15 +91,15 @@ void DetailPipeline::first()
     if (!indexed_) {
         index_.clear();
         for (detail_.first(); !detail_.eof(); detail_.next()) {
-            const QString key = keyOf([this](const QString& f) { return detail_.fieldValue(f); }, false);
+            const QString key = keyOf(detail_, false);
             if (!key.isEmpty())
                 index_[key].push_back(detail_.bookmark());
         }
         indexed_ = true;
     }
-    const QString key = keyOf([this](const QString& f) { return master_.fieldValue(f); }, true);
-    const auto found = key.isEmpty() ? index_.end() : index_.find(key);
-    rows_ = found == index_.end() ? nullptr : &found->second;
+    const QString key = keyOf(master_, true);
+    const auto found = key.isEmpty() ? index_.constEnd() : index_.constFind(key);
+    rows_ = found == index_.constEnd() ? nullptr : &found.value();
     current_ = 0;
     moveDetail();
 }

@@ -7,7 +7,6 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace report {
@@ -73,13 +72,13 @@ public:
     void beginRender() override;
 
 private:
-    QString keyOf(const std::function<QVariant(const QString&)>& field, bool master) const;
+    QString keyOf(const DataPipeline& from, bool master) const;
     void moveDetail();
     DataPipeline& master_;
     DataPipeline& detail_;
     std::vector<Link> links_;
     bool indexed_ = false;
-    std::unordered_map<QString, std::vector<qint64>> index_;   // link values -> detail bookmarks
+    QHash<QString, std::vector<qint64>> index_;   // link values -> detail bookmarks
     const std::vector<qint64>* rows_ = nullptr;                // the current master's detail rows
     qint64 current_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -98,32 +99,34 @@ QByteArray renumbered(const QByteArray& object, const std::function<int(int)>& m
 
 } // namespace
 
-std::optional<QByteArray> joinPdfParts(const std::vector<QByteArray>& pdfs)
+std::optional<QByteArray> joinPdfParts(const std::vector<PdfPart>& pdfs)
 {
     if (pdfs.empty())
         return std::nullopt;
-    if (pdfs.size() == 1)
-        return pdfs.front();
     std::vector<std::unique_ptr<Part>> parts;
+    std::vector<std::pair<size_t, int>> pages;   // document page index, its object in the joined file
     int size = 0;
-    for (const QByteArray& pdf : pdfs) {
-        auto part = std::make_unique<Part>(pdf);
-        if (!readPart(*part))
+    qsizetype total = 0;
+    for (const PdfPart& pdf : pdfs) {
+        auto part = std::make_unique<Part>(pdf.pdf);
+        if (!readPart(*part) || part->kids.size() != pdf.pages.size())
             return std::nullopt;
         part->base = size;
         size += part->objects.size();
+        total += pdf.pdf.size();
+        for (size_t i = 0; i < pdf.pages.size(); ++i)
+            pages.emplace_back(pdf.pages[i], part->kids[i] + part->base);
         parts.push_back(std::move(part));
     }
-    const Part& first = *parts.front();
+    std::sort(pages.begin(), pages.end());
     QByteArray kids;
-    for (const auto& part : parts)
-        for (const int kid : part->kids)
-            kids += QByteArray::number(kid + part->base) + " 0 R\n";
-
-    qsizetype total = 0;
-    for (const QByteArray& pdf : pdfs)
-        total += pdf.size();
-    QByteArray out = pdfs.front().left(first.objects.objects().front().offset);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i].first != i)
+            return std::nullopt;
+        kids += QByteArray::number(pages[i].second) + " 0 R\n";
+    }
+    const Part& first = *parts.front();
+    QByteArray out = pdfs.front().pdf.left(first.objects.objects().front().offset);
     out.reserve(total);
     std::vector<qsizetype> offsets(size_t(size), -1);
     for (const auto& partPointer : parts) {

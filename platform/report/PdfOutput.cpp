@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <malloc.h>
 #include <stdexcept>
@@ -44,52 +45,61 @@ public:
 };
 
 // Below this many pages a second writer costs more than it saves.
-constexpr size_t kPagesPerPart = 64;
-constexpr size_t kMostParts = 16;
+constexpr size_t kPagesPerWriter = 64;
+constexpr size_t kMostWriters = 16;
+// Writers take the next pages a few at a time, so that one held up (or given costlier pages)
+// leaves the rest to the others rather than keeping the file waiting.
+constexpr size_t kPagesPerTake = 4;
 
-// The pages [first, end) through one writer, as a file in memory.
-QByteArray writePart(const RenderedDocument& document, size_t first, size_t end, const PdfOptions& options)
+// The pages a writer takes, while any are left, as a file in memory; nothing when none were left.
+std::optional<PdfPart> writePart(const RenderedDocument& document, std::atomic<size_t>& next, const PdfOptions& options)
 {
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
+    const size_t count = document.pages.size();
+    size_t page = next.fetch_add(kPagesPerTake);
+    if (page >= count)
+        return std::nullopt;
+    PdfPart part;
+    QBuffer buffer(&part.pdf);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(int(kDotsPerInch));
     writer.setTitle(options.title.isEmpty() ? document.title : options.title);
     writer.setCreator(options.creator);
-    writer.setPageLayout(pageLayoutOf(document.pages[first]));
+    writer.setPageLayout(pageLayoutOf(document.pages[page]));
     QPainter painter;
     if (!painter.begin(&writer))
         throw std::runtime_error("the PDF writer did not start");
     painter.setRenderHint(QPainter::LosslessImageRendering, options.losslessImages);
-    for (size_t i = first; i < end; ++i) {
-        if (i > first) {
-            writer.setPageLayout(pageLayoutOf(document.pages[i]));
-            writer.newPage();
+    for (; page < count; page = next.fetch_add(kPagesPerTake))
+        for (const size_t end = std::min(count, page + kPagesPerTake); page < end; ++page) {
+            if (!part.pages.empty()) {
+                writer.setPageLayout(pageLayoutOf(document.pages[page]));
+                writer.newPage();
+            }
+            paintPage(painter, document.pages[page]);
+            part.pages.push_back(page);
         }
-        paintPage(painter, document.pages[i]);
-    }
     if (!painter.end())
         throw std::runtime_error("the PDF writer did not finish");
-    return pdf;
+    return part;
 }
 
-// A long document is written in parts side by side, one writer each, and the parts are joined:
-// the writer spends most of its time laying out, encoding and compressing each page on its own.
+// A long document is written by several writers side by side and their files are joined: the
+// writer spends most of its time laying out, encoding and compressing each page on its own.
 QByteArray writeParts(const RenderedDocument& document, const PdfOptions& options)
 {
-    const size_t pages = document.pages.size();
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t count = std::clamp(pages / kPagesPerPart, size_t(1), std::min(kMostParts, cores));
-    if (count == 1)
-        return writePart(document, 0, pages, options);
-    std::vector<std::future<QByteArray>> written;
-    for (size_t i = 0; i < count; ++i)
-        written.push_back(std::async(std::launch::async, writePart, std::cref(document), pages * i / count,
-                                     pages * (i + 1) / count, std::cref(options)));
-    std::vector<QByteArray> parts;
+    const size_t writers = std::clamp(document.pages.size() / kPagesPerWriter, size_t(1), std::min(kMostWriters, cores));
+    std::atomic<size_t> next = 0;
+    if (writers == 1)
+        return writePart(document, next, options)->pdf;
+    std::vector<std::future<std::optional<PdfPart>>> written;
+    for (size_t i = 0; i < writers; ++i)
+        written.push_back(std::async(std::launch::async, writePart, std::cref(document), std::ref(next), std::cref(options)));
+    std::vector<PdfPart> parts;
     for (auto& part : written)
-        parts.push_back(part.get());
+        if (std::optional<PdfPart> done = part.get())
+            parts.push_back(std::move(*done));
     std::optional<QByteArray> joined = joinPdfParts(parts);
     if (!joined)
         throw std::runtime_error("the parts of the PDF file could not be joined");
