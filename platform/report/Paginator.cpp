@@ -417,10 +417,12 @@ private:
         RenderedPage rendered;
         rendered.sizeMm = page.sizeMm();
         rendered.pageNo = pageNo_;
-        // Pages of a report hold about as many items as the one before: room for as many,
-        // rather than growing item by item and moving every item each time.
-        if (!doc_.pages.empty())
-            rendered.items.reserve(doc_.pages.back().items.size());
+        // Pages of a report hold about as many items as the one before: room for as many and a
+        // little more, rather than growing item by item and moving every item each time.
+        if (!doc_.pages.empty()) {
+            const size_t before = doc_.pages.back().items.size();
+            rendered.items.reserve(before + before / 32);
+        }
         doc_.pages.push_back(std::move(rendered));
         pageRuns_.push_back(run_);
         pageOpen_ = true;
@@ -475,7 +477,10 @@ private:
             Block block = produceSegment(*frame, footer, 0, footer.heightMm, true);
             putItems(block.items, mmToDots(s.layout->page.sizeMm().height() - s.layout->page.marginsMm.bottom()) - footerHeight());
         }
-        doc_.pages.back().items.shrink_to_fit();   // a long report keeps every page
+        // A long report keeps every page: room left over beyond a little is given back.
+        std::vector<RenderItem>& items = doc_.pages.back().items;
+        if (items.capacity() - items.size() > items.size() / 16)
+            items.shrink_to_fit();
         pageOpen_ = false;
     }
 

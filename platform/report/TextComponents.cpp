@@ -47,7 +47,8 @@ TextComponent::TextComponent() : font(QStringLiteral("DejaVu Sans"), 10) {}
 
 double TextComponent::produce(const RenderContext& context, const QRectF& box, std::vector<RenderItem>& out) const
 {
-    RenderItem item;
+    // Made in its place among the band's items, and taken back when it draws nothing.
+    RenderItem& item = out.emplace_back();
     item.kind = isRich() ? RenderItem::Kind::RichText : RenderItem::Kind::Text;
     item.rect = box;
     item.value = valueFor(context);
@@ -70,13 +71,13 @@ double TextComponent::produce(const RenderContext& context, const QRectF& box, s
     // An empty text with nothing around it draws nothing: no item (a ledger's empty debit or
     // credit column would otherwise cost every row one).
     if (item.text.isEmpty() && item.pageValue == RenderItem::PageValue::None && !frame && !background.isValid()
-        && link.isEmpty())
+        && link.isEmpty()) {
+        out.pop_back();
         return box.height();
+    }
     if (stretch && !item.text.isEmpty())
         item.rect.setHeight(std::max(box.height(), measuredHeight(item)));
-    const double height = item.rect.height();
-    out.push_back(std::move(item));
-    return height;
+    return item.rect.height();
 }
 
 void TextComponent::writeProperties(QJsonObject& json) const
