@@ -2,10 +2,12 @@
 
 #include "platform/report/PdfObjects.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace report {
@@ -97,6 +99,39 @@ QByteArray renumbered(const QByteArray& object, const std::function<int(int)>& m
     return result;
 }
 
+// The page tree with the joined file's pages.
+QByteArray pageTree(const QByteArray& object, const QByteArray& kids)
+{
+    QString tree = QString::fromLatin1(object);
+    const qsizetype open = tree.indexOf(u'[', tree.indexOf(QLatin1String("/Kids")));
+    const qsizetype close = tree.indexOf(u']', open);
+    tree.replace(open + 1, close - open - 1, u'\n' + QString::fromLatin1(kids));
+    tree.replace(QRegularExpression(QStringLiteral("/Count \\d+")), QStringLiteral("/Count %1").arg(kids.count('\n')));
+    return tree.toLatin1();
+}
+
+// A picture object as the joined file would hold it, without its own number and with its length
+// written in: equal for the copies different writers made of one picture. Empty for other objects.
+QByteArray pictureContent(const PdfObjects& objects, const QByteArray& object, const std::function<int(int)>& move)
+{
+    const qsizetype streamAt = object.indexOf("stream\n");
+    if (streamAt < 0 || !QByteArrayView(object).first(streamAt).contains("/Subtype /Image"))
+        return {};
+    static const QRegularExpression indirectLength(QStringLiteral("/Length (\\d+) 0 R"));
+    QString head = QString::fromLatin1(object.left(streamAt));
+    const auto length = indirectLength.match(head);
+    const PdfObject* holder = length.hasMatch() ? objects.find(length.captured(1).toInt()) : nullptr;
+    bool ok = false;
+    const qsizetype value = holder ? objects.integerValue(*holder, ok) : 0;
+    if (!ok)
+        return {};
+    head.replace(length.capturedStart(), length.capturedLength(), QStringLiteral("/Length %1").arg(value));
+    const QByteArray moved = renumbered(head.toLatin1(), move);
+    QByteArray content = moved.mid(moved.indexOf("obj"));
+    content += QByteArrayView(object).sliced(streamAt);
+    return content;
+}
+
 } // namespace
 
 std::optional<QByteArray> joinPdfParts(const std::vector<PdfPart>& pdfs)
@@ -129,26 +164,33 @@ std::optional<QByteArray> joinPdfParts(const std::vector<PdfPart>& pdfs)
     QByteArray out = pdfs.front().pdf.left(first.objects.objects().front().offset);
     out.reserve(total);
     std::vector<qsizetype> offsets(size_t(size), -1);
+    QHash<QByteArray, int> pictures;   // a picture's object without its number -> its number in the joined file
     for (const auto& partPointer : parts) {
         Part& part = *partPointer;
         const bool isFirst = &part == &first;
-        const auto move = [&part, &first](int number) { return number == part.pages ? first.pages : number + part.base; };
+        std::map<int, int> sameAs;   // pictures an earlier part holds already
+        const auto move = [&](int number) {
+            if (const auto same = sameAs.find(number); same != sameAs.end())
+                return same->second;
+            return number == part.pages ? first.pages : number + part.base;
+        };
         for (const PdfObject& object : part.objects.objects()) {
             if (!isFirst && (object.number == part.catalog || object.number == part.info || object.number == part.pages))
                 continue;
             const int number = object.number + part.base;
-            offsets[size_t(number)] = out.size();
             QByteArray text = part.objects.text(object);
-            if (isFirst && object.number == part.pages) {
-                QString tree = QString::fromLatin1(text);
-                const qsizetype open = tree.indexOf(u'[', tree.indexOf(QLatin1String("/Kids")));
-                const qsizetype close = tree.indexOf(u']', open);
-                tree.replace(open + 1, close - open - 1, u'\n' + QString::fromLatin1(kids));
-                tree.replace(QRegularExpression(QStringLiteral("/Count \\d+")),
-                             QStringLiteral("/Count %1").arg(kids.count('\n')));
-                text = tree.toLatin1();
+            if (isFirst && object.number == part.pages)
+                text = pageTree(text, kids);
+            else if (const QByteArray picture = pictureContent(part.objects, text, move); !picture.isEmpty()) {
+                // Each writer embeds the pictures its pages show; one copy serves every page.
+                if (const auto found = pictures.constFind(picture); found != pictures.cend()) {
+                    sameAs[object.number] = *found;
+                    continue;
+                }
+                pictures.insert(picture, number);
             }
-            out += isFirst ? text : renumbered(text, move);
+            offsets[size_t(number)] = out.size();
+            out += renumbered(text, move);
         }
     }
     QString trailer = QString::fromLatin1(first.objects.trailer());

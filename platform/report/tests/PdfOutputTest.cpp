@@ -48,7 +48,7 @@ RenderItem textItem(const QString& text, const QFont& font, double topMm)
 }
 
 // Enough pages to be written in several parts: each names its number in a regular and a bold
-// font, one of them is landscape, and a picture prints on the first and the last.
+// font, one of them is landscape, and one picture prints on every page.
 RenderedDocument longDocument(int pages)
 {
     RenderedDocument document;
@@ -63,13 +63,11 @@ RenderedDocument longDocument(int pages)
         QFont bold(QStringLiteral("DejaVu Sans"), 12);
         bold.setBold(true);
         page.items.push_back(textItem(QStringLiteral("Übersicht %1").arg(i), bold, 30));
-        if (i == 1 || i == pages) {
-            RenderItem picture;
-            picture.kind = RenderItem::Kind::Image;
-            picture.rect = QRectF(mmToDots(15), mmToDots(50), mmToDots(40), mmToDots(20));
-            picture.extras().image = logo;
-            page.items.push_back(picture);
-        }
+        RenderItem picture;
+        picture.kind = RenderItem::Kind::Image;
+        picture.rect = QRectF(mmToDots(15), mmToDots(50), mmToDots(40), mmToDots(20));
+        picture.extras().image = logo;
+        page.items.push_back(picture);
         document.pages.push_back(std::move(page));
     }
     return document;
@@ -79,6 +77,7 @@ RenderedDocument longDocument(int pages)
 
 // A long document is written in parts side by side and joined: readers see one file with every
 // page in order, its sizes, texts, fonts and pictures, and the author and picture quality asked.
+// (Pictures every part holds are stored once; fonts are subset per part, each under its own name.)
 TEST(PdfOutput, ALongDocumentWrittenInPartsReadsAsOneFile)
 {
     constexpr int kPages = 300;
@@ -119,7 +118,12 @@ TEST(PdfOutput, ALongDocumentWrittenInPartsReadsAsOneFile)
     EXPECT_GT(subsets.size(), 2);
     EXPECT_EQ(QSet<QString>(subsets.begin(), subsets.end()).size(), subsets.size()) << subsets.join(u' ').toStdString();
     EXPECT_EQ(testkit::runTool("pdffonts", {file}).out.count(QStringLiteral("DejaVuSans-Bold")), subsets.size() / 2);
-    EXPECT_EQ(testkit::pdfPictureEncodings(file), QStringList({"jpeg", "jpeg"}));
+    // The picture is stored once, as JPEG of the quality asked, though every writer drew it.
+    EXPECT_EQ(testkit::pdfPictureEncodings(file), QStringList(kPages, QStringLiteral("jpeg")));
+    QSet<QString> pictureObjects;
+    for (const QString& line : testkit::runTool("pdfimages", {"-list", file}).out.split(u'\n', Qt::SkipEmptyParts).mid(2))
+        pictureObjects.insert(line.simplified().section(u' ', 10, 10));
+    EXPECT_EQ(pictureObjects.size(), 1);
 }
 
 TEST(PdfOutput, ReadersShowTitleAuthorAndCreatorOfAFileThatStaysWhole)
