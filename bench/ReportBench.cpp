@@ -252,7 +252,7 @@ int main(int argc, char** argv)
         ok = ok && r <= limit;
     };
     ratio("Ledger of 100,000 rows rendered / its rows read from the pipeline", "LedgerRender", "LedgerReadRows", 2);
-    ratio("Ledger of 100,000 rows rendered to PDF / its rows read from the pipeline", "LedgerRenderPdf", "LedgerReadRows", 5);
+    ratio("Ledger of 100,000 rows rendered to PDF / its rows read from the pipeline", "LedgerRenderPdf", "LedgerReadRows", 4);
     ratio("5,000 rows with a child sub-report per row / without it", "ReportWithChildPerRow", "ReportWithoutChild", 3);
     const double perRow = bytesPerRow();
     std::printf("Rendered ledger: %.0f bytes per detail row (must stay under 1024)\n", perRow);

@@ -120,8 +120,12 @@ Field& ClientDataSet::AddLookupField(const QString& name, FieldType type, int si
     return f;
 }
 
+// Callers mostly name fields as they are stored, in capitals: the name is looked up as given
+// first, and only an unknown one is put into capitals (reports look fields up for every value).
 Field* ClientDataSet::FindField(const QString& name) const
 {
+    if (Field* f = fieldsByName_.value(name, nullptr))
+        return f;
     return fieldsByName_.value(name.toUpper(), nullptr);
 }
 

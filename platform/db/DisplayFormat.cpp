@@ -3,9 +3,15 @@
 #include "platform/db/DateFormat.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform::db {
 namespace {
@@ -81,87 +87,167 @@ NumberSection parseSection(const QString& section)
     return s;
 }
 
-// A number in decimal digits, rounded to a count of decimals.
+// A number in decimal digits, rounded to a count of decimals. The digits are ASCII and short,
+// so they stay in the strings' own room: formatting a column of numbers allocates once per value.
 struct Decimal {
     bool negative = false;
-    QString integer;   // without leading zeros; "0" below one
-    QString fraction;  // exactly the decimals asked for
+    std::string integer;   // without leading zeros; "0" below one
+    std::string fraction;  // exactly the decimals asked for
 
     bool isZero() const
     {
-        return integer == u"0" && std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; });
+        return integer == "0" && std::all_of(fraction.begin(), fraction.end(), [](char c) { return c == '0'; });
     }
 };
 
 // Rounds the plain decimal text ("-12.345") half away from zero at the given decimals. Working on
 // digits rather than on a double keeps what is shown what was written: 2.675 (2.67499.. in
 // binary) rounds to 2.68, and a whole number of any size shows as it is.
-Decimal roundDecimal(QStringView text, int decimals)
+Decimal roundDecimal(std::string_view text, int decimals)
 {
     Decimal result;
-    result.negative = text.startsWith(u'-');
+    result.negative = text.starts_with('-');
     if (result.negative)
-        text = text.mid(1);
-    const qsizetype point = text.indexOf(u'.');
-    const QStringView wholePart = point < 0 ? text : text.left(point);
-    const QStringView fractionPart = point < 0 ? QStringView() : text.mid(point + 1);
-    const bool roundUp = fractionPart.size() > decimals && fractionPart[decimals] >= u'5';
-    QString digits = wholePart.toString() + fractionPart.left(decimals).toString().leftJustified(decimals, u'0');
+        text.remove_prefix(1);
+    const size_t point = text.find('.');
+    const std::string_view wholePart = text.substr(0, point);
+    const std::string_view fractionPart = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const bool roundUp = qsizetype(fractionPart.size()) > decimals && fractionPart[size_t(decimals)] >= '5';
+    std::string digits;
+    digits.reserve(wholePart.size() + size_t(decimals) + 1);
+    digits += wholePart;
+    for (qsizetype i = 0; i < decimals; ++i)
+        digits += size_t(i) < fractionPart.size() ? fractionPart[size_t(i)] : '0';
     if (roundUp) {
-        qsizetype i = digits.size() - 1;
-        for (; i >= 0 && digits[i] == u'9'; --i)
-            digits[i] = u'0';
+        qsizetype i = qsizetype(digits.size()) - 1;
+        for (; i >= 0 && digits[size_t(i)] == '9'; --i)
+            digits[size_t(i)] = '0';
         if (i < 0)
-            digits.prepend(u'1');
+            digits.insert(digits.begin(), '1');
         else
-            digits[i] = QChar(digits[i].unicode() + 1);
+            ++digits[size_t(i)];
     }
-    result.integer = digits.left(digits.size() - decimals);
-    result.fraction = digits.right(decimals);
-    qsizetype zeros = 0;
-    while (zeros < result.integer.size() - 1 && result.integer[zeros] == u'0')
+    const size_t integerDigits = digits.size() - size_t(decimals);
+    size_t zeros = 0;
+    while (zeros + 1 < integerDigits && digits[zeros] == '0')
         ++zeros;
-    result.integer.remove(0, zeros);
-    if (result.integer.isEmpty())
-        result.integer = QStringLiteral("0");
+    result.integer = integerDigits == 0 ? std::string("0") : digits.substr(zeros, integerDigits - zeros);
+    result.fraction = digits.substr(integerDigits);
     return result;
 }
 
-QString digitsOf(const Decimal& number, const NumberSection& s)
+// The section's text for a rounded number: prefix, digits and suffix.
+QString sectionText(const Decimal& number, const NumberSection& s, bool minus)
 {
-    QString intPart = number.integer;
-    QString decPart = number.fraction;
-    while (decPart.size() > s.minDecimals && decPart.endsWith(u'0'))
-        decPart.chop(1);
-    if (intPart == u"0" && s.integerZeros == 0)
-        intPart.clear();
-    while (intPart.size() < s.integerZeros)
-        intPart.prepend(u'0');
-    if (s.thousands) {
-        for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
-            intPart.insert(i, u',');
+    std::string_view intPart = number.integer;
+    std::string_view decPart = number.fraction;
+    while (qsizetype(decPart.size()) > s.minDecimals && decPart.ends_with('0'))
+        decPart.remove_suffix(1);
+    if (intPart == "0" && s.integerZeros == 0)
+        intPart = {};
+    const qsizetype padding = std::max<qsizetype>(0, s.integerZeros - qsizetype(intPart.size()));
+    const qsizetype integerDigits = qsizetype(intPart.size()) + padding;
+    QString out;
+    out.reserve(s.prefix.size() + s.suffix.size() + integerDigits * 4 / 3 + qsizetype(decPart.size()) + 2);
+    if (minus)
+        out += u'-';
+    out += s.prefix;
+    for (qsizetype i = 0; i < integerDigits; ++i) {
+        if (s.thousands && i > 0 && (integerDigits - i) % 3 == 0)
+            out += u',';
+        out += i < padding ? u'0' : QChar(char16_t(intPart[size_t(i - padding)]));
     }
-    return decPart.isEmpty() ? intPart : intPart + u'.' + decPart;
+    if (!decPart.empty()) {
+        out += u'.';
+        for (const char c : decPart)
+            out += QChar(char16_t(c));
+    }
+    out += s.suffix;
+    return out;
+}
+
+// A pattern read once and kept, per thread: a report formats every value of a column with one
+// pattern, which would otherwise be read again for every value. A program uses a few hundred
+// patterns at most; past that the kept ones are dropped.
+template <typename Read>
+const auto& keptPattern(const QString& pattern, Read read)
+{
+    using Pattern = decltype(read(pattern));
+    thread_local QHash<QString, Pattern> kept;
+    if (const auto found = kept.constFind(pattern); found != kept.cend())
+        return *found;
+    if (kept.size() >= 256)
+        kept.clear();
+    return *kept.insert(pattern, read(pattern));
+}
+
+// The sections of a pattern, parsed, and whether each was written empty.
+using NumberPattern = std::vector<std::pair<NumberSection, bool>>;
+
+NumberPattern readNumberPattern(const QString& pattern)
+{
+    NumberPattern sections;
+    for (const QString& section : splitSections(pattern))
+        sections.emplace_back(parseSection(section), section.isEmpty());
+    return sections;
 }
 
 // The pattern applied to a number given as plain decimal text.
-QString formatDecimalText(const QString& text, const QString& pattern)
+QString formatDecimalText(std::string_view text, const QString& pattern)
 {
-    const QStringList sections = splitSections(pattern);
-    NumberSection chosen = parseSection(sections.at(0));
-    const Decimal rounded = roundDecimal(text, chosen.maxDecimals);
+    const NumberPattern& sections = keptPattern(pattern, readNumberPattern);
+    const NumberSection* chosen = &sections.front().first;
+    Decimal rounded = roundDecimal(text, chosen->maxDecimals);
     bool minus = rounded.negative && !rounded.isZero();
-    if (rounded.isZero() && sections.size() > 2 && !sections.at(2).isEmpty()) {
-        chosen = parseSection(sections.at(2));
+    if (rounded.isZero() && sections.size() > 2 && !sections[2].second) {
+        chosen = &sections[2].first;
         minus = false;
-    } else if (minus && sections.size() > 1 && !sections.at(1).isEmpty()) {
-        chosen = parseSection(sections.at(1));
+    } else if (minus && sections.size() > 1 && !sections[1].second) {
+        chosen = &sections[1].first;
         minus = false;
     }
-    if (!chosen.hasPlaceholder)
-        return chosen.prefix + chosen.suffix;
-    const QString digits = digitsOf(roundDecimal(text, chosen.maxDecimals), chosen);
-    return (minus ? QStringLiteral("-") : QString()) + chosen.prefix + digits + chosen.suffix;
+    if (!chosen->hasPlaceholder)
+        return chosen->prefix + chosen->suffix;
+    if (chosen != &sections.front().first)
+        rounded = roundDecimal(text, chosen->maxDecimals);
+    return sectionText(rounded, *chosen, minus);
+}
+
+// The shortest digits that read back as value, written out without an exponent ("1e+300" as a
+// one and 300 zeros, "1.5e-07" as "0.00000015").
+std::string shortestDecimalText(double value)
+{
+    char scientific[32];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    const std::string_view text(scientific, size_t(written.ptr - scientific));
+    const size_t e = text.find('e');
+    std::string digits;
+    bool negative = false;
+    for (const char c : text.substr(0, e)) {
+        if (c == '-')
+            negative = true;
+        else if (c != '.')
+            digits += c;
+    }
+    const int exponent = e == std::string_view::npos ? 0 : std::stoi(std::string(text.substr(e + 1)));
+    const int point = exponent + 1;   // digits before the decimal point
+    std::string out = negative ? "-" : "";
+    if (point <= 0)
+        out += "0." + std::string(size_t(-point), '0') + digits;
+    else if (size_t(point) >= digits.size())
+        out += digits + std::string(size_t(point) - digits.size(), '0');
+    else
+        out += digits.substr(0, size_t(point)) + '.' + digits.substr(size_t(point));
+    return out;
+}
+
+// The digits of a whole-number value, written into room the caller gives.
+std::string_view wholeNumberText(const QVariant& value, char (&room)[24])
+{
+    const bool isUnsigned = value.metaType().id() == QMetaType::UInt || value.metaType().id() == QMetaType::ULongLong;
+    const auto written = isUnsigned ? std::to_chars(room, room + sizeof room, value.toULongLong())
+                                    : std::to_chars(room, room + sizeof room, value.toLongLong());
+    return std::string_view(room, size_t(written.ptr - room));
 }
 
 } // namespace
@@ -171,7 +257,7 @@ QString formatNumber(double value, const QString& pattern)
     if (pattern.isEmpty() || !std::isfinite(value))
         return QString::number(value, 'g', 15);
     // The shortest text that reads back as the value: the digits the value was written with.
-    return formatDecimalText(QString::number(value, 'f', QLocale::FloatingPointShortest), pattern);
+    return formatDecimalText(shortestDecimalText(value), pattern);
 }
 
 QString formatNumber(double value, int decimals, bool groupThousands)
@@ -182,14 +268,30 @@ QString formatNumber(double value, int decimals, bool groupThousands)
     return formatNumber(value, groupThousands ? QStringLiteral("#,") + pattern : pattern);
 }
 
-QString formatDateTime(const QDateTime& value, const QString& pattern)
+namespace {
+
+// A date/time pattern read into its parts.
+struct DatePart {
+    enum Kind { Text, Day, Month, Minute, Year, Hour, Second, Milliseconds, AmPm, AP } kind = Text;
+    qsizetype run = 0;
+    QString text;   // for Text
+};
+
+struct DatePattern {
+    std::vector<DatePart> parts;
+    bool twelveHour = false;
+};
+
+DatePattern readDatePattern(const QString& pattern)
 {
-    const QLocale c = QLocale::c();
-    const QDate date = value.date();
-    const QTime time = value.time();
-    const bool twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
+    DatePattern read;
+    read.twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
         || pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
-    QString out;
+    auto text = [&read](QStringView piece) {
+        if (read.parts.empty() || read.parts.back().kind != DatePart::Text)
+            read.parts.push_back({DatePart::Text, 0, QString()});
+        read.parts.back().text += piece;
+    };
     bool lastWasHour = false;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar ch = pattern.at(i);
@@ -197,85 +299,120 @@ QString formatDateTime(const QDateTime& value, const QString& pattern)
         if (ch == u'"' || ch == u'\'') {
             const qsizetype end = pattern.indexOf(ch, i + 1);
             const qsizetype stop = end < 0 ? pattern.size() : end;
-            out += pattern.mid(i + 1, stop - i - 1);
+            text(QStringView(pattern).mid(i + 1, stop - i - 1));
             i = stop + 1;
             continue;
         }
-        if (pattern.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
-            out += time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+        if (QStringView(pattern).mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            read.parts.push_back({DatePart::AmPm, 5, QString()});
             i += 5;
             continue;
         }
-        if (pattern.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
-            out += time.hour() < 12 ? QStringLiteral("A") : QStringLiteral("P");
+        if (QStringView(pattern).mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
+            read.parts.push_back({DatePart::AP, 3, QString()});
             i += 3;
             continue;
         }
         qsizetype run = 1;
         while (i + run < pattern.size() && pattern.at(i + run).toLower() == lower)
             ++run;
-        auto pad = [](int v, int width) { return QString::number(v).rightJustified(width, u'0'); };
-        bool isHour = false;
-        if (lower == u'd') {
-            if (run == 1) out += QString::number(date.day());
-            else if (run == 2) out += pad(date.day(), 2);
-            else if (run == 3) out += c.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else out += c.dayName(date.dayOfWeek(), QLocale::LongFormat);
-        } else if (lower == u'm' && lastWasHour) {
-            out += run == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
-        } else if (lower == u'm') {
-            if (run == 1) out += QString::number(date.month());
-            else if (run == 2) out += pad(date.month(), 2);
-            else if (run == 3) out += c.monthName(date.month(), QLocale::ShortFormat);
-            else out += c.monthName(date.month(), QLocale::LongFormat);
-        } else if (lower == u'y') {
-            out += run <= 2 ? pad(date.year() % 100, 2) : pad(date.year(), 4);
-        } else if (lower == u'h') {
-            int hour = time.hour();
-            if (twelveHour)
-                hour = hour % 12 == 0 ? 12 : hour % 12;
-            out += run == 1 ? QString::number(hour) : pad(hour, 2);
-            isHour = true;
-        } else if (lower == u'n') {
-            out += run == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
-        } else if (lower == u's') {
-            out += run == 1 ? QString::number(time.second()) : pad(time.second(), 2);
-        } else if (lower == u'z') {
-            out += run < 3 ? QString::number(time.msec()) : pad(time.msec(), 3);
-        } else {
-            out += pattern.mid(i, run);
+        DatePart::Kind kind = DatePart::Text;
+        if (lower == u'd') kind = DatePart::Day;
+        else if (lower == u'm') kind = lastWasHour ? DatePart::Minute : DatePart::Month;
+        else if (lower == u'y') kind = DatePart::Year;
+        else if (lower == u'h') kind = DatePart::Hour;
+        else if (lower == u'n') kind = DatePart::Minute;
+        else if (lower == u's') kind = DatePart::Second;
+        else if (lower == u'z') kind = DatePart::Milliseconds;
+        if (kind == DatePart::Text) {
+            text(QStringView(pattern).mid(i, run));
             i += run;
             continue;
         }
+        read.parts.push_back({kind, run, QString()});
         // "hh:nn" and "hh:mm" both mean minutes; a separator between keeps the hour context.
-        lastWasHour = isHour;
+        lastWasHour = kind == DatePart::Hour;
         i += run;
-        if (isHour)
+        if (lastWasHour)
             while (i < pattern.size() && (pattern.at(i) == u':' || pattern.at(i) == u' ')) {
-                out += pattern.at(i);
+                text(QStringView(pattern).mid(i, 1));
                 ++i;
             }
     }
+    return read;
+}
+
+void appendPadded(QString& out, int value, int width)
+{
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    for (qsizetype i = written.ptr - digits; i < width; ++i)
+        out += u'0';
+    out += QLatin1StringView(digits, written.ptr);
+}
+
+QString formatDateParts(const QDate& date, const QTime& time, const QString& pattern)
+{
+    static const QLocale c = QLocale::c();
+    const DatePattern& read = keptPattern(pattern, readDatePattern);
+    QString out;
+    out.reserve(pattern.size() + 8);
+    for (const DatePart& part : read.parts) {
+        const qsizetype run = part.run;
+        auto number = [&out, run](int v, int width) { appendPadded(out, v, run == 1 ? 0 : width); };
+        switch (part.kind) {
+        case DatePart::Text: out += part.text; break;
+        case DatePart::AmPm: out += time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
+        case DatePart::AP: out += time.hour() < 12 ? QStringLiteral("A") : QStringLiteral("P"); break;
+        case DatePart::Day:
+            if (run <= 2) number(date.day(), 2);
+            else out += c.dayName(date.dayOfWeek(), run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            break;
+        case DatePart::Month:
+            if (run <= 2) number(date.month(), 2);
+            else out += c.monthName(date.month(), run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            break;
+        case DatePart::Minute: number(time.minute(), 2); break;
+        case DatePart::Year: appendPadded(out, run <= 2 ? date.year() % 100 : date.year(), run <= 2 ? 2 : 4); break;
+        case DatePart::Hour: {
+            int hour = time.hour();
+            if (read.twelveHour)
+                hour = hour % 12 == 0 ? 12 : hour % 12;
+            number(hour, 2);
+            break;
+        }
+        case DatePart::Second: number(time.second(), 2); break;
+        case DatePart::Milliseconds: appendPadded(out, time.msec(), run < 3 ? 0 : 3); break;
+        }
+    }
     return out;
+}
+
+} // namespace
+
+QString formatDateTime(const QDateTime& value, const QString& pattern)
+{
+    return formatDateParts(value.date(), value.time(), pattern);
 }
 
 QString formatValue(const QVariant& value, const QString& pattern)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    // Dates and times are shown as they are, so they are wrapped as UTC: no time-zone lookup
-    // (which reads the zone file for every value) and no midnight lost to a daylight-saving gap.
+    // Dates and times are shown as they are, from their parts: no time-zone lookup (which reads
+    // the zone file for every value) and no midnight lost to a daylight-saving gap.
     switch (value.metaType().id()) {
     // Without a pattern a date takes the installation's date format, as the editors show it.
     case QMetaType::QDate:
+        // As the start of the day (an invalid date has no time either).
         return pattern.isEmpty() ? value.toDate().toString(DateDisplayFormat())
-                                 : formatDateTime(value.toDate().startOfDay(Qt::UTC), pattern);
+                                 : formatDateParts(value.toDate(), value.toDate().isValid() ? QTime(0, 0) : QTime(), pattern);
     case QMetaType::QDateTime:
         return pattern.isEmpty() ? value.toDateTime().toString(DateDisplayFormat() + QStringLiteral(" hh:mm:ss"))
                                  : formatDateTime(value.toDateTime(), pattern);
     case QMetaType::QTime:
         return pattern.isEmpty() ? value.toTime().toString(QStringLiteral("hh:mm:ss"))
-                                 : formatDateTime(QDateTime(QDate(1899, 12, 30), value.toTime(), Qt::UTC), pattern);
+                                 : formatDateParts(QDate(1899, 12, 30), value.toTime(), pattern);
     case QMetaType::Double:
     case QMetaType::Float:
         if (!pattern.isEmpty())
@@ -284,9 +421,13 @@ QString formatValue(const QVariant& value, const QString& pattern)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
+    case QMetaType::ULongLong: {
         // Whole numbers keep every digit: a double holds only 15 or 16 of them.
-        return pattern.isEmpty() ? value.toString() : formatDecimalText(value.toString(), pattern);
+        char digits[24];
+        if (pattern.isEmpty())
+            return value.toString();
+        return formatDecimalText(wholeNumberText(value, digits), pattern);
+    }
     default:
         return value.toString();
     }

@@ -28,9 +28,12 @@ void Accumulator::add(const QVariant& value)
         sum_ += number;
         integral_ = integral_ && isIntegral(value);
     }
-    if (!min_.isValid() || QVariant::compare(value, min_) == QPartialOrdering::Less)
+    // Columns of amounts compare as numbers, without the general comparison of two variants.
+    const bool amounts = value.metaType().id() == QMetaType::Double && min_.metaType().id() == QMetaType::Double
+        && max_.metaType().id() == QMetaType::Double;
+    if (amounts ? number < min_.toDouble() : !min_.isValid() || QVariant::compare(value, min_) == QPartialOrdering::Less)
         min_ = value;
-    if (!max_.isValid() || QVariant::compare(value, max_) == QPartialOrdering::Greater)
+    if (amounts ? number > max_.toDouble() : !max_.isValid() || QVariant::compare(value, max_) == QPartialOrdering::Greater)
         max_ = value;
 }
 

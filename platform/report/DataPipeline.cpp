@@ -1,5 +1,7 @@
 #include "platform/report/DataPipeline.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -52,35 +54,36 @@ void DetailPipeline::beginRender()
 {
     indexed_ = false;
     index_.clear();
-    rows_ = nullptr;
+    rowsBegin_ = rowsEnd_ = 0;
 }
 
 // One text for the link values, equal for values that compare equal; empty when a value is null
-// (a null link matches nothing).
-QString DetailPipeline::keyOf(const std::function<QVariant(const QString&)>& field, bool master) const
+// (a null link matches nothing). Short keys stay in the string's own room.
+std::string DetailPipeline::keyOf(const DataPipeline& from, bool master) const
 {
-    QString key;
+    std::string key;
     for (const Link& link : links_) {
-        const QVariant v = field(master ? link.masterField : link.detailField);
+        const QVariant v = from.fieldValue(master ? link.masterField : link.detailField);
         if (v.isNull() || !v.isValid())
-            return QString();
+            return std::string();
         switch (v.metaType().id()) {
         case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
         case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float: {
             // Equal numbers give one text whatever their type: 5 and 5.0 alike.
             const double d = v.toDouble();
-            key += u'n';
-            if (d == std::floor(d) && std::abs(d) < 9e15)
-                key += QString::number(qint64(d));
-            else
-                key += QString::number(d, 'g', 17);
+            char digits[32];
+            const auto written = d == std::floor(d) && std::abs(d) < 9e15
+                ? std::to_chars(digits, digits + sizeof digits, qint64(d))
+                : std::to_chars(digits, digits + sizeof digits, d, std::chars_format::general, 17);
+            key += 'n';
+            key.append(digits, written.ptr);
             break;
         }
-        case QMetaType::QDate: key += u'd' + v.toDate().toString(Qt::ISODate); break;
-        case QMetaType::QDateTime: key += u't' + v.toDateTime().toString(Qt::ISODateWithMs); break;
-        default: key += u's' + v.toString(); break;
+        case QMetaType::QDate: key += 'd' + v.toDate().toString(Qt::ISODate).toStdString(); break;
+        case QMetaType::QDateTime: key += 't' + v.toDateTime().toString(Qt::ISODateWithMs).toStdString(); break;
+        default: key += 's' + v.toString().toStdString(); break;
         }
-        key += QChar(0x1f);
+        key += '\x1f';
     }
     return key;
 }
@@ -89,16 +92,17 @@ void DetailPipeline::first()
 {
     if (!indexed_) {
         index_.clear();
-        for (detail_.first(); !detail_.eof(); detail_.next()) {
-            const QString key = keyOf([this](const QString& f) { return detail_.fieldValue(f); }, false);
-            if (!key.isEmpty())
-                index_[key].push_back(detail_.bookmark());
-        }
+        for (detail_.first(); !detail_.eof(); detail_.next())
+            if (std::string key = keyOf(detail_, false); !key.empty())
+                index_.emplace_back(std::move(key), detail_.bookmark());
+        std::stable_sort(index_.begin(), index_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         indexed_ = true;
     }
-    const QString key = keyOf([this](const QString& f) { return master_.fieldValue(f); }, true);
-    const auto found = key.isEmpty() ? index_.end() : index_.find(key);
-    rows_ = found == index_.end() ? nullptr : &found->second;
+    const std::string key = keyOf(master_, true);
+    const auto [from, to] = std::equal_range(index_.begin(), index_.end(), std::pair(key, qint64(0)),
+                                             [](const auto& a, const auto& b) { return a.first < b.first; });
+    rowsBegin_ = key.empty() ? 0 : size_t(from - index_.begin());
+    rowsEnd_ = key.empty() ? 0 : size_t(to - index_.begin());
     current_ = 0;
     moveDetail();
 }
@@ -113,16 +117,16 @@ void DetailPipeline::next()
 void DetailPipeline::moveDetail()
 {
     if (!eof())
-        detail_.gotoBookmark((*rows_)[size_t(current_)]);
+        detail_.gotoBookmark(index_[rowsBegin_ + size_t(current_)].second);
 }
 
-bool DetailPipeline::eof() const { return !rows_ || current_ >= qint64(rows_->size()); }
+bool DetailPipeline::eof() const { return current_ >= rowCount(); }
 QVariant DetailPipeline::fieldValue(const QString& field) const { return eof() ? QVariant() : detail_.fieldValue(field); }
 QStringList DetailPipeline::fieldNames() const { return detail_.fieldNames(); }
 qint64 DetailPipeline::bookmark() const { return current_; }
 void DetailPipeline::gotoBookmark(qint64 position)
 {
-    current_ = qBound<qint64>(0, position, rows_ ? qint64(rows_->size()) : 0);
+    current_ = qBound<qint64>(0, position, rowCount());
     moveDetail();
 }
 

@@ -7,7 +7,8 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -73,14 +74,18 @@ public:
     void beginRender() override;
 
 private:
-    QString keyOf(const std::function<QVariant(const QString&)>& field, bool master) const;
+    std::string keyOf(const DataPipeline& from, bool master) const;
     void moveDetail();
+    qint64 rowCount() const { return qint64(rowsEnd_ - rowsBegin_); }
     DataPipeline& master_;
     DataPipeline& detail_;
     std::vector<Link> links_;
     bool indexed_ = false;
-    std::unordered_map<QString, std::vector<qint64>> index_;   // link values -> detail bookmarks
-    const std::vector<qint64>* rows_ = nullptr;                // the current master's detail rows
+    // (link values, detail bookmark) of every detail row, in the order of the values and, for
+    // equal values, of the detail rows: one sorted table rather than a list per value.
+    std::vector<std::pair<std::string, qint64>> index_;
+    size_t rowsBegin_ = 0;   // the current master's detail rows in index_
+    size_t rowsEnd_ = 0;
     qint64 current_ = 0;
 };
 

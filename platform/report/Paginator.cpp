@@ -25,7 +25,7 @@ struct Frame {
     Frame* parent = nullptr;
     double left = 0;   // dots
     std::vector<const VariableComponent*> variables;
-    QString path;      // where this printing sits among the drill-downs around it
+    const SubReportComponent* via = nullptr; // the parent's child sub-report that prints it
     qint64 ordinal = 0; // the current record's number in this printing
 };
 
@@ -142,9 +142,12 @@ private:
         current_ = saved;
     }
 
+    // Where a printing of a child sub-report sits among the drill-downs around it: made only when
+    // a drill-down asks, since a child printed for every row would otherwise make one per row.
     static QString drillKey(const Frame& frame, const SubReportComponent& sub)
     {
-        return frame.path + u'/' + QString::number(frame.ordinal) + u':' + sub.name;
+        const QString path = frame.parent && frame.via ? drillKey(*frame.parent, *frame.via) : QString();
+        return path + u'/' + QString::number(frame.ordinal) + u':' + sub.name;
     }
 
     // Prints a band: its components, and its sub-reports where they sit, pushing what lies
@@ -175,9 +178,8 @@ private:
             if (sub->mode == SubReportMode::Section) {
                 renderSection(*sub);
             } else {
-                const QString key = drillKey(frame, *sub);
-                if (sub->drillDown.isEmpty() || options_.drillDowns.isOpen(key, sub->expanded))
-                    renderBody(*sub->layout, frame.left + mmToDots(sub->boundsMm.left()), nullptr, &frame, key);
+                if (sub->drillDown.isEmpty() || options_.drillDowns.isOpen(drillKey(frame, *sub), sub->expanded))
+                    renderBody(*sub->layout, frame.left + mmToDots(sub->boundsMm.left()), nullptr, &frame, sub);
             }
             start = subBottom;
         }
@@ -203,14 +205,15 @@ private:
 
     // --- layouts, groups, sub-reports ---------------------------------------------------
 
-    void renderBody(ReportLayout& layout, double left, Section* section, Frame* parent = nullptr, QString path = {})
+    void renderBody(ReportLayout& layout, double left, Section* section, Frame* parent = nullptr,
+                    const SubReportComponent* via = nullptr)
     {
         Frame frame;
         frame.layout = &layout;
         frame.pipeline = layout.pipeline.isEmpty() ? nullptr : pipeline(layout.pipeline);
         frame.parent = parent;
         frame.left = left;
-        frame.path = std::move(path);
+        frame.via = via;
         for (ReportBand* band : layout.bands())
             for (const auto& c : band->components)
                 if (c->kind() == ComponentKind::Variable) {
@@ -414,6 +417,12 @@ private:
         RenderedPage rendered;
         rendered.sizeMm = page.sizeMm();
         rendered.pageNo = pageNo_;
+        // Pages of a report hold about as many items as the one before: room for as many and a
+        // little more, rather than growing item by item and moving every item each time.
+        if (!doc_.pages.empty()) {
+            const size_t before = doc_.pages.back().items.size();
+            rendered.items.reserve(before + before / 32);
+        }
         doc_.pages.push_back(std::move(rendered));
         pageRuns_.push_back(run_);
         pageOpen_ = true;
@@ -468,7 +477,10 @@ private:
             Block block = produceSegment(*frame, footer, 0, footer.heightMm, true);
             putItems(block.items, mmToDots(s.layout->page.sizeMm().height() - s.layout->page.marginsMm.bottom()) - footerHeight());
         }
-        doc_.pages.back().items.shrink_to_fit();   // a long report keeps every page
+        // A long report keeps every page: room left over beyond a little is given back.
+        std::vector<RenderItem>& items = doc_.pages.back().items;
+        if (items.capacity() - items.size() > items.size() / 16)
+            items.shrink_to_fit();
         pageOpen_ = false;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
-// PDF files through QPdfWriter, finished with what the writer cannot be told (PdfFinish.h).
+// PDF files through QPdfWriter (a long document through several side by side, joined into one
+// file: PdfJoin.h), finished with what the writer cannot be told (PdfFinish.h).
 #include "platform/report/RenderedDocument.h"
 
 namespace report {

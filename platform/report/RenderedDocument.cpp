@@ -57,13 +57,23 @@ QString plainText(const RenderItem& item)
 
 namespace {
 
-void paintText(QPainter& painter, const RenderItem& item)
+// The colour the painter's pen was last given for texts; unset once anything else sets the pen.
+struct TextPen {
+    QColor color;
+    bool set = false;
+};
+
+void paintText(QPainter& painter, const RenderItem& item, TextPen& pen)
 {
-    // A page of a ledger holds hundreds of texts in a few fonts: the painter (and a PDF's
-    // content) changes font only where the font changes.
+    // A page of a ledger holds hundreds of texts in a few fonts and colours: the painter (and a
+    // PDF's content) changes font and pen only where they change, and an unchanged pen is not
+    // even made again for the painter to compare.
     if (!(painter.font() == item.font))
         painter.setFont(item.font);
-    painter.setPen(item.color);
+    if (!pen.set || pen.color != item.color) {
+        painter.setPen(item.color);
+        pen = {item.color, true};
+    }
     int flags = item.alignment;
     if (item.wordWrap)
         flags |= Qt::TextWordWrap;
@@ -143,11 +153,14 @@ QPageLayout pageLayoutOf(const RenderedPage& page)
 void paintPage(QPainter& painter, const RenderedPage& page)
 {
     painter.save();
+    TextPen textPen;
     for (const RenderItem& item : page.items) {
         if (item.background().isValid())
             painter.fillRect(item.rect, item.background());
+        if (item.kind != RenderItem::Kind::Text && item.kind != RenderItem::Kind::RichText && item.kind != RenderItem::Kind::Image)
+            textPen.set = false;
         switch (item.kind) {
-        case RenderItem::Kind::Text: paintText(painter, item); break;
+        case RenderItem::Kind::Text: paintText(painter, item, textPen); break;
         case RenderItem::Kind::RichText: paintRichText(painter, item); break;
         case RenderItem::Kind::Image: paintImage(painter, item); break;
         case RenderItem::Kind::Line:
@@ -158,6 +171,7 @@ void paintPage(QPainter& painter, const RenderedPage& page)
         case RenderItem::Kind::Bars: paintBars(painter, item); break;
         }
         if (item.frame && item.kind != RenderItem::Kind::Shape) {
+            textPen.set = false;
             painter.setPen(item.pen());
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(item.rect);

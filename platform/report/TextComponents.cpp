@@ -48,12 +48,13 @@ TextComponent::TextComponent() : font(QStringLiteral("DejaVu Sans"), 10) {}
 
 double TextComponent::produce(const RenderContext& context, const QRectF& box, std::vector<RenderItem>& out) const
 {
-    RenderItem item;
+    // Made in its place among the band's items, and taken back when it draws nothing.
+    RenderItem& item = out.emplace_back();
     item.kind = isRich() ? RenderItem::Kind::RichText : RenderItem::Kind::Text;
     item.rect = box;
-    item.text = isRich() ? safeRichText(textFor(context), [&context](const QString& name) { return context.picture(name); })
-                         : textFor(context);
     item.value = valueFor(context);
+    item.text = isRich() ? safeRichText(textFor(context, item.value), [&context](const QString& name) { return context.picture(name); })
+                         : textFor(context, item.value);
     // One reference font for every item of the component: a font of their own would cost each
     // text of a long report its own font data.
     if (!(fontCache_.first == font))
@@ -71,13 +72,13 @@ double TextComponent::produce(const RenderContext& context, const QRectF& box, s
     // An empty text with nothing around it draws nothing: no item (a ledger's empty debit or
     // credit column would otherwise cost every row one).
     if (item.text.isEmpty() && item.pageValue == RenderItem::PageValue::None && !frame && !background.isValid()
-        && link.isEmpty())
+        && link.isEmpty()) {
+        out.pop_back();
         return box.height();
+    }
     if (stretch && !item.text.isEmpty())
         item.rect.setHeight(std::max(box.height(), measuredHeight(item)));
-    const double height = item.rect.height();
-    out.push_back(std::move(item));
-    return height;
+    return item.rect.height();
 }
 
 void TextComponent::writeProperties(QJsonObject& json) const
@@ -112,9 +113,9 @@ void TextComponent::readProperties(json::Reader& in)
 void LabelComponent::writeOwn(QJsonObject& json) const { json["text"] = text; }
 void LabelComponent::readOwn(json::Reader& in) { text = in.text("text"); }
 
-QString DBTextComponent::textFor(const RenderContext& context) const
+QString DBTextComponent::textFor(const RenderContext&, const QVariant& value) const
 {
-    return formatReportValue(context.fieldValue(data), displayFormat);
+    return formatReportValue(value, displayFormat);
 }
 
 void DBTextComponent::writeOwn(QJsonObject& json) const
@@ -136,7 +137,7 @@ MemoComponent::MemoComponent()
     stretch = true;
 }
 
-QString MemoComponent::textFor(const RenderContext& context) const
+QString MemoComponent::textFor(const RenderContext& context, const QVariant&) const
 {
     return data.isSet() ? context.fieldValue(data).toString() : text;
 }
@@ -164,9 +165,9 @@ QVariant VariableComponent::contribution(const RenderContext& context) const
     return data.isSet() ? context.fieldValue(data) : QVariant();
 }
 
-QString VariableComponent::textFor(const RenderContext& context) const
+QString VariableComponent::textFor(const RenderContext&, const QVariant& value) const
 {
-    return formatReportValue(context.variableValue(*this), displayFormat);
+    return formatReportValue(value, displayFormat);
 }
 
 void VariableComponent::writeOwn(QJsonObject& json) const
@@ -189,7 +190,7 @@ void VariableComponent::readOwn(json::Reader& in)
     displayFormat = in.text("displayFormat");
 }
 
-QString SystemVariableComponent::textFor(const RenderContext& context) const
+QString SystemVariableComponent::textFor(const RenderContext& context, const QVariant&) const
 {
     const QDateTime now = context.printDateTime();
     switch (value) {

@@ -26,7 +26,8 @@ public:
     void readProperties(json::Reader& in) override;
 
 protected:
-    virtual QString textFor(const RenderContext& context) const = 0;
+    // The text shown for the value valueFor gave (read once for both).
+    virtual QString textFor(const RenderContext& context, const QVariant& value) const = 0;
     virtual QVariant valueFor(const RenderContext&) const { return QVariant(); }
     virtual bool isRich() const { return false; }
     virtual void fillItem(RenderItem&) const {}
@@ -44,7 +45,7 @@ public:
     QString text;
 
 protected:
-    QString textFor(const RenderContext&) const override { return text; }
+    QString textFor(const RenderContext&, const QVariant&) const override { return text; }
     void writeOwn(QJsonObject& json) const override;
     void readOwn(json::Reader& in) override;
 };
@@ -57,7 +58,7 @@ public:
     QString displayFormat;
 
 protected:
-    QString textFor(const RenderContext& context) const override;
+    QString textFor(const RenderContext& context, const QVariant& value) const override;
     QVariant valueFor(const RenderContext& context) const override { return context.fieldValue(data); }
     void writeOwn(QJsonObject& json) const override;
     void readOwn(json::Reader& in) override;
@@ -74,7 +75,7 @@ public:
     bool rich = false;
 
 protected:
-    QString textFor(const RenderContext& context) const override;
+    QString textFor(const RenderContext& context, const QVariant& value) const override;
     bool isRich() const override { return rich; }
     void writeOwn(QJsonObject& json) const override;
     void readOwn(json::Reader& in) override;
@@ -104,7 +105,7 @@ public:
     QVariant contribution(const RenderContext& context) const;
 
 protected:
-    QString textFor(const RenderContext& context) const override;
+    QString textFor(const RenderContext& context, const QVariant& value) const override;
     QVariant valueFor(const RenderContext& context) const override { return context.variableValue(*this); }
     void writeOwn(QJsonObject& json) const override;
     void readOwn(json::Reader& in) override;
@@ -121,7 +122,7 @@ public:
     QString displayFormat;
 
 protected:
-    QString textFor(const RenderContext& context) const override;
+    QString textFor(const RenderContext& context, const QVariant& value) const override;
     void fillItem(RenderItem& item) const override;
     void writeOwn(QJsonObject& json) const override;
     void readOwn(json::Reader& in) override;

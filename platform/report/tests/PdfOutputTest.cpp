@@ -4,11 +4,14 @@
 #include "platform/report/GraphicComponents.h"
 #include "platform/report/PdfFinish.h"
 #include "platform/report/PdfOutput.h"
+#include "platform/report/ReportUnits.h"
 #include "platform/report/TextComponents.h"
 #include "testkit/PdfTools.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -35,7 +38,93 @@ RenderedDocument pictureDocument()
     return report.render();
 }
 
+RenderItem textItem(const QString& text, const QFont& font, double topMm)
+{
+    RenderItem item;
+    item.rect = QRectF(mmToDots(15), mmToDots(topMm), mmToDots(150), mmToDots(6));
+    item.text = text;
+    item.font = referenceFont(font);
+    return item;
+}
+
+// Enough pages to be written in several parts: each names its number in a regular and a bold
+// font, one of them is landscape, and one picture prints on every page.
+RenderedDocument longDocument(int pages)
+{
+    RenderedDocument document;
+    document.title = QStringLiteral("Ledger");
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    for (int i = 1; i <= pages; ++i) {
+        RenderedPage page;
+        page.sizeMm = i == pages / 2 + 1 ? QSizeF(297, 210) : QSizeF(210, 297);
+        page.pageNo = i;
+        page.items.push_back(textItem(QStringLiteral("Ledger line %1").arg(i), QFont(QStringLiteral("DejaVu Sans"), 10), 20));
+        QFont bold(QStringLiteral("DejaVu Sans"), 12);
+        bold.setBold(true);
+        page.items.push_back(textItem(QStringLiteral("Übersicht %1").arg(i), bold, 30));
+        RenderItem picture;
+        picture.kind = RenderItem::Kind::Image;
+        picture.rect = QRectF(mmToDots(15), mmToDots(50), mmToDots(40), mmToDots(20));
+        picture.extras().image = logo;
+        page.items.push_back(picture);
+        document.pages.push_back(std::move(page));
+    }
+    return document;
+}
+
 } // namespace
+
+// A long document is written in parts side by side and joined: readers see one file with every
+// page in order, its sizes, texts, fonts and pictures, and the author and picture quality asked.
+// (Pictures every part holds are stored once; fonts are subset per part, each under its own name.)
+TEST(PdfOutput, ALongDocumentWrittenInPartsReadsAsOneFile)
+{
+    constexpr int kPages = 300;
+    const QString file = tempPath("pdf-parts.pdf");
+    PdfOptions options;
+    options.author = QStringLiteral("Zentu");
+    options.jpegQuality = 30;
+    writePdf(longDocument(kPages), file, options);
+
+    const testkit::ToolRun info = testkit::runTool("pdfinfo", {file});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.err.isEmpty()) << "no repaired cross-references: " << info.err.toStdString();
+    EXPECT_EQ(testkit::pdfInfo(file, "Pages"), QString::number(kPages));
+    EXPECT_EQ(testkit::pdfInfo(file, "Title"), "Ledger");
+    EXPECT_EQ(testkit::pdfInfo(file, "Author"), "Zentu");
+
+    const QStringList lines = testkit::runTool("pdftotext", {file, "-"}).out.split(u'\n', Qt::SkipEmptyParts);
+    QStringList expected;
+    for (int i = 1; i <= kPages; ++i)
+        expected << QStringLiteral("Ledger line %1").arg(i) << QStringLiteral("Übersicht %1").arg(i);
+    QStringList read;
+    for (const QString& line : lines)
+        if (!line.trimmed().isEmpty() && line.trimmed() != QStringLiteral("\f"))
+            read << line.trimmed().remove(u'\f');
+    EXPECT_EQ(read, expected);
+
+    const QString sizes = testkit::runTool("pdfinfo", {"-f", "1", "-l", QString::number(kPages), file}).out;
+    EXPECT_EQ(sizes.count(QStringLiteral("841.89 x 595.28")) + sizes.count(QStringLiteral("842 x 595")), 1)
+        << "one landscape page";
+
+    // Each part embeds its own subsets of the fonts, each under a name of its own.
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString pdf = QString::fromLatin1(written.readAll());
+    QStringList subsets;
+    for (auto names = QRegularExpression(QStringLiteral("/FontName /(\\w+\\+[\\w-]+)")).globalMatch(pdf); names.hasNext();)
+        subsets << names.next().captured(1);
+    EXPECT_GT(subsets.size(), 2);
+    EXPECT_EQ(QSet<QString>(subsets.begin(), subsets.end()).size(), subsets.size()) << subsets.join(u' ').toStdString();
+    EXPECT_EQ(testkit::runTool("pdffonts", {file}).out.count(QStringLiteral("DejaVuSans-Bold")), subsets.size() / 2);
+    // The picture is stored once, as JPEG of the quality asked, though every writer drew it.
+    EXPECT_EQ(testkit::pdfPictureEncodings(file), QStringList(kPages, QStringLiteral("jpeg")));
+    QSet<QString> pictureObjects;
+    for (const QString& line : testkit::runTool("pdfimages", {"-list", file}).out.split(u'\n', Qt::SkipEmptyParts).mid(2))
+        pictureObjects.insert(line.simplified().section(u' ', 10, 10));
+    EXPECT_EQ(pictureObjects.size(), 1);
+}
 
 TEST(PdfOutput, ReadersShowTitleAuthorAndCreatorOfAFileThatStaysWhole)
 {
