@@ -128,8 +128,9 @@ TE_EmployeeForm::TE_EmployeeForm(QWidget* parent) : TBaseMasterForm(parent)
     cxBtnInsertPhoto = new QPushButton(QStringLiteral("Change Photo"), pnlBody);
     ui::setTag(cxBtnInsertPhoto, -1);
 
+    grdEmployees->setMinimumWidth(280);
     auto* top = new QHBoxLayout;
-    top->addWidget(grdEmployees, 2);
+    top->addWidget(grdEmployees, 3);
     top->addWidget(pnlEmployee, 2);
     auto* contact = new QVBoxLayout;
     contact->addWidget(pnlContact);

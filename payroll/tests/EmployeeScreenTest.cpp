@@ -4,6 +4,8 @@
 // transaction through the screen's own save, a save refused while another is open or when another
 // user took the code meanwhile, the component rules, the photo's size limit, and deleting an
 // employee with and without payroll history.
+#include "app/MainForm.h"
+#include "app/base/PrintPreviewForm.h"
 #include "app/shared/SessionConnections.h"
 #include "payroll/E_Employee.h"
 #include "platform/db/Query.h"
@@ -17,6 +19,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -316,6 +319,64 @@ TEST(EmployeeScreenGroups, WithTwoGroupsThePickedGroupsCodeRuleApplies)
     EXPECT_EQ(text(shown), "Employees Group|The following Database Error occured "
                            "The account group 1299 has no free account code left");
     EXPECT_EQ(employee.FieldByName("AC_CODE").AsString(), "");
+}
+
+TEST(EmployeeScreenTimesheets, TheCodeEditorMakesTheCodeAndTimesheetEmployeesKeepAWorkSchedule)
+{
+    testkit::ProgramOptions options;
+    options.moreRows = [](const QSqlDatabase& db) {
+        platform::db::execute(db, "update E_SETTINGS set TIMESHEET_ENABLED = 1");
+    };
+    EmployeeScreen program(options);
+    ASSERT_TRUE(program.session.signedIn()) << text(program.session.messages());
+    TE_EmployeeForm* screen = program.open();
+    ASSERT_NE(screen, nullptr);
+    const int schedulePage = screen->pgDetails->indexOf(screen->tsWorkSchedule);
+    ASSERT_EQ(text(program.click(screen->btnNew)), "");
+    EXPECT_TRUE(screen->codeEditor()->isEnabled());
+    ClientDataSet& employee = screen->sets.cdsEmployee;
+
+    // Enter in the empty code is refused; a key makes the code from its letter, and is not kept.
+    QStringList shown = program.session.runAsUserAction([screen] {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(screen->codeEditor(), &enter);
+    });
+    EXPECT_EQ(text(shown), "Code cannot be empty!");
+    EXPECT_EQ(text(program.type(screen->codeEditor(), "9")), "The first letter should be an alphabet !!");
+    EXPECT_EQ(text(program.type(screen->codeEditor(), "s")), "");
+    EXPECT_EQ(employee.FieldByName("AC_CODE").AsString(), "1205S001");
+    EXPECT_FALSE(screen->codeEditor()->isEnabled());
+    EXPECT_EQ(text(program.type(screen->nameEditor(), "samir")), "");
+    EXPECT_EQ(employee.FieldByName("AC_CODE").AsString(), "1205S001") << "the name leaves a made code alone";
+
+    EXPECT_FALSE(screen->pgDetails->isTabVisible(schedulePage)) << "until the employee keeps timesheets";
+    employee.FieldByName("HAS_TIMESHEET").SetValue(1);
+    screen->chkTimesheetClick();
+    ASSERT_TRUE(screen->pgDetails->isTabVisible(schedulePage));
+    for (int row = 1; row <= 2; ++row) {
+        ASSERT_EQ(text(program.click(screen->btnAddWorkSchedule)), "");
+        ClientDataSet& work = screen->sets.cdsEmpWork;
+        EXPECT_EQ(work.FieldByName("SLNO").AsInteger(), row);
+        EXPECT_EQ(work.FieldByName("WORKTIME").DisplayText(), "08:00");
+        work.FieldByName("FROMDATE").SetValue(QDate(2023, row, 1));
+    }
+    EXPECT_EQ(text(program.click(screen->btnSave)), "");
+    EXPECT_EQ(program.value("select list(SLNO || ':' || WORKTIME, ',') from E_EMPWORK where AC_CODE = '1205S001'")
+                  .toString(),
+              "1:08:00:00.0000,2:08:00:00.0000");
+    EXPECT_EQ(program.value("select HAS_TIMESHEET from E_EMPMAS where AC_CODE = '1205S001'").toInt(), 1);
+
+    // The list prints as a grid preview in a tab of its own.
+    TMainForm& main = program.session.main();
+    EXPECT_EQ(text(program.click(screen->btnPrintList)), "");
+    const int index = main.cxPgMain->currentIndex();
+    EXPECT_EQ(main.cxPgMain->tabText(index), "Employee List Preview");
+    auto* preview = qobject_cast<TdxPrintPreviewForm*>(main.page(index)->screen.data());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->document().pages.empty());
+    const QString printed = preview->document().pageTexts(0).join('\n');
+    EXPECT_TRUE(printed.contains("Employee List")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("SAMIR"));
 }
 
 } // namespace
