@@ -219,6 +219,7 @@ bool TEmployeeReports::PrepareDocExpiry(const QDate& asOn)
         return false;
     resetAndLoad(*docExpiry_, docExpiryLayout(), DocExpiryName);
     docExpiry_->setPipeline(DocPipe, docExpiryPipe_.get());
+    docExpiry_->fileName = DocExpiryName;
     SetReportComponentText(QStringLiteral("LblMonth"),
                            QStringLiteral("Expiring on or before ") + asOn.toString(platform::db::DateDisplayFormat()),
                            *docExpiry_);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTime>
 
 using platform::db::ClientDataSet;
 using platform::db::DataSetState;
@@ -149,7 +150,6 @@ void TEmployeeSets::detailOf(ClientDataSet& set, const QString& select, const QS
     UseAccountsConnection(set, select);
     set.SetKeyFields(keys);
     set.SetParam(QStringLiteral("AC_CODE"), QString());
-    set.OnNewRecord = nullptr;
 }
 
 std::vector<EmployeeGroup> TEmployeeSets::EmployeeGroups()
@@ -257,9 +257,6 @@ void TEmployeeSets::Save(const QString& groupCode)
                 detail->FieldByName(QStringLiteral("AC_CODE")).SetValue(code);
                 detail->Post();
             }
-    for (cdsEmployeePay.First(); !cdsEmployeePay.Eof(); cdsEmployeePay.Next())
-        if (cdsEmployeePay.FieldByName(QStringLiteral("PAYMENTID")).IsNull())
-            throw InitError(QStringLiteral("Please select the payment of every component line."));
     const bool isNew = cdsEmployee.RecordStatus() == platform::db::UpdateStatus::Inserted;
     {
         platform::db::Transaction transaction(db);
