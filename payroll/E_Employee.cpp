@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/TagRule.h"
 
+#include <QCompleter>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -100,8 +101,7 @@ TE_EmployeeForm::TE_EmployeeForm(QWidget* parent) : TBaseMasterForm(parent)
         &sets.cdsEmployee,
         {{.field = "AC_CODE", .caption = "A/c Code", .tag = 1, .objectName = "cxdbtxtAcCode",
           .charCase = ui::CharCase::Upper},
-         {.field = "SALUTATION", .caption = "Title", .kind = EditorKind::Combo,
-          .items = {QStringLiteral("Mr."), QStringLiteral("Ms."), QStringLiteral("Mrs.")}},
+         {.field = "SALUTATION", .caption = "Title"},
          {.field = "EMPNAME", .caption = "Employee Name", .objectName = "cxdbtxtAcName", .charCase = ui::CharCase::Upper},
          {.field = "ID", .caption = "ID"},
          {.field = "GENDER", .caption = "Gender", .kind = EditorKind::Radio,
@@ -125,6 +125,12 @@ TE_EmployeeForm::TE_EmployeeForm(QWidget* parent) : TBaseMasterForm(parent)
          {.field = "EMAIL", .caption = "Email", .charCase = ui::CharCase::Lower},
          {.field = "PASSPORTNO", .caption = "Passport No"}},
         pnlBody);
+    // The usual titles are offered; any other may be typed.
+    if (auto* title = pnlEmployee->editorAs<QLineEdit>(QStringLiteral("SALUTATION"))) {
+        auto* titles = new QCompleter(QStringList{QStringLiteral("Mr."), QStringLiteral("Ms."), QStringLiteral("Mrs.")}, title);
+        titles->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        title->setCompleter(titles);
+    }
     cxBtnInsertPhoto = new QPushButton(QStringLiteral("Change Photo"), pnlBody);
     ui::setTag(cxBtnInsertPhoto, -1);
 

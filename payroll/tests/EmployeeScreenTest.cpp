@@ -125,9 +125,13 @@ TEST_F(EmployeeScreenTest, ANewEmployeeIsSavedWithItsAccountAndComponentsInOneSa
     ASSERT_TRUE(employee().Locate("AC_CODE", QStringLiteral("1205A001")));
     ASSERT_EQ(text(click(screen->btnEdit)), "");
     employee().FieldByName("EMPNAME").SetValue(QStringLiteral("AHMED RAZA"));
+    // A title longer than the account's seven places is kept whole on the employee only.
+    employee().FieldByName("SALUTATION").SetValue(QStringLiteral("Dr. Prof."));
     EXPECT_EQ(text(click(screen->btnSave)), "");
-    EXPECT_EQ(value("select AC_NAME || '/' || PARENT_CODE from ACMASTER where AC_CODE = '1205A001'").toString(),
-              "AHMED RAZA/1205");
+    EXPECT_EQ(value("select AC_NAME || '/' || PARENT_CODE || '/' || PREFIX from ACMASTER where AC_CODE = '1205A001'")
+                  .toString(),
+              "AHMED RAZA/1205/Dr. Pro");
+    EXPECT_EQ(value("select SALUTATION from E_EMPMAS where AC_CODE = '1205A001'").toString(), "Dr. Prof.");
     EXPECT_EQ(value("select count(*) from E_EMPPAY where AC_CODE = '1205A001'").toInt(), 2);
 }
 
