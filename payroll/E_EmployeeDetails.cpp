@@ -1,0 +1,63 @@
+#include "payroll/E_EmployeeDetails.h"
+
+#include "app/base/ReportOutput.h"
+#include "app/shared/SessionConnections.h"
+#include "app/shared/SystemProcs.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
+
+TE_EmployeeDetailsForm::TE_EmployeeDetailsForm(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Employee Details"));
+    cxLkpEmployee = new QComboBox(this);
+    cxLkpEmployee->addItem(QString(), QString());
+    QSqlQuery employees = platform::db::execute(AccountsConnection(),
+                                                QStringLiteral("select AC_CODE, EMPNAME from E_EMPMAS order by EMPNAME"));
+    while (employees.next())
+        cxLkpEmployee->addItem(employees.value(1).toString(), employees.value(0).toString().trimmed());
+    chkAllEmployees = new QCheckBox(QStringLiteral("All Employees"), this);
+    chkActiveEmployees = new QCheckBox(QStringLiteral("Active Employees"), this);
+    chkActiveEmployees->setChecked(true);
+    btnPrint = new QPushButton(QStringLiteral("Print"), this);
+    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Employee"), cxLkpEmployee);
+    form->addRow(QString(), chkAllEmployees);
+    form->addRow(QString(), chkActiveEmployees);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPrint);
+    buttons->addWidget(btnClose);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    connect(chkAllEmployees, &QCheckBox::toggled, cxLkpEmployee, &QWidget::setDisabled);
+    connect(btnPrint, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnPrintClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TE_EmployeeDetailsForm::btnPrintClick()
+{
+    btnPrint->setEnabled(false);
+    const auto enable = qScopeGuard([this] { btnPrint->setEnabled(true); });
+    if (chkAllEmployees->isChecked()) {
+        if (!reports.PrepareEmployeeList(chkActiveEmployees->isChecked())) {
+            ShowNoRecordsFound();
+            return;
+        }
+        PrintReport(reports.EmployeeListReport(), QStringLiteral("Employee List"), false);
+        return;
+    }
+    reports.PrepareEmployeeDetails(cxLkpEmployee->currentData().toString());
+    PrintReport(reports.EmployeeDetailsReport(), QStringLiteral("Employee Details"), false);
+}
