@@ -244,7 +244,7 @@ std::unique_ptr<ReportLayout> RegisterLayout(const QString& layoutName)
         label(title, QLatin1String(company), QString(), 0, top, width, false, top == 0);
         top += RowHeight + 0.5;
     }
-    LabelComponent& heading = label(title, QStringLiteral("Heading"), QLatin1String(r.title), 0, top + 1, width);
+    LabelComponent& heading = label(title, QStringLiteral("lblTitle"), QLatin1String(r.title), 0, top + 1, width);
     heading.font.setPointSizeF(12);
     heading.font.setBold(true);
     heading.alignment = Qt::AlignHCenter | Qt::AlignTop;
