@@ -54,6 +54,14 @@ testkit::ProgramOptions withJobsAndInvoices()
             "JOB_DATE, TOTAL_AMOUNT, EXCH_RATE, TRAN_STATUS) VALUES "
             "(3, 503, '2023-03-12', 1, 'SE', 7, 1, 'SE/0010', '2023-03-01', 10.005, 3.6725, 'U')",
             "INSERT INTO S_INVDET (INV_KEY, SL_KEY, NARRATION, TOTAL) VALUES (1, 1, 'AIR FREIGHT LINE', 100)",
+            "INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS, CONSKEY) VALUES ('SE', 'SE/0010', 'O', 0)",
+            "INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS, CONSKEY) VALUES ('SE', 'SE/0020', 'U', 0)",
+            "INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS, CONSKEY) VALUES ('AE', 'AE/0001', 'C', 0)",
+            "INSERT INTO S_SHIPCUSTOMER (SHIPCUSTKEY, CUSTNAME) VALUES (901, 'SHIPPER A')",
+            "UPDATE S_SEADET SET SHIPPER_KEY = 901 WHERE JOB_KEY = 7 AND SLNO = 1",
+            "INSERT INTO S_JOBNO (FIN_YR_CODE, JOB_TYPE, JOB_NO, PREFIX, JOB_DESC) VALUES (1, 'A7', 0, 'A7/', 'Air Courier')",
+            "INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, FLIGHT_DATE) VALUES "
+            "(9, 'A7/0001', 'A7', '2023-04-01', 'O', '2023-04-02')",
         };
         for (const char* row : rows)
             platform::db::execute(db, row);
@@ -158,20 +166,44 @@ TEST_F(ShippingRegistersTest, JobsNotInvoicedMatchTheInvoicesJobTypeAndNeverCoun
     auto* dialog = open<TS_JobNAccRptDlgForm>(305);
     ASSERT_NE(dialog, nullptr);
     ShippingRegisters& registers = dmShippingRegisters();
-    ASSERT_TRUE(registers.OpenJobNAcc(true, QDate(2023, 1, 1), QDate(2023, 12, 31), ShippingRegisters::Status::All));
-    QStringList jobs;
-    for (registers.cdsJobNAcc.First(); !registers.cdsJobNAcc.Eof(); registers.cdsJobNAcc.Next())
-        jobs << registers.cdsJobNAcc.FieldByName("JOB_NO").AsString();
-    // The air job is invoiced; the sea job of the same key is not (its invoice is cancelled).
-    EXPECT_EQ(jobs, (QStringList{"SE/0010", "SE/0010", "SE/0020"}));
+    using Status = ShippingRegisters::Status;
+    struct Case
+    {
+        bool singleBl;
+        Status status;
+        QStringList rows;  // job number and shipper of each row
+    };
+    // The air export job is invoiced; the sea job of the same key is not (its one invoice is
+    // cancelled). One row per house names the house's shipping customer; the other mode lists the
+    // jobs with a department row, by the shipper's text.
+    const Case cases[] = {
+        {true, Status::All, {"A7/0001 ", "SE/0010 SHIPPER A", "SE/0010 ", "SE/0020 "}},
+        {true, Status::Open, {"A7/0001 ", "SE/0010 SHIPPER A", "SE/0010 "}},
+        {true, Status::Closed, {}},
+        {false, Status::All, {"SE/0010 SHIPPER A", "SE/0010 SHIPPER B"}},
+        {false, Status::Closed, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.singleBl << " " << int(c.status));
+        EXPECT_EQ(registers.OpenJobNAcc(c.singleBl, QDate(2023, 1, 1), QDate(2023, 12, 31), c.status), !c.rows.isEmpty());
+        QStringList rows;
+        for (registers.cdsJobNAcc.First(); !registers.cdsJobNAcc.Eof(); registers.cdsJobNAcc.Next())
+            rows << registers.cdsJobNAcc.FieldByName("JOB_NO").AsString().trimmed() + " " +
+                        registers.cdsJobNAcc.FieldByName("SHIPPER").AsString().trimmed();
+        EXPECT_EQ(rows.join('|').toStdString(), c.rows.join('|').toStdString());
+    }
 
-    dialog->cxDtFrom->setValue(QDate(2023, 1, 1));
+    EXPECT_EQ(dialog->cxDtFrom->value(), QDate(2023, 1, 1));
     dialog->cxDtTo->setValue(QDate(2023, 12, 31));
     dialog->cxRgStat[0]->setChecked(true);
-    const auto [shown, text] = print(dialog->cxbtnExecute, *registers.RptJobNAcc);
-    EXPECT_TRUE(shown.isEmpty() || shown == QStringList{"Sorry !!! No Records Found."}) << shown.join('|').toStdString();
-    if (!text.isEmpty())
-        contains(text, {"JOB LIST NOT INVOICED", "Job Status-All Jobs"});
+    auto [shown, text] = print(dialog->cxbtnExecute, *registers.RptJobNAcc);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    contains(text, {"JOB LIST NOT INVOICED", "Job Status-All Jobs", "Sea Export", "SE/0010", "MBL-0010", "SHIPPER B"});
+    contains(text, {"AE/0001", "SE/0020"}, false);
+    dialog->cxRgStat[2]->setChecked(true);
+    std::tie(shown, text) = print(dialog->cxbtnExecute, *registers.RptJobNAcc);
+    EXPECT_EQ(shown, QStringList{"Sorry !!! No Records Found."});
+    EXPECT_TRUE(text.isEmpty());
 }
 
 TEST_F(ShippingRegistersTest, JobListAndCustomerPerformancePrintAndATemplateReplacesTheBuiltInLayout)
@@ -205,7 +237,33 @@ TEST_F(ShippingRegistersTest, JobListAndCustomerPerformancePrintAndATemplateRepl
     performance->cxDtTo->setValue(QDate(2023, 12, 31));
     std::tie(shown, text) = print(performance->cxbtnExecute, *registers.RptCustPerformExp);
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
-    contains(text, {"Shipper : SHIPPER A", "CONS A", "12.500", "From 01/01/2023 To 31/12/2023"});
+    contains(text, {"Shipper : SHIPPER A", "Shipper : SHIPPER B", "CONS A", "12.500", "From 01/01/2023 To 31/12/2023"});
+
+    choose(performance->cxExtLkpcbConsingnee, "SHIPPER A");
+    std::tie(shown, text) = print(performance->cxbtnExecute, *registers.RptCustPerformExp);
+    contains(text, {"Shipper : SHIPPER A", "CONS A"});
+    contains(text, {"SHIPPER B", "CONS B"}, false);
+
+    // A type outside the performance families prints nothing and says nothing.
+    choose(performance->cxLkpCBDepartment, "Air Courier");
+    std::tie(shown, text) = print(performance->cxbtnExecute, *registers.RptCustPerformExp);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(text.isEmpty());
+}
+
+TEST_F(ShippingRegistersTest, AnAirTypeOfNoSettledSideListsItsAirJobsUnderTheLayoutsOwnDepartment)
+{
+    auto* list = open<TS_JobListRptDlgForm>(301);
+    ASSERT_NE(list, nullptr);
+    choose(list->cxLkpCbDepartment, "Air Courier");
+    ASSERT_EQ(list->cxExtLkpcbFjobno->count(), 1) << "the air jobs of type A7";
+    EXPECT_EQ(list->cxExtLkpcbFjobno->currentText(), "A7/0001");
+    list->cxExtLkpcbTjobno->setCurrentIndex(0);
+    ShippingRegisters& registers = dmShippingRegisters();
+    auto [shown, text] = print(list->cxbtnExecute, *registers.RptAirJobList);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    contains(text, {"A7/0001", "02/04/2023", "Open"});
+    contains(text, {"Air Import", "Air Export", "AE/0001"}, false);
 }
 
 } // namespace
