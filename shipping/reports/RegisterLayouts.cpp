@@ -14,6 +14,7 @@ namespace register_layouts {
 namespace {
 
 constexpr double RowHeight = 5;
+constexpr double NumberGap = 3;  // between a right-aligned number and the column after it
 
 struct Column
 {
@@ -171,7 +172,7 @@ DBTextComponent& value(ReportBand& band, const Column& column, double left, doub
     c.data = {QString(), field};
     c.displayFormat = QLatin1String(column.format);
     const bool number = column.format[0] && QLatin1String(column.format) != QLatin1String("dd/mm/yyyy");
-    place(c, left, top, column.width - 1, number, false);
+    place(c, left, top, column.width - (number ? NumberGap : 1), number, false);
     return c;
 }
 
@@ -191,7 +192,7 @@ void totals(ReportBand& band, const std::vector<Column>& columns, const QString&
             sum.reset = reset;
             sum.resetGroup = group;
             sum.displayFormat = QLatin1String(column.format);
-            place(sum, left, 1.5, column.width - 1, true, true);
+            place(sum, left, 1.5, column.width - NumberGap, true, true);
         }
         left += column.width;
     }
@@ -208,7 +209,7 @@ void columnLine(ReportBand& header, ReportBand& detail, const std::vector<Column
     for (const Column& column : columns) {
         const bool number = column.format[0] && QLatin1String(column.format) != QLatin1String("dd/mm/yyyy");
         label(header, QLatin1String(column.field) + QStringLiteral("Caption"), QLatin1String(column.caption), left, 0.5,
-              column.width - 1, number, true);
+              column.width - (number ? NumberGap : 1), number, true);
         if (column.label)
             label(detail, QLatin1String(column.field), QString(), left, 0, column.width - 1);
         else

@@ -217,11 +217,11 @@ bool ShippingRegisters::OpenCustPerform(Performance variant, const QString& jobT
 {
     const bool air = jobType == QLatin1String("AI") || jobType == QLatin1String("AE");
     QString columns;
-    QString from_;
+    QString tables;
     QStringList parties;
     QString order;
     if (air) {
-        from_ = QStringLiteral("S_AIRHDR H left join S_AIRDET D on D.JOB_KEY = H.JOB_KEY "
+        tables = QStringLiteral("S_AIRHDR H left join S_AIRDET D on D.JOB_KEY = H.JOB_KEY "
                                "left join S_AIRPORT P1 on P1.PORTKEY = H.ORIGIN_PORTKEY "
                                "left join S_AIRPORT P2 on P2.PORTKEY = H.DEST_PORTKEY");
         if (variant == Performance::Imports) {
@@ -237,7 +237,7 @@ bool ShippingRegisters::OpenCustPerform(Performance variant, const QString& jobT
         }
     } else {
         const bool misc = variant == Performance::Misc;
-        from_ = QStringLiteral("%1 H left join %2 D on D.JOB_KEY = H.JOB_KEY "
+        tables = QStringLiteral("%1 H left join %2 D on D.JOB_KEY = H.JOB_KEY "
                                "left join S_PORT P1 on P1.PORTKEY = H.LOADING_PORTKEY "
                                "left join S_PORT P2 on P2.PORTKEY = H.DISCHARGE_PORTKEY")
                     .arg(misc ? QStringLiteral("S_MISCHDR") : QStringLiteral("S_SEAHDR"),
@@ -258,7 +258,7 @@ bool ShippingRegisters::OpenCustPerform(Performance variant, const QString& jobT
     }
     QString select = QStringLiteral("select H.JOB_KEY, H.JOB_NO, H.JOB_TYPE, H.JOB_DATE, P1.PORTNAME, P2.PORTNAME as PORTNAME1, "
                                     "%1 from %2 where cast(H.JOB_DATE as date) between :DFROM and :DTO")
-                         .arg(columns, from_);
+                         .arg(columns, tables);
     const bool withParty = !partyKey.isNull() && partyKey.toInt() != 0;
     if (withParty) {
         QStringList alternatives;
