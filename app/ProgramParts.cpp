@@ -29,6 +29,7 @@
 #include "shipping/jobs/AwbRegistration.h"
 #include "shipping/jobs/QuoteRegistration.h"
 #include "shipping/jobs/JobRegistration.h"
+#include "shipping/reports/ShippingRegisterScreens.h"
 #include "shipping/reports/ShippingReportModule.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
@@ -54,6 +55,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterAwbScreens(forms);
     RegisterQuoteScreens(forms);
     RegisterJobScreens(forms);
+    RegisterShippingRegisterScreens(forms);
     RegisterPayrollScreens(forms);
     // The job screens' "DHL Connect" opens the carrier's tracking window.
     integrationServices().ShowDHLTracking = ShowDHLTracking;

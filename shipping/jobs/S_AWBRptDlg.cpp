@@ -1,6 +1,5 @@
 #include "shipping/jobs/S_AWBRptDlg.h"
 
-#include "accounts/core/dmAccounts.h"
 #include "app/base/ReportOutput.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/SystemProcs.h"
@@ -13,28 +12,13 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 using Range = TAwbListReport::Range;
 
 namespace {
-
-QComboBox* jobsDropDown(QWidget* page)
-{
-    auto* combo = new QComboBox(page);
-    // The drop-down shows the air jobs as a grid; the box shows the chosen row's number.
-    auto* grid = new QTableView(combo);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    combo->setView(grid);
-    combo->setMinimumWidth(200);
-    return combo;
-}
 
 QWidget* rangePage(QTabWidget* pages, QWidget* page, const QString& caption, QWidget* from, QWidget* to)
 {
@@ -51,12 +35,12 @@ TS_AWBRptDlgForm::TS_AWBRptDlgForm(QWidget* parent)
     : TS_BaseRptDlgForm(QStringLiteral("Airway Bill List"), parent), report_(std::make_unique<TAwbListReport>()),
       airJobs_(std::make_unique<platform::db::DataSetModel>(dmShippingLkp().cdsAirJobs))
 {
-    cxExtLkpCbFMAWB = jobsDropDown(cxtbsGen);
-    cxExtLkpCbTMAWB = jobsDropDown(cxtbsGen);
+    cxExtLkpCbFMAWB = JobsDropDown(cxtbsGen);
+    cxExtLkpCbTMAWB = JobsDropDown(cxtbsGen);
     rangePage(cxpgRpts, cxtbsGen, QStringLiteral("MAWB No"), cxExtLkpCbFMAWB, cxExtLkpCbTMAWB);
     JobNo = new QWidget(cxpgRpts);
-    cxExtLkpcbFjobno = jobsDropDown(JobNo);
-    cxExtLkpcbTjobno = jobsDropDown(JobNo);
+    cxExtLkpcbFjobno = JobsDropDown(JobNo);
+    cxExtLkpcbTjobno = JobsDropDown(JobNo);
     rangePage(cxpgRpts, JobNo, QStringLiteral("JOB No"), cxExtLkpcbFjobno, cxExtLkpcbTjobno);
     JobDate = new QWidget(cxpgRpts);
     cxDtJFrom = new ui::DateEditor(JobDate);
@@ -76,15 +60,7 @@ TS_AWBRptDlgForm::TS_AWBRptDlgForm(QWidget* parent)
     bindExecute([this] { cxbtnExecuteClick(); });
 
     FormCreate();
-    const QDate today = QDate::currentDate();
-    const TdmAccounts& accounts = dmAccounts();
-    if (today <= accounts.AC_TrEnDate()) {
-        cxDtJFrom->setValue(QDate(today.year(), today.month(), 1));
-        cxDtJTo->setValue(QDate(today.year(), today.month(), today.daysInMonth()));
-    } else {
-        cxDtJFrom->setValue(accounts.AC_TrStDate());
-        cxDtJTo->setValue(accounts.AC_TrEnDate());
-    }
+    DefaultPeriod(cxDtJFrom, cxDtJTo);
     cxRgDeptClick();
 }
 

@@ -2,10 +2,14 @@
 
 #include "app/shared/DataModules.h"
 #include "shipping/reports/JobDocuments.h"
+#include "shipping/reports/ShippingRegisters.h"
 
 #include <QObject>
 
-ShippingReportModule::ShippingReportModule() : jobDocuments_(std::make_unique<JobDocuments>(*this)) {}
+ShippingReportModule::ShippingReportModule()
+    : jobDocuments_(std::make_unique<JobDocuments>(*this)), registers_(std::make_unique<ShippingRegisters>())
+{
+}
 
 ShippingReportModule::~ShippingReportModule() = default;
 

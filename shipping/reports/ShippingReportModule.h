@@ -7,6 +7,7 @@
 #include <memory>
 
 class JobDocuments;
+class ShippingRegisters;
 
 class ShippingReportModule : public TShippingVoucherPrint
 {
@@ -33,9 +34,12 @@ public:
 
     // The job documents' rows and reports.
     JobDocuments& jobDocuments() { return *jobDocuments_; }
+    // The registers' rows and reports.
+    ShippingRegisters& registers() { return *registers_; }
 
 private:
     std::unique_ptr<JobDocuments> jobDocuments_;
+    std::unique_ptr<ShippingRegisters> registers_;
 };
 
 class DataModuleList;
