@@ -2,6 +2,7 @@
 
 #include "accounts/core/AccountsCoreScreens.h"
 #include "accounts/finrpt/FinRptRegistration.h"
+#include "accounts/vouchers/VouchersRegistration.h"
 #include "app/AboutForm.h"
 #include "app/BackupScreens.h"
 #include "app/ConsolidationScreen.h"
@@ -44,6 +45,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterBackupScreens(forms);
     RegisterConsolidationScreen(forms);
     RegisterAccountsCoreScreens(forms);
+    RegisterVoucherScreens(forms);
     RegisterShippingMasterScreens(forms);
     RegisterTransferScreens(forms);
     RegisterInvoiceScreens(forms);
