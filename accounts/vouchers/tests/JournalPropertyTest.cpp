@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Steps = 60;
+constexpr int Steps = 150;
 
 class JournalPropertyTest : public JournalFixture
 {
