@@ -1,5 +1,6 @@
 #include "accounts/vouchers/Jv.h"
 
+#include "accounts/core/SyncLog.h"
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/JournalRules.h"
 #include "app/base/Exceptions.h"
@@ -331,6 +332,12 @@ void TJvForm::btnSaveClick()
             ui::ShowError(QStringLiteral("Error: ") + result.error);
         return;
     }
+    // Other branches fetch the voucher by its year, number and type.
+    if (gvSyncEnabled)
+        InsertSyncLog(AccountsConnection(), QStringLiteral("TRANHEAD"),
+                      {QStringLiteral("FIN_YR_CODE"), QString::number(module.AC_ActiveFinYrCode())},
+                      {QStringLiteral("VOUCHER_NO"), QString::number(result.voucherNo)},
+                      {QStringLiteral("TRAN_CODE"), QString::number(ATranCode)});
     shownNo_ = result.voucherNo;
     loadVoucher(result.voucherNo);
     btnNew->setFocus();

@@ -5,6 +5,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/JournalRules.h"
 #include "accounts/vouchers/Jv.h"
+#include "app/shared/Session.h"
 #include "app/base/SearchEx.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DataGrid.h"
@@ -139,9 +140,12 @@ TEST_F(JournalScreenTest, ARowTheDatabaseRefusesKeepsTheTypedJournalWithTheError
     EXPECT_TRUE(screen->btnUndo->isEnabled());
 
     platform::db::execute(session.database(), "DROP TRIGGER TEST_REFUSE");
+    gvSyncEnabled = true;  // a company with branches
     const QStringList again = click(screen->btnSave);
+    gvSyncEnabled = false;
     ASSERT_TRUE(again.isEmpty()) << again.join('|').toStdString();
     EXPECT_EQ(screen->ShownVoucherNo(), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM SYNCLOG WHERE TABLE_NAME = 'TRANHEAD' AND KEYFIELD2_VALUE = '1'").toInt(), 1);
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANDET").toInt(), 2);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
