@@ -4,6 +4,7 @@
 #include "accounts/finrpt/FinRptRegistration.h"
 #include "accounts/statements/FinScheduleRegistration.h"
 #include "accounts/statements/StatementsRegistration.h"
+#include "accounts/vouchers/VouchersRegistration.h"
 #include "app/AboutForm.h"
 #include "app/BackupScreens.h"
 #include "app/ConsolidationScreen.h"
@@ -49,6 +50,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterAccountsCoreScreens(forms);
     RegisterFinScheduleScreens(forms);
     RegisterStatementsScreens(forms);
+    RegisterVoucherScreens(forms);
     RegisterShippingMasterScreens(forms);
     RegisterTransferScreens(forms);
     RegisterInvoiceScreens(forms);

@@ -1,0 +1,411 @@
+#include "accounts/vouchers/Jv.h"
+
+#include "accounts/core/SyncLog.h"
+#include "accounts/core/dmAccounts.h"
+#include "accounts/vouchers/JournalRules.h"
+#include "app/base/Exceptions.h"
+#include "app/base/SearchEx.h"
+#include "app/shared/Globals.h"
+#include "app/shared/MenuCaptionProcs.h"
+#include "app/shared/Session.h"
+#include "app/shared/SessionConnections.h"
+#include "app/shared/SingleInstance.h"
+#include "platform/db/DataSetErrors.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DbChoiceEdits.h"
+#include "platform/ui/DbEdits.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TagRule.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+using platform::db::ClientDataSet;
+using platform::db::DataSetState;
+
+namespace {
+
+TJvForm* liveScreen = nullptr;
+
+platform::db::Field& field(const ClientDataSet& set, const char* name)
+{
+    return set.FieldByName(QLatin1String(name));
+}
+
+QFormLayout* formOf(QWidget* editor)
+{
+    return editor && editor->parentWidget() ? qobject_cast<QFormLayout*>(editor->parentWidget()->layout()) : nullptr;
+}
+
+void showRow(QWidget* editor, bool visible)
+{
+    if (QFormLayout* form = formOf(editor))
+        form->setRowVisible(editor, visible);
+}
+
+void captionRow(QWidget* editor, const QString& caption)
+{
+    if (QFormLayout* form = formOf(editor))
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(editor)))
+            label->setText(caption);
+}
+
+// The search over the type's vouchers of the open year: one row per line, with its account.
+const QString searchSql = QStringLiteral(
+    "SELECT H.VOUCHER_NO, H.USER_ID, H.VOUCHER_DATE, H.REF_DOC_NO, H.DOC_CR_REF, D.AC_CODE, M.AC_NAME, "
+    "H.NARRATION AS NARRATION1, D.NARRATION, H.NARRATION2, D.AMOUNT FROM TRANHEAD H "
+    "JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO "
+    "LEFT JOIN ACMASTER M ON M.AC_CODE = D.AC_CODE "
+    "WHERE H.TRAN_CODE = :TRAN_CODE AND H.FIN_YR_CODE = :FIN_YR_CODE ORDER BY H.VOUCHER_NO, D.SERIAL_NO");
+
+} // namespace
+
+TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
+{
+    liveScreen = this;
+    TdmAccounts& module = dm();
+
+    // Header: the journal has no header account, salesman or credit terms of its own.
+    for (QWidget* unused : std::initializer_list<QWidget*>{cxdbbeAcCode, cxdbeAcName, cxdbeSalesman, cxdbeCrDays,
+                                                           cxdbeDueDate, cxdbeNarration})
+        showRow(unused, false);
+    captionRow(cxdbeRef2, QStringLiteral("Ref No"));
+    cxdbeRef2Date = new ui::DbDateEdit(cxdbeRef2->parentWidget());
+    cxdbeRef2Date->setObjectName(QStringLiteral("cxdbeRef2Date"));
+    formOf(cxdbeRef2)->addRow(QStringLiteral("Ref2 Date"), cxdbeRef2Date);
+    cxdbmNotes = new ui::DbMemo(cxdbeNarration2->parentWidget());
+    cxdbmNotes->setObjectName(QStringLiteral("cxdbmNotes"));
+    cxdbmNotes->setMaximumHeight(60);
+    formOf(cxdbeNarration2)->insertRow(0, QStringLiteral("Notes"), cxdbmNotes);
+    captionRow(cxdbeNarration2, QStringLiteral("Narration"));
+    captionRow(cxdbeDepartment, QStringLiteral("Dept."));
+
+    // Totals: debit and credit of the lines, and what is left as the header's amount.
+    for (QWidget* unused :
+         std::initializer_list<QWidget*>{cxdbeSubTotal, cxdbeDiscPerc, cxdbeDiscount, cxdbeTotal, cxdbeNetAmount})
+        showRow(unused, false);
+    QFormLayout* totals = formOf(cxdbeSubTotal);
+    const auto total = [this](const char* name) {
+        auto* edit = new ui::DbNumberEdit(cxdbeSubTotal->parentWidget());
+        edit->setObjectName(QLatin1String(name));
+        ui::setTag(edit, -1);
+        return edit;
+    };
+    cxdbeDrTotal = total("cxdbeDrTotal");
+    cxdbeCrTotal = total("cxdbeCrTotal");
+    cxdbeBalance = total("cxdbeBalance");
+    totals->addRow(QStringLiteral("Debit Total"), cxdbeDrTotal);
+    totals->addRow(QStringLiteral("Credit Total"), cxdbeCrTotal);
+    totals->addRow(QStringLiteral("Balance"), cxdbeBalance);
+    cxdbchkVerified = new ui::DbCheckBox(QStringLiteral("Verified"), cxdbeSubTotal->parentWidget());
+    cxdbchkReconciled = new ui::DbCheckBox(QStringLiteral("Reconciled"), cxdbeSubTotal->parentWidget());
+    totals->addRow(QString(), cxdbchkVerified);
+    totals->addRow(QString(), cxdbchkReconciled);
+
+    setEntrySource(&module.cdsTranHdrTrans);
+    // The memo holds the narration; the line editor of the base would write it a second time.
+    cxdbeNarration->bind(nullptr, {});
+    cxdbmNotes->bind(&module.cdsTranHdrTrans, QStringLiteral("NARRATION"));
+    cxdbeRef2Date->link().bind(&module.cdsTranHdrTrans, QStringLiteral("DOC_CR_DATE"));
+    cxdbeDrTotal->bind(&module.cdsTranHdrTrans, QStringLiteral("JVDRTOTAL"));
+    cxdbeCrTotal->bind(&module.cdsTranHdrTrans, QStringLiteral("JVCRTOTAL"));
+    cxdbeBalance->bind(&module.cdsTranHdrTrans, QStringLiteral("FC_AMOUNT"));
+    cxdbchkVerified->bind(&module.cdsTranHdrTrans, QStringLiteral("VERIFIED"));
+    cxdbchkReconciled->bind(&module.cdsTranHdrTrans, QStringLiteral("RECONCILED"));
+    cxdblkpCurr->setLookup(&module.cdsCurrencyL, QStringLiteral("CURRENCY_CODE"),
+                           QStringLiteral("CURRENCY_CODE;CURRENCY_NAME"));
+    setDetailSource(&module.cdsTranDetTrans);
+    setAddlNarrSource(&module.cdsAddlNarrTrans);
+
+    ui::GridColumn account{.field = QStringLiteral("AC_CODE"), .caption = QStringLiteral("A/c Code")};
+    account.charCase = ui::CharCase::Upper;
+    ui::GridColumn name{.field = QStringLiteral("ACNAME"), .caption = QStringLiteral("A/c Name")};
+    name.readOnly = true;
+    const auto lookup = [](const char* name, const char* caption, ClientDataSet& rows) {
+        ui::GridColumn column{.field = QLatin1String(name), .caption = QLatin1String(caption)};
+        column.editor = ui::ColumnEditor::Lookup;
+        column.lookup = &rows;
+        column.lookupKeyField = column.field;
+        column.lookupListField = column.field;
+        return column;
+    };
+    ui::GridColumn job = lookup("JOB_NO", "Job No", module.fdqJobDeptL);
+    job.lookupMatch = ui::LookupMatch::Contains;
+    job.dropDownRows = 20;
+    job.deleteClears = true;
+    ui::GridColumn tax = lookup("TAX_CODE", "Tax", module.cdsTaxL);
+    tax.immediatePost = true;
+    ui::GridColumn amount{.field = QStringLiteral("FC_AMOUNT"), .caption = QStringLiteral("Amount")};
+    amount.editor = ui::ColumnEditor::Number;
+    ui::GridColumn side{.field = QStringLiteral("DR_CR"), .caption = QStringLiteral(" ")};
+    side.editor = ui::ColumnEditor::List;
+    side.items = {QStringLiteral("D"), QStringLiteral("C")};
+    side.charCase = ui::CharCase::Upper;
+    cxgrdAcEntry->setColumns({account, name, {.field = QStringLiteral("NARRATION"), .caption = QStringLiteral("Narration")},
+                              {.field = QStringLiteral("DEPTCODE"), .caption = QStringLiteral("Dept.")}, job, tax,
+                              amount, side});
+
+    bindClick(btnNew, [this] { btnNewClick(); });
+    bindClick(btnSave, [this] { btnSaveClick(); });
+    bindClick(btnUndo, [this] { btnUndoClick(); });
+    bindClick(btnDelete, [this] { btnDeleteClick(); });
+    bindClick(btnFind, [this] { btnFindClick(); });
+    bindClick(btnFirst, [this] { btnFirstClick(); });
+    bindClick(btnPrior, [this] { btnPriorClick(); });
+    bindClick(btnNext, [this] { btnNextClick(); });
+    bindClick(btnLast, [this] { btnLastClick(); });
+    bindStateChange([this] { dsEntryStateChange(); });
+    bindShow([this] { FormShow(); });
+    dsEntryStateChange();
+}
+
+TJvForm::~TJvForm()
+{
+    releaseSets();
+}
+
+bool TJvForm::event(QEvent* event)
+{
+    // The tab activates the screen when it opens it; the screen may never have been shown then.
+    if (event->type() == QEvent::WindowActivate && !opened_)
+        ui::Guarded([this] { FormShow(); });
+    return TAcBaseTransForm::event(event);
+}
+
+void TJvForm::closeEvent(QCloseEvent* event)
+{
+    TAcBaseTransForm::closeEvent(event);
+    if (event->isAccepted())
+        releaseSets();
+}
+
+void TJvForm::releaseSets()
+{
+    if (liveScreen != this)
+        return;
+    liveScreen = nullptr;
+    rules_.reset();
+    // The sets belong to the module: what this screen left in them goes with it. At the end of
+    // the run the module may be gone before the screen.
+    try {
+        TdmAccounts& module = dm();
+        for (ClientDataSet* set :
+             {&module.cdsAddlNarrTrans, &module.cdsTranDetDTrans, &module.cdsTranDetTrans, &module.cdsTranHdrTrans})
+            set->Close();
+    } catch (const std::exception&) {
+        // A set that cannot close cleanly is opened afresh by the next screen.
+    }
+}
+
+TJvForm* TJvForm::OpenScreen()
+{
+    return liveScreen;
+}
+
+TdmAccounts& TJvForm::dm() const
+{
+    return dmAccounts();
+}
+
+void TJvForm::FormShow()
+{
+    // Shown again when its tab comes back to the front: the voucher stays as it is.
+    if (opened_)
+        return;
+    TAcBaseTransForm::FormShow();
+    grpCurrency->setVisible(gvMultiCurrency);
+    menuCaption_ = windowTitle();
+    const QStringList hint = property("Hint").toString().split(QLatin1Char('#'));
+    const int code = hint.value(0).toInt();
+    if (!journal::ServesType(code))
+        throw EZnException(QStringLiteral("This screen does not enter vouchers of type ") + hint.value(0));
+    opened_ = true;
+    ATranCode = code;
+    TdmAccounts& module = dm();
+    rules_ = std::make_unique<journal::TJournalRules>(module, code);
+    module.SetAC_ActiveTranCode(code);
+    gvTranCode = code;
+    const int wanted = hint.value(1).toInt();
+    for (ClientDataSet* lookup : {&module.cdsCurrencyL, &module.cdsTaxL, &module.cdsDefAcMasL, &module.cdsCCentreL,
+                                  &module.cdsAcmasterL}) {
+        lookup->Close();
+        lookup->Open();
+    }
+    module.GetTranControlDefaults(code);
+    module.fdqJobDeptL.Close();
+    module.fdqJobDeptL.SetParam(QStringLiteral("STATUS1"), QStringLiteral("O"));
+    module.fdqJobDeptL.SetParam(QStringLiteral("STATUS2"), QStringLiteral("O"));
+    module.fdqJobDeptL.Open();
+    applyVoucherType();
+    loadVoucher(wanted == 0 ? module.GetMaxVchNo(code, module.AC_ActiveFinYrCode()) : wanted);
+}
+
+void TJvForm::applyVoucherType()
+{
+    const ClientDataSet& type = dm().cdsTranCtrlDef;
+    const auto text = [&type](const char* name) {
+        return type.Active() && !type.IsEmpty() ? field(type, name).AsString().trimmed() : QString();
+    };
+    SetTranFormCaption(*this, text("TRAN_NAME_AC"));
+    lblTranName->setText(menuCaption_);
+    captionRow(cxdbeVchNo, text("TRAN_ABBREV") + QStringLiteral(".NO"));
+    QWidget* references[] = {cxdbeRef1, cxdbeRefDate, cxdbeRef2, cxdbeRef2Date};
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray visible = QByteArray("UFLD") + QByteArray::number(i + 1) + "VISIBLE";
+        const QByteArray caption = QByteArray("UFLD") + QByteArray::number(i + 1) + "CAPTION";
+        showRow(references[i], text(visible.constData()) == QLatin1String("1"));
+        captionRow(references[i], text(caption.constData()));
+    }
+    const bool narration = text("ADDN_NARRATION") == QLatin1String("Y");
+    const int narrationLines = text("ADDN_NARR_LINES").toInt();
+    cxdbeAddlNarr.front()->parentWidget()->setVisible(narration);
+    for (int i = 0; i < int(cxdbeAddlNarr.size()); ++i)
+        cxdbeAddlNarr[size_t(i)]->setVisible(narration && i < narrationLines);
+    const bool dept = gvJobAllocation && text("SHOWDEPT") == QLatin1String("Y");
+    cxgrdAcEntry->setFieldVisible(QStringLiteral("DEPTCODE"), dept);
+    cxgrdAcEntry->setFieldVisible(QStringLiteral("JOB_NO"), dept && text("SHOWJOB") == QLatin1String("Y"));
+    ClientDataSet& currencies = dm().cdsCurrencyL;
+    const bool taxed = currencies.Locate(QStringLiteral("CURRENCY_CODE"), dm().AC_BaseCurrency()) &&
+                       field(currencies, "TAX_ENABLED").AsString() == QLatin1String("Y");
+    cxgrdAcEntry->setFieldVisible(QStringLiteral("TAX_CODE"), taxed);
+}
+
+void TJvForm::loadVoucher(int voucherNo)
+{
+    TdmAccounts& module = dm();
+    const bool found = voucherNo > 0 && module.OpenVoucherByNo(ATranCode, voucherNo);
+    if (voucherNo <= 0)
+        module.OpenVoucher(ATranCode, 0);
+    shownNo_ = found ? voucherNo : 0;
+    const ClientDataSet& h = module.cdsTranHdrTrans;
+    module.SetTransDecimalFormat(h.IsEmpty() ? module.AC_BaseCurrency() : field(h, "CURRENCY_CODE").AsString());
+    dsEntryStateChange();
+}
+
+void TJvForm::dsEntryStateChange()
+{
+    TAcBaseTransForm::dsEntryStateChange();
+    if (!dsEntry())
+        return;
+    const bool editing = entryEditing();
+    const bool mayChange = !rules_ || rules_->MayChange();
+    if (!editing && !mayChange)
+        for (QWidget* button : std::initializer_list<QWidget*>{btnNew, btnEdit, btnDelete, pnlNavig})
+            button->setEnabled(false);
+    for (QWidget* total : std::initializer_list<QWidget*>{cxdbeDrTotal, cxdbeCrTotal})
+        showRow(total, editing);
+    const ClientDataSet& h = *dsEntry();
+    const bool shown = h.Active() && !h.IsEmpty();
+    CancelledImage->setVisible(shown && field(h, "TRAN_STATUS").AsString() == QLatin1String("C"));
+    if (shown)
+        cxdbtxtCurrRate->setEditorReadOnly(!editing ||
+                                           field(h, "CURRENCY_CODE").AsString() == dm().AC_BaseCurrency());
+}
+
+void TJvForm::btnNewClick()
+{
+    gvTranCode = ATranCode;
+    TAcBaseTransForm::btnNewClick();
+}
+
+void TJvForm::btnSaveClick()
+{
+    ui::flushEditors(this);
+    if (!rules_->CheckBeforeSave()) {
+        ui::ShowInformation(journal::Mismatch);
+        return;
+    }
+    TdmAccounts& module = dm();
+    const VoucherSaveResult result = module.SaveVoucher(menuCaption_);
+    if (!result.saved) {
+        // The entry stays as it was typed, ready for another attempt or for Undo.
+        ClientDataSet& h = module.cdsTranHdrTrans;
+        if (h.Active() && !h.IsEmpty() && h.State() == DataSetState::Browse) {
+            platform::db::DetachHandler<platform::db::DataSetEvent> noChecks(h.BeforeEdit);
+            h.Edit();
+        }
+        dsEntryStateChange();
+        if (!result.error.isEmpty())
+            ui::ShowError(QStringLiteral("Error: ") + result.error);
+        return;
+    }
+    // Other branches fetch the voucher by its year, number and type.
+    if (gvSyncEnabled)
+        InsertSyncLog(AccountsConnection(), QStringLiteral("TRANHEAD"),
+                      {QStringLiteral("FIN_YR_CODE"), QString::number(module.AC_ActiveFinYrCode())},
+                      {QStringLiteral("VOUCHER_NO"), QString::number(result.voucherNo)},
+                      {QStringLiteral("TRAN_CODE"), QString::number(ATranCode)});
+    shownNo_ = result.voucherNo;
+    loadVoucher(result.voucherNo);
+    btnNew->setFocus();
+}
+
+void TJvForm::discardChanges()
+{
+    TdmAccounts& module = dm();
+    for (ClientDataSet* set :
+         {&module.cdsAddlNarrTrans, &module.cdsTranDetDTrans, &module.cdsTranDetTrans, &module.cdsTranHdrTrans}) {
+        if (!set->Active())
+            continue;
+        if (set->State() == DataSetState::Edit || set->State() == DataSetState::Insert)
+            set->Cancel();
+        set->CancelUpdates();
+    }
+}
+
+void TJvForm::btnUndoClick()
+{
+    discardChanges();
+    TBaseTransForm::btnUndoClick();
+    loadVoucher(shownNo_);
+}
+
+void TJvForm::btnDeleteClick()
+{
+    TAcBaseTransForm::btnDeleteClick();
+    const VoucherSaveResult result = dm().CancelVoucher(menuCaption_);
+    if (!result.saved && !result.error.isEmpty())
+        ui::ShowError(result.error);
+    loadVoucher(shownNo_);
+}
+
+void TJvForm::btnFindClick()
+{
+    TdmAccounts& module = dm();
+    QVariant picked;
+    const QVariantMap params{{QStringLiteral("TRAN_CODE"), ATranCode},
+                             {QStringLiteral("FIN_YR_CODE"), module.AC_ActiveFinYrCode()}};
+    if (TSearchExForm::GetCodeFromQuery(searchSql, QStringLiteral("Voucher_No"), AccountsConnection(), picked,
+                                        QStringLiteral("AC_NAME"), QStringLiteral("JV-") + QString::number(ATranCode),
+                                        QStringLiteral("JV-") + QString::number(ATranCode), false, false, {}, params) &&
+        !picked.isNull())
+        loadVoucher(picked.toInt());
+}
+
+void TJvForm::btnFirstClick()
+{
+    if (const int first = dm().NextVoucher(ATranCode, 0, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")))
+        loadVoucher(first);
+}
+
+void TJvForm::btnPriorClick()
+{
+    if (const int prior =
+            dm().PriorVoucher(ATranCode, shownNo_, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")))
+        loadVoucher(prior);
+}
+
+void TJvForm::btnNextClick()
+{
+    if (const int next = dm().NextVoucher(ATranCode, shownNo_, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")))
+        loadVoucher(next);
+}
+
+void TJvForm::btnLastClick()
+{
+    if (const int last = dm().GetMaxVchNo(ATranCode, dm().AC_ActiveFinYrCode()))
+        loadVoucher(last);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// TJvForm: the journal voucher screen for the journal types (5, 7, 19, 20, 41). It works on the
+// accounting module's voucher edit sets with the journal's own rules attached (JournalRules.h),
+// and saves and cancels through the module's voucher save. It opens with its hint: the voucher
+// type, "#" and a voucher number of the open year (0: the type's last voucher).
+#include "app/base/AcBaseTrans.h"
+
+#include <memory>
+
+class TdmAccounts;
+
+namespace journal {
+class TJournalRules;
+}
+
+namespace ui {
+class DbCheckBox;
+class DbMemo;
+}
+
+class TJvForm : public TAcBaseTransForm {
+    Q_OBJECT
+public:
+    explicit TJvForm(QWidget* parent = nullptr);
+    ~TJvForm() override;
+
+    // The voucher type served; 0 until the screen has opened.
+    int ATranCode = 0;
+
+    ui::DbDateEdit* cxdbeRef2Date;
+    ui::DbMemo* cxdbmNotes;
+    ui::DbNumberEdit* cxdbeDrTotal;
+    ui::DbNumberEdit* cxdbeCrTotal;
+    ui::DbNumberEdit* cxdbeBalance;
+    ui::DbCheckBox* cxdbchkVerified;
+    ui::DbCheckBox* cxdbchkReconciled;
+
+    void FormShow();
+    void btnNewClick();
+    void btnSaveClick();
+    void btnUndoClick();
+    void btnDeleteClick();
+    void btnFindClick();
+    void btnFirstClick();
+    void btnPriorClick();
+    void btnNextClick();
+    void btnLastClick();
+    void dsEntryStateChange();
+
+    // The voucher number on screen (0 when none is shown).
+    int ShownVoucherNo() const { return shownNo_; }
+    // The live journal screen, if one is open: the voucher edit sets serve one screen at a time.
+    static TJvForm* OpenScreen();
+    QString MenuCaption() const { return menuCaption_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Gives the voucher edit sets back to the module: the rules come off, the sets close.
+    void releaseSets();
+    void applyVoucherType();
+    // Shows the voucher of that number of the open year; none (an empty screen) when it is 0 or
+    // the year has no such voucher.
+    void loadVoucher(int voucherNo);
+    void discardChanges();
+    TdmAccounts& dm() const;
+
+    std::unique_ptr<journal::TJournalRules> rules_;
+    QString menuCaption_;
+    int shownNo_ = 0;
+    bool opened_ = false;
+};
