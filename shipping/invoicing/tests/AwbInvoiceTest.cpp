@@ -24,8 +24,14 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -238,6 +244,45 @@ TEST_F(AwbInvoiceTest, AFailedSaveLeavesTheStockAsItWas)
     EXPECT_TRUE(click(screen->btnSave).isEmpty());
     EXPECT_EQ(printed("123-1"), "T");
     EXPECT_EQ(printed("MAWB"), "T");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(AwbInvoiceTest, ANumberAnotherWorkstationIssuesMeanwhileRefusesTheSave)
+{
+    // The other workstation issues the number in its own transaction and commits a moment after
+    // this save has begun.
+    std::atomic<bool> issued{false};
+    QString otherError;
+    const QSqlDatabase mine = session.database();
+    std::thread other([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(mine.connectionName(), QStringLiteral("other-workstation"));
+            if (!db.open()) {
+                otherError = db.lastError().text();
+                issued = true;
+                return;
+            }
+            db.transaction();
+            QSqlQuery mark(db);
+            if (!mark.exec("UPDATE S_AWBSTDET SET PRINTED = 'T' WHERE MAWBNO = '123-1'"))
+                otherError = mark.lastError().text();
+            issued = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            db.commit();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
+    });
+    while (!issued)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const QStringList shown = saveInvoice();
+    other.join();
+    ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith("Error: ") && shown[0].contains("S_AWBSTDET")) << shown[0].toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_AWBINVHDR").toInt(), 0);
+    EXPECT_EQ(printed("MAWB"), "F") << "nothing of the refused save stays";
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
