@@ -15,6 +15,7 @@
 #include "shipping/invoicing/S_AWBInv.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
 #include "shipping/reports/VoucherPrintModule.h"
+#include "OtherWorkstation.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
@@ -24,14 +25,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -251,32 +246,10 @@ TEST_F(AwbInvoiceTest, ANumberAnotherWorkstationIssuesMeanwhileRefusesTheSave)
 {
     // The other workstation issues the number in its own transaction and commits a moment after
     // this save has begun.
-    std::atomic<bool> issued{false};
-    QString otherError;
-    const QSqlDatabase mine = session.database();
-    std::thread other([&] {
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(mine.connectionName(), QStringLiteral("other-workstation"));
-            if (!db.open()) {
-                otherError = db.lastError().text();
-                issued = true;
-                return;
-            }
-            db.transaction();
-            QSqlQuery mark(db);
-            if (!mark.exec("UPDATE S_AWBSTDET SET PRINTED = 'T' WHERE MAWBNO = '123-1'"))
-                otherError = mark.lastError().text();
-            issued = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            db.commit();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
-    });
-    while (!issued)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    OtherWorkstation other(session.database(), "UPDATE S_AWBSTDET SET PRINTED = 'T' WHERE MAWBNO = '123-1'",
+                           std::chrono::milliseconds(1500));
     const QStringList shown = saveInvoice();
-    other.join();
+    const QString otherError = other.finish();
     ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
     ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
     EXPECT_TRUE(shown[0].startsWith("Error: ") && shown[0].contains("S_AWBSTDET")) << shown[0].toStdString();

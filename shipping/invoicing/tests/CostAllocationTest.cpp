@@ -11,13 +11,13 @@
 #include "platform/ui/GridModel.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/invoicing/S_CostAllocation.h"
+#include "OtherWorkstation.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/ProgramSession.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,10 +25,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <random>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -212,32 +209,11 @@ TEST_F(CostAllocationTest, TwoConnectionsPostingTheSameChargeAtOnceAllocateItOnc
     tick(screen, {0});
     // The other workstation marks the charge in its own transaction and commits a moment after
     // this one has begun its posting.
-    std::atomic<bool> marked{false};
-    QString otherError;
-    const QSqlDatabase mine = session.database();
-    std::thread other([&] {
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(mine.connectionName(), QStringLiteral("other-workstation"));
-            if (!db.open()) {
-                otherError = db.lastError().text();
-                marked = true;
-                return;
-            }
-            db.transaction();
-            QSqlQuery mark(db);
-            if (!mark.exec("UPDATE S_AIRCHARGES SET ALLOCATED = 1, ALLOC_VOUCHER_NO = 999 WHERE AIRCHARGE_KEY = 1"))
-                otherError = mark.lastError().text();
-            marked = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            db.commit();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
-    });
-    while (!marked)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    OtherWorkstation other(session.database(),
+                           "UPDATE S_AIRCHARGES SET ALLOCATED = 1, ALLOC_VOUCHER_NO = 999 WHERE AIRCHARGE_KEY = 1",
+                           std::chrono::milliseconds(1500));
     const QStringList shown = post(screen);
-    other.join();
+    const QString otherError = other.finish();
     ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.last().startsWith("Error: ")) << shown.last().toStdString();
