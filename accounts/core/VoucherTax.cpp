@@ -3,10 +3,10 @@
 // difference into the ledger.
 #include "accounts/core/dmAccounts.h"
 
+#include "accounts/core/VoucherRounding.h"
 #include "accounts/core/VoucherRules.h"
 #include "app/shared/AccountProcs.h"
 
-#include <cmath>
 #include <map>
 #include <utility>
 #include <tuple>
@@ -249,33 +249,8 @@ void TdmAccounts::appendRoundingLine()
 {
     ClientDataSet& h = cdsTranHdrTrans;
     ClientDataSet& lines = cdsTranDetTrans;
-    const double rate = field(h, "CONV_RATE").AsFloat();
-    if (rate == 0)
-        return;
-    // The ledger takes every row at the voucher's rate rounded on its own: in a foreign currency,
-    // or with tax lines of four decimals, the rounded rows can miss each other by a unit of the
-    // base currency's last decimal.
-    const int b = AC_BaseCurrencyDecimals();
-    const auto ledgerAmount = [b, rate](const ClientDataSet& row) {
-        const Money base = Money::fromDouble(
-            ledgerBase(b, field(row, "FC_AMOUNT").AsFloat() - field(row, "DISC_FC_AMOUNT").AsFloat(), rate));
-        return field(row, "DR_CR").AsString() == QLatin1String("D") ? base : -base;
-    };
-    const int code = field(h, "TRAN_CODE").AsInteger();
-    const bool headerPosts = code != 5 && code != 7;
-    Money residual = headerPosts ? ledgerAmount(h) : Money();
-    const QString filter = lines.Filter();
-    const bool filtered = lines.Filtered();
-    lines.SetFiltered(false);
-    for (lines.First(); !lines.Eof(); lines.Next())
-        residual += ledgerAmount(lines);
-    const int rows = lines.RecordCount() + (headerPosts ? 1 : 0);
-    lines.SetFilter(filter);
-    lines.SetFiltered(filtered);
-    // Rounding moves each row by half a unit at most; a larger difference is no rounding and is
-    // not hidden on the rounding account.
-    const Money halfUnit = Money::fromDouble(std::pow(10.0, -b) / 2);
-    if (residual.isZero() || residual.abs() > halfUnit * double(rows))
+    const Money residual = RoundingResidual(h, lines, AC_BaseCurrencyDecimals());
+    if (residual.isZero())
         return;
     OpenWhenClosed(cdsDefAcMasL);
     lines.Append();
@@ -284,7 +259,7 @@ void TdmAccounts::appendRoundingLine()
     field(lines, "TAX_CODE").SetValue(QStringLiteral("N/A"));
     field(lines, "TRAN_TYPE_ID").SetValue(GeneratedLine);
     // Its foreign amount is whatever the rate turns into the difference, to the full precision.
-    field(lines, "FC_AMOUNT").SetValue(residual.abs().toDouble() / rate);
+    field(lines, "FC_AMOUNT").SetValue(residual.abs().toDouble() / field(h, "CONV_RATE").AsFloat());
     lines.Post();
 }
 

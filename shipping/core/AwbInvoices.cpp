@@ -19,6 +19,9 @@
 #include "platform/money/Rounding.h"
 #include "shipping/core/CancelledMarks.h"
 #include "shipping/core/S_DataModule.h"
+#include "shipping/core/VoucherAmounts.h"
+
+#include <QSqlQuery>
 
 using platform::db::ClientDataSet;
 using platform::db::DataSetState;
@@ -149,13 +152,6 @@ TdmAWBInvoices::TdmAWBInvoices()
     for (const char* amount : {"FREIGHT", "BAS", "AGENCY"})
         l.AddField(QLatin1String(amount)).OnChange = total;
     l.AddField(QStringLiteral("TOTAL"));
-    l.BeforePost = [this](ClientDataSet& ds) {
-        const QString mawbNo = text(ds, "MAWB_NO");
-        TdmShipping& shipping = dmShipping();
-        if (!mawbNo.isEmpty() && mawbNo != field(ds, "MAWB_NO").OldValue().toString().trimmed() && shipping.AWBIssuable(mawbNo) &&
-            shipping.MarkAWBPrinted(mawbNo))
-            issued_ << mawbNo;
-    };
     l.AfterPost = [this](ClientDataSet&) { sumLines(); };
     l.AfterDelete = [this](ClientDataSet&) { sumLines(); };
 }
@@ -242,7 +238,6 @@ void TdmAWBInvoices::New()
 {
     if (!HasAccess(FormNo, QStringLiteral("SP"), QStringLiteral("Add")))
         throw EZnException(QStringLiteral("New access denied."));
-    issued_.clear();
     if (!cdsAWBInvHdr.Active())
         OpenAWBInvoice(0);
     cdsAWBInvHdr.Append();
@@ -256,7 +251,6 @@ void TdmAWBInvoices::Edit()
     if (text(cdsAWBInvHdr, "TRAN_STATUS") == QLatin1String("C"))
         throw EZnException(QStringLiteral("A cancelled invoice cannot be edited."));
     dmAccounts().CheckPeriodOpen(field(cdsAWBInvHdr, "VOUCHER_DATE").AsDateTime().date());
-    issued_.clear();
     cdsAWBInvHdr.Edit();
 }
 
@@ -266,10 +260,6 @@ void TdmAWBInvoices::Undo()
     cdsAWBInvHdr.Cancel();
     cdsAWBInvDet.CancelUpdates();
     cdsAWBInvHdr.CancelUpdates();
-    for (const QString& mawbNo : issued_)
-        platform::db::execute(AccountsConnection(), QStringLiteral("UPDATE S_AWBSTDET SET PRINTED = 'F' WHERE MAWBNO = ? AND PRINTED = 'T'"),
-                              {mawbNo});
-    issued_.clear();
     ApplyAWBAmountFormats(shownCurrency(cdsAWBInvHdr));
 }
 
@@ -286,8 +276,7 @@ void TdmAWBInvoices::appendVoucherLine()
     field(l, "AC_CODE").SetValue(text(doc, "SALESAC_CODE"));
     field(l, "DR_CR").SetValue(QStringLiteral("C"));
     field(l, "FC_AMOUNT").SetValue(fcAmount);
-    field(l, "AMOUNT").SetValue(
-        RoundN(accounts.AC_BaseCurrencyDecimals(), (Money::fromDouble(fcAmount) * field(h, "CONV_RATE").AsFloat()).toDouble()));
+    field(l, "AMOUNT").SetValue(LedgerBaseAmount(fcAmount, field(h, "CONV_RATE").AsFloat(), accounts.AC_BaseCurrencyDecimals()));
     field(l, "JOB_NO").SetValue(field(doc, "JOB_NO").Value());
     const int last = lines.ViewCount() - 1;
     if (last >= 0)
@@ -388,19 +377,50 @@ void TdmAWBInvoices::Save()
         LogTransaction(InvoiceCode, key, field(doc, "VOUCHER_NO").AsInteger(), stored ? QStringLiteral("Edit") : QStringLiteral("Insert"),
                        date, stored ? previousDate.toDateTime() : QDateTime(), text(doc, "AC_CODE"), QString(),
                        field(doc, "AMOUNT").AsFloat(), 0, field(doc, "AMOUNT").AsFloat(), 0, QString());
-        for (int row = 0; row < lines.ViewCount(); ++row)
-            platform::db::execute(db, QStringLiteral("UPDATE S_AWBSTDET SET PRINTED = 'T' WHERE MAWBNO = ?"),
-                                  {lines.ValueAt(row, field(lines, "MAWB_NO")).toString().trimmed()});
+        updateStock(db, key, stored);
         platform::db::UpdateBatch batch;
         applyAll(batch, {&shipping.cdsSPTranHdrTrans, &shipping.cdsSPTranDetTrans, &lines, &doc});
         transaction.commit();
         batch.Commit();
     } catch (...) {
         shipping.OpenSPTrans(0);
+        // The entry stays as the user left it, in edit, so that it can be saved again.
+        voucher_rules::editIfBrowsing(doc);
         throw;
     }
-    issued_.clear();
     OpenAWBInvoice(key);
+}
+
+void TdmAWBInvoices::updateStock(const QSqlDatabase& db, int key, bool stored)
+{
+    const ClientDataSet& lines = cdsAWBInvDet;
+    QStringList numbers;
+    for (int row = 0; row < lines.ViewCount(); ++row) {
+        const QString mawbNo = lines.ValueAt(row, field(lines, "MAWB_NO")).toString().trimmed();
+        if (!mawbNo.isEmpty())
+            numbers << mawbNo;
+    }
+    if (stored) {
+        // The numbers the stored invoice took that its lines no longer name are free again,
+        // unless a job or another invoice holds them.
+        QSqlQuery before = platform::db::execute(
+            db, QStringLiteral("SELECT DISTINCT TRIM(MAWB_NO) FROM S_AWBINVDET WHERE AWB_INV_KEY = ? AND MAWB_NO IS NOT NULL"), {key});
+        QStringList dropped;
+        while (before.next())
+            if (!numbers.contains(before.value(0).toString()))
+                dropped << before.value(0).toString();
+        for (const QString& mawbNo : dropped)
+            platform::db::execute(
+                db,
+                QStringLiteral("UPDATE S_AWBSTDET S SET S.PRINTED = 'F' WHERE S.MAWBNO = ? AND S.PRINTED = 'T' "
+                               "AND COALESCE(TRIM(S.JOB_NO), '') = '' AND NOT EXISTS (SELECT 1 FROM S_AWBINVDET D "
+                               "JOIN S_AWBINVHDR H ON H.AWB_INV_KEY = D.AWB_INV_KEY WHERE TRIM(D.MAWB_NO) = S.MAWBNO "
+                               "AND D.AWB_INV_KEY <> ? AND COALESCE(H.TRAN_STATUS, 'A') <> 'C')"),
+                {mawbNo, key});
+    }
+    for (const QString& mawbNo : numbers)
+        platform::db::execute(db, QStringLiteral("UPDATE S_AWBSTDET SET PRINTED = 'T' WHERE MAWBNO = ? AND COALESCE(PRINTED, 'F') <> 'T'"),
+                              {mawbNo});
 }
 
 void TdmAWBInvoices::Cancel()

@@ -5,6 +5,7 @@
 // voucher working set. The sets, their rules, the save, the undo and the cancel; no window.
 #include "platform/db/ClientDataSet.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -30,11 +31,12 @@ public:
     // New needs the add right ("New access denied."), Edit the edit right ("Edit access denied.").
     void New();
     void Edit();
-    // Drops the pending changes; the stock numbers this entry issued are free again.
+    // Drops the pending changes. The stock is untouched: only a save issues or frees numbers.
     void Undo();
     // Checks, then in one transaction: the invoice number, the voucher, the transaction-log row,
-    // the stock numbers issued, the voucher and the invoice written; reopens the saved invoice.
-    // A failure rolls everything back, keeps the entry and raises.
+    // the stock numbers of the lines issued and those the stored invoice named and its lines no
+    // longer do freed, the voucher and the invoice written; reopens the saved invoice. A failure
+    // rolls everything back (the stock included), keeps the entry and raises.
     void Save();
     // Cancels the invoice and its voucher (delete right, open period, no allocation against it);
     // raises when refused, with nothing written.
@@ -58,5 +60,6 @@ public:
 private:
     void appendVoucherLine();
     void sumLines();
-    QStringList issued_;  // stock numbers issued by the entry in progress
+    // The stock marks of a save, in its transaction.
+    void updateStock(const QSqlDatabase& db, int key, bool stored);
 };

@@ -263,16 +263,3 @@ bool TdmShipping::AWBIssuable(const QString& mawbNo)
                                       {mawbNo})
                 .isNull();
 }
-
-bool TdmShipping::MarkAWBPrinted(const QString& mawbNo)
-{
-    const bool inStock = openAWBLine(mawbNo);
-    if (inStock) {
-        cdsAWB.Edit();
-        field(cdsAWB, "PRINTED").SetValue(QStringLiteral("T"));
-        cdsAWB.Post();
-        ApplyOrRefuse(cdsAWB);
-    }
-    cdsAWB.Close();
-    return inStock;
-}

@@ -16,6 +16,7 @@
 #include "platform/money/Money.h"
 #include "platform/money/Rounding.h"
 #include "shipping/core/S_DataModule.h"
+#include "shipping/core/VoucherAmounts.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -273,7 +274,7 @@ void CostAllocation::appendChargeLine(int row, const QString& debitAccount)
     set("AC_CODE", debitAccount);
     set("DR_CR", QStringLiteral("D"));
     set("FC_AMOUNT", fcAmount);
-    set("AMOUNT", RoundN(accounts.AC_BaseCurrencyDecimals(), (Money::fromDouble(fcAmount) * rate).toDouble()));
+    set("AMOUNT", LedgerBaseAmount(fcAmount, rate, accounts.AC_BaseCurrencyDecimals()));
     set("JOB_NO", value(row, "JOB_NO"));
     set("DEPTCODE", value(row, "DEPTCODE"));
     set("NARRATION", value(row, "NARRATION1"));
@@ -294,9 +295,17 @@ void CostAllocation::PostAllocationTax()
         else
             l.Next();
     }
+    // Each line's tax as its net amount charges it, rounded to the currency, so that the header,
+    // the sum of the net amounts, equals its lines to the last decimal.
+    const auto chargedTax = [&l](int row) {
+        const auto amount = [&l, row](const char* name) {
+            return Money::fromDouble(l.ValueAt(row, l.FieldByName(QLatin1String(name))).toDouble());
+        };
+        return amount("net_amount") - (amount("FC_AMOUNT") - amount("DISC_FC_AMOUNT"));
+    };
     std::map<std::pair<QString, QString>, Money> taxes;
     for (int row = 0; row < l.ViewCount(); ++row) {
-        const Money tax = Money::fromDouble(l.ValueAt(row, l.FieldByName(QStringLiteral("tax_amount"))).toDouble());
+        const Money tax = chargedTax(row);
         if (!(Money() < tax))
             continue;
         const QString side = l.ValueAt(row, l.FieldByName(QStringLiteral("DR_CR"))).toString().trimmed();
@@ -315,14 +324,14 @@ void CostAllocation::PostAllocationTax()
         l.FieldByName(QStringLiteral("TRAN_TYPE_ID")).SetValue(99);
         l.FieldByName(QStringLiteral("NARRATION")).SetValue(QStringLiteral("Tax posting"));
         l.FieldByName(QStringLiteral("FC_AMOUNT")).SetValue(tax.toDouble());
-        l.FieldByName(QStringLiteral("AMOUNT")).SetValue(RoundN(accounts.AC_BaseCurrencyDecimals(), (tax * rate).toDouble()));
+        l.FieldByName(QStringLiteral("AMOUNT")).SetValue(LedgerBaseAmount(tax.toDouble(), rate, accounts.AC_BaseCurrencyDecimals()));
         l.Post();
     }
     Money taxTotal;
     l.SetFilter(QStringLiteral("TRAN_TYPE_ID IS NULL OR TRAN_TYPE_ID <> 99"));
     l.SetFiltered(true);
     for (int row = 0; row < l.ViewCount(); ++row)
-        taxTotal += Money::fromDouble(l.ValueAt(row, l.FieldByName(QStringLiteral("tax_amount"))).toDouble());
+        taxTotal += chargedTax(row);
     h.FieldByName(QStringLiteral("TAX_AMOUNT")).SetValue(taxTotal.toDouble());
 }
 
@@ -336,9 +345,8 @@ int CostAllocation::SaveAllocationVoucher()
     if (platform::db::Transaction::openOn(db))
         throw EZnException(QStringLiteral("Another save is in progress; try again."));
     gvSP_TranCode = PurchaseCode;
+    // The totals, and a rounding line when the rows taken at the rate miss each other.
     shipping.UpdateAC_Totals();
-    for (const char* zero : {"DISC_PERC", "DISC_AMOUNT", "DISC_FC_AMOUNT"})
-        h.FieldByName(QLatin1String(zero)).SetValue(0);
     l.SetFiltered(false);
     const int year = accounts.AC_ActiveFinYrCode();
     try {

@@ -174,7 +174,6 @@ void TdmShipping::finishVoucher(const QString& consolidatedNarration, bool repos
         narration = remarks;
     field(h, "NARRATION").SetValue(narration.left(NarrationWidth));
     UpdateAC_Totals();
-    postDiscountAndRounding();
     h.CheckBrowseMode();
 }
 

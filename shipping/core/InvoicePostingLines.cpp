@@ -1,14 +1,11 @@
 // The lines of a shipping document's voucher: sales by account, cost of sales against the
-// job-control account, tax by tax account, and the discount and rounding lines that make the
-// voucher balance in the base currency.
+// job-control account and tax by tax account; the totalling of the working set adds the discount
+// and rounding lines that make the voucher balance in the base currency.
 //
 // Amounts in the voucher's currency are rounded to its decimals before they are added up, so
 // that the header (the sum of its lines) is the document's total to the cent. A line's base
 // amount is its foreign amount times the rate, rounded to the base decimals, as the ledger reads
-// it. The header stands for the document total less its discount, so the discount is a line of
-// its own on the header's side (the default sales-discount account); what the base rounding of
-// single lines leaves over goes to the default rounding-difference account. The database's
-// re-post (PROC_SP_INV_RECALC) builds the same lines.
+// it. The database's re-post (PROC_SP_INV_RECALC) builds the same lines.
 #include "shipping/core/S_DataModule.h"
 
 #include "accounts/core/dmAccounts.h"
@@ -275,42 +272,4 @@ void TdmShipping::PostInvoiceTax()
     }
     field(h, "TAX_INCLUSIVE").SetValue(QStringLiteral("N"));
     field(h, "TAX_AMOUNT").SetValue(field(doc, "TAX_AMOUNT").AsFloat());
-}
-
-void TdmShipping::postDiscountAndRounding()
-{
-    ClientDataSet& h = cdsSPTranHdrTrans;
-    ClientDataSet& lines = cdsSPTranDetTrans;
-    const double rate = field(h, "CONV_RATE").AsFloat();
-    const QString side = text(h, "DR_CR");
-    const double discount = field(h, "DISC_FC_AMOUNT").AsFloat();
-    const QString jobNo = text(cdsInvHdr, "JOB_NO");
-    const QString dept = text(h, "DEPTCODE");
-    QSqlQuery defaults = platform::db::execute(
-        AccountsConnection(), QStringLiteral("SELECT FIRST 1 SALES_DISC_ACCODE, ROUNDING_DIFF_ACCODE FROM DEFA_AC"));
-    const bool found = defaults.next();
-    const auto defaultAccount = [&](int column, const char* what) {
-        const QString account = found ? defaults.value(column).toString().trimmed() : QString();
-        if (account.isEmpty())
-            throw EZnException(QStringLiteral("The default %1 account is not set.").arg(QLatin1String(what)));
-        return account;
-    };
-    if (discount != 0) {
-        appendVoucherLine(defaultAccount(0, "sales discount"), side, jobNo, dept);
-        addToLine(h, lines, Money::fromDouble(discount));
-        lines.Post();
-    }
-    const auto signedBase = [rate](const QString& rowSide, double fc) {
-        return (rowSide == QLatin1String("D") ? 1 : -1) * baseAmount(fc, rate);
-    };
-    Money residual = Money::fromDouble(signedBase(side, field(h, "FC_AMOUNT").AsFloat() - discount));
-    for (int row = 0; row < lines.ViewCount(); ++row)
-        residual += Money::fromDouble(signedBase(valueAt(lines, row, "DR_CR"), lines.ValueAt(row, field(lines, "FC_AMOUNT")).toDouble()));
-    if (residual.isZero() || rate == 0)
-        return;
-    appendVoucherLine(defaultAccount(1, "rounding difference"), residual > Money() ? QStringLiteral("C") : QStringLiteral("D"),
-                      jobNo, dept);
-    field(lines, "FC_AMOUNT").SetValue(residual.abs().toDouble() / rate);
-    field(lines, "AMOUNT").SetValue(residual.abs().toDouble());
-    lines.Post();
 }

@@ -17,6 +17,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class TdmShippingLkp;
 struct SessionValues;
@@ -128,9 +130,6 @@ public:
     bool MarkAWBIssued(const QString& mawbNo, const QString& jobNo);
     // The stock holds the number and it is not issued yet (what MarkAWBIssued would mark).
     bool AWBIssuable(const QString& mawbNo);
-    // The number's stock line marked issued (PRINTED "T"), the rest as it is, written at once.
-    // False when the stock has no such number.
-    bool MarkAWBPrinted(const QString& mawbNo);
 
     // --- Shipping customers (ShippingCustomers.cpp) -------------------------------------------
     // S_SHIPCUSTOMER by CUSTNAME with the calculated "~" + key in ac_code, and its alternate
@@ -324,7 +323,11 @@ public:
     // The voucher of that number of gvSP_TranCode in the active year; -1 every voucher of the
     // year; 0 none (a new voucher).
     void OpenSPTrans(int vchNo);
-    // The current header's amounts and side from the lines the line set shows.
+    // The current header's amounts and side from the lines the line set shows, then the lines
+    // that balance the voucher in the base currency, which every shipping posting takes from
+    // here: the header's discount on the header's side (the default sales-discount account) and
+    // what the base rounding of single rows leaves over (the default rounding-difference
+    // account). A second run for the same voucher replaces the balancing lines of the first.
     void UpdateAC_Totals();
 
     // --- Posting of shipping documents (InvoicePosting.cpp, InvoicePostingLines.cpp) ----------
@@ -368,6 +371,9 @@ private:
     void setUpInvoiceHeader();
     void setUpInvoiceLines();
     void setUpVoucherWorkingSet();
+    bool isDocumentVoucher() const;
+    void dropBalancingLines();
+    void appendBalancingLines();
     void invHdrNewRecord(platform::db::ClientDataSet& header);
     void invHdrVoucherDateValidate(platform::db::Field& field);
     void invHdrCurrencyValidate(platform::db::Field& field);
@@ -379,7 +385,6 @@ private:
     void postSalesLines();
     QString postConsolidatedLines();
     void finishVoucher(const QString& consolidatedNarration, bool repost);
-    void postDiscountAndRounding();
     void appendVoucherLine(const QString& acCode, const QString& side, const QString& jobNo, const QString& deptCode);
     QString setupText(const char* column) const;
     bool refusesBackDatedCashMemo(const platform::db::ClientDataSet& header) const;
@@ -408,6 +413,10 @@ private:
     QDate trStDate_, trEnDate_, workDate_;
     QString baseCurrency_;
     QString userId_;
+    // The SERIAL_NO of the balancing lines the last totalling added, and its voucher (TRAN_CODE,
+    // TRAN_NO).
+    std::vector<int> balancingLines_;
+    std::pair<int, int> balancedVoucher_{};
 };
 
 // The program's shipping data module. Throws std::logic_error when none was created.

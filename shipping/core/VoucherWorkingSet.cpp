@@ -1,16 +1,24 @@
 // The voucher working set in which every shipping posting is built: a TRANHEAD set and its
 // TRANDET lines, opened for one voucher, a whole year or none, with the line numbering, the
-// calculated amounts and the totalling that gives the header its amounts and side.
+// calculated amounts, and the totalling that gives the header its amounts and side and adds the
+// discount and rounding lines that balance the voucher.
 #include "shipping/core/S_DataModule.h"
 
+#include "accounts/core/VoucherRounding.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/Session.h"
+#include "app/shared/SessionConnections.h"
+#include "platform/db/Query.h"
 #include "platform/money/Money.h"
 #include "platform/money/Rounding.h"
 #include "shipping/core/VoucherAmounts.h"
 
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <optional>
 
 using platform::db::ClientDataSet;
 using platform::db::DataSetState;
@@ -27,6 +35,11 @@ Field& field(const ClientDataSet& ds, const char* name)
 Money money(const ClientDataSet& ds, const char* name)
 {
     return Money::fromDouble(field(ds, name).AsFloat());
+}
+
+QString text(const ClientDataSet& ds, const char* name)
+{
+    return field(ds, name).AsString().trimmed();
 }
 
 void editIfBrowsing(ClientDataSet& set)
@@ -134,6 +147,7 @@ void TdmShipping::OpenSPTrans(int vchNo)
     l.SetFiltered(false);
     l.SetFilter(QString());
     // Closing discards whatever a failed posting left pending.
+    balancingLines_.clear();
     l.Close();
     h.Close();
     if (vchNo == -1) {
@@ -152,6 +166,7 @@ void TdmShipping::UpdateAC_Totals()
 {
     ClientDataSet& h = cdsSPTranHdrTrans;
     const ClientDataSet& l = cdsSPTranDetTrans;
+    dropBalancingLines();
     const Counted counted = countedAmount(gvSP_TranCode);
     const QString side = field(h, "DR_CR").AsString().trimmed();
     Money sum;
@@ -178,9 +193,7 @@ void TdmShipping::UpdateAC_Totals()
     field(h, "FC_AMOUNT").SetValue(RoundN(decimals, sum.toDouble()));
     // A shipping document's voucher takes its discount from the document.
     const ClientDataSet& document = cdsInvHdr;
-    if (document.Active() && !document.IsEmpty() &&
-        field(document, "TRAN_CODE").AsInteger() == field(h, "TRAN_CODE").AsInteger() &&
-        field(document, "TRAN_NO").AsInteger() == field(h, "TRAN_NO").AsInteger())
+    if (isDocumentVoucher())
         field(h, "DISC_FC_AMOUNT")
             .SetValue(RoundN(accounts.GetDecimal(field(document, "CURR_CODE").AsString()), field(document, "DISCOUNT").AsFloat()));
     // Worked out from the discount the voucher ends with, so that a changed document discount
@@ -197,4 +210,93 @@ void TdmShipping::UpdateAC_Totals()
         field(h, "AMOUNT").SetValue(field(h, "FC_AMOUNT").Value());
         field(h, "DISC_AMOUNT").SetValue(field(h, "DISC_FC_AMOUNT").Value());
     }
+    appendBalancingLines();
+}
+
+bool TdmShipping::isDocumentVoucher() const
+{
+    const ClientDataSet& document = cdsInvHdr;
+    const ClientDataSet& h = cdsSPTranHdrTrans;
+    return document.Active() && !document.IsEmpty() &&
+           field(document, "TRAN_CODE").AsInteger() == field(h, "TRAN_CODE").AsInteger() &&
+           field(document, "TRAN_NO").AsInteger() == field(h, "TRAN_NO").AsInteger();
+}
+
+void TdmShipping::dropBalancingLines()
+{
+    ClientDataSet& h = cdsSPTranHdrTrans;
+    ClientDataSet& l = cdsSPTranDetTrans;
+    const std::pair<int, int> voucher{field(h, "TRAN_CODE").AsInteger(), field(h, "TRAN_NO").AsInteger()};
+    if (balancingLines_.empty() || voucher != balancedVoucher_) {
+        balancingLines_.clear();
+        return;
+    }
+    const bool filtered = l.Filtered();
+    l.SetFiltered(false);
+    for (int row = l.ViewCount() - 1; row >= 0; --row) {
+        const int serial = l.ValueAt(row, field(l, "SERIAL_NO")).toInt();
+        if (std::find(balancingLines_.begin(), balancingLines_.end(), serial) == balancingLines_.end())
+            continue;
+        l.SetRecNo(row + 1);
+        l.Delete();
+    }
+    l.SetFiltered(filtered);
+    balancingLines_.clear();
+}
+
+void TdmShipping::appendBalancingLines()
+{
+    ClientDataSet& h = cdsSPTranHdrTrans;
+    ClientDataSet& l = cdsSPTranDetTrans;
+    TdmAccounts& accounts = dmAccounts();
+    const int baseDecimals = accounts.AC_BaseCurrencyDecimals();
+    const double rate = field(h, "CONV_RATE").AsFloat();
+    const double discount = field(h, "DISC_FC_AMOUNT").AsFloat();
+    const bool filtered = l.Filtered();
+    l.SetFiltered(false);
+    // A document's balancing lines carry its job; any other voucher's those of its first line.
+    const QString jobNo = isDocumentVoucher()   ? text(cdsInvHdr, "JOB_NO")
+                          : l.ViewCount() > 0 ? l.ValueAt(0, field(l, "JOB_NO")).toString().trimmed()
+                                              : QString();
+    std::optional<QSqlQuery> defaults;
+    const auto defaultAccount = [&defaults](int column, const char* what) {
+        if (!defaults) {
+            defaults = platform::db::execute(
+                AccountsConnection(), QStringLiteral("SELECT FIRST 1 SALES_DISC_ACCODE, ROUNDING_DIFF_ACCODE FROM DEFA_AC"));
+            if (!defaults->next())
+                throw EZnException(QStringLiteral("The default %1 account is not set.").arg(QLatin1String(what)));
+        }
+        const QString account = defaults->value(column).toString().trimmed();
+        if (account.isEmpty())
+            throw EZnException(QStringLiteral("The default %1 account is not set.").arg(QLatin1String(what)));
+        return account;
+    };
+    const auto append = [&](const QString& account, const QString& side, double fcAmount, double amount) {
+        l.Append();
+        field(l, "AC_CODE").SetValue(account);
+        field(l, "DR_CR").SetValue(side);
+        field(l, "JOB_NO").SetValue(jobNo);
+        field(l, "DEPTCODE").SetValue(text(h, "DEPTCODE"));
+        field(l, "TRAN_TYPE_ID").SetValue(0);
+        field(l, "FC_AMOUNT").SetValue(fcAmount);
+        field(l, "AMOUNT").SetValue(amount);
+        balancingLines_.push_back(field(l, "SERIAL_NO").AsInteger());
+        l.Post();
+    };
+    try {
+        // The header stands for the total less its discount, so the discount is a line of its own
+        // on the header's side.
+        if (discount != 0)
+            append(defaultAccount(0, "sales discount"), text(h, "DR_CR"), discount, LedgerBaseAmount(discount, rate, baseDecimals));
+        const Money residual = voucher_rules::RoundingResidual(h, l, baseDecimals);
+        if (!residual.isZero())
+            // Its foreign amount is whatever the rate turns into the difference, to the full precision.
+            append(defaultAccount(1, "rounding difference"), residual > Money() ? QStringLiteral("C") : QStringLiteral("D"),
+                   residual.abs().toDouble() / rate, residual.abs().toDouble());
+    } catch (...) {
+        l.SetFiltered(filtered);
+        throw;
+    }
+    balancedVoucher_ = {field(h, "TRAN_CODE").AsInteger(), field(h, "TRAN_NO").AsInteger()};
+    l.SetFiltered(filtered);
 }

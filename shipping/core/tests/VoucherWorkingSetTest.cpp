@@ -1,5 +1,5 @@
 // The shipping voucher working set: opening it for one voucher, a year or none, numbering its
-// lines, and totalling the header from them.
+// lines, totalling the header from them, and the lines that balance it.
 #include "InvoiceFixture.h"
 
 #include "app/shared/Session.h"
@@ -105,6 +105,26 @@ TEST_F(VoucherWorkingSetTest, DiscountInAForeignCurrency)
     shipping->UpdateAC_Totals();
     EXPECT_DOUBLE_EQ(vch("AMOUNT").AsFloat(), vch("FC_AMOUNT").AsFloat());
     EXPECT_DOUBLE_EQ(vch("DISC_AMOUNT").AsFloat(), 10);
+}
+
+TEST_F(VoucherWorkingSetTest, TotallingBalancesTheVoucherOnceHoweverOftenItRuns)
+{
+    // Three lines of 10.01 dollars at 3.6725 are 36.76 each in the base currency, the header's
+    // 30.03 is 110.29: the cent goes to the rounding account, once.
+    buildVoucher(1, {{"C", 10.01}, {"C", 10.01}, {"C", 10.01}}, QStringLiteral("USD"), 3.6725);
+    ClientDataSet& l = shipping->cdsSPTranDetTrans;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        shipping->UpdateAC_Totals();
+        QStringList rows;
+        for (int row = 0; row < l.ViewCount(); ++row)
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(l.ValueAt(row, l.FieldByName(QStringLiteral("AC_CODE"))).toString().trimmed(),
+                             l.ValueAt(row, l.FieldByName(QStringLiteral("DR_CR"))).toString())
+                        .arg(l.ValueAt(row, l.FieldByName(QStringLiteral("AMOUNT"))).toDouble());
+        EXPECT_EQ(rows.mid(3), QStringList({"33010001 C 0.01"}));
+        EXPECT_DOUBLE_EQ(vch("AMOUNT").AsFloat(), 110.29);
+    }
 }
 
 TEST_F(VoucherWorkingSetTest, OpeningForAVoucherAYearOrNone)

@@ -1,7 +1,7 @@
 // Air waybill invoices in the program's main window on a scratch company: a new invoice saved
 // through the screen posts one sales voucher at the invoice's rate with the last line's narration
-// and logs the save; the stock numbers its lines take are issued, and free again when the entry
-// is undone; a cancel marks invoice and voucher cancelled, and is refused in a closed period.
+// and logs the save; the stock numbers its lines name are issued by the save alone, and those the
+// saved lines no longer name are freed by it; a cancel marks invoice and voucher cancelled, and is refused in a closed period.
 // The searches fill job, party, stock number and airport; the amounts follow the currency, picked
 // from the currency list; Print prints the invoice through the shipping report module.
 #include "app/base/SearchEx.h"
@@ -15,6 +15,7 @@
 #include "shipping/invoicing/S_AWBInv.h"
 #include "shipping/invoicing/ShippingVoucherReports.h"
 #include "shipping/reports/VoucherPrintModule.h"
+#include "OtherWorkstation.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
@@ -144,14 +145,118 @@ TEST_F(AwbInvoiceTest, ASavedInvoicePostsOneSalesVoucherAtItsRate)
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
-TEST_F(AwbInvoiceTest, UndoingAnEntryFreesTheStockItIssued)
+TEST_F(AwbInvoiceTest, AnAwkwardRateGivesTheLineTheBaseAmountTheLedgerTakes)
 {
+    // 62.71 dollars at 3.6725 are 230.302475: 230.302, not 230.303 by way of four decimals.
     EXPECT_TRUE(click(screen->btnNew).isEmpty());
+    hdr().FieldByName("AC_CODE").SetValue(Party);
+    hdr().FieldByName("CURR_CODE").SetValue(QStringLiteral("USD"));
+    hdr().FieldByName("EXCH_RATE").SetValue(3.6725);
+    addLine("123-1", "LHR", 1, 62.71, 0);
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    const int voucherNo = hdr().FieldByName("VOUCHER_NO").AsInteger();
+    EXPECT_EQ(value("SELECT LIST(CAST(D.AMOUNT AS NUMERIC(18, 3)), '|') FROM TRANDET D JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE "
+                    "AND H.TRAN_NO = D.TRAN_NO WHERE H.TRAN_CODE = 1 AND H.VOUCHER_NO = ?", {voucherNo}).toString(),
+              "230.302");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(AwbInvoiceTest, OnlyASaveIssuesOrFreesStockNumbers)
+{
+    // An entry undone leaves its number free.
+    EXPECT_TRUE(click(screen->btnNew).isEmpty());
+    hdr().FieldByName("AC_CODE").SetValue(Party);
     addLine("123-9", "LHR", 1, 1, 0);
-    EXPECT_EQ(printed("123-9"), "T");
+    EXPECT_EQ(printed("123-9"), "F");
     click(screen->btnUndo);
     EXPECT_EQ(printed("123-9"), "F");
+
+    // A line deleted and a number changed before the save: only what the saved lines name is issued.
+    EXPECT_TRUE(click(screen->btnNew).isEmpty());
+    hdr().FieldByName("AC_CODE").SetValue(Party);
+    addLine("123-9", "LHR", 1, 1, 0);
+    addLine("MAWB", "LHR", 1, 2, 0);
+    det().First();
+    session.answers().answer(ui::MsgButton::Yes);
+    click(screen->cxbtnDel);
+    det().Last();
+    det().Edit();
+    det().FieldByName("MAWB_NO").SetValue(QStringLiteral("123-1"));
+    det().Post();
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    const int key = hdr().FieldByName("AWB_INV_KEY").AsInteger();
+    EXPECT_EQ(printed("123-9"), "F");
+    EXPECT_EQ(printed("MAWB"), "F");
+    EXPECT_EQ(printed("123-1"), "T");
+
+    // The saved invoice edited: its number changed, then its line deleted, each saved.
+    EXPECT_TRUE(click(screen->btnEdit).isEmpty());
+    det().First();
+    det().Edit();
+    det().FieldByName("MAWB_NO").SetValue(QStringLiteral("123-9"));
+    det().Post();
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_EQ(printed("123-1"), "F");
+    EXPECT_EQ(printed("123-9"), "T");
+    EXPECT_TRUE(click(screen->btnEdit).isEmpty());
+    addLine("MAWB", "LHR", 1, 2, 0);
+    det().First();
+    session.answers().answer(ui::MsgButton::Yes);
+    click(screen->cxbtnDel);
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_EQ(printed("123-9"), "F");
+    EXPECT_EQ(printed("MAWB"), "T");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM S_AWBINVDET WHERE AWB_INV_KEY = ?", {key}).toInt(), 1);
+
+    // A number a job holds stays issued when an invoice lets it go.
+    platform::db::execute(session.database(), "UPDATE S_AWBSTDET SET JOB_NO = 'AE/000001' WHERE MAWBNO = 'MAWB'");
+    EXPECT_TRUE(click(screen->btnEdit).isEmpty());
+    det().Edit();
+    det().FieldByName("MAWB_NO").SetValue(QStringLiteral("123-1"));
+    det().Post();
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_EQ(printed("MAWB"), "T");
+    EXPECT_EQ(printed("123-1"), "T");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(AwbInvoiceTest, AFailedSaveLeavesTheStockAsItWas)
+{
+    platform::db::execute(session.database(), "CREATE EXCEPTION E_NO_INVOICE 'This invoice is not taken'");
+    platform::db::execute(session.database(), "CREATE TRIGGER T_NO_INVOICE FOR S_AWBINVHDR BEFORE INSERT AS BEGIN "
+                                              "EXCEPTION E_NO_INVOICE; END");
+    const QStringList shown = saveInvoice();
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown[0].contains("This invoice is not taken")) << shown[0].toStdString();
+    EXPECT_EQ(printed("123-1"), "F");
+    EXPECT_EQ(printed("MAWB"), "F");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD").toInt(), 0);
+    EXPECT_EQ(det().RecordCount(), 2) << "the entry stays on screen";
+    EXPECT_TRUE(screen->btnSave->isEnabled()) << "and can be saved again";
+
+    // Saved once the database takes it.
+    platform::db::execute(session.database(), "DROP TRIGGER T_NO_INVOICE");
+    EXPECT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_EQ(printed("123-1"), "T");
+    EXPECT_EQ(printed("MAWB"), "T");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(AwbInvoiceTest, ANumberAnotherWorkstationIssuesMeanwhileRefusesTheSave)
+{
+    // The other workstation issues the number in its own transaction and commits a moment after
+    // this save has begun.
+    OtherWorkstation other(session.database(), "UPDATE S_AWBSTDET SET PRINTED = 'T' WHERE MAWBNO = '123-1'",
+                           std::chrono::milliseconds(1500));
+    const QStringList shown = saveInvoice();
+    const QString otherError = other.finish();
+    ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith("Error: ") && shown[0].contains("S_AWBSTDET")) << shown[0].toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD").toInt(), 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM S_AWBINVHDR").toInt(), 0);
+    EXPECT_EQ(printed("MAWB"), "F") << "nothing of the refused save stays";
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
 TEST_F(AwbInvoiceTest, CancelMarksInvoiceAndVoucherAndIsRefusedInAClosedPeriod)
@@ -241,7 +346,7 @@ TEST_F(AwbInvoiceTest, TheSearchesFillJobPartyStockNumberAndAirport)
     session.runAsUserAction([this] { screen->DEST_PORTCODEButtonClick(); });
     EXPECT_EQ(det().FieldByName("DEST_PORTCODE").AsString(), "LHR");
     det().Post();
-    EXPECT_EQ(printed("123-9"), "T");
+    EXPECT_EQ(printed("123-9"), "F") << "issued by the save only";
     click(screen->btnUndo);
 }
 

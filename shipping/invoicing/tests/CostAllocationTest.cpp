@@ -1,8 +1,8 @@
 // Cost allocation in the program's main window on a scratch company: the charges of open jobs
 // fetched for a creditor, the ticked ones posted through the details dialog as one purchase
 // voucher that marks them allocated, the debit account the setup chooses, the refusals (mixed
-// currencies, a closed period, a charge another user allocated since the list was read), and the
-// narration the dialog proposes.
+// currencies, a closed period, a charge another user allocated since the list was read), the
+// narration the dialog proposes, and vouchers that balance whatever the amounts, rates and tax.
 #include "accounts/core/dmAccounts.h"
 #include "app/shared/Session.h"
 #include "platform/db/Query.h"
@@ -11,13 +11,13 @@
 #include "platform/ui/GridModel.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/invoicing/S_CostAllocation.h"
+#include "OtherWorkstation.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/ProgramSession.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,9 +25,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <random>
 
 namespace {
 
@@ -211,32 +209,11 @@ TEST_F(CostAllocationTest, TwoConnectionsPostingTheSameChargeAtOnceAllocateItOnc
     tick(screen, {0});
     // The other workstation marks the charge in its own transaction and commits a moment after
     // this one has begun its posting.
-    std::atomic<bool> marked{false};
-    QString otherError;
-    const QSqlDatabase mine = session.database();
-    std::thread other([&] {
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(mine.connectionName(), QStringLiteral("other-workstation"));
-            if (!db.open()) {
-                otherError = db.lastError().text();
-                marked = true;
-                return;
-            }
-            db.transaction();
-            QSqlQuery mark(db);
-            if (!mark.exec("UPDATE S_AIRCHARGES SET ALLOCATED = 1, ALLOC_VOUCHER_NO = 999 WHERE AIRCHARGE_KEY = 1"))
-                otherError = mark.lastError().text();
-            marked = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            db.commit();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
-    });
-    while (!marked)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    OtherWorkstation other(session.database(),
+                           "UPDATE S_AIRCHARGES SET ALLOCATED = 1, ALLOC_VOUCHER_NO = 999 WHERE AIRCHARGE_KEY = 1",
+                           std::chrono::milliseconds(1500));
     const QStringList shown = post(screen);
-    other.join();
+    const QString otherError = other.finish();
     ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.last().startsWith("Error: ")) << shown.last().toStdString();
@@ -265,6 +242,124 @@ TEST_F(CostAllocationTest, TaxLinesFollowTheChargeLinesAndTheHeaderCarriesTheTax
     EXPECT_DOUBLE_EQ(value("SELECT AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 2").toDouble(), 154);
     EXPECT_DOUBLE_EQ(value("SELECT TAX_AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 2").toDouble(), 14);
     EXPECT_EQ(value("SELECT NARRATION FROM TRANDET WHERE TRAN_CODE = 2 AND SERIAL_NO = 100").toString(), "Tax posting");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+// The stored rows of the purchase voucher of that number: account, side and base amount of the
+// header first, then of each line by serial number.
+QStringList voucherRows(const QSqlDatabase& db, int voucherNo)
+{
+    QStringList rows;
+    QSqlQuery q = platform::db::execute(
+        db, "SELECT AC_CODE, DR_CR, AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 2 AND VOUCHER_NO = ? UNION ALL "
+            "SELECT * FROM (SELECT D.AC_CODE, D.DR_CR, D.AMOUNT FROM TRANDET D JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE "
+            "AND H.TRAN_NO = D.TRAN_NO WHERE H.TRAN_CODE = 2 AND H.VOUCHER_NO = ? ORDER BY D.SERIAL_NO)",
+        {voucherNo, voucherNo});
+    while (q.next())
+        rows << QStringLiteral("%1:%2:%3").arg(q.value(0).toString().trimmed(), q.value(1).toString(),
+                                              QString::number(q.value(2).toDouble(), 'f', 3));
+    return rows;
+}
+
+TEST_F(CostAllocationTest, AwkwardAmountsGiveABalancedVoucher)
+{
+    struct Case
+    {
+        const char* name;
+        int charges;
+        double rate;
+        const char* currency;
+        double exchRate;
+        bool tax;
+        QStringList rows;
+    };
+    const QString vat = QStringLiteral("12070003"), rounding = QStringLiteral("33010001");
+    // Each charge's tax rounded before the tax line sums them; the foreign lines taken at the rate
+    // one by one miss the header by a fils, which the rounding line takes up.
+    const std::vector<Case> cases{
+        {"10.005 BHD at 10% VAT", 2, 10.005, "BHD", 1, true,
+         {Creditor + ":C:22.012", JobControl + ":D:10.005", JobControl + ":D:10.005", vat + ":D:2.002"}},
+        {"10.01 USD at 3.6725", 3, 10.01, "USD", 3.6725, false,
+         {Creditor + ":C:110.285", JobControl + ":D:36.762", JobControl + ":D:36.762", JobControl + ":D:36.762",
+          rounding + ":C:0.001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM S_AIRCHARGES");
+        for (int key = 1; key <= c.charges; ++key)
+            airCharge(key, c.rate, 1, "FREIGHT", QString::fromLatin1(c.currency), c.exchRate);
+        if (c.tax)
+            exec("UPDATE S_AIRCHARGES SET TAX_CODEB = 'VAT'");
+        gvTaxEnabled = c.tax;
+        TS_CostAllocationForm* screen = open();
+        ASSERT_NE(screen, nullptr);
+        screen->cbSelect1->setChecked(true);
+        const QStringList shown = post(screen);
+        gvTaxEnabled = false;
+        const int voucherNo = value("SELECT MAX(VOUCHER_NO) FROM TRANHEAD WHERE TRAN_CODE = 2").toInt();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.last(), QStringLiteral("Posted to Voucher# %1").arg(voucherNo));
+        EXPECT_EQ(voucherRows(session.database(), voucherNo), c.rows);
+        EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+        screen->close();
+    }
+}
+
+// Random allocations: one to eight charges of awkward amounts, in the base currency or in dollars
+// at awkward rates, with tax and without, each posted voucher balanced to the last fils.
+TEST_F(CostAllocationTest, RandomAllocationsAlwaysBalance)
+{
+    TS_CostAllocationForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    CostAllocation& allocation = screen->charges;
+    std::mt19937 random{65};
+    const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    const double rates[] = {3.6725, 0.377, 0.37695, 2.6589};
+    const double quantities[] = {1, 2, 3, 0.5, 1.25, 7};
+    int key = 0;
+    for (int run = 0; run < 24; ++run) {
+        const bool dollars = pick(0, 1) == 1;
+        const bool tax = pick(0, 1) == 1;
+        const int charges = pick(1, 8);
+        const double exchRate = dollars ? rates[pick(0, 3)] : 1;
+        SCOPED_TRACE(QStringLiteral("run %1: %2 charges, %3 at %4, tax %5")
+                         .arg(run).arg(charges).arg(dollars ? "USD" : "BHD").arg(exchRate).arg(tax)
+                         .toStdString());
+        for (int i = 0; i < charges; ++i) {
+            // Rates of four decimals ending in a half of the currency's last unit, and more.
+            const double rate = pick(1, 400000) / 10000.0 + (pick(0, 1) ? 0.0005 : 0.005);
+            airCharge(++key, rate, quantities[pick(0, 5)], "FREIGHT", dollars ? QStringLiteral("USD") : base, exchRate);
+            if (tax)
+                exec("UPDATE S_AIRCHARGES SET TAX_CODEB = 'VAT' WHERE AIRCHARGE_KEY = ?", {key});
+        }
+        allocation.FetchCharges(QString(), QDate(2023, 12, 31), Creditor);
+        ASSERT_EQ(allocation.fdqCostAlloc.ViewCount(), charges);
+        for (int row = 0; row < charges; ++row) {
+            allocation.fdqCostAlloc.SetRecNo(row + 1);
+            allocation.fdqCostAlloc.Edit();
+            allocation.fdqCostAlloc.FieldByName("CheckCol").SetValue(true);
+            allocation.fdqCostAlloc.Post();
+        }
+        gvTaxEnabled = tax;
+        int voucherNo = 0;
+        try {
+            voucherNo = allocation.PostAllocation(Creditor, {QStringLiteral("SUP-%1").arg(run), QDateTime(QDate(2023, 3, 15), {}),
+                                                             QString(), QStringLiteral("RANDOM")});
+        } catch (const std::exception& error) {
+            gvTaxEnabled = false;
+            FAIL() << error.what();
+        }
+        gvTaxEnabled = false;
+        // Debits and credits of the stored rows at the voucher's rate, each rounded as the ledger takes it.
+        EXPECT_NEAR(value("SELECT SUM(IIF(R.DR_CR = 'D', 1, -1) * R.AMOUNT) FROM (SELECT H.DR_CR, H.AMOUNT FROM TRANHEAD H "
+                               "WHERE H.TRAN_CODE = 2 AND H.VOUCHER_NO = ? UNION ALL SELECT D.DR_CR, D.AMOUNT FROM TRANDET D "
+                               "JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO "
+                               "WHERE H.TRAN_CODE = 2 AND H.VOUCHER_NO = ?) R",
+                               {voucherNo, voucherNo})
+                        .toDouble(),
+                    0, 1e-7);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM S_AIRCHARGES WHERE ALLOC_VOUCHER_NO = ?", {voucherNo}).toInt(), charges);
+    }
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 

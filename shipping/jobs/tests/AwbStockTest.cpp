@@ -220,9 +220,8 @@ TEST_F(AwbStockTest, IssuedNumbersKeepTheirBatchAndNumbersWithAJobSurviveDeleteA
     EXPECT_EQ(value("SELECT JOB_NO || '|' || PRINTED || '|' || USER_ID FROM S_AWBSTDET WHERE MAWBNO = '123-4568 0005'")
                   .toString(),
               "AE/000777|T|ADMIN");
-    EXPECT_TRUE(dmShipping().MarkAWBPrinted("123-4568 0016"));
-    EXPECT_EQ(value("SELECT COALESCE(JOB_NO, '-') || PRINTED FROM S_AWBSTDET WHERE MAWBNO = '123-4568 0016'").toString(),
-              "-T");
+    // An air waybill invoice's save issues a number without a job.
+    platform::db::execute(session.database(), "UPDATE S_AWBSTDET SET PRINTED = 'T' WHERE MAWBNO = '123-4568 0016'");
 
     dmShipping().OpenAWBStock(key);
     session.answers().answer(ui::MsgButton::Yes);
