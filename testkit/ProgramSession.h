@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 class TMainForm;
@@ -28,6 +29,10 @@ struct ProgramOptions
     QString dateFormat = QStringLiteral("dd/mm/yyyy");  // DATE_FORMAT of the INI file
     // Rows added to the company's first save, before the program starts.
     std::function<void(const QSqlDatabase&)> moreRows;
+    // The file of a company that another session (another process) made: this session signs in
+    // to that one as a further workstation, without a company of its own (database() is then
+    // invalid) and without writing the company or moreRows.
+    QString companyFile;
 };
 
 class ProgramSession
@@ -41,7 +46,7 @@ public:
     // False when start-up or the sign-in failed; the messages shown say why.
     bool signedIn() const { return signedIn_; }
     TMainForm& main() const;
-    QSqlDatabase database() const { return database_.connection(); }
+    QSqlDatabase database() const { return database_ ? database_->connection() : QSqlDatabase(); }
     QString shareFolder() const { return share_.path(); }
     QString databaseFolder() const;
     // The dialogs shown so far (messages, questions); answers for the next ones.
@@ -64,7 +69,8 @@ public:
 private:
     // Files the program hands to the desktop go to a stand-in, never to a real viewer.
     FakeProgram desktop_{QStringLiteral("xdg-open")};
-    CompanyDatabase database_;
+    std::optional<CompanyDatabase> database_;
+    QTemporaryDir attachedFolder_;  // the link to another session's company
     QTemporaryDir share_;
     QTemporaryDir installation_;
     ui::DialogAnswers answers_;
