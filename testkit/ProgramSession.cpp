@@ -50,17 +50,17 @@ QAction* menuActionOf(TMainForm& main, int tag)
 
 } // namespace
 
-ProgramSession::ProgramSession(const ProgramOptions& options)
+ProgramSession::ProgramSession(const ProgramOptions& options, const QString& companyFile)
 {
     SetRegistryFile(installation_.filePath("registry.ini"));
     SetInstallationFolder(installation_.path());
     SetDbAdminCredentialsSource(testCredentials);
-    if (options.companyFile.isEmpty()) {
+    if (companyFile.isEmpty()) {
         database_.emplace();
         WriteTstCompany(database_->connection(), UpdateVersionNumber(GetAppVersion()), options.moreRows);
     }
     const QString folder = databaseFolder();
-    QFile::link(database_ ? database_->path() : options.companyFile, folder + "/DB_TST.FDB");
+    QFile::link(database_ ? database_->path() : companyFile, folder + "/DB_TST.FDB");
     WriteTstCompanyList(share_.path());
     {
         sys::IniFile ini(InstallationIniFile());

@@ -29,16 +29,15 @@ struct ProgramOptions
     QString dateFormat = QStringLiteral("dd/mm/yyyy");  // DATE_FORMAT of the INI file
     // Rows added to the company's first save, before the program starts.
     std::function<void(const QSqlDatabase&)> moreRows;
-    // The file of a company that another session (another process) made: this session signs in
-    // to that one as a further workstation, without a company of its own (database() is then
-    // invalid) and without writing the company or moreRows.
-    QString companyFile;
 };
 
 class ProgramSession
 {
 public:
-    explicit ProgramSession(const ProgramOptions& options = {});
+    // With companyFile, the file of a company that another session (another process) made, the
+    // session signs in to that one as a further workstation, without a company of its own
+    // (database() is then invalid) and without writing the company or options.moreRows.
+    explicit ProgramSession(const ProgramOptions& options = {}, const QString& companyFile = {});
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;

@@ -44,11 +44,10 @@ void setVoucherNo(ClientDataSet& header, const QVariant& number)
 }
 
 // One try of the save in one transaction on the accounts connection, the document and its
-// voucher already posted in the sets: a new document's number drawn (the counter row's lock is
-// the transaction's first write, so that saves of the same series queue on it instead of
-// meeting half-way in the balances), the job's count, the log line, the four sets in their
-// order, the commit. Throws with the reason when anything refuses; the rollback leaves every
-// change pending in the sets.
+// voucher already posted in the sets: a new document's number drawn as the first write (see
+// InvoiceSave.h), the job's count, the log line, the four sets in their order, the commit.
+// Throws with the reason when anything refuses; the rollback leaves every change pending in the
+// sets.
 int writeDocument(TdmShipping& s, const InvoiceEditStart& start, bool isNew)
 {
     Transaction transaction(AccountsConnection());

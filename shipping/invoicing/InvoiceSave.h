@@ -5,13 +5,18 @@
 // The entry checks and the total check refuse with InitError and write nothing. Then the
 // document's voucher is built in the working set and both headers are posted, writing nothing.
 // The save itself is one transaction on the accounts connection: a new document's voucher number
-// drawn from TRANNO (its first write, so that saves of one series queue on the counter row) and
-// written into both headers, the job's count, the log line, then TRANHEAD, TRANDET, S_INVHDR and
-// S_INVDET applied in that order, and the commit. Any failure rolls all of it back: the counter
-// keeps its number and the unsaved entry stays in the sets, so that a later save writes it again.
-// A try that meets another workstation's save (an update conflict on the counter or a row) is
-// rolled back and made again (InvoiceSaveAttempts in all); when it still fails the answer says in plain words that
-// another user was saving and nothing was saved.
+// drawn from TRANNO and written into both headers, the job's count, the log line, then TRANHEAD,
+// TRANDET, S_INVHDR and S_INVDET applied in that order, and the commit. Any failure rolls all of
+// it back: the counter keeps its number and the unsaved entry stays in the sets, so that a later
+// save writes it again.
+//
+// The number is drawn once everything else is built, and it is the transaction's first write: a
+// transaction sees the database as it was when it began and cannot change a row that another
+// save changed and committed since, so saves of one series queue on the counter row before they
+// touch the balances, instead of meeting there half-way. A try that meets another workstation's
+// save (an update conflict on the counter or a row) is rolled back and made again
+// (InvoiceSaveAttempts in all); when it still fails the answer says in plain words that another
+// user was saving and nothing was saved.
 #include <QDateTime>
 #include <QString>
 

@@ -79,9 +79,7 @@ TEST(InvoiceWorkstation, SavesInvoicesIntoTheCompanyItIsGiven)
     const QString company = qEnvironmentVariable(CompanyVariable);
     if (company.isEmpty())
         GTEST_SKIP() << "a workstation of EightWorkstationsSavingAtOnce, started by it";
-    testkit::ProgramOptions options;
-    options.companyFile = company;
-    testkit::ProgramSession session(options);
+    testkit::ProgramSession session({}, company);
     ASSERT_TRUE(session.signedIn()) << session.messages().join('\n').toStdString();
     const testkit::ProgramSession::Opened opened = session.openForm("SP", 21000001);
     auto* screen = qobject_cast<TS_InvBaseForm*>(opened.screen);
