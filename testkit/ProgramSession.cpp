@@ -50,14 +50,17 @@ QAction* menuActionOf(TMainForm& main, int tag)
 
 } // namespace
 
-ProgramSession::ProgramSession(const ProgramOptions& options)
+ProgramSession::ProgramSession(const ProgramOptions& options, const QString& companyFile)
 {
     SetRegistryFile(installation_.filePath("registry.ini"));
     SetInstallationFolder(installation_.path());
     SetDbAdminCredentialsSource(testCredentials);
-    WriteTstCompany(database_.connection(), UpdateVersionNumber(GetAppVersion()), options.moreRows);
+    if (companyFile.isEmpty()) {
+        database_.emplace();
+        WriteTstCompany(database_->connection(), UpdateVersionNumber(GetAppVersion()), options.moreRows);
+    }
     const QString folder = databaseFolder();
-    QFile::link(database_.path(), folder + "/DB_TST.FDB");
+    QFile::link(database_ ? database_->path() : companyFile, folder + "/DB_TST.FDB");
     WriteTstCompanyList(share_.path());
     {
         sys::IniFile ini(InstallationIniFile());
@@ -99,7 +102,7 @@ ProgramSession::~ProgramSession()
 
 QString ProgramSession::databaseFolder() const
 {
-    return QFileInfo(database_.path()).absolutePath();
+    return database_ ? QFileInfo(database_->path()).absolutePath() : attachedFolder_.path();
 }
 
 TMainForm& ProgramSession::main() const

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 class TMainForm;
@@ -33,7 +34,10 @@ struct ProgramOptions
 class ProgramSession
 {
 public:
-    explicit ProgramSession(const ProgramOptions& options = {});
+    // With companyFile, the file of a company that another session (another process) made, the
+    // session signs in to that one as a further workstation, without a company of its own
+    // (database() is then invalid) and without writing the company or options.moreRows.
+    explicit ProgramSession(const ProgramOptions& options = {}, const QString& companyFile = {});
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
@@ -41,7 +45,7 @@ public:
     // False when start-up or the sign-in failed; the messages shown say why.
     bool signedIn() const { return signedIn_; }
     TMainForm& main() const;
-    QSqlDatabase database() const { return database_.connection(); }
+    QSqlDatabase database() const { return database_ ? database_->connection() : QSqlDatabase(); }
     QString shareFolder() const { return share_.path(); }
     QString databaseFolder() const;
     // The dialogs shown so far (messages, questions); answers for the next ones.
@@ -64,7 +68,8 @@ public:
 private:
     // Files the program hands to the desktop go to a stand-in, never to a real viewer.
     FakeProgram desktop_{QStringLiteral("xdg-open")};
-    CompanyDatabase database_;
+    std::optional<CompanyDatabase> database_;
+    QTemporaryDir attachedFolder_;  // the link to another session's company
     QTemporaryDir share_;
     QTemporaryDir installation_;
     ui::DialogAnswers answers_;

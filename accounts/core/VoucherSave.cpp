@@ -22,15 +22,6 @@ using namespace voucher_rules;
 
 namespace {
 
-// Another workstation's save held the counter or a row: the engine's words for it.
-bool isConcurrentSave(const QString& text)
-{
-    return text.contains(QLatin1String("update conflict"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("TRANNOPRIMARYKEY"), Qt::CaseInsensitive);
-}
-
 // A failure that trying again may cure.
 struct ConcurrentSave : std::runtime_error
 {
@@ -49,6 +40,13 @@ bool editing(const ClientDataSet& set)
 }
 
 } // namespace
+
+bool voucher_save::IsConcurrentSave(const QString& engineText)
+{
+    return platform::db::DbError(engineText).isConcurrentChange() ||
+           engineText.contains(QLatin1String("TRANNOPRIMARYKEY"), Qt::CaseInsensitive) ||
+           engineText.contains(QLatin1String("PK_ACBALANCE"), Qt::CaseInsensitive);
+}
 
 bool TdmAccounts::OpenVoucherByNo(int tranCode, int voucherNo)
 {
@@ -127,7 +125,7 @@ VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks)
                 if (!set->Active() || batch.Apply(*set, 0) == 0)
                     continue;
                 const QString reason = set->LastApplyErrors().front().Message();
-                if (isConcurrentSave(reason))
+                if (voucher_save::IsConcurrentSave(reason))
                     throw ConcurrentSave(reason.toStdString());
                 throw RefusedRow(reason.toStdString());
             }
@@ -143,7 +141,7 @@ VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks)
         } catch (const ConcurrentSave&) {
             // Rolled back with every change pending again: the next attempt starts afresh.
         } catch (const platform::db::DbError& error) {
-            if (!isConcurrentSave(error.message())) {
+            if (!voucher_save::IsConcurrentSave(error.message())) {
                 result.error = error.message();
                 break;
             }

@@ -39,6 +39,10 @@ namespace voucher_save {
 // How often a save that meets another user's save is tried in all.
 constexpr int Attempts = 4;
 
+// The engine's text says that another workstation's save held the counter or a row, or made a
+// counter or balance row at the same moment: a failure that trying the save again may cure.
+bool IsConcurrentSave(const QString& engineText);
+
 // The answers of a save that could not start or could not get through.
 inline const QString BusyConnection = QStringLiteral(
     "The voucher cannot be saved now: another save is still in progress. Nothing was saved.");

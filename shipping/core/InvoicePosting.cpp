@@ -185,6 +185,11 @@ void TdmShipping::UpdateAcc_Invoice_onInsert()
     cdsSPTranHdrTrans.Append();
     fillVoucherHeader(true);
     postDocumentLines(false);
+}
+
+void TdmShipping::CountFirstPostingOnJob()
+{
+    const ClientDataSet& doc = cdsInvHdr;
     const int tranCode = field(doc, "TRAN_CODE").AsInteger();
     if (tranCode == Invoice || tranCode == CashMemo)
         UpdateJobDept(text(doc, "JOB_NO"));

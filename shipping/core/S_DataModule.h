@@ -332,9 +332,10 @@ public:
 
     // --- Posting of shipping documents (InvoicePosting.cpp, InvoicePostingLines.cpp) ----------
     // The accounts voucher of the current document of cdsInvHdr/cdsInvDet, built in the working
-    // set inside the caller's transaction (the caller applies the voucher sets before the
-    // document sets). A refusal raises; the working set then holds only unapplied changes.
-    // First posting: requires VOUCHER_NO to be the number the caller drew.
+    // set without writing anything (the caller applies the voucher sets before the document
+    // sets). A refusal raises; the working set then holds only unapplied changes.
+    // First posting: the voucher takes the document's VOUCHER_NO, which the caller replaces with
+    // the number it draws in its transaction, in both headers.
     void UpdateAcc_Invoice_onInsert();
     // Re-posting of an edited document; a document whose voucher is missing is posted afresh.
     void UpdateAcc_Invoice_onEdit();
@@ -347,6 +348,9 @@ public:
     void PostInvoiceTax();
     // One more invoice on the job's register rows (CONSKEY), in the caller's transaction.
     void UpdateJobDept(const QString& jobNo);
+    // The first posting of an invoice or cash memo counts on its job (UpdateJobDept); other
+    // documents do not. In the caller's transaction.
+    void CountFirstPostingOnJob();
     // Departments and accounts of job types and charges; empty when there is none.
     QString GetDeptCode(const QString& jobType);
     QString GetSalesAccount(const QString& jobType, int finYrCode);

@@ -1,12 +1,13 @@
 #include "shipping/invoicing/InvoiceSave.h"
 
+#include "accounts/core/VoucherSave.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DbNumbering.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
-#include "app/shared/SqlStatements.h"
 #include "app/shared/TransactionLog.h"
+#include "platform/db/DataSetEvents.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateBatch.h"
 #include "platform/money/Money.h"
@@ -28,46 +29,53 @@ bool editing(const ClientDataSet& set)
 
 const QString CounterCondition = QStringLiteral(" WHERE TRAN_CODE = :TRAN_CODE AND FIN_YR_CODE = :FIN_YR_CODE");
 
-// Number, post, write the number back and log; then the four sets in their order.
-int writeDocument(TdmShipping& s, const InvoiceEditStart& start, bool isNew, Transaction& transaction)
+// The drawn number into a header that was posted with the previewed one; its rules ran then.
+void setVoucherNo(ClientDataSet& header, const QVariant& number)
 {
+    if (editing(header)) {
+        header.FieldByName(QStringLiteral("VOUCHER_NO")).SetValue(number);
+        return;
+    }
+    DetachHandler<DataSetEvent> noEditRules(header.BeforeEdit);
+    DetachHandler<DataSetEvent> noPostRules(header.BeforePost);
+    header.Edit();
+    header.FieldByName(QStringLiteral("VOUCHER_NO")).SetValue(number);
+    header.Post();
+}
+
+// One try of the save in one transaction on the accounts connection, the document and its
+// voucher already posted in the sets: a new document's number drawn as the first write (see
+// InvoiceSave.h), the job's count, the log line, the four sets in their order, the commit.
+// Throws with the reason when anything refuses; the rollback leaves every change pending in the
+// sets.
+int writeDocument(TdmShipping& s, const InvoiceEditStart& start, bool isNew)
+{
+    Transaction transaction(AccountsConnection());
     ClientDataSet& doc = s.cdsInvHdr;
     const int code = hdr(s, "TRAN_CODE").AsInteger();
     const int year = hdr(s, "FIN_YR_CODE").AsInteger();
-    const SqlParams counter = {{QStringLiteral("TRAN_CODE"), code}, {QStringLiteral("FIN_YR_CODE"), year}};
-    QString logType = QStringLiteral("Edit");
     if (isNew) {
         // A number that cannot be drawn stops the save: no document may go out under a guess.
         const int number = DrawNextNo(AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),
-                                      CounterCondition, code, QString(), year, counter);
-        hdr(s, "VOUCHER_NO").SetValue(number);
-        s.UpdateAcc_Invoice_onInsert();
-        SqlParams withNumber = counter;
-        withNumber.insert(QStringLiteral("VR_NO"), number);
-        if (!UpdateField(AccountsConnection(), QStringLiteral("TRANNO"), QStringLiteral("VR_NO = :VR_NO"), CounterCondition,
-                         withNumber))
-            throw InitError(QStringLiteral("Voucher No Updation Failed"));
-        logType = QStringLiteral("Insert");
-    } else {
-        s.UpdateAcc_Invoice_onEdit();
+                                      CounterCondition, code, QString(), year,
+                                      {{QStringLiteral("TRAN_CODE"), code}, {QStringLiteral("FIN_YR_CODE"), year}});
+        setVoucherNo(doc, number);
+        setVoucherNo(s.cdsSPTranHdrTrans, number);
+        s.CountFirstPostingOnJob();
     }
     const bool logged =
-        LogTransaction(code, hdr(s, "INV_KEY").AsInteger(), hdr(s, "VOUCHER_NO").AsInteger(), logType,
-                       hdr(s, "VOUCHER_DATE").AsDateTime(), isNew ? QDateTime() : start.voucherDate,
-                       hdr(s, "AC_CODE").AsString(), isNew ? QString() : start.acCode, hdr(s, "AMOUNT").AsFloat(),
-                       isNew ? 0 : start.itemTotal, hdr(s, "TOTAL_AMOUNT").AsFloat(), isNew ? 0 : start.netAmount,
-                       QStringLiteral("INV"));
+        LogTransaction(code, hdr(s, "INV_KEY").AsInteger(), hdr(s, "VOUCHER_NO").AsInteger(),
+                       isNew ? QStringLiteral("Insert") : QStringLiteral("Edit"), hdr(s, "VOUCHER_DATE").AsDateTime(),
+                       isNew ? QDateTime() : start.voucherDate, hdr(s, "AC_CODE").AsString(),
+                       isNew ? QString() : start.acCode, hdr(s, "AMOUNT").AsFloat(), isNew ? 0 : start.itemTotal,
+                       hdr(s, "TOTAL_AMOUNT").AsFloat(), isNew ? 0 : start.netAmount, QStringLiteral("INV"));
     if (!logged)
         throw InitError(QStringLiteral("Transaction log updation failed."));
-    s.cdsSPTranHdrTrans.CheckBrowseMode();
     UpdateBatch batch;
-    for (ClientDataSet* set : {&s.cdsSPTranHdrTrans, &s.cdsSPTranDetTrans, &doc, &s.cdsInvDet}) {
-        // Applying the document posts it first, so that its before-post rules run here.
-        set->CheckBrowseMode();
+    for (ClientDataSet* set : {&s.cdsSPTranHdrTrans, &s.cdsSPTranDetTrans, &doc, &s.cdsInvDet})
         if (batch.Apply(*set, 0) > 0)
             throw EZnException(set->LastApplyErrors().empty() ? QStringLiteral("a row was refused")
                                                               : set->LastApplyErrors().front().Message());
-    }
     const int number = hdr(s, "VOUCHER_NO").AsInteger();
     transaction.commit();
     batch.Commit();
@@ -139,13 +147,39 @@ InvoiceSaveResult SaveInvoice(TdmShipping& s, int tranCode, const InvoiceEditSta
         throw InitError(QStringLiteral("The document cannot be saved now: another save is still in progress. "
                                        "Please try again."));
     const bool isNew = s.cdsInvHdr.RecordStatus() == UpdateStatus::Inserted;
+    const QVariant previewedNo = hdr(s, "VOUCHER_NO").Value();
     InvoiceSaveResult result;
     try {
-        Transaction transaction(AccountsConnection());
-        result.voucherNo = writeDocument(s, start, isNew, transaction);
-        result.saved = true;
+        // The voucher is built and both headers are posted (their rules run) before the
+        // transaction begins, so that it holds the counter only while the rows are written.
+        if (isNew)
+            s.UpdateAcc_Invoice_onInsert();
+        else
+            s.UpdateAcc_Invoice_onEdit();
+        s.cdsSPTranHdrTrans.CheckBrowseMode();
+        s.cdsInvHdr.CheckBrowseMode();
     } catch (const std::exception& error) {
         result.error = QString::fromStdString(error.what());
+        return result;
     }
+    for (int attempt = 1; attempt <= InvoiceSaveAttempts; ++attempt) {
+        try {
+            result.voucherNo = writeDocument(s, start, isNew);
+            result.saved = true;
+            return result;
+        } catch (const std::exception& error) {
+            const QString reason = QString::fromStdString(error.what());
+            // Another workstation's save held the counter or a row: this save is tried afresh.
+            if (!voucher_save::IsConcurrentSave(reason)) {
+                result.error = reason;
+                break;
+            }
+            if (attempt == InvoiceSaveAttempts)
+                result.error = voucher_save::OtherUserSaving;
+        }
+    }
+    // The number drawn in a failed try went back with its transaction.
+    if (isNew)
+        setVoucherNo(s.cdsInvHdr, previewedNo);
     return result;
 }

@@ -7,7 +7,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
-
 #include <cmath>
 
 using platform::db::execute;
@@ -49,6 +48,20 @@ QString headerUpdate()
     for (const QString& column : TransferHeaderColumns())
         sets << column + QStringLiteral(" = ?");
     return QStringLiteral("UPDATE TRANHEAD SET %1 WHERE TRAN_CODE = ? AND TRAN_NO = ?").arg(sets.join(QStringLiteral(", ")));
+}
+
+// The counter of the voucher's type and year is raised to a number taken over when it is behind
+// it, so that the next voucher typed by hand draws the number after it, never a transferred one.
+void advanceCounter(const QSqlDatabase& db, int tranCode, const QVariant& finYrCode, const QVariant& voucherNo)
+{
+    execute(db,
+            QStringLiteral("MERGE INTO TRANNO T USING (SELECT CAST(? AS SMALLINT) AS TRAN_CODE, CAST(? AS INTEGER) "
+                           "AS FIN_YR_CODE, CAST(? AS INTEGER) AS VR_NO FROM RDB$DATABASE) N "
+                           "ON T.TRAN_CODE = N.TRAN_CODE AND T.FIN_YR_CODE = N.FIN_YR_CODE "
+                           "WHEN MATCHED AND COALESCE(T.VR_NO, 0) < N.VR_NO THEN UPDATE SET VR_NO = N.VR_NO "
+                           "WHEN NOT MATCHED THEN INSERT (FIN_YR_CODE, TRAN_CODE, TRAN_NO, VR_NO) "
+                           "VALUES (N.FIN_YR_CODE, N.TRAN_CODE, 0, N.VR_NO)"),
+            {tranCode, finYrCode, voucherNo});
 }
 
 } // namespace
@@ -181,6 +194,7 @@ bool TransferImport::write(const TransferVoucher& v)
                  line.discFcAmount, line.jobNo});
     }
     checkWrittenVoucher(v.tranCode, tranNo);
+    advanceCounter(db_, v.tranCode, v.finYrCode, v.voucherNo);
     const auto copiedValue = [&v](const char* column) {
         return v.copied[size_t(TransferHeaderColumns().indexOf(QLatin1String(column)))];
     };

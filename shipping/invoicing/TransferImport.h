@@ -2,8 +2,9 @@
 // Writing the vouchers of a transfer file into the receiving company's accounts, one database
 // transaction per voucher. A voucher of the same transaction code, voucher number and financial
 // year is replaced (it keeps its TRAN_NO, its lines are replaced); a new one takes its TRAN_NO from
-// the generator TRANNO. Voucher numbers are taken over as they are: the counters in the table
-// TRANNO are not touched.
+// the generator TRANNO. Voucher numbers are taken over as they are; in the same transaction the
+// counter of the voucher's type and year in the table TRANNO is raised to the number when it is
+// behind it, so that a voucher typed by hand afterwards never draws a transferred number.
 //
 // The file comes from outside, so each voucher is checked before it is written, and a voucher that
 // fails a check is listed with the reason while the others go on: it is a sales voucher (1, 11 or

@@ -47,6 +47,7 @@ void InvoicePostingFixture::save()
         const int number = drawVoucherNo();
         hdr("VOUCHER_NO").SetValue(number);
         s.UpdateAcc_Invoice_onInsert();
+        s.CountFirstPostingOnJob();
         // The caller writes the number it drew back into the counter.
         execute(AccountsConnection(), QStringLiteral("UPDATE TRANNO SET VR_NO = ? WHERE TRAN_CODE = ? AND FIN_YR_CODE = ?"),
                 {number, hdr("TRAN_CODE").Value(), hdr("FIN_YR_CODE").Value()});

@@ -65,7 +65,9 @@ protected:
 TEST_F(TransferDownloadTest, UpdateWritesNewVouchersAndReplacesAnExistingOneInPlace)
 {
     const int localTranNo = writeLocalVoucher(501);
-    const QString countersBefore = counters();
+    // The counters of the file's types and year: none for sales invoices, one behind for cash memos.
+    platform::db::execute(session.database(), "DELETE FROM TRANNO WHERE FIN_YR_CODE = 1 AND TRAN_CODE IN (1, 21)");
+    platform::db::execute(session.database(), "INSERT INTO TRANNO (FIN_YR_CODE, TRAN_CODE, TRAN_NO, VR_NO) VALUES (1, 21, 0, 40)");
     FileVoucher replacing = balancedVoucher(501, 250);
     replacing.lines = {{"41010001", 200, "C", 7}, {"41010001", 50, "C", 8}};
     writeFile({replacing, balancedVoucher(502, 80, 21)});
@@ -104,7 +106,10 @@ TEST_F(TransferDownloadTest, UpdateWritesNewVouchersAndReplacesAnExistingOneInPl
         ASSERT_FALSE(newTranNo.isNull());
         EXPECT_GT(newTranNo.toInt(), localTranNo) << "a new voucher draws TRAN_NO from the generator";
         EXPECT_NE(newTranNo.toInt(), 9002) << "not the sender's TRAN_NO";
-        EXPECT_EQ(counters(), countersBefore) << "voucher numbers are taken over; the counters are not touched";
+        // Voucher numbers are taken over; the counters are raised to them, a missing one made.
+        for (const auto& [code, number] : {std::pair{1, 501}, std::pair{21, 502}})
+            EXPECT_EQ(value("SELECT VR_NO FROM TRANNO WHERE TRAN_CODE = ? AND FIN_YR_CODE = 1", {code}).toInt(), number)
+                << code;
         EXPECT_EQ(vouchers(), 2);
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 21").toInt(), 2) << "each write is logged";

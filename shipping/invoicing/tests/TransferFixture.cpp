@@ -137,10 +137,3 @@ QVariant TransferFixture::tranNo(int tranCode, int voucherNo, int finYrCode)
     return value("SELECT TRAN_NO FROM TRANHEAD WHERE TRAN_CODE = ? AND VOUCHER_NO = ? AND FIN_YR_CODE = ?",
                  {tranCode, voucherNo, finYrCode});
 }
-
-QString TransferFixture::counters()
-{
-    return value("SELECT LIST(TRAN_CODE || '/' || FIN_YR_CODE || '=' || COALESCE(VR_NO, 0), ' ') FROM "
-                 "(SELECT * FROM TRANNO ORDER BY TRAN_CODE, FIN_YR_CODE)")
-        .toString();
-}

@@ -47,8 +47,6 @@ protected:
     void setReceiver(const QString& companyCode);
     // TRAN_NO of the voucher, null when there is none.
     QVariant tranNo(int tranCode, int voucherNo, int finYrCode = 1);
-    // What the counters of TRANNO hold.
-    QString counters();
 
     testkit::ProgramSession session;
     QString baseCurrency;

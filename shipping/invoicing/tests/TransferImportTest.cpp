@@ -1,14 +1,19 @@
 // The transfer import without its screen, on the program's accounts connection: the rights of the
 // voucher type, a stop in the middle of a voucher's lines, an empty discount amount that ends the
-// import, and the faults of a file that the reader refuses before anything is written.
+// import, and the faults of a file that the reader refuses before anything is written; a voucher
+// typed by hand after a transfer takes the number after the transferred ones.
+#include "InvoiceScreenFixture.h"
 #include "TransferFixture.h"
 
 #include "app/base/Exceptions.h"
 #include "app/shared/SessionConnections.h"
+#include "shipping/core/S_DataModule.h"
+#include "shipping/invoicing/S_InvBase.h"
 #include "platform/db/DataSetErrors.h"
 #include "shipping/invoicing/TransferImport.h"
 #include "testkit/LedgerCheck.h"
 
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +106,44 @@ TEST_F(TransferImportTest, TheReaderRefusesAFileThatLacksWhatTheImportNeedsAndNa
             EXPECT_TRUE(error.message().contains(QLatin1String(c.fault))) << error.message().toStdString();
         }
     }
+}
+
+// The invoice screen's company with its job, receiving a transfer of invoices and cash memos.
+using TransferThenTypedVoucher = InvoiceScreenFixture;
+
+TEST_F(TransferThenTypedVoucher, AVoucherTypedAfterATransferDrawsTheNumberAfterTheTransferredOnes)
+{
+    const QString currency = value("SELECT BC_CODE FROM COMPANY").toString();
+    exec("DELETE FROM TRANNO WHERE FIN_YR_CODE = 1 AND TRAN_CODE IN (1, 21)");
+    exec("INSERT INTO TRANNO (FIN_YR_CODE, TRAN_CODE, TRAN_NO, VR_NO) VALUES (1, 1, 0, 3)");
+    // Invoices 7 and then 5 (a lower number must not take the counter back), a cash memo 2 of a
+    // type without a counter row.
+    writeTransferFile(session.shareFolder(),
+                      transferPacket({balancedVoucher(7, 10.005), balancedVoucher(5, 10.01), balancedVoucher(2, 36.76, 21)},
+                                     currency));
+    const std::vector<TransferVoucher> vouchers =
+        TransferVouchersOf(ReadTransferPacket(TransferFileName(TransferFolder(session.shareFolder()))));
+    QStringList log;
+    const TransferImport::Result result =
+        TransferImport(AccountsConnection(), [&log](const QString& text) { log << text; }, [] { return false; },
+                       [](int) { return true; })
+            .Run(vouchers);
+    ASSERT_EQ(result.written, 3) << log.join('|').toStdString();
+    EXPECT_EQ(counter(1).toInt(), 7);
+    EXPECT_EQ(counter(21).toInt(), 2);
+
+    TS_InvBaseForm* screen = open(1, true);
+    ASSERT_NE(screen, nullptr);
+    hdr("SALESAC_CODE").SetValue(Sales);
+    hdr("EXCH_RATE").SetValue(1);
+    addLine(1, 10.005);
+    EXPECT_EQ(click(screen->btnSave), QStringList());
+    EXPECT_EQ(value("SELECT LIST(VOUCHER_NO, ' ') FROM (SELECT VOUCHER_NO FROM TRANHEAD WHERE TRAN_CODE = 1 "
+                    "AND FIN_YR_CODE = 1 ORDER BY VOUCHER_NO)").toString(),
+              "5 7 8");
+    EXPECT_EQ(value("SELECT VOUCHER_NO FROM S_INVHDR WHERE TRAN_CODE = 1").toInt(), 8);
+    EXPECT_EQ(counter(1).toInt(), 8);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
 } // namespace
