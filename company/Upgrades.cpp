@@ -1,5 +1,7 @@
 #include "company/Upgrades.h"
 
+#include "company/CreationScriptFollower.h"
+#include "company/CreationScripts.h"
 #include "company/UpgradeHistory.h"
 #include "company/UpgradeStore.h"
 
@@ -8,11 +10,13 @@
 #include "app/shared/WaitWindow.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/ScriptAssembly.h"
 #include "platform/db/ScriptRunner.h"
 #include "platform/db/ScriptSplitter.h"
 #include "platform/db/Transaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
 
 #include <optional>
@@ -156,6 +160,19 @@ std::optional<QList<UpgradeScript>> readVerifiedStore(const QString& folder, Upg
     return std::nullopt;
 }
 
+// The creation scripts of the edition that this program carries, joined.
+QString carriedCreationScripts(const QString& edition)
+{
+    const QString folder = QStringLiteral(":/company/scripts");
+    QStringList carried;
+    for (const QString& name : creationScriptNames(edition))
+        if (QFile::exists(QDir(folder).filePath(name + QStringLiteral(".sql"))))
+            carried << name;
+    ScriptAssembly assembly;
+    assembly.appendFiles(folder, carried);
+    return assembly.text();
+}
+
 } // namespace
 
 UpgradeOutcome RunUpgrade(const UpgradeRequest& request)
@@ -169,7 +186,22 @@ UpgradeOutcome RunUpgrade(const UpgradeRequest& request)
     const auto select = [&](const QList<UpgradeScript>& scripts) {
         return selectUpgradeScripts(scripts, request.dbVersion, request.appVersion, request.edition, *recorded);
     };
+    // The routines and new tables come from the creation scripts first, so that the upgrade
+    // scripts meet the routines they use; a routine that needs what an upgrade script adds is
+    // made once the scripts have run.
+    CreationScriptFollower follower(carriedCreationScripts(request.edition));
+    try {
+        outcome.failures << follower.follow(request.database);
+    } catch (const DbError& e) {
+        outcome.failures << e.message();
+        return outcome;
+    }
     runAndRecord(request.database, select(request.carried), outcome);
+    try {
+        outcome.failures << follower.retryFailed(request.database);
+    } catch (const DbError& e) {
+        outcome.failures << e.message();
+    }
     if (const auto store = readVerifiedStore(request.updatesFolder, outcome))
         runAndRecord(request.database, select(*store), outcome);
     return outcome;
