@@ -8,6 +8,7 @@
 #include "app/shared/AppVersion.h"
 #include "app/shared/SystemProcs.h"
 #include "app/shared/WaitWindow.h"
+#include "platform/db/Attachments.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/ScriptAssembly.h"
@@ -189,9 +190,16 @@ UpgradeOutcome RunUpgrade(const UpgradeRequest& request)
     // The routines and new tables come from the creation scripts first, so that the upgrade
     // scripts meet the routines they use; a routine that needs what an upgrade script adds is
     // made once the scripts have run.
+    // Another attachment that used a routine holds it: remaking it would wait for that user.
     CreationScriptFollower follower(carriedCreationScripts(request.edition));
     try {
-        outcome.failures << follower.follow(request.database);
+        const QStringList others = OtherAttachments(request.database);
+        if (others.isEmpty())
+            outcome.failures << follower.follow(request.database);
+        else
+            outcome.failures << QStringLiteral("The company's procedures, triggers and views are brought up to date "
+                                               "only while no one else is using it. Ask them to close the company, "
+                                               "then sign in again:\n") + others.join(QLatin1Char('\n'));
     } catch (const DbError& e) {
         outcome.failures << e.message();
         return outcome;

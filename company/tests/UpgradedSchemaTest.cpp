@@ -104,6 +104,7 @@ TEST(UpgradedSchema, AFirstReleaseDatabaseUpgradedEqualsANewCompany)
     request.appVersion = QString::number(UpdateVersionNumber(GetAppVersion()));
     request.edition = QStringLiteral("ZENTUS");
     request.carried = company::carriedUpgradeScripts();
+    old.release();
     const company::UpgradeOutcome upgraded = company::UpgradeCompanyDatabase(request);
     ASSERT_TRUE(upgraded.succeeded()) << upgraded.failures.join('\n').toStdString();
     {
