@@ -1,5 +1,7 @@
 #include "company/RestoreRun.h"
 
+#include "platform/db/Attachments.h"
+
 #include "platform/db/BackupService.h"
 #include "platform/db/CreateDatabase.h"
 #include "platform/db/DbError.h"
@@ -42,34 +44,12 @@ QString scratchName(const QString& livePath)
     return livePath + QStringLiteral(".restore-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-// Who else holds the database: each attachment but the asking one, by user and process.
-QStringList otherAttachments(const DatabaseName& live, const platform::db::Credentials& credentials)
-{
-    platform::db::ScopedConnection probe({live, credentials}, QStringLiteral("restorecheck"));
-    QSqlQuery query = platform::db::execute(
-        probe.database(),
-        QStringLiteral("SELECT TRIM(MON$USER), TRIM(MON$REMOTE_PROCESS), MON$REMOTE_PID, TRIM(MON$REMOTE_ADDRESS) "
-                       "FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0 "
-                       "ORDER BY MON$ATTACHMENT_ID"));
-    QStringList attached;
-    while (query.next()) {
-        QString who = query.value(0).toString();
-        const QString process = QFileInfo(query.value(1).toString()).fileName();
-        if (!process.isEmpty() || !query.value(2).isNull())
-            who += QStringLiteral(" (%1 %2)").arg(process, query.value(2).toString()).replace(QStringLiteral("( "), QStringLiteral("("));
-        if (!query.value(3).toString().isEmpty())
-            who += QStringLiteral(" at ") + query.value(3).toString();
-        attached << who;
-    }
-    return attached;
-}
-
 void restoreEmbedded(const QString& backupFile, const DatabaseName& live, const platform::db::Credentials& credentials,
                      const std::function<void(const QString&)>& output)
 {
     // Replacing the file under another attachment would lose whatever it writes afterwards.
     if (QFileInfo::exists(live.path)) {
-        const QStringList attached = otherAttachments(live, credentials);
+        const QStringList attached = platform::db::OtherAttachments({live, credentials});
         if (!attached.isEmpty())
             throw DbError(QStringLiteral("The database cannot be restored while others are using it. "
                                          "Ask them to close the company first:\n") +

@@ -1,18 +1,23 @@
 #include "company/Upgrades.h"
 
+#include "company/CreationScriptFollower.h"
+#include "company/CreationScripts.h"
 #include "company/UpgradeHistory.h"
 #include "company/UpgradeStore.h"
 
 #include "app/shared/AppVersion.h"
 #include "app/shared/SystemProcs.h"
 #include "app/shared/WaitWindow.h"
+#include "platform/db/Attachments.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/ScriptAssembly.h"
 #include "platform/db/ScriptRunner.h"
 #include "platform/db/ScriptSplitter.h"
 #include "platform/db/Transaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
 
 #include <optional>
@@ -156,6 +161,19 @@ std::optional<QList<UpgradeScript>> readVerifiedStore(const QString& folder, Upg
     return std::nullopt;
 }
 
+// The creation scripts of the edition that this program carries, joined.
+QString carriedCreationScripts(const QString& edition)
+{
+    const QString folder = QStringLiteral(":/company/scripts");
+    QStringList carried;
+    for (const QString& name : creationScriptNames(edition))
+        if (QFile::exists(QDir(folder).filePath(name + QStringLiteral(".sql"))))
+            carried << name;
+    ScriptAssembly assembly;
+    assembly.appendFiles(folder, carried);
+    return assembly.text();
+}
+
 } // namespace
 
 UpgradeOutcome RunUpgrade(const UpgradeRequest& request)
@@ -169,7 +187,29 @@ UpgradeOutcome RunUpgrade(const UpgradeRequest& request)
     const auto select = [&](const QList<UpgradeScript>& scripts) {
         return selectUpgradeScripts(scripts, request.dbVersion, request.appVersion, request.edition, *recorded);
     };
+    // The routines and new tables come from the creation scripts first, so that the upgrade
+    // scripts meet the routines they use; a routine that needs what an upgrade script adds is
+    // made once the scripts have run.
+    // Another attachment that used a routine holds it: remaking it would wait for that user.
+    CreationScriptFollower follower(carriedCreationScripts(request.edition));
+    try {
+        const QStringList others = OtherAttachments(request.database);
+        if (others.isEmpty())
+            outcome.failures << follower.follow(request.database);
+        else
+            outcome.failures << QStringLiteral("The company's procedures, triggers and views are brought up to date "
+                                               "only while no one else is using it. Ask them to close the company, "
+                                               "then sign in again:\n") + others.join(QLatin1Char('\n'));
+    } catch (const DbError& e) {
+        outcome.failures << e.message();
+        return outcome;
+    }
     runAndRecord(request.database, select(request.carried), outcome);
+    try {
+        outcome.failures << follower.retryFailed(request.database);
+    } catch (const DbError& e) {
+        outcome.failures << e.message();
+    }
     if (const auto store = readVerifiedStore(request.updatesFolder, outcome))
         runAndRecord(request.database, select(*store), outcome);
     return outcome;

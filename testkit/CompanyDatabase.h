@@ -18,6 +18,7 @@ public:
 
     QString path() const { return database_.path(); }
     QSqlDatabase connection() const { return database_.connection(); }
+    void release() const { database_.release(); }
 
 private:
     TemporaryDatabase database_;

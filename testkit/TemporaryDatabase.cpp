@@ -25,7 +25,12 @@ TemporaryDatabase::~TemporaryDatabase()
 
 QSqlDatabase TemporaryDatabase::connection() const
 {
-    return QSqlDatabase::database(connectionName_, false);
+    return QSqlDatabase::database(connectionName_, true);
+}
+
+void TemporaryDatabase::release() const
+{
+    QSqlDatabase::database(connectionName_, false).close();
 }
 
 } // namespace testkit

@@ -19,7 +19,10 @@ public:
     TemporaryDatabase& operator=(const TemporaryDatabase&) = delete;
 
     QString path() const { return path_; }
+    // The connection, opened again when release() closed it.
     QSqlDatabase connection() const;
+    // Closes the connection, for work that needs the database to itself (changing its routines).
+    void release() const;
 
 private:
     QTemporaryDir folder_;

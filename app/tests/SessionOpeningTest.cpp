@@ -144,6 +144,7 @@ TEST_F(SignedInCompany, EmptyRecordedVersionReadsAs5000AndAFailedUpgradeRecordsN
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a store");
     junk.close();
+    database.release();  // the program holds the company alone while it upgrades
     company::UpgradeOutcome outcome = UpgradeCompanyIfDue("7.0.12.345");
     EXPECT_TRUE(outcome.due);
     EXPECT_FALSE(outcome.succeeded());
@@ -152,6 +153,7 @@ TEST_F(SignedInCompany, EmptyRecordedVersionReadsAs5000AndAFailedUpgradeRecordsN
 
     // Without a store the carried scripts alone bring the database up.
     ASSERT_TRUE(QFile::remove(store));
+    database.release();
     outcome = UpgradeCompanyIfDue("7.0.12.345");
     EXPECT_TRUE(outcome.succeeded()) << outcome.failures.join('\n').toStdString();
     EXPECT_EQ(company::GetUpdateVersion(database.connection()), "7012");

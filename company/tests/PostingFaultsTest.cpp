@@ -165,13 +165,15 @@ std::vector<Fault> PostingFaults::faults()
              ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
              junk.write("not a store");
              junk.close();
+             t.company_.release();
              EXPECT_FALSE(UpgradeCompanyDatabase(request).succeeded());
-             EXPECT_EQ(GetUpdateVersion(t.db_), "5000");
+             EXPECT_EQ(GetUpdateVersion(t.company_.connection()), "5000");
 
              ASSERT_TRUE(junk.remove());
+             t.company_.release();
              const UpgradeOutcome outcome = UpgradeCompanyDatabase(request);
              EXPECT_TRUE(outcome.succeeded()) << outcome.failures.join('\n').toStdString();
-             EXPECT_EQ(GetUpdateVersion(t.db_), request.appVersion);
+             EXPECT_EQ(GetUpdateVersion(t.company_.connection()), request.appVersion);
          }},
         {"AMissingDiscountCountsAsNoneInTheLedgerView",
          [](PostingFaults& t) {

@@ -83,8 +83,10 @@ protected:
         execute(company_.connection(), "INSERT INTO COMPANY (COMPANY_CODE, UPDATEVERSION) VALUES ('ACME', 4210)");
     }
 
+    // The request of an upgrade, which needs the database to itself.
     UpgradeRequest request(const QList<UpgradeScript>& carried = {}) const
     {
+        company_.release();
         UpgradeRequest r;
         r.database = {platform::db::DatabaseName::embedded(company_.path()), testkit::testCredentials()};
         r.updatesFolder = updates_.path();
@@ -277,6 +279,7 @@ TEST(CarriedUpgrades, BringAnOlderDatabaseToTheCurrentSchema)
     request.appVersion = QString::number(UpdateVersionNumber(GetAppVersion()));
     request.edition = QStringLiteral("ZENTUS");
     request.carried = carriedUpgradeScripts();
+    company.release();
     const UpgradeOutcome outcome = UpgradeCompanyDatabase(request);
     EXPECT_TRUE(outcome.succeeded()) << outcome.failures.join('\n').toStdString();
     EXPECT_TRUE(outcome.ran.contains("S_JOBEXT.sql"));
@@ -307,4 +310,15 @@ TEST(CarriedUpgrades, AMalformedListIsRefused)
     list.write("1000 SP ../outside.sql\n");
     list.close();
     EXPECT_THROW(carriedUpgradeScripts(folder.path()), std::runtime_error);
+}
+
+TEST_F(UpgradeRunTest, WhileAnotherUserHoldsTheCompanyItsRoutinesWaitAndTheUpgradeIsTriedAgain)
+{
+    const UpgradeRequest r = request();
+    execute(company_.connection(), "SELECT 1 FROM COMPANY");  // another user, signed in
+    const UpgradeOutcome outcome = UpgradeCompanyDatabase(r);
+    EXPECT_FALSE(outcome.succeeded());
+    ASSERT_FALSE(outcome.failures.isEmpty());
+    EXPECT_TRUE(outcome.failures.first().contains("only while no one else is using it")) << outcome.failures.first().toStdString();
+    EXPECT_EQ(recordedVersion(), QStringLiteral("4210"));
 }

@@ -8,3 +8,10 @@ zentu_test(company_wizard_test
   DEPENDS company testkit Qt6::Sql Qt6::Widgets)
 target_compile_definitions(company_wizard_test PRIVATE
   ZENTU_UPGRADES_DIR="${CMAKE_CURRENT_LIST_DIR}/../scripts/upgrades")
+
+# An upgraded first-release database against a new company.
+zentu_test(company_upgraded_schema_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/UpgradedSchemaTest.cpp
+  DEPENDS company testkit Qt6::Sql)
+target_compile_definitions(company_upgraded_schema_test PRIVATE
+  ZENTU_FIRST_RELEASE_DIR="${CMAKE_CURRENT_LIST_DIR}/data/first-release")
