@@ -107,8 +107,13 @@ void TdmShipping::HeaderNewRecord(JobFamily family, ClientDataSet& header)
     field(header, "USER_ID").SetValue(userId_);
     field(header, "CREATED_ON").SetValue(QDateTime::currentDateTime());
     QString deptCode;
-    if (gvSP_ManualJobNo == 0)
-        field(header, "JOB_NO").SetValue(NewJobNo(jobType, false, deptCode));
+    if (gvSP_ManualJobNo == 0) {
+        // Only a preview, taken or not by the time of the save: the save draws the number,
+        // passing over those the register holds by then.
+        Field& jobNo = field(header, "JOB_NO");
+        DetachHandler off(jobNo.OnValidate);
+        jobNo.SetValue(NewJobNo(jobType, false, deptCode));
+    }
     field(header, "DEPTCODE").SetValue(deptCode);
     field(header, "JOB_STATUS").SetValue(QStringLiteral("O"));
     field(header, "CURR_CODE").SetValue(baseCurrency_);

@@ -32,6 +32,23 @@ QString TdmShipping::NewJobNo(const QString& jobType, bool save, QString& deptCo
     return issued.jobNo;
 }
 
+QString TdmShipping::DrawFreeJobNo(const QString& jobType, QString& deptCode)
+{
+    return DrawFreeJobNo(jobType, deptCode, finYrCode_);
+}
+
+QString TdmShipping::DrawFreeJobNo(const QString& jobType, QString& deptCode, int finYrCode)
+{
+    QString jobNo;
+    do
+        jobNo = NewJobNo(jobType, true, deptCode, finYrCode);
+    while (!jobNo.isEmpty()
+           && platform::db::selectValue(AccountsConnection(), QStringLiteral("SELECT FIRST 1 1 FROM JOB_DEPT WHERE JOB_NO = ?"),
+                                        {jobNo})
+                  .isValid());
+    return jobNo;
+}
+
 void TdmShipping::DrawNewJobNo(platform::db::ClientDataSet& header)
 {
     if (header.RecordStatus() != platform::db::UpdateStatus::Inserted || (!IsClonedJob && gvSP_ManualJobNo != 0))
@@ -47,7 +64,7 @@ void TdmShipping::DrawNewJobNo(platform::db::ClientDataSet& header)
         IsClonedJob = false;
     }
     QString deptCode;  // the department stays as the new record set it
-    const QString jobNo = NewJobNo(jobType, true, deptCode, year);
+    const QString jobNo = DrawFreeJobNo(jobType, deptCode, year);
     if (jobNo.isEmpty()) {
         // The series had nothing left to issue (the warning said so): a job is never saved
         // without its number.

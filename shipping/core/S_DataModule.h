@@ -223,6 +223,10 @@ public:
     // that leave no room for the counter in 15 characters are refused with EZnException.
     QString NewJobNo(const QString& jobType, bool save, QString& deptCode);
     QString NewJobNo(const QString& jobType, bool save, QString& deptCode, int finYrCode);
+    // The next number of the series that the job register does not hold yet, drawn inside the
+    // save's transaction: numbers a job took by hand are passed over. Empty as NewJobNo.
+    QString DrawFreeJobNo(const QString& jobType, QString& deptCode);
+    QString DrawFreeJobNo(const QString& jobType, QString& deptCode, int finYrCode);
     // Numbers a new job's header (a row not saved yet) inside the save's transaction: the next
     // number of its type's series, of the job date's year for a clone; a number typed by hand
     // stays. A series with nothing left refuses the save with EZnException.

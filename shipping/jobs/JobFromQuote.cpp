@@ -322,15 +322,7 @@ QuoteJob CreateJobFromQuote(TQuoteData& quotes)
     try {
         // The number is drawn in the job's own transaction: a job that fails gives it back.
         platform::db::Transaction transaction(AccountsConnection());
-        // A number the register holds already (a job numbered by hand) is passed over.
-        const auto registered = [](const QString& jobNo) {
-            return platform::db::selectValue(AccountsConnection(),
-                                             QStringLiteral("SELECT COUNT(*) FROM JOB_DEPT WHERE JOB_NO = ?"), {jobNo})
-                       .toInt() > 0;
-        };
-        do
-            keys.jobNo = dmShipping().NewJobNo(job.jobType, true, keys.deptCode);
-        while (!keys.jobNo.isEmpty() && registered(keys.jobNo));
+        keys.jobNo = dmShipping().DrawFreeJobNo(job.jobType, keys.deptCode);
         if (keys.jobNo.isEmpty())
             throw EZnException(QStringLiteral("No job number was issued for job type '%1' (numbers typed by hand, or the "
                                               "series is at its limit); no job was created.")

@@ -119,8 +119,10 @@ void writeStatus(const JobFamilySets& sets, const QString& headerStatus, const Q
 
 namespace {
 
-// How often a save that meets another workstation's save is tried in all.
-constexpr int SaveAttempts = 4;
+// How often a save that meets another workstation's save is tried in all. When the series row is
+// released every waiting save meets the conflict and one of them gets the row next, so under a
+// busy office a save may lose several times in a row; a lost try costs only one other save's wait.
+constexpr int SaveAttempts = 20;
 
 // One try of the save in one transaction; throws with the reason when anything refuses.
 QString saveOnce(const JobFamilySets& sets, const QString& salesmanCode, const QSqlDatabase& db)

@@ -157,15 +157,17 @@ TEST_F(JobHeaderRules, ATypedDateMustLieInAnOpenPeriodOfTheOpenYear)
     }
 }
 
-TEST_F(JobHeaderRules, ANumberAlreadyRegisteredStopsTheNewJobOrTheTypedNumber)
+TEST_F(JobHeaderRules, ANumberAlreadyRegisteredStopsTheTypedNumberButNotTheNewJob)
 {
     exec("INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS) VALUES ('SE', 'SI/000001', 'O')");
     openYear(1);
     ClientDataSet& header = shipping->cdsSeaImpHdr;
     openJob(header, 0);
-    // The series lags behind the register: the preview is taken.
-    EXPECT_EQ(refusal([&] { header.Append(); }), "Job No: 'SI/000001' already entered!");
-    EXPECT_EQ(header.State(), DataSetState::Browse);
+    // The series lags behind the register: the preview is taken, and stays a preview (refusing
+    // it would refuse every new job, as the preview does not move on); the save passes over it.
+    EXPECT_EQ(refusal([&] { header.Append(); }), "");
+    EXPECT_EQ(header.FieldByName("JOB_NO").AsString(), "SI/000001");
+    header.Cancel();
     exec("UPDATE S_JOBNO SET JOB_NO = 1 WHERE FIN_YR_CODE = 1 AND JOB_TYPE = 'SI'");
     header.Append();
     EXPECT_EQ(refusal([&] { header.FieldByName("JOB_NO").SetValue("SI/000001"); }), "Job No: 'SI/000001' already entered!");

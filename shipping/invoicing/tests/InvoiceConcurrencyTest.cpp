@@ -1,12 +1,13 @@
-// Eight workstations saving invoices into one company at once, each a program of its own (this
-// binary started again as a workstation) signed in to the same database file, saving through the
-// invoice screen without pause: fewer than one save in a hundred is refused, and the numbers of
-// the saved invoices run from one without a gap or a duplicate.
+// Eight workstations saving invoices and jobs into one company at once, each a program of its own
+// (this binary started again as a workstation) signed in to the same database file, saving
+// through the invoice and sea import screens without pause: fewer than one save in a hundred is
+// refused, and the numbers of the saved invoices and jobs run without a gap or a duplicate.
 #include "InvoiceScreenFixture.h"
 
 #include "accounts/core/VoucherSave.h"
 #include "shipping/core/S_DataModule.h"
 #include "shipping/invoicing/S_InvBase.h"
+#include "shipping/jobs/S_SeaImport.h"
 #include "testkit/LedgerCheck.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,18 @@ class ConcurrentInvoices : public InvoiceScreenFixture
 {
 public:
     static void fillInvoice(int save);
+    // A new job of one house on the sea import screen, its bill of lading numbered by the entry.
+    static void typeJob(TS_SeaImportForm& jobs, int save);
 };
+
+void ConcurrentInvoices::typeJob(TS_SeaImportForm& jobs, int save)
+{
+    jobs.btnNew->click();
+    jobs.btnAdd->click();
+    platform::db::ClientDataSet& houses = dmShipping().cdsSeaImpDet;
+    houses.FieldByName(QStringLiteral("BL_NO")).SetValue(QStringLiteral("NEW-%1").arg(save));
+    houses.FieldByName(QStringLiteral("INVOICE_TO")).SetValue(Customer);
+}
 
 void ConcurrentInvoices::fillInvoice(int save)
 {
@@ -84,6 +96,9 @@ TEST(InvoiceWorkstation, SavesInvoicesIntoTheCompanyItIsGiven)
     const testkit::ProgramSession::Opened opened = session.openForm("SP", 21000001);
     auto* screen = qobject_cast<TS_InvBaseForm*>(opened.screen);
     ASSERT_NE(screen, nullptr) << opened.messages.join('|').toStdString();
+    const testkit::ProgramSession::Opened jobOpened = session.openForm("SP", 20200070);
+    auto* jobs = qobject_cast<TS_SeaImportForm*>(jobOpened.screen);
+    ASSERT_NE(jobs, nullptr) << jobOpened.messages.join('|').toStdString();
     report(QStringLiteral("ready"));
     // All workstations start saving together.
     while (!QFile::exists(qEnvironmentVariable(StartVariable)))
@@ -101,6 +116,16 @@ TEST(InvoiceWorkstation, SavesInvoicesIntoTheCompanyItIsGiven)
             report(QStringLiteral("refused ") + shown.join('|'));
             session.runAsUserAction([&] { screen->btnUndo->click(); });
         }
+        const QStringList typed = session.runAsUserAction(
+            [&] { ConcurrentInvoices::typeJob(*jobs, qEnvironmentVariableIntValue(SeatVariable) * 1000 + save); });
+        ASSERT_TRUE(typed.isEmpty()) << typed.join('|').toStdString();
+        const QStringList jobShown = session.runAsUserAction([&] { jobs->btnSave->click(); });
+        if (jobShown.isEmpty()) {
+            report(QStringLiteral("job ") + dmShipping().cdsSeaImpHdr.FieldByName(QStringLiteral("JOB_NO")).AsString());
+        } else {
+            report(QStringLiteral("job refused ") + jobShown.join('|'));
+            session.runAsUserAction([&] { jobs->btnUndo->click(); });
+        }
     }
 }
 
@@ -114,6 +139,9 @@ TEST_F(ConcurrentInvoices, EightWorkstationsSavingAtOnce)
     addLine(1, 10.005);
     ASSERT_EQ(click(screen->btnSave), QStringList());
     ASSERT_EQ(counter(1).toInt(), 1);
+
+    // The company's job was written with its key; new jobs take theirs from the series after it.
+    exec("ALTER SEQUENCE S_SEAKEY RESTART WITH 100");
 
     QTemporaryDir flags;
     ASSERT_TRUE(flags.isValid());
@@ -151,6 +179,7 @@ TEST_F(ConcurrentInvoices, EightWorkstationsSavingAtOnce)
 
     std::vector<int> numbers = {1};
     QStringList refusals;
+    QStringList jobNumbers, jobRefusals;
     for (int seat = 0; seat < Workstations; ++seat) {
         SCOPED_TRACE(seat);
         EXPECT_EQ(workstations[size_t(seat)]->exitCode(), 0) << output[size_t(seat)].toStdString();
@@ -160,12 +189,18 @@ TEST_F(ConcurrentInvoices, EightWorkstationsSavingAtOnce)
                 continue;
             ++results;
             const QString said = line.mid(Mark.size()).trimmed();
+            if (said.startsWith("job refused "))
+                jobRefusals << said;
+            else if (said.startsWith("job "))
+                jobNumbers << said.mid(4);
+            if (said.startsWith("job "))
+                continue;
             if (said.startsWith("saved "))
                 numbers.push_back(said.mid(6).toInt());
             else
                 refusals << said;
         }
-        EXPECT_EQ(results, SavesEach) << output[size_t(seat)].toStdString();
+        EXPECT_EQ(results, 2 * SavesEach) << output[size_t(seat)].toStdString();  // an invoice and a job each
     }
     const int saves = Workstations * SavesEach;
     EXPECT_LT(refusals.size() * 100, saves) << refusals.join('\n').toStdString();
@@ -181,6 +216,19 @@ TEST_F(ConcurrentInvoices, EightWorkstationsSavingAtOnce)
               QString("%1 %1 %1").arg(numbers.size()));
     EXPECT_EQ(value("SELECT COUNT(DISTINCT VOUCHER_NO) || ' ' || COUNT(*) FROM TRANHEAD WHERE TRAN_CODE = 1").toString(),
               QString("%1 %1").arg(numbers.size()));
+
+    // The jobs: each saved under a number of its own, the series without a gap but for the job the
+    // company already had.
+    EXPECT_LT(jobRefusals.size() * 100, saves) << jobRefusals.join('\n').toStdString();
+    QStringList expectedJobs;
+    for (int n = 1; expectedJobs.size() < jobNumbers.size(); ++n)
+        if (QStringLiteral("SI/%1").arg(n, 6, 10, QLatin1Char('0')) != JobNo)
+            expectedJobs << QStringLiteral("SI/%1").arg(n, 6, 10, QLatin1Char('0'));
+    jobNumbers.sort();
+    EXPECT_EQ(jobNumbers, expectedJobs);
+    EXPECT_EQ(value("SELECT COUNT(DISTINCT JOB_NO) || ' ' || COUNT(*) FROM S_SEAHDR WHERE JOB_NO <> ?", {JobNo}).toString(),
+              QString("%1 %1").arg(jobNumbers.size()));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM JOB_DEPT WHERE JOB_NO <> ?", {JobNo}).toInt(), jobNumbers.size());
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
