@@ -24,7 +24,7 @@ TE_PaymentsForm::TE_PaymentsForm(QWidget* parent)
                                    {.caption = QStringLiteral("Monthly Deduction"), .value = QStringLiteral("4")}},
                        .columns = 2},
                       {.field = "BASICPAY", .caption = "Is Basic Pay", .kind = EditorKind::Check, .checkedValue = 1,
-                       .uncheckedValue = 0}},
+                       .uncheckedValue = 0, .undeterminedValue = 2}},
            .columns = {{.field = "PAYMENTDESC", .caption = "Payments"}, {.field = "PAYMENTCODE", .caption = "Code"}}},
           parent)
 {

@@ -8,6 +8,7 @@
 #include "platform/ui/FieldPanel.h"
 #include "testkit/ProgramSession.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -170,6 +171,10 @@ TEST_F(PayrollMastersTest, ComponentsMoveUpAndDownInTheDisplayOrder)
     EXPECT_FALSE(screen->panel->captionOf("BASICPAY")->isVisibleTo(screen));
     ASSERT_TRUE(payments.Locate("PAYMENTID", 1));
     EXPECT_TRUE(screen->panel->captionOf("BASICPAY")->isVisibleTo(screen));
+    // Of three states: no, yes, and undetermined (2).
+    auto* basicPay = qobject_cast<QCheckBox*>(screen->panel->editor("BASICPAY"));
+    ASSERT_NE(basicPay, nullptr);
+    EXPECT_TRUE(basicPay->isTristate());
 }
 
 } // namespace

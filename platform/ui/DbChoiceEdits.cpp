@@ -72,10 +72,12 @@ void DbCheckBox::setEditorReadOnly(bool readOnly)
     reload();
 }
 
-void DbCheckBox::setValues(const QVariant& checked, const QVariant& unchecked)
+void DbCheckBox::setValues(const QVariant& checked, const QVariant& unchecked, const QVariant& undetermined)
 {
     checkedValue_ = checked;
     uncheckedValue_ = unchecked;
+    undeterminedValue_ = undetermined;
+    setTristate(undetermined.isValid());
     reload();
 }
 
@@ -83,15 +85,24 @@ void DbCheckBox::nextCheckState()
 {
     if (locked())
         return;
-    link_.write(isChecked() ? uncheckedValue_ : checkedValue_);
+    if (!isTristate())
+        link_.write(isChecked() ? uncheckedValue_ : checkedValue_);
+    else if (checkState() == Qt::Unchecked)
+        link_.write(undeterminedValue_);
+    else
+        link_.write(checkState() == Qt::PartiallyChecked ? checkedValue_ : uncheckedValue_);
     reload();
 }
 
 void DbCheckBox::reload()
 {
-    const bool on = link_.hasRecord() && !link_.field()->IsNull() &&
-                    link_.field()->AsString() == checkedValue_.toString();
-    setChecked(on);
+    const QString value = link_.hasRecord() && !link_.field()->IsNull() ? link_.field()->AsString() : QString();
+    if (!value.isNull() && value == checkedValue_.toString())
+        setCheckState(Qt::Checked);
+    else if (!value.isNull() && isTristate() && value == undeterminedValue_.toString())
+        setCheckState(Qt::PartiallyChecked);
+    else
+        setCheckState(Qt::Unchecked);
 }
 
 void DbComboBase::showPopup()

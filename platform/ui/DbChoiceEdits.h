@@ -44,8 +44,10 @@ public:
     FieldLink& link() override { return link_; }
     void setEditorReadOnly(bool readOnly) override;
     bool editorReadOnly() const override { return screenReadOnly_; }
-    // The values written for ticked and unticked ("Y" and "N" unless set).
-    void setValues(const QVariant& checked, const QVariant& unchecked);
+    // The values written for ticked and unticked ("Y" and "N" unless set); with a value for
+    // undetermined as well, the box has three states and a click goes unticked, undetermined,
+    // ticked in turn.
+    void setValues(const QVariant& checked, const QVariant& unchecked, const QVariant& undetermined = {});
 
 protected:
     void nextCheckState() override;
@@ -56,6 +58,7 @@ private:
     FieldLink link_;
     QVariant checkedValue_ = QStringLiteral("Y");
     QVariant uncheckedValue_ = QStringLiteral("N");
+    QVariant undeterminedValue_;
     bool screenReadOnly_ = false;
 };
 

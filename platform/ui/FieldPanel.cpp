@@ -49,7 +49,7 @@ QWidget* createFieldEditor(QWidget* parent, platform::db::ClientDataSet* dataSet
     }
     case EditorKind::Check: {
         auto* box = new DbCheckBox(QString(), parent);
-        box->setValues(spec.checkedValue, spec.uncheckedValue);
+        box->setValues(spec.checkedValue, spec.uncheckedValue, spec.undeterminedValue);
         box->bind(dataSet, spec.field);
         editor = box;
         break;

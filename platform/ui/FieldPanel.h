@@ -34,6 +34,7 @@ struct FieldEditor {
     QString displayFormat{};             // number editors
     QVariant checkedValue = QStringLiteral("Y");
     QVariant uncheckedValue = QStringLiteral("N");
+    QVariant undeterminedValue{};      // check boxes of three states: the value of the third
     platform::db::ClientDataSet* lookup = nullptr;
     QString lookupKeyField{};
     QString lookupListFields{};          // "CODE;NAME": the first is shown in the box

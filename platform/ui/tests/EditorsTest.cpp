@@ -133,6 +133,22 @@ TEST(DataAwareEditors, CheckBoxWritesItsOwnValuesAndDateEditTheDate)
     box.click();
     EXPECT_EQ(ds.FieldByName("ACTIVE").AsString(), "Y");
 
+    // Three states: unticked, undetermined, ticked in turn, each written as its own value.
+    DbCheckBox three;
+    three.setValues(1, 0, 2);
+    ds.Edit();
+    ds.FieldByName("ACTIVE").SetValue("0");
+    three.bind(&ds, "ACTIVE");
+    const std::pair<Qt::CheckState, const char*> cycle[] = {
+        {Qt::PartiallyChecked, "2"}, {Qt::Checked, "1"}, {Qt::Unchecked, "0"}};
+    for (const auto& [state, written] : cycle) {
+        three.click();
+        EXPECT_EQ(three.checkState(), state);
+        EXPECT_EQ(ds.FieldByName("ACTIVE").AsString(), written);
+    }
+    ds.FieldByName("ACTIVE").SetValue("2");
+    EXPECT_EQ(three.checkState(), Qt::PartiallyChecked);
+
     DbDateEdit date;
     date.bind(&ds, "DUE");
     EXPECT_EQ(date.text().trimmed(), "");  // an empty date shows blank
