@@ -194,12 +194,14 @@ UpgradeOutcome RunUpgrade(const UpgradeRequest& request)
     CreationScriptFollower follower(carriedCreationScripts(request.edition));
     try {
         const QStringList others = OtherAttachments(request.database);
-        if (others.isEmpty())
-            outcome.failures << follower.follow(request.database);
-        else
+        if (!others.isEmpty()) {
+            // The upgrade scripts expect this release's routines: nothing runs before they are in.
             outcome.failures << QStringLiteral("The company's procedures, triggers and views are brought up to date "
                                                "only while no one else is using it. Ask them to close the company, "
                                                "then sign in again:\n") + others.join(QLatin1Char('\n'));
+            return outcome;
+        }
+        outcome.failures << follower.follow(request.database);
     } catch (const DbError& e) {
         outcome.failures << e.message();
         return outcome;
