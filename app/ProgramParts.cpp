@@ -2,6 +2,7 @@
 
 #include "accounts/core/AccountsCoreScreens.h"
 #include "accounts/finrpt/FinRptRegistration.h"
+#include "accounts/ledgers/LedgersRegistration.h"
 #include "accounts/statements/FinScheduleRegistration.h"
 #include "accounts/statements/StatementsRegistration.h"
 #include "accounts/vouchers/VouchersRegistration.h"
@@ -51,6 +52,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterFinScheduleScreens(forms);
     RegisterStatementsScreens(forms);
     RegisterVoucherScreens(forms);
+    RegisterLedgerScreens(forms);
     RegisterShippingMasterScreens(forms);
     RegisterTransferScreens(forms);
     RegisterInvoiceScreens(forms);

@@ -59,6 +59,11 @@ bool TdmAccounts::OpenVoucherByNo(int tranCode, int voucherNo)
 
 VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks)
 {
+    return SaveVoucher(remarks, {});
+}
+
+VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks, const VoucherSideWrites& alsoWrite)
+{
     VoucherSaveResult result;
     const QSqlDatabase db = AccountsConnection();
     // A save of this voucher inside another save's transaction would commit or roll back with it.
@@ -128,6 +133,11 @@ VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks)
                 if (voucher_save::IsConcurrentSave(reason))
                     throw ConcurrentSave(reason.toStdString());
                 throw RefusedRow(reason.toStdString());
+            }
+            if (alsoWrite) {
+                VoucherSaveResult written = result;
+                written.voucherNo = voucherNo;
+                alsoWrite(db, written);
             }
             save.commit();
             result.voucherNo = voucherNo;

@@ -19,6 +19,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -295,6 +296,11 @@ public:
     // The save of every voucher, in one transaction (the steps are told in VoucherSave.h). The
     // remarks (the screen's menu caption) go to the log line after the workstation's name.
     VoucherSaveResult SaveVoucher(const QString& remarks = {});
+    // The same save with writes of the caller that belong to the voucher (a posting run marking
+    // the rows it posted), made inside the save's transaction after the voucher's rows; what they
+    // throw rolls the voucher back with them and becomes the answer's error.
+    using VoucherSideWrites = std::function<void(const QSqlDatabase&, const VoucherSaveResult&)>;
+    VoucherSaveResult SaveVoucher(const QString& remarks, const VoucherSideWrites& alsoWrite);
     // Cancels the saved voucher under the header set's cursor (TranHdrCancel, with its refusal
     // of an allocated voucher) and saves it, logged "Cancel". A refused or failed cancel leaves
     // the voucher as it was, active.

@@ -117,6 +117,13 @@ void GridGroupModel::setGroupRowSummaries(bool on)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void GridGroupModel::setGroupRowValueOnly(bool on)
+{
+    valueOnly_ = on;
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 void GridGroupModel::rebuild()
 {
     QAbstractItemModel* source = sourceModel();
@@ -232,7 +239,7 @@ QString GridGroupModel::groupText(int group) const
     const int column = columns_[size_t(g.level)].column;
     const QString caption = sourceModel()->headerData(column, Qt::Horizontal).toString();
     const QString value = sourceModel()->index(order_[size_t(g.first)], column).data(Qt::DisplayRole).toString();
-    QString text = QStringLiteral("%1: %2 (%3)").arg(caption, value).arg(g.count);
+    QString text = valueOnly_ ? value : QStringLiteral("%1: %2 (%3)").arg(caption, value).arg(g.count);
     if (rowSummaries_)
         for (int c : grid_.shownColumns()) {
             const QString summary = groupSummaryText(group, c);

@@ -46,6 +46,8 @@ public:
     bool groupFooters() const { return footers_; }
     void setGroupRowSummaries(bool on);
     bool groupRowSummaries() const { return rowSummaries_; }
+    // Group rows show the grouped value alone, without the column's caption and the row count.
+    void setGroupRowValueOnly(bool on);
 
     // --- The groups ---------------------------------------------------------------------------
     const std::vector<Group>& groups() const { return groups_; }
@@ -110,6 +112,7 @@ private:
     std::vector<GroupColumn> columns_;
     bool footers_ = true;
     bool rowSummaries_ = false;
+    bool valueOnly_ = false;
     std::vector<Group> groups_;
     std::vector<int> top_;
     std::vector<int> order_;

@@ -1,0 +1,12 @@
+#include "accounts/ledgers/LedgersRegistration.h"
+
+#include "accounts/ledgers/AssetDepreciation.h"
+#include "accounts/ledgers/Budget.h"
+#include "app/shared/FormRegistry.h"
+
+void RegisterLedgerScreens(FormRegistry& forms)
+{
+    forms.Register(QStringLiteral("TAssetDepreciationForm"),
+                   [](QWidget* parent) -> QWidget* { return new TAssetDepreciationForm(parent); });
+    forms.Register(QStringLiteral("TBudgetForm"), [](QWidget* parent) -> QWidget* { return new TBudgetForm(parent); });
+}
