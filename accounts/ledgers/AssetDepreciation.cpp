@@ -77,9 +77,9 @@ TAssetDepreciationForm::TAssetDepreciationForm(QWidget* parent)
         GridColumn{.field = "ac_name", .caption = "Asset A/c", .visible = false},
         GridColumn{.field = "ASSET_CODE", .caption = "Asset Code", .summary = SummaryKind::Count, .summaryFormat = "0"},
         GridColumn{.field = "DESCRIPTION", .caption = "Asset Name"},
-        GridColumn{.field = "PCH_DATE", .caption = "Purchase Date", .displayFormat = "dd/mm/yyyy"},
+        GridColumn{.field = "PCH_DATE", .caption = "Purchase Date"},
         GridColumn{.field = "DEPR_PERC", .caption = "Depr. %", .displayFormat = "0.00"},
-        GridColumn{.field = "expirydate", .caption = "Expiry Date", .displayFormat = "dd/mm/yyyy"},
+        GridColumn{.field = "expirydate", .caption = "Expiry Date"},
         money("COST", "Cost"),
         money("SALVAGE_VALUE", "Salvage Value"),
         money("depreciable_value", "Depreciable Value"),
@@ -101,7 +101,7 @@ TAssetDepreciationForm::TAssetDepreciationForm(QWidget* parent)
     cxgrdPosted->setEditingAllowed(false);
     cxgrdPosted->setDataSet(&sets_->cdsPostedJV);
     cxgrdPosted->setColumns({GridColumn{.field = "VOUCHER_NO", .caption = "JV#"},
-                             GridColumn{.field = "VOUCHER_DATE", .caption = "Date", .displayFormat = "dd/mm/yyyy"},
+                             GridColumn{.field = "VOUCHER_DATE", .caption = "Date"},
                              GridColumn{.field = "NARRATION", .caption = "Narration"}});
 
     cxbtnPost = new QPushButton(QStringLiteral("Post"), this);

@@ -89,6 +89,7 @@ std::unique_ptr<ReportLayout> BudgetLayout(int option, int periods)
         const double left = AmountsLeft + columnWidth * double(columns.size());
         auto& heading = label(head, QStringLiteral("lblTotal"), QStringLiteral("Total"), left, 23, columnWidth);
         heading.font.setBold(true);
+        heading.font.setPointSize(7);
         heading.alignment = Qt::AlignRight | Qt::AlignTop;
         amountColumn(row, QStringLiteral("Total"), left, columnWidth);
     }

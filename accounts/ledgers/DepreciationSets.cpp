@@ -5,6 +5,7 @@
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/DateProcs.h"
+#include "app/shared/InstallationSettings.h"
 #include "app/shared/Rounding.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SingleInstance.h"
@@ -79,6 +80,8 @@ TDepreciationSets::TDepreciationSets(QObject* parent) : QObject(parent)
     cdsDeprJv.AddField(QStringLiteral("Debit"), FieldType::Float);
     cdsDeprJv.AddField(QStringLiteral("Credit"), FieldType::Float);
     cdsDeprJv.CreateDataSet();
+    for (const char* amount : {"Debit", "Credit"})
+        field(cdsDeprJv, amount).SetDisplayFormat(dm.BaseAmountFormat());
 
     UseAccountsConnection(cdsPostedJV, QStringLiteral("SELECT VOUCHER_NO, VOUCHER_DATE, NARRATION FROM TRANHEAD "
                                                       "WHERE FIN_YR_CODE = :FIN_YR_CODE AND TRAN_CODE = 5 "
@@ -146,6 +149,11 @@ void TDepreciationSets::LoadAssets(const QDate& asOn)
     cdsAssetTrans.Close();
     cdsAssetTrans.SetParam(QStringLiteral("PDATE"), asOn);
     cdsAssetTrans.Open();
+    for (const char* date : {"PCH_DATE", "OP_DATE", "WRITEOFF_DATE", "expirydate"})
+        field(cdsAssetTrans, date).SetDisplayFormat(gvDateFormat);
+    for (const char* amount : {"COST", "SALVAGE_VALUE", "depreciable_value", "OP_BOOKVALUE", "CURRENT_DEPRECIATION",
+                               "DEPRECIATIONCURRENTMONTH", "totalamount", "op_Depreciation", "bookValue", "op_curyear"})
+        field(cdsAssetTrans, amount).SetDisplayFormat(dmAccounts().BaseAmountFormat());
 }
 
 void TDepreciationSets::LoadPostedJournals()
@@ -153,6 +161,7 @@ void TDepreciationSets::LoadPostedJournals()
     cdsPostedJV.Close();
     cdsPostedJV.SetParam(QStringLiteral("FIN_YR_CODE"), dmAccounts().AC_ActiveFinYrCode());
     cdsPostedJV.Open();
+    field(cdsPostedJV, "VOUCHER_DATE").SetDisplayFormat(gvDateFormat);
 }
 
 void TDepreciationSets::LoadPeriods()

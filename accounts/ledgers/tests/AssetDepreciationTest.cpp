@@ -7,6 +7,7 @@
 #include "accounts/finrpt/dmFinRpt.h"
 #include "accounts/ledgers/AssetDepreciation.h"
 #include "accounts/ledgers/DepreciationSets.h"
+#include "app/MainForm.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -193,6 +194,13 @@ TEST_F(AssetDepreciationTest, ScheduleAndJournalOfAMonth)
     for (const char* expected : {"SCHEDULE OF ASSETS AND DEPRECIATION AS ON 30-APR-2023", "FURNITURE & FIXTURES",
                                  "MACHINARY & EQUIPMENTS", "FUR-0002", "MAC-0001", "43.334"})
         EXPECT_TRUE(text.contains(QLatin1String(expected), Qt::CaseInsensitive)) << expected << "\n" << text.toStdString();
+
+    // Format 2 previews the grid itself in a tab of its own.
+    TMainForm& main = session.main();
+    const int tabs = main.cxPgMain->count();
+    EXPECT_TRUE(session.runAsUserAction([screen] { screen->btnPrint2->click(); }).isEmpty());
+    EXPECT_EQ(main.cxPgMain->count(), tabs + 1);
+    main.cxPgMain->setCurrentIndex(main.cxPgMain->indexOf(screen));
 
     // Without a depreciation account the schedule stays and the journal has its credits only;
     // such a journal is not posted.
