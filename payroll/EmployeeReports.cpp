@@ -55,7 +55,8 @@ std::unique_ptr<ReportLayout> docExpiryLayout()
     layout->name = DocExpiryName;
     layout->pipeline = DocPipe;
     layout->pageHeader.heightMm = 38;
-    companyHeader(layout->pageHeader, 190);
+    companyHeader(layout->pageHeader, 155);
+    layout->pageHeader.add<ImageComponent>(QStringLiteral("CompanyLogo"), QRectF(160, 0, 30, 16));
     label(layout->pageHeader, QStringLiteral("LblTitle"), QStringLiteral("DOCUMENT EXPIRY REPORT"), 0, 18, 190, true);
     label(layout->pageHeader, QStringLiteral("LblMonth"), QString(), 0, 24, 150);
     label(layout->pageHeader, QStringLiteral("LblCurrency"), QString(), 160, 24, 30);
@@ -224,6 +225,7 @@ bool TEmployeeReports::PrepareDocExpiry(const QDate& asOn)
                            QStringLiteral("Expiring on or before ") + asOn.toString(platform::db::DateDisplayFormat()),
                            *docExpiry_);
     SetReportComponentText(QStringLiteral("LblCurrency"), dmAccounts().AC_BaseCurrency(), *docExpiry_);
+    SetReportCompanyLogo(*docExpiry_);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "app/shared/DataSetProcs.h"
+#include "app/shared/ReportComponents.h"
 #include "app/shared/ReportFormats.h"
 #include "platform/db/DateFormat.h"
 #include "platform/db/Query.h"
@@ -149,5 +150,6 @@ Report& TJobDetailsReport::Prepare(const platform::db::ClientDataSet& job)
         ++i;
     }
     SetReportDrCrFormats(dm.AC_BaseCurrency(), *report_);
+    SetReportCompanyLogo(*report_);
     return *report_;
 }

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <QImage>
 #include <QSqlQuery>
 
 namespace {
@@ -136,6 +137,21 @@ void SetReportCompanyHeader(report::Report& report)
     SetReportComponentText(QStringLiteral("Address1"), lines[0], report);
     SetReportComponentText(QStringLiteral("Address2"), lines[1], report);
     SetReportComponentText(QStringLiteral("Address3"), lines[2], report);
+}
+
+void SetReportCompanyLogo(report::Report& report)
+{
+    QImage logo;
+    if (LoginDataMod) {
+        platform::db::ClientDataSet& company = LoginDataMod->cdsCompany;
+        if (!company.Active())
+            company.Open();
+        if (const platform::db::Field* picture = company.FindField(QStringLiteral("COMPANY_LOGO")))
+            logo.loadFromData(picture->Value().toByteArray());
+    }
+    for (ReportComponent* c : report.layout().componentsNamed(QStringLiteral("CompanyLogo")))
+        if (auto* image = dynamic_cast<report::ImageComponent*>(c); image && image->data.field.isEmpty())
+            image->image = logo;
 }
 
 QString GetVoucherTemplate(const QVariant& templateId)

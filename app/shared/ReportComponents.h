@@ -33,6 +33,10 @@ void SetReportHyperlinks(report::Report& report);
 // when closed): ADDRESS_LINE1 to 3 when ADDRESS_LINE1 is filled, otherwise ADDRESS1 with CITY and
 // COUNTRY, and the telephone and fax numbers.
 void SetReportCompanyHeader(report::Report& report);
+// The company's logo (COMPANY_LOGO of the login data module's company row, opened when closed) into
+// every "CompanyLogo" picture that no data field fills. A company without a logo, or with one that
+// does not read as a picture, leaves those pictures empty.
+void SetReportCompanyLogo(report::Report& report);
 
 // VCHRTMNAME of the RPTTEMPLATES row with that RPTID (Null reads as -1); empty when unknown.
 QString GetVoucherTemplate(const QVariant& templateId);

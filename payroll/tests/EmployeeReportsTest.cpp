@@ -2,6 +2,7 @@
 // from their payroll form numbers and printed to PDF, read back as a reader sees them: documents
 // expiring on or before the as-on date (the boundary day listed, inactive documents never), the
 // list of active or of inactive employees, and one employee's details with the pay components.
+#include "app/shared/LoginDataMod.h"
 #include "payroll/E_DocExpiryReport.h"
 #include "payroll/E_EmployeeDetails.h"
 #include "platform/db/Query.h"
@@ -9,7 +10,9 @@
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -92,6 +95,33 @@ TEST_F(EmployeeReportsTest, DocumentsExpiringOnOrBeforeTheDateAreListedActiveOnl
 
     screen->cxDtAsOn->setDate(QDate(2023, 4, 30));
     EXPECT_EQ(text(click(screen->btnPrint)), "Sorry !!! No Records Found.");
+}
+
+TEST_F(EmployeeReportsTest, TheExpiryReportCarriesTheCompanyLogoWhenTheCompanyHasOne)
+{
+    auto* screen = open<TE_DocExpiryReportForm>(304);
+    ASSERT_NE(screen, nullptr);
+    screen->cxDtAsOn->setDate(QDate(2023, 6, 30));
+    report::Report& report = screen->reports.DocExpiryReport();
+    EXPECT_TRUE(printed(screen->btnPrint, report).contains("DOCUMENT EXPIRY REPORT"));
+    EXPECT_TRUE(testkit::pdfPictureEncodings(report.fileName).isEmpty()) << "no logo, no picture";
+
+    QImage logo(64, 32, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    platform::db::execute(session.database(), "update COMPANY set COMPANY_LOGO = ?", {png});
+    LoginDataMod->cdsCompany.Close();  // read again as a change of company reads it
+    EXPECT_TRUE(printed(screen->btnPrint, report).contains("DOCUMENT EXPIRY REPORT"));
+    EXPECT_EQ(testkit::pdfPictureEncodings(report.fileName).size(), 1);
+
+    // A logo that is no picture prints the report without one.
+    platform::db::execute(session.database(), "update COMPANY set COMPANY_LOGO = ?", {QByteArray("not a picture")});
+    LoginDataMod->cdsCompany.Close();
+    EXPECT_TRUE(printed(screen->btnPrint, report).contains("P-ON-THE-DAY"));
+    EXPECT_TRUE(testkit::pdfPictureEncodings(report.fileName).isEmpty());
 }
 
 TEST_F(EmployeeReportsTest, TheListShowsActiveOrInactiveEmployeesAndTheDetailsOneEmployee)

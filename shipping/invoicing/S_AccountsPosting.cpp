@@ -185,6 +185,7 @@ report::Report& TS_AccountsPostingForm::PreparedReport()
     SetReportDrCrFormats(dmAccounts().AC_BaseCurrency(), *acPostReport_);
     SetReportComponentText(QStringLiteral("JobNo"), fdqSales.Param(QStringLiteral("JOB_NO")).toString(), *acPostReport_);
     SetReportCompanyHeader(*acPostReport_);
+    SetReportCompanyLogo(*acPostReport_);
     return *acPostReport_;
 }
 
