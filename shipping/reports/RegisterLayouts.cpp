@@ -4,6 +4,7 @@
 #include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -52,6 +53,18 @@ struct Register
     Lines underEachRow{"", {}};      // the lines of each row, printed under it
     std::vector<const char*> companyLabels{"CompanyName"};
 };
+
+// The houses of the tonnage registers, one line each, with their weights and invoiced amounts.
+Lines tonnageLines(const char* pipeline)
+{
+    return {pipeline,
+            {{"JOB_DATE", "Job Date", 18, "dd/mm/yyyy"}, {"JOB_NO", "Job No", 24}, {"MASTER_NO", "Master BL/AWB", 28},
+             {"HOUSE_NO", "House BL/AWB", 28}, {"CONSIGNEE", "Consignee", 30}, {"ORIGIN", "Origin", 22},
+             {"DESTINATION", "Destination", 22}, {"PACKAGES", "Pkg", 12, "0", true},
+             {"GROSS_WT", "Gross Wt", 20, "#,0.000;-#,0.000", true},
+             {"CHARGABLE_WT", "Chargeable Wt", 24, "#,0.000;-#,0.000", true}, {"INVOICE_NOS", "Inv. No.", 22},
+             {"AMOUNT", "Amount", 24, "#,0.000;-#,0.000", true}}};
+}
 
 const std::vector<Register>& registers()
 {
@@ -126,6 +139,32 @@ const std::vector<Register>& registers()
            {"PORTNAME", "Loading", 40}, {"PORTNAME1", "Discharge", 40}, {"ARRIVAL_DATE", "Arrival", 18, "dd/mm/yyyy"},
            {"USER_ID", "User", 16}, {"lblMiscjobStat", "Status", 14, "", false, true}}},
          "JOB LIST", {"lblMiscjobDept"}, QPageSize::A4, true, "JOB_CATDESCRIPTION", "Category : "},
+        {"RptTonnageAir", "Tonnage Report - Air Cargo.RTM", tonnageLines("plTonnageAir"), "TONNAGE REPORT",
+         {"lblHeading"}, QPageSize::A4, true, "", "", "", {}, "", "Total :"},
+        {"RptTonnageSea", "Tonnage Report - Sea Cargo.RTM", tonnageLines("plTonnageSea"), "TONNAGE REPORT",
+         {"lblHeading"}, QPageSize::A4, true, "", "", "", {}, "", "Total :"},
+        {"RptTonnageMisc", "Tonnage Report - Miscellanious.RTM", tonnageLines("plTonnageMisc"), "TONNAGE REPORT",
+         {"lblHeading"}, QPageSize::A4, true, "", "", "", {}, "", "Total :"},
+        {"RptJobCharges", "Job Charges.rtm",
+         {"plJobCharges",
+          {{"CHARGENAME", "Charge", 50}, {"NARRATION", "Narration", 60},
+           {"BUYAMOUNT", "Cost", 26, "#,0.000;-#,0.000", true}, {"SELLAMOUNT", "Revenue", 26, "#,0.000;-#,0.000", true},
+           {"PROFIT", "Profit", 26, "#,0.000;-#,0.000", true}}},
+         "JOB CHARGES", {"lblHeading"}, QPageSize::A4, false, "JOB_NO", "Job No : ", "",
+         {{"JOB_DATE", "Date", 20, "dd/mm/yyyy"}}, "Job Total", "Grand Total"},
+        {"RptJobchargesSumm", "Job ChargesSumm.rtm",
+         {"plJobCharges",
+          {{"JOB_NO", "Job No", 26}, {"JOB_DATE", "Job Date", 20, "dd/mm/yyyy"}, {"AC_NAME", "Customer", 64},
+           {"BUYAMOUNT", "Cost", 26, "#,0.000;-#,0.000", true}, {"SELLAMOUNT", "Revenue", 26, "#,0.000;-#,0.000", true},
+           {"PROFIT", "Profit", 26, "#,0.000;-#,0.000", true}}},
+         "JOB CHARGES SUMMARY", {"lblHeading"}, QPageSize::A4, false, "", "", "", {}, "", "Grand Total"},
+        {"RptAWBStock", "Airwaybill Stock Report.RTM",
+         {"plAWBStock",
+          {{"SLKEY", "Sl#", 10, "0"}, {"MAWBNO", "AWB No", 30}, {"ISSUE_DATE", "Issue Date", 20, "dd/mm/yyyy"},
+           {"JOB_NO", "Job No", 26}, {"AGENTNAME", "Agent Name", 50}, {"REMARKS", "Remarks", 50}}},
+         "AWB STOCK", {"lblDateRange"}, QPageSize::Letter, false, "ASTKEY", "Batch : ", "",
+         {{"ASTDATE", "Receipt Date", 20, "dd/mm/yyyy"}, {"MNO", "Middle No", 12}, {"RNO", "Running No", 14},
+          {"CDIGIT", "Check Digit", 8}, {"IATACODE", "IATA Code", 10}, {"NOOFAWB", "No of AWB's", 10, "0"}}},
         {"rptSalesReport", "SalesReport - Detail.rtm",
          {"plInvHdr",
           {{"VOUCHER_NO", "Inv#", 16}, {"VOUCHER_DATE", "Date", 19, "dd/mm/yyyy"}, {"JOB_NO", "Job No", 24},
@@ -274,11 +313,21 @@ std::unique_ptr<ReportLayout> RegisterLayout(const QString& layoutName)
         else
             value(header, {r.groupField, "", 70}, left, 1).font.setBold(true);
         left += 72;
+        // Further fields follow on the line, and on lines below it when the line is full.
+        const double indent = r.groupCaption[0] ? 24 : 0;
+        double lineTop = 1;
         for (const Column& column : r.groupHeader) {
-            label(header, QString(), QLatin1String(column.caption) + QStringLiteral(" :"), left, 1, 14, true);
-            value(header, column, left + 15, 1);
-            left += column.width + 16;
+            const double captionWidth = std::max(14.0, 1.6 * double(qstrlen(column.caption) + 2));
+            if (left + captionWidth + 1 + column.width > width) {
+                left = indent;
+                lineTop += RowHeight;
+            }
+            label(header, QString(), QLatin1String(column.caption) + QStringLiteral(" :"), left, lineTop, captionWidth,
+                  true);
+            value(header, column, left + captionWidth + 1, lineTop);
+            left += captionWidth + column.width + 2;
         }
+        header.heightMm = lineTop + RowHeight + 1;
         if (r.groupTotal[0])
             totals(group.footer, r.rows.columns, QLatin1String(r.groupTotal), ResetScope::Group,
                    QLatin1String(r.groupField), QStringLiteral("Group"));

@@ -64,11 +64,13 @@ QString jobStatusText(const QString& status)
 ShippingRegisters::ShippingRegisters()
 {
     for (auto* r : {&RptSeaJobList, &RptAirJobList, &RptMiscJobList, &RptJobStat, &RptJobNAcc, &RptCustPerformImp,
-                    &RptCustPerformExp, &RptCustPerformMisc, &RptDailySales})
+                    &RptCustPerformExp, &RptCustPerformMisc, &RptDailySales, &RptTonnageAir, &RptTonnageSea,
+                    &RptTonnageMisc, &RptJobCharges, &RptJobchargesSumm, &RptAWBStock})
         *r = std::make_unique<Report>();
     for (ClientDataSet* set : {&cdsSeaJobList, &cdsAirJobList, &cdsMiscJobList, &cdsJobStat, &cdsJobStatInv, &cdsJobStatSum,
                                &cdsJobStatGtotal, &cdsJobNAcc, &cdsCustPerformImp, &cdsCustPerformExp,
-                               &cdsCustPerformMisc, &cdsDSR})
+                               &cdsCustPerformMisc, &cdsDSR, &cdsTonnageAir, &cdsTonnageSea, &cdsTonnageMisc,
+                               &cdsJobCharges, &cdsAWBStock})
         set->SetReadOnly(true);
     rowRules();
 
@@ -106,12 +108,21 @@ ShippingRegisters::ShippingRegisters()
         setLabels(printing_, "LblINVDSR", kinds.value(int(cdsDSR.FieldByName(QStringLiteral("TRAN_CODE")).AsInteger())));
     };
 
+    rows("plTonnageAir", cdsTonnageAir);
+    rows("plTonnageSea", cdsTonnageSea);
+    rows("plTonnageMisc", cdsTonnageMisc);
+    rows("plJobCharges", cdsJobCharges);
+    rows("plAWBStock", cdsAWBStock);
+
     const std::pair<Report*, const char*> layouts[] = {
         {RptSeaJobList.get(), "RptSeaJobList"},         {RptAirJobList.get(), "RptAirJobList"},
         {RptMiscJobList.get(), "RptMiscJobList"},       {RptJobStat.get(), "RptJobStat"},
         {RptJobNAcc.get(), "RptJobNAcc"},               {RptCustPerformImp.get(), "RptCustPerformImp"},
         {RptCustPerformExp.get(), "RptCustPerformExp"}, {RptCustPerformMisc.get(), "RptCustPerformMisc"},
-        {RptDailySales.get(), "RptDailySales"}};
+        {RptDailySales.get(), "RptDailySales"},         {RptTonnageAir.get(), "RptTonnageAir"},
+        {RptTonnageSea.get(), "RptTonnageSea"},         {RptTonnageMisc.get(), "RptTonnageMisc"},
+        {RptJobCharges.get(), "RptJobCharges"},         {RptJobchargesSumm.get(), "RptJobchargesSumm"},
+        {RptAWBStock.get(), "RptAWBStock"}};
     for (const auto& [report, name] : layouts) {
         report->setLayout(register_layouts::RegisterLayout(QLatin1String(name)));
         bind(*report);

@@ -67,9 +67,17 @@ public:
     platform::db::ClientDataSet cdsJobNAcc;
     platform::db::ClientDataSet cdsCustPerformImp, cdsCustPerformExp, cdsCustPerformMisc;
     platform::db::ClientDataSet cdsDSR;
+    // The rows of the tonnage, job charges and air waybill stock registers, which their report
+    // dialogs fill with their own query: one row per house (tonnage), per charge or per job (job
+    // charges and their summary) and per waybill number of a stock batch.
+    platform::db::ClientDataSet cdsTonnageAir, cdsTonnageSea, cdsTonnageMisc;
+    platform::db::ClientDataSet cdsJobCharges;
+    platform::db::ClientDataSet cdsAWBStock;
 
     std::unique_ptr<report::Report> RptSeaJobList, RptAirJobList, RptMiscJobList, RptJobStat, RptJobNAcc,
         RptCustPerformImp, RptCustPerformExp, RptCustPerformMisc, RptDailySales;
+    std::unique_ptr<report::Report> RptTonnageAir, RptTonnageSea, RptTonnageMisc, RptJobCharges, RptJobchargesSumm,
+        RptAWBStock;
 
 private:
     report::DataPipeline& rows(const char* name, platform::db::ClientDataSet& set);

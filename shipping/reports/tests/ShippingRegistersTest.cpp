@@ -1,6 +1,8 @@
 // The shipping register dialogs opened from the shipping menu on a scratch company holding a sea
 // and an air export job under the same job key, a cancelled job and invoices, a credit note and
 // a cancelled invoice; each register printed to PDF and read back as a reader sees it.
+#include "app/base/ReportOutput.h"
+#include "app/shared/ReportComponents.h"
 #include "app/shared/ReportFolders.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
@@ -264,6 +266,97 @@ TEST_F(ShippingRegistersTest, AnAirTypeOfNoSettledSideListsItsAirJobsUnderTheLay
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     contains(text, {"A7/0001", "02/04/2023", "Open"});
     contains(text, {"Air Import", "Air Export", "AE/0001"}, false);
+}
+
+} // namespace
+
+namespace {
+
+// The registers whose rows their dialogs select: each filled with rows of the company, printed
+// through the program's report output to PDF and read back with its figures and totals.
+TEST_F(ShippingRegistersTest, TonnageJobChargesAndWaybillStockRegistersPrintTheirRowsAndTotals)
+{
+    ShippingRegisters& registers = dmShippingRegisters();
+    struct Case
+    {
+        const char* title;
+        report::Report* report;
+        platform::db::ClientDataSet* rows;
+        const char* select;
+        std::initializer_list<const char*> shown;
+    };
+    const Case cases[] = {
+        {"Tonnage", registers.RptTonnageAir.get(), &registers.cdsTonnageAir,
+         "SELECT H.JOB_DATE, H.JOB_NO, H.MAWB_NO AS MASTER_NO, D.HAW_NO AS HOUSE_NO, D.CONSIGNEE, "
+         "CAST('DUBAI' AS VARCHAR(30)) AS ORIGIN, CAST('LONDON' AS VARCHAR(30)) AS DESTINATION, "
+         "D.NO_OF_PACKAGES AS PACKAGES, D.GROSS_WT, CAST(20.5 AS DOUBLE PRECISION) AS CHARGABLE_WT, "
+         "CAST('501,502' AS VARCHAR(40)) AS INVOICE_NOS, "
+         "(SELECT SUM(CASE WHEN I.TRAN_CODE IN (1, 21) THEN 1 ELSE -1 END * I.TOTAL_AMOUNT * I.EXCH_RATE) "
+         "FROM S_INVHDR I WHERE I.JOB_NO = H.JOB_NO AND I.TRAN_CODE = 1) AS AMOUNT "
+         "FROM S_AIRHDR H JOIN S_AIRDET D ON D.JOB_KEY = H.JOB_KEY WHERE H.JOB_NO = 'AE/0001'",
+         {"TONNAGE REPORT", "Master BL/AWB", "Chargeable Wt", "AE/0001", "M-777", "H-1", "AIR CONS", "DUBAI", "LONDON",
+          "501,502", "20.000", "20.500", "37.700", "Total :", "From: 01/01/2023 To: 31/12/2023"}},
+        {"Tonnage", registers.RptTonnageSea.get(), &registers.cdsTonnageSea,
+         "SELECT H.JOB_DATE, H.JOB_NO, D.BL_NO AS MASTER_NO, D.BL_NO AS HOUSE_NO, D.CONSIGNEE, "
+         "CAST('JEBEL ALI' AS VARCHAR(30)) AS ORIGIN, CAST('MUMBAI' AS VARCHAR(30)) AS DESTINATION, "
+         "D.NO_PACKAGES AS PACKAGES, D.GROSS_WT, D.GROSS_WT AS CHARGABLE_WT, CAST('' AS VARCHAR(40)) AS INVOICE_NOS, "
+         "CAST(10.01 * 3.6725 AS DOUBLE PRECISION) AS AMOUNT "
+         "FROM S_SEAHDR H JOIN S_SEADET D ON D.JOB_KEY = H.JOB_KEY WHERE H.JOB_KEY = 7 ORDER BY D.SLNO",
+         {"TONNAGE REPORT", "SE/0010", "HBL-A", "HBL-B", "CONS A", "CONS B", "JEBEL ALI", "36.762", "Total : 8 150.000 "
+                                                                                                     "150.000 73.523"}},
+        {"Tonnage", registers.RptTonnageMisc.get(), &registers.cdsTonnageMisc,
+         "SELECT CAST('2023-04-03' AS DATE) AS JOB_DATE, CAST('MI/0001' AS VARCHAR(15)) AS JOB_NO, "
+         "CAST('TRUCK-9' AS VARCHAR(20)) AS MASTER_NO, CAST('CMR-1' AS VARCHAR(20)) AS HOUSE_NO, "
+         "CAST('LAND CONS' AS VARCHAR(60)) AS CONSIGNEE, CAST('SHARJAH' AS VARCHAR(30)) AS ORIGIN, "
+         "CAST('MUSCAT' AS VARCHAR(30)) AS DESTINATION, CAST(4 AS DOUBLE PRECISION) AS PACKAGES, "
+         "CAST(1250.5 AS DOUBLE PRECISION) AS GROSS_WT, CAST(1250.5 AS DOUBLE PRECISION) AS CHARGABLE_WT, "
+         "CAST('77' AS VARCHAR(40)) AS INVOICE_NOS, CAST(-10.005 AS DOUBLE PRECISION) AS AMOUNT FROM RDB$DATABASE",
+         {"TONNAGE REPORT", "MI/0001", "TRUCK-9", "CMR-1", "LAND CONS", "SHARJAH", "MUSCAT", "1,250.500", "-10.005"}},
+        {"Job Charges", registers.RptJobCharges.get(), &registers.cdsJobCharges,
+         "SELECT CAST('SE/0010' AS VARCHAR(15)) AS JOB_NO, CAST('2023-03-01' AS DATE) AS JOB_DATE, "
+         "CAST('OCEAN FREIGHT' AS VARCHAR(40)) AS CHARGENAME, CAST('MAIN LEG' AS VARCHAR(60)) AS NARRATION, "
+         "CAST(800 AS DOUBLE PRECISION) AS BUYAMOUNT, CAST(1000.005 AS DOUBLE PRECISION) AS SELLAMOUNT, "
+         "CAST(200.005 AS DOUBLE PRECISION) AS PROFIT FROM RDB$DATABASE UNION ALL "
+         "SELECT 'SE/0010', CAST('2023-03-01' AS DATE), 'THC', '', 50, 45.5, -4.5 FROM RDB$DATABASE UNION ALL "
+         "SELECT 'SE/0020', CAST('2023-03-05' AS DATE), 'DOCUMENTATION', '', 10, 30, 20 FROM RDB$DATABASE",
+         {"JOB CHARGES", "Job No : SE/0010", "OCEAN FREIGHT", "MAIN LEG", "THC", "-4.500", "Job Total 850.000 1,045.505 "
+                                                                                          "195.505",
+          "Job No : SE/0020", "DOCUMENTATION", "Grand Total 860.000 1,075.505 215.505"}},
+        {"Job Charges Summary", registers.RptJobchargesSumm.get(), &registers.cdsJobCharges,
+         "SELECT CAST('SE/0010' AS VARCHAR(15)) AS JOB_NO, CAST('2023-03-01' AS DATE) AS JOB_DATE, "
+         "CAST('SHIPPER A' AS VARCHAR(60)) AS AC_NAME, CAST(850 AS DOUBLE PRECISION) AS BUYAMOUNT, "
+         "CAST(1045.505 AS DOUBLE PRECISION) AS SELLAMOUNT, CAST(195.505 AS DOUBLE PRECISION) AS PROFIT "
+         "FROM RDB$DATABASE UNION ALL SELECT 'AE/0001', CAST('2023-03-02' AS DATE), 'AIR CONS', 100, 90, -10 "
+         "FROM RDB$DATABASE",
+         {"JOB CHARGES SUMMARY", "SE/0010", "SHIPPER A", "AE/0001", "-10.000", "Grand Total 950.000 1,135.505 185.505"}},
+        {"AWB Stock Report", registers.RptAWBStock.get(), &registers.cdsAWBStock,
+         "SELECT CAST(3 AS INTEGER) AS ASTKEY, CAST('2023-02-01' AS DATE) AS ASTDATE, CAST('1234' AS VARCHAR(10)) AS MNO, "
+         "CAST('5670' AS VARCHAR(10)) AS RNO, CAST('1' AS VARCHAR(2)) AS CDIGIT, CAST('176' AS VARCHAR(5)) AS IATACODE, "
+         "CAST(2 AS INTEGER) AS NOOFAWB, CAST(1 AS INTEGER) AS SLKEY, CAST('176-12345670' AS VARCHAR(20)) AS MAWBNO, "
+         "CAST('2023-03-02' AS DATE) AS ISSUE_DATE, CAST('AE/0001' AS VARCHAR(15)) AS JOB_NO, "
+         "CAST('GULF AGENT' AS VARCHAR(60)) AS AGENTNAME, CAST('USED' AS VARCHAR(60)) AS REMARKS FROM RDB$DATABASE "
+         "UNION ALL SELECT 3, CAST('2023-02-01' AS DATE), '1234', '5670', '1', '176', 2, 2, '176-12345681', NULL, NULL, "
+         "NULL, NULL FROM RDB$DATABASE",
+         {"AWB STOCK", "Batch : 3", "Receipt Date : 01/02/2023", "Middle No : 1234", "Running No : 5670",
+          "IATA Code : 176", "No of AWB's : 2", "176-12345670", "02/03/2023", "GULF AGENT", "USED", "176-12345681"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report->layout().name.toStdString());
+        c.rows->Close();
+        c.rows->SetConnection(session.database());
+        c.rows->SetCommandText(QLatin1String(c.select));
+        c.rows->Open();
+        report::Report& report = registers.Load(*c.report);
+        SetReportComponentText(QStringLiteral("lblHeading"), QStringLiteral("From: 01/01/2023 To: 31/12/2023"), report);
+        report.device = report::devices::Pdf;
+        report.fileName.clear();
+        const QStringList shown = session.runAsUserAction([&report, &c] { PrintReport(report, QLatin1String(c.title), false); });
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        ASSERT_TRUE(QFile::exists(report.fileName));
+        const QString text = testkit::runTool("pdftotext", {"-layout", report.fileName, "-"}).out.simplified();
+        contains(text, c.shown);
+        c.rows->Close();
+    }
 }
 
 } // namespace
