@@ -57,7 +57,7 @@ bool TdmAccounts::OpenVoucherByNo(int tranCode, int voucherNo)
     return !tranNo.isNull();
 }
 
-VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks)
+VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks, const std::function<void()>& allocations)
 {
     VoucherSaveResult result;
     const QSqlDatabase db = AccountsConnection();
@@ -129,6 +129,8 @@ VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks)
                     throw ConcurrentSave(reason.toStdString());
                 throw RefusedRow(reason.toStdString());
             }
+            if (allocations)
+                allocations();
             save.commit();
             result.voucherNo = voucherNo;
             result.saved = true;

@@ -19,6 +19,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -294,7 +295,9 @@ public:
     // --- Saving and cancelling the voucher of the edit sets (VoucherSave.h/.cpp) ----------------
     // The save of every voucher, in one transaction (the steps are told in VoucherSave.h). The
     // remarks (the screen's menu caption) go to the log line after the workstation's name.
-    VoucherSaveResult SaveVoucher(const QString& remarks = {});
+    // The allocations, when given, are written after the narration inside the same transaction
+    // (on the accounts connection); their refusal or failure rolls the voucher back with them.
+    VoucherSaveResult SaveVoucher(const QString& remarks = {}, const std::function<void()>& allocations = {});
     // Cancels the saved voucher under the header set's cursor (TranHdrCancel, with its refusal
     // of an allocated voucher) and saves it, logged "Cancel". A refused or failed cancel leaves
     // the voucher as it was, active.
