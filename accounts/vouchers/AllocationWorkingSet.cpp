@@ -155,6 +155,8 @@ void TAllocationWorkingSet::defineFields()
         {"OLD_BAL_FC_AMOUNT", FieldType::Float, 0, nullptr},
         {"exch_diff", FieldType::Float, 0, "Exch.Diff."},
         {"data_modified", FieldType::String, 1, nullptr},
+        // Holds nothing: the column of the row button in the allocating grids.
+        {"ALLOC_BUTTON", FieldType::String, 1, " "},
     };
     for (const Column& c : columns) {
         Field& f = cdsUnalloc.AddField(QLatin1String(c.name), c.type, c.size);
@@ -538,8 +540,9 @@ void TAllocationWorkingSet::CheckBalances()
             throw EZnException(allocation::InvalidBalance);
 }
 
-void TAllocationWorkingSet::StoreChangedRows(const QSqlDatabase& db)
+int TAllocationWorkingSet::StoreChangedRows(const QSqlDatabase& db)
 {
+    int stored = 0;
     cdsUnalloc.CheckBrowseMode();
     for (cdsClone.First(); !cdsClone.Eof(); cdsClone.Next()) {
         if (field(cdsClone, "data_modified").AsString() != QLatin1String("Y"))
@@ -549,5 +552,7 @@ void TAllocationWorkingSet::StoreChangedRows(const QSqlDatabase& db)
                                          field(cdsClone, "SERIAL_NO").AsInteger(), line_.acCode,
                                          money(cdsClone, "APPLIED_AMOUNT"), money(cdsClone, "APPLIED_FC_AMOUNT"),
                                          field(cdsClone, "DR_CR").AsString(), field(cdsClone, "CURRENT_RATE").AsFloat());
+        ++stored;
     }
+    return stored;
 }

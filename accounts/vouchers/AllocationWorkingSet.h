@@ -94,8 +94,9 @@ public:
 
     // The first step of every save: a row with a negative balance refuses it (InvalidBalance).
     void CheckBalances();
-    // UpdateBillAllocation for every changed row, inside the caller's transaction on db.
-    void StoreChangedRows(const QSqlDatabase& db);
+    // UpdateBillAllocation for every changed row, inside the caller's transaction on db; the
+    // number of rows written.
+    int StoreChangedRows(const QSqlDatabase& db);
     // The applied amounts of every row, in the voucher currency.
     Money AppliedFcTotal();
 

@@ -41,6 +41,20 @@ void log(int tranNo, int voucherNo, const QString& action, const QDate& voucherD
 
 } // namespace
 
+Money LineExchangeDifference(int TranCode, int TranNo, int SerialNo, const QString& DrCr)
+{
+    const QVariant sum = platform::db::selectValue(
+        AccountsConnection(),
+        QStringLiteral("SELECT ROUND(SUM(B.APPL_AMOUNT - ROUND(SETTLED_FC(FALSE, B.APPL_FC_AMOUNT, H.CONV_RATE, "
+                       "B.CONV_FACTOR) * I.CONV_RATE, BASE_DECIMALS())), BASE_DECIMALS()) FROM BILLALLO B "
+                       "JOIN TRANHEAD H ON H.TRAN_CODE = B.TRAN_CODE AND H.TRAN_NO = B.TRAN_NO "
+                       "JOIN TRANHEAD I ON I.TRAN_CODE = B.ALLOC_TRAN_CODE AND I.TRAN_NO = B.ALLOC_TRAN_NO "
+                       "WHERE B.TRAN_CODE = ? AND B.TRAN_NO = ? AND B.SERIAL_NO = ? AND B.CONV_FACTOR > 0"),
+        {TranCode, TranNo, SerialNo});
+    const Money difference = sum.isNull() ? Money() : Money::fromDouble(sum.toDouble());
+    return DrCr.trimmed() == QLatin1String("D") ? -difference : difference;
+}
+
 void UpdateExchangeDifference(TdmAccounts& module, int TranCode, int TranNo, int SerialNo, const QString& VoucherNo,
                               const QDate& VoucherDate, const QString& AcCode, Money ExchDiff)
 {

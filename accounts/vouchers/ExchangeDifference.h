@@ -20,6 +20,11 @@ namespace exchange_difference {
 inline const QString AccountNotSet = QStringLiteral("Exchange Difference A/c Not set!");
 constexpr int JournalType = 19;
 
+// The exchange difference the line's stored allocations leave in the base currency: what they
+// applied less the base value, at each settled item's own entry rate, of what they settled of it;
+// on the party's debit side (0 or more) for a credit line, the other way round for a debit line.
+Money LineExchangeDifference(int TranCode, int TranNo, int SerialNo, const QString& DrCr);
+
 // Stores the line's difference in EXCH_DIFF (a row only while it is not 0) and posts its journal.
 // VoucherNo is the allocating voucher's text (type abbreviation, a blank, its number), VoucherDate
 // its date, AcCode the party account.
