@@ -69,8 +69,11 @@ TAllocForm::TAllocForm(TdmAccounts& module, int aType, const allocation::Allocat
     lblAmount = label("To Apply", 2, 0);
     lblApplied = label("Applied", 2, 1);
     lblBalance = label("Balance", 2, 2);
-    for (QLabel* multiCurrency : {lblCurrency, lblRate})
-        multiCurrency->setVisible(gvMultiCurrency);
+    // The currency and rate show only where the company keeps several currencies.
+    for (int column : {0, 1}) {
+        for (int part : {0, 1})
+            strip->itemAtPosition(1, column * 2 + part)->widget()->setVisible(gvMultiCurrency);
+    }
     btnAutoApply = new QPushButton(QStringLiteral("Auto Allocate"), this);
     strip->addWidget(btnAutoApply, 2, 6);
 
@@ -121,8 +124,13 @@ void TAllocForm::buildGrid()
     const int baseDecimals = module_.AC_BaseCurrencyDecimals();
     const QString baseFormat = GetNegFormat(baseDecimals);
     const QString voucherFormat = GetNegFormat(workingSet->noofdecimals);
-    const auto column = [](const char* field, const QString& caption, const QString& format = {}) {
-        return ui::GridColumn{.field = QLatin1String(field), .caption = caption, .readOnly = true, .displayFormat = format};
+    ClientDataSet& rows = workingSet->cdsUnalloc;
+    // Amounts of a width that also holds their footer sums.
+    const auto column = [&rows](const char* field, const QString& caption, const QString& format = {}) {
+        if (!format.isEmpty())
+            rows.FieldByName(QLatin1String(field)).SetDisplayFormat(format);
+        return ui::GridColumn{.field = QLatin1String(field), .caption = caption, .width = format.isEmpty() ? 0 : 90,
+                              .readOnly = true, .displayFormat = format};
     };
     ui::GridColumn applied = column("APPLIED_FC_AMOUNT", QStringLiteral("(") + line_.currencyCode + QStringLiteral(")"),
                                     voucherFormat);

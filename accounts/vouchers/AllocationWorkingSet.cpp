@@ -135,7 +135,7 @@ void TAllocationWorkingSet::defineFields()
         {"TRAN_NO", FieldType::Integer, 0, nullptr},
         {"SERIAL_NO", FieldType::SmallInt, 0, nullptr},
         {"VOUCHER_NO", FieldType::Integer, 0, "No"},
-        {"VOUCHER_DATE", FieldType::DateTime, 0, "Date"},
+        {"VOUCHER_DATE", FieldType::Date, 0, "Date"},
         {"REF_DOC_NO", FieldType::String, 20, "Ref#(1)"},
         {"DOC_CR_REF", FieldType::String, 20, "Ref#(2)"},
         {"AMOUNT", FieldType::Float, 0, "Amount"},

@@ -73,6 +73,9 @@ void TPrevAllocForm::Open(int TranCode, int TranNo, int SerialNo, const QString&
         cdsPrevAlloc.SetParam(QStringLiteral("SERIAL") + QLatin1String(side), SerialNo);
     }
     cdsPrevAlloc.Open();
+    const QString format = GetNegFormat(dmAccounts().AC_BaseCurrencyDecimals());
+    for (const char* amount : {"APPL_FC_AMOUNT", "APPL_AMOUNT"})
+        cdsPrevAlloc.FieldByName(QLatin1String(amount)).SetDisplayFormat(format);
 }
 
 void TPrevAllocForm::cxBtnCloseClick()
