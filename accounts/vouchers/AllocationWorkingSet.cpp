@@ -6,6 +6,7 @@
 #include "app/shared/CurrencyLookup.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
+#include "platform/db/DataSetErrors.h"
 #include "platform/db/DataSetEvents.h"
 #include "platform/db/Query.h"
 #include "platform/money/Rounding.h"
@@ -117,6 +118,9 @@ TAllocationWorkingSet::TAllocationWorkingSet(TdmAccounts& module, Screen screen,
     field(cdsUnalloc, "APPLIED_FC_AMOUNT").OnValidate = [this](Field& f) { validateAppliedFc(f); };
     cdsUnalloc.BeforePost = [this](ClientDataSet& rows) { beforePost(rows); };
     cdsUnalloc.AfterPost = [this](ClientDataSet& rows) { afterPost(rows); };
+    // The rows are the open items: the user neither adds nor removes any.
+    cdsUnalloc.BeforeInsert = [](ClientDataSet&) { platform::db::Abort(); };
+    cdsUnalloc.BeforeDelete = [](ClientDataSet&) { platform::db::Abort(); };
 }
 
 TAllocationWorkingSet::~TAllocationWorkingSet() = default;
@@ -183,6 +187,7 @@ bool TAllocationWorkingSet::LoadOpenItems()
         DetachHandler<FieldEvent> noLimits(field(cdsUnalloc, "APPLIED_FC_AMOUNT").OnValidate);
         DetachHandler<DataSetEvent> noMark(cdsUnalloc.BeforePost);
         DetachHandler<DataSetEvent> noTotals(cdsUnalloc.AfterPost);
+        DetachHandler<DataSetEvent> rowsAdded(cdsUnalloc.BeforeInsert);
         Frozen frozen(cdsUnalloc);
         cdsUnalloc.EmptyDataSet();
         appendOpenItems();

@@ -7,6 +7,7 @@
 #include "app/base/Exceptions.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
+#include "platform/db/DataSetErrors.h"
 #include "testkit/LedgerCheck.h"
 
 namespace {
@@ -100,6 +101,10 @@ TEST_F(AllocationWorkingSetTest, ReapplyingAndTheRowButtonGiveBackTheSameFigures
     first->AllocButtonClick();
     EXPECT_EQ(row(*first), "70.00 70.00 | 0.00 0.000");
     EXPECT_EQ(first->AppliedFcAmount, Money(440));
+    const int rows = first->cdsUnalloc.RecordCount();
+    EXPECT_THROW(first->cdsUnalloc.Append(), platform::db::SilentAbort);
+    EXPECT_THROW(first->cdsUnalloc.Delete(), platform::db::SilentAbort);
+    EXPECT_EQ(first->cdsUnalloc.RecordCount(), rows) << "the user adds and removes no rows";
     EXPECT_EQ(first->BalFcAmtToApply, Money(60));
     ASSERT_EQ(save(*first), QString());
     EXPECT_EQ(item(1, 10, 999).balance, 0) << "not -5.00";
