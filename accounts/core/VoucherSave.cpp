@@ -10,6 +10,7 @@
 #include "app/shared/TransactionLog.h"
 #include "platform/db/DataSetErrors.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateBatch.h"
 
@@ -37,6 +38,29 @@ struct RefusedRow : std::runtime_error
 bool editing(const ClientDataSet& set)
 {
     return set.State() == platform::db::DataSetState::Edit || set.State() == platform::db::DataSetState::Insert;
+}
+
+// A cancelled voucher's allocations no longer count, so neither does the exchange difference they
+// left: the system journals of its lines are cancelled with it, each logged, and their differences
+// forgotten.
+void cancelExchangeDifferenceJournals(const QSqlDatabase& db, int tranCode, int tranNo)
+{
+    QSqlQuery journals = platform::db::execute(
+        db,
+        QStringLiteral("SELECT TRAN_NO, VOUCHER_NO, VOUCHER_DATE FROM TRANHEAD WHERE TRAN_CODE = 19 AND MODULECODE = 'J' "
+                       "AND OP_TRAN_CODE = ? AND OP_TRAN_NO = ? AND TRAN_STATUS = 'A'"),
+        {tranCode, tranNo});
+    while (journals.next()) {
+        const int journalNo = journals.value(0).toInt();
+        platform::db::execute(db, QStringLiteral("UPDATE TRANHEAD SET TRAN_STATUS = 'C' WHERE TRAN_CODE = 19 AND TRAN_NO = ?"),
+                              {journalNo});
+        if (!LogTransaction(19, journalNo, journals.value(1).toInt(), QStringLiteral("Cancel"),
+                            journals.value(2).toDateTime(), journals.value(2).toDateTime(), QStringLiteral("0"),
+                            QStringLiteral("0"), 0, 0, 0, 0, QStringLiteral("Exchange Difference")))
+            throw EZnException(voucher_save::LogFailed);
+    }
+    platform::db::execute(db, QStringLiteral("DELETE FROM EXCH_DIFF WHERE TRAN_CODE = ? AND TRAN_NO = ?"),
+                          {tranCode, tranNo});
 }
 
 } // namespace
@@ -139,6 +163,8 @@ VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks, const Voucher
                 written.voucherNo = voucherNo;
                 alsoWrite(db, written);
             }
+            if (logType == QLatin1String("Cancel"))
+                cancelExchangeDifferenceJournals(db, code, result.tranNo);
             save.commit();
             result.voucherNo = voucherNo;
             result.saved = true;

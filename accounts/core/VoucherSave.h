@@ -15,7 +15,9 @@
 //     its rules (totals, base amounts).
 //  3. One transaction on the accounts connection: a new voucher draws its VOUCHER_NO from TRANNO
 //     under the counter row's lock; the log line ("Insert", "Edit" or "Cancel") is written; the
-//     header, lines, sub-lines and narration are applied in that order; commit.
+//     header, lines, sub-lines and narration are applied in that order, then the allocations the
+//     caller gives are written; a cancel also cancels the exchange-difference journals of the
+//     voucher's lines; commit.
 //  4. A concurrent save met on the counter or a row (update conflict, deadlock) rolls back and
 //     the transaction is tried again a few times; when it still fails the answer says in plain
 //     words that another user was saving and nothing was saved.

@@ -297,7 +297,8 @@ public:
     // remarks (the screen's menu caption) go to the log line after the workstation's name.
     VoucherSaveResult SaveVoucher(const QString& remarks = {});
     // The same save with writes of the caller that belong to the voucher (a posting run marking
-    // the rows it posted), made inside the save's transaction after the voucher's rows; what they
+    // the rows it posted, the allocations of an allocating screen), made inside the save's
+    // transaction after the voucher's rows and narration, on the accounts connection; what they
     // throw rolls the voucher back with them and becomes the answer's error.
     using VoucherSideWrites = std::function<void(const QSqlDatabase&, const VoucherSaveResult&)>;
     VoucherSaveResult SaveVoucher(const QString& remarks, const VoucherSideWrites& alsoWrite);

@@ -2,6 +2,7 @@
 
 #include "accounts/core/SyncLog.h"
 #include "accounts/core/dmAccounts.h"
+#include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/JournalRules.h"
 #include "app/base/Exceptions.h"
 #include "app/base/SearchEx.h"
@@ -144,9 +145,12 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
     side.editor = ui::ColumnEditor::List;
     side.items = {QStringLiteral("D"), QStringLiteral("C")};
     side.charCase = ui::CharCase::Upper;
+    ui::GridColumn allocation{.field = QStringLiteral("CCKEY"), .caption = QStringLiteral("Cost Centre")};
+    allocation.editor = ui::ColumnEditor::Button;
+    allocation.onButton = [this](ui::DataGrid&) { ui::Guarded([this] { AllocateLine(); }); };
     cxgrdAcEntry->setColumns({account, name, {.field = QStringLiteral("NARRATION"), .caption = QStringLiteral("Narration")},
-                              {.field = QStringLiteral("DEPTCODE"), .caption = QStringLiteral("Dept.")}, job, tax,
-                              amount, side});
+                              {.field = QStringLiteral("DEPTCODE"), .caption = QStringLiteral("Dept.")}, job,
+                              allocation, tax, amount, side});
 
     bindClick(btnNew, [this] { btnNewClick(); });
     bindClick(btnSave, [this] { btnSaveClick(); });
@@ -408,4 +412,28 @@ void TJvForm::btnLastClick()
 {
     if (const int last = dm().GetMaxVchNo(ATranCode, dm().AC_ActiveFinYrCode()))
         loadVoucher(last);
+}
+
+void TJvForm::AllocateLine()
+{
+    TdmAccounts& module = dm();
+    ClientDataSet& h = module.cdsTranHdrTrans;
+    ClientDataSet& lines = module.cdsTranDetTrans;
+    if (!lines.Active() || lines.IsEmpty() || !module.CheckBillwiseAlloc(field(lines, "AC_CODE").AsString()))
+        return;
+    lines.CheckBrowseMode();
+    if (!Money::fromDouble(field(h, "FC_AMOUNT").AsFloat()).isZero())
+        throw EZnException(QStringLiteral("You can allocate only if the JV is tallied!"));
+    if (lines.ChangeCount() > 0 || h.ChangeCount() > 0 || h.State() != DataSetState::Browse)
+        throw EZnException(QStringLiteral("Please Save this JV before allocating"));
+    const ClientDataSet& type = module.cdsTranCtrlDef;
+    const QString abbrev = type.Active() && !type.IsEmpty() ? field(type, "TRAN_ABBREV").AsString().trimmed() : QString();
+    const bool saved = ShowAllocationForm(
+        2, field(lines, "TRAN_CODE").AsInteger(), field(lines, "TRAN_NO").AsInteger(), field(lines, "SERIAL_NO").AsInteger(),
+        abbrev + QLatin1Char(' ') + field(h, "VOUCHER_NO").AsString(), field(h, "VOUCHER_DATE").AsDate(),
+        field(lines, "AC_CODE").AsString(), field(lines, "ACNAME").AsString(),
+        Money::fromDouble(field(lines, "FC_AMOUNT").AsFloat()), field(lines, "DR_CR").AsString(),
+        field(h, "CURRENCY_CODE").AsString(), field(h, "CONV_RATE").AsFloat());
+    if (saved)
+        btnEditClick();
 }

@@ -45,6 +45,9 @@ public:
     void btnPriorClick();
     void btnNextClick();
     void btnLastClick();
+    // The allocation of the line under the cursor (its button in the line grid): a saved,
+    // balanced journal only; the voucher goes into edit once allocations were saved.
+    void AllocateLine();
     void dsEntryStateChange();
 
     // The voucher number on screen (0 when none is shown).
