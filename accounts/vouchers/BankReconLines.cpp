@@ -9,6 +9,9 @@
 #include <QSet>
 #include <QVariantList>
 
+#include <algorithm>
+#include <tuple>
+
 #include <vector>
 
 using platform::db::ClientDataSet;
@@ -18,37 +21,53 @@ namespace bankrecon {
 namespace {
 
 // Receipts and payments drawn on the bank give one row per line, the bank on the other side of
-// the line; their header rows on the bank are those rows' sum and are left out of the ledger
-// part. Every other movement is a ledger row of the bank (journals by their lines). A row's
-// narration and cheque are read only where the caller wants details: the earlier rows only say
-// that the line still stands.
-const QString bookLinesSql = QStringLiteral(
-    "SELECT H.TRAN_CODE, H.TRAN_NO, D.SERIAL_NO, C.TRAN_ABBREV, H.VOUCHER_NO, "
-    "CAST(H.VOUCHER_DATE AS DATE) AS VDATE, "
-    "-LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS) AS BANK_AMOUNT, "
-    "CASE WHEN CAST(H.VOUCHER_DATE AS DATE) >= :DETAILS_FROM THEN "
-    "  CASE WHEN D.NARRATION IS NULL OR D.NARRATION = '' THEN H.NARRATION ELSE D.NARRATION END END AS NARRATION, "
-    "CASE WHEN CAST(H.VOUCHER_DATE AS DATE) >= :DETAILS_FROM THEN D.CHEQUE_NO END AS CHEQUE_NO, "
-    "CASE WHEN CAST(H.VOUCHER_DATE AS DATE) >= :DETAILS_FROM THEN CAST(D.CHEQUE_DATE AS DATE) END AS CHEQUE_DATE "
-    "FROM (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) B "
-    "CROSS JOIN TRANHEAD H "
-    "JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO "
-    "LEFT JOIN TRANCTRL C ON C.TRAN_CODE = H.TRAN_CODE "
-    "WHERE H.AC_CODE = :AC_CODE AND H.TRAN_CODE IN (3, 4) AND H.TRAN_STATUS = 'A' "
-    "AND CAST(H.VOUCHER_DATE AS DATE) BETWEEN :FROM_DATE AND :TO_DATE "
-    "UNION ALL "
-    "SELECT V.TRAN_CODE, V.TRAN_NO, V.SERIAL_NO, V.TRAN_ABBREV, V.VOUCHER_NO, V.VOUCHER_DATE, V.NET_AMOUNT, "
-    "CASE WHEN V.VOUCHER_DATE >= :DETAILS_FROM THEN V.NARRATION END, "
-    "CASE WHEN V.VOUCHER_DATE >= :DETAILS_FROM THEN "
-    "  CASE WHEN V.TRAN_CODE = 5 THEN V.CHEQUE_NO ELSE (SELECT FIRST 1 T.CHEQUE_NO FROM TRANDET T "
-    "    WHERE T.TRAN_CODE = V.TRAN_CODE AND T.TRAN_NO = V.TRAN_NO ORDER BY T.SERIAL_NO) END END, "
-    "CASE WHEN V.VOUCHER_DATE >= :DETAILS_FROM THEN "
-    "  CASE WHEN V.TRAN_CODE = 5 THEN CAST(V.CHEQUE_DATE AS DATE) ELSE (SELECT FIRST 1 CAST(T.CHEQUE_DATE AS DATE) "
-    "    FROM TRANDET T WHERE T.TRAN_CODE = V.TRAN_CODE AND T.TRAN_NO = V.TRAN_NO ORDER BY T.SERIAL_NO) END END "
-    "FROM VI_LEDGER V "
-    "WHERE V.AC_CODE = :AC_CODE AND V.VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE "
-    "AND NOT (V.TRAN_CODE IN (3, 4) AND V.UNALLOCSLNO = 1000 - V.TRAN_CODE) "
-    "ORDER BY 6, 1, 2, 3");
+// the line; their header rows on the bank are those rows' sum and are left out. Every other
+// movement is a ledger row of the bank as the ledger view makes it (headers of the types that
+// carry their own amount, and lines), read from the voucher tables directly so that the header
+// rows of receipts and payments are never built only to be dropped. Amounts are the ledger
+// amount of the row. A row's type abbreviation, narration and cheque are read only where the
+// caller wants details: the earlier rows only say that the line still stands.
+QString bookLinesSql()
+{
+    const QString details = QStringLiteral("CASE WHEN H.VOUCHER_DATE >= :DETAILS_FROM THEN %1 END");
+    const QString abbrev =
+        details.arg(QStringLiteral("(SELECT C.TRAN_ABBREV FROM TRANCTRL C WHERE C.TRAN_CODE = H.TRAN_CODE)"));
+    const QString lineNarration =
+        details.arg(QStringLiteral("CASE WHEN D.NARRATION IS NULL OR D.NARRATION = '' THEN H.NARRATION ELSE D.NARRATION END"));
+    const QString firstLine = QStringLiteral("(SELECT FIRST 1 %1 FROM TRANDET T WHERE T.TRAN_CODE = H.TRAN_CODE "
+                                             "AND T.TRAN_NO = H.TRAN_NO ORDER BY T.SERIAL_NO)");
+    const QString firstCheque = firstLine.arg(QStringLiteral("T.CHEQUE_NO"));
+    const QString firstChequeDate = firstLine.arg(QStringLiteral("CAST(T.CHEQUE_DATE AS DATE)"));
+    const QString inRange = QStringLiteral("H.TRAN_STATUS = 'A' AND H.VOUCHER_DATE >= :FROM_DATE AND H.VOUCHER_DATE < :DAY_AFTER");
+    const QString decimals = QStringLiteral("(SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) B");
+    return QStringLiteral("SELECT H.TRAN_CODE, H.TRAN_NO, D.SERIAL_NO, ") + abbrev +
+           QStringLiteral(", H.VOUCHER_NO, CAST(H.VOUCHER_DATE AS DATE), "
+                          "-LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS), ") +
+           lineNarration + QStringLiteral(", ") + details.arg(QStringLiteral("D.CHEQUE_NO")) + QStringLiteral(", ") +
+           details.arg(QStringLiteral("CAST(D.CHEQUE_DATE AS DATE)")) + QStringLiteral(" FROM ") + decimals +
+           QStringLiteral(" CROSS JOIN TRANHEAD H JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO "
+                          "WHERE H.AC_CODE = :AC_CODE AND H.TRAN_CODE IN (3, 4) AND ") +
+           inRange +
+           QStringLiteral(" UNION ALL SELECT H.TRAN_CODE, H.TRAN_NO, H.TRAN_CODE, ") + abbrev +
+           QStringLiteral(", H.VOUCHER_NO, CAST(H.VOUCHER_DATE AS DATE), "
+                          "LEDGER_AMOUNT(H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS), ") +
+           details.arg(QStringLiteral("H.NARRATION")) + QStringLiteral(", ") + details.arg(firstCheque) +
+           QStringLiteral(", ") + details.arg(firstChequeDate) + QStringLiteral(" FROM ") + decimals +
+           QStringLiteral(" CROSS JOIN TRANHEAD H WHERE H.AC_CODE = :AC_CODE AND H.TRAN_CODE NOT IN (3, 4, 5, 7) AND ") +
+           inRange +
+           QStringLiteral(" UNION ALL SELECT H.TRAN_CODE, H.TRAN_NO, D.SERIAL_NO, ") + abbrev +
+           QStringLiteral(", H.VOUCHER_NO, CAST(H.VOUCHER_DATE AS DATE), "
+                          "LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS), ") +
+           lineNarration + QStringLiteral(", ") +
+           details.arg(QStringLiteral("CASE WHEN H.TRAN_CODE = 5 THEN D.CHEQUE_NO ELSE %1 END").arg(firstCheque)) +
+           QStringLiteral(", ") +
+           details.arg(QStringLiteral("CASE WHEN H.TRAN_CODE = 5 THEN CAST(D.CHEQUE_DATE AS DATE) ELSE %1 END")
+                           .arg(firstChequeDate)) +
+           QStringLiteral(" FROM ") + decimals +
+           QStringLiteral(" CROSS JOIN TRANDET D JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO "
+                          "WHERE D.AC_CODE = :AC_CODE AND H.TRAN_CODE <> 0 AND ") +
+           inRange;
+}
 
 struct Key {
     int tranCode;
@@ -78,6 +97,15 @@ void setOrClear(platform::db::Field& field, const QVariant& value)
 
 } // namespace
 
+const QString& MonthLinesWhere()
+{
+    static const QString where = QStringLiteral(
+        "R.AC_CODE = :AC_CODE AND (R.ADATE BETWEEN :PERIOD_FROM AND :PERIOD_TO "
+        "OR (R.ADATE BETWEEN :START_DATE AND :PERIOD_TO "
+        "AND (R.BDATE IS NULL OR R.BDATE BETWEEN :PERIOD_FROM AND :PERIOD_TO)))");
+    return where;
+}
+
 QSqlQuery RunNamed(const QSqlDatabase& db, const QString& sql, const QVariantMap& values)
 {
     QStringList order;
@@ -92,9 +120,11 @@ QSqlQuery RunNamed(const QSqlDatabase& db, const QString& sql, const QVariantMap
 void ReadBookLines(const QSqlDatabase& db, const QString& acCode, const QDate& from, const QDate& to,
                    const QDate& detailsFrom, const std::function<void(const BookLine&)>& take)
 {
-    QSqlQuery query = RunNamed(db, bookLinesSql,
-                               {{QStringLiteral("AC_CODE"), acCode}, {QStringLiteral("FROM_DATE"), from},
-                                {QStringLiteral("TO_DATE"), to}, {QStringLiteral("DETAILS_FROM"), detailsFrom}});
+    static const QString sql = bookLinesSql();
+    QSqlQuery query = RunNamed(db, sql,
+                               {{QStringLiteral("AC_CODE"), acCode}, {QStringLiteral("FROM_DATE"), from.startOfDay()},
+                                {QStringLiteral("DAY_AFTER"), to.addDays(1).startOfDay()},
+                                {QStringLiteral("DETAILS_FROM"), detailsFrom.startOfDay()}});
     BookLine line;
     while (query.next()) {
         line.tranCode = query.value(0).toInt();
@@ -139,6 +169,10 @@ void RefreshLines(ClientDataSet& lines, const QSqlDatabase& db, const QString& a
             ofMonth.push_back(line);
     });
 
+    // New lines join in date, type, number and line order.
+    std::sort(ofMonth.begin(), ofMonth.end(), [](const BookLine& a, const BookLine& b) {
+        return std::tie(a.date, a.tranCode, a.tranNo, a.serialNo) < std::tie(b.date, b.tranCode, b.tranNo, b.serialNo);
+    });
     int added = 0;
     for (const BookLine& line : ofMonth)
         if (!rowOf.contains({line.tranCode, line.tranNo, line.serialNo}))

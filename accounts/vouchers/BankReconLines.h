@@ -16,6 +16,11 @@ class ClientDataSet;
 
 namespace bankrecon {
 
+// The condition on reconciliation lines R that picks a month's lines: those of the account dated
+// in the month (PERIOD_FROM..PERIOD_TO), and those dated from START_DATE that are still open or
+// were cleared in the month.
+const QString& MonthLinesWhere();
+
 // Runs the statement with its named values bound at every place a name appears; throws DbError.
 QSqlQuery RunNamed(const QSqlDatabase& db, const QString& sql, const QVariantMap& values);
 
@@ -33,8 +38,8 @@ struct BookLine {
     QDate chequeDate;
 };
 
-// The bank's movements of active vouchers dated from..to, in date, type and number order, read
-// with one statement: receipts and payments on the bank one row per voucher line (the bank takes
+// The bank's movements of active vouchers dated from..to, in no particular order, read with one
+// statement: receipts and payments on the bank one row per voucher line (the bank takes
 // the side opposite the line), every other voucher its ledger rows on the bank. Details
 // (narration, cheque) are read only for rows dated on or after detailsFrom; earlier rows carry
 // their keys only.

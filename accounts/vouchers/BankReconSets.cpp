@@ -25,11 +25,7 @@ using platform::db::FieldType;
 
 namespace {
 
-// The month's lines: those dated in it, and the earlier ones still open or cleared in it.
-const QString monthLinesWhere = QStringLiteral(
-    "R.AC_CODE = :AC_CODE AND (R.ADATE BETWEEN :PERIOD_FROM AND :PERIOD_TO "
-    "OR (R.ADATE BETWEEN :START_DATE AND :PERIOD_TO "
-    "AND (R.BDATE IS NULL OR R.BDATE BETWEEN :PERIOD_FROM AND :PERIOD_TO)))");
+const QString& monthLinesWhere = bankrecon::MonthLinesWhere();
 
 const QString concurrentSave = QStringLiteral(
     "Another user was saving this reconciliation at the same time; nothing was saved. Please load the month again.");

@@ -220,6 +220,46 @@ TEST_F(BankReconScreenTest, TwoMonthsAreReconciledLockedAndPrintedAndALaterJourn
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
+TEST_F(BankReconScreenTest, EveryKindOfBankMovementIsListedOnceOnTheBanksSide)
+{
+    // A receipt into the bank with a header discount: the discount is a generated line on the
+    // header's side, so the bank is debited 100 and credited 5.
+    exec("INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, DUE_DATE, AC_CODE, "
+         "CURRENCY_CODE, CONV_RATE, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, DISC_AMOUNT, DR_CR, TRAN_STATUS, TRAN_TYPE) "
+         "VALUES (3, 8001, 1, 8001, '2023-01-03', '2023-01-03', ?, (SELECT BC_CODE FROM COMPANY), 1, 100, 100, 5, 5, "
+         "'D', 'A', 'N')",
+         {Bank});
+    exec("INSERT INTO TRANDET (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, DR_CR, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, "
+         "DISC_AMOUNT, TRAN_TYPE_ID) VALUES (3, 8001, 1, ?, 'C', 100, 100, 0, 0, 0)",
+         {Sales});
+    exec("INSERT INTO TRANDET (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, DR_CR, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, "
+         "DISC_AMOUNT, TRAN_TYPE_ID) VALUES (3, 8001, 100, (SELECT SALES_DISC_ACCODE FROM DEFA_AC), 'D', 5, 5, 0, 0, 99)");
+    // A cash receipt paid into the bank as one of its lines, and a sale settled to the bank.
+    writeVoucher(3, QDate(2023, 1, 4), QStringLiteral("12020001"), "D", 30, {{Bank, "D", 20}, {Sales, "C", 50}});
+    const int cashReceipt = lastTranNo();
+    writeVoucher(1, QDate(2023, 1, 6), Bank, "D", 44.4, {{Sales, "C", 44.4, "777"}});
+    const int sale = lastTranNo();
+    writeVoucher(4, QDate(2023, 1, 7), Bank, "C", 9, {{Expense, "D", 9}});
+    exec("UPDATE TRANHEAD SET TRAN_STATUS = 'C' WHERE TRAN_NO = ?", {lastTranNo()});
+
+    TBankReconForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(click(screen->btnRefresh).isEmpty());
+    QStringList listed;
+    ClientDataSet& lines = screen->sets.cdsBankRecon;
+    for (lines.First(); !lines.Eof(); lines.Next())
+        listed << QStringLiteral("%1/%2 %3 %4 %5 %6")
+                      .arg(lines.FieldByName("TRAN_ABBREV").AsString())
+                      .arg(lines.FieldByName("TRAN_NO").AsInteger())
+                      .arg(lines.FieldByName("SERIAL_NO").AsInteger())
+                      .arg(lines.FieldByName("ADEBIT").AsString(), lines.FieldByName("ACREDIT").AsString(),
+                           lines.FieldByName("ACHEQUE_NO").AsString());
+    EXPECT_EQ(listed, (QStringList{"RV/8001 1 100  ", "RV/8001 100  5 ", QStringLiteral("RV/%1 1 20  ").arg(cashReceipt),
+                                   QStringLiteral("INV/%1 1 44.4  777").arg(sale)}));
+    EXPECT_EQ(balance(screen, "SYS_BALANCE", "SYS_DRCR"), QStringLiteral("159.4000D"));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
 TEST_F(BankReconScreenTest, TheFirstMonthStartsAtTheLaterOfTheLedgerAndTheOpeningDate)
 {
     writeVoucher(5, QDate(2023, 2, 14), "0", "D", 0, {{Bank, "D", 5}, {Sales, "C", 5}});
