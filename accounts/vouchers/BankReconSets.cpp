@@ -129,6 +129,13 @@ TBankReconSets::TBankReconSets()
             field(set, "ReconMonth").SetValue(bdate.AsDate().toString(QStringLiteral("MMM-yy")));
     };
     cdsBankRecon.OnNewRecord = [](ClientDataSet& set) { field(set, "ID").SetValue(GetGenId(QStringLiteral("BANKRECON_ID"))); };
+    // Lines come and go with the vouchers only ("Refresh"); the grid neither adds nor removes one.
+    const auto onlyByRefresh = [this](ClientDataSet&) {
+        if (!refreshing_)
+            platform::db::Abort();
+    };
+    cdsBankRecon.BeforeInsert = onlyByRefresh;
+    cdsBankRecon.BeforeDelete = onlyByRefresh;
 
     UseAccountsConnection(
         cdsOutstanding,
@@ -269,6 +276,8 @@ void TBankReconSets::RefreshReconLines()
     if (!HasMonth())
         return;
     cdsBankRecon.DisableControls();
+    refreshing_ = true;
+    const auto done = qScopeGuard([this] { refreshing_ = false; });
     try {
         bankrecon::RefreshLines(cdsBankRecon, AccountsConnection(), acCode_, periodFrom_, PeriodTo(),
                                 dmAccounts().AC_BaseCurrencyDecimals(), [this](int count) { return newLineIds(count); });

@@ -86,4 +86,5 @@ private:
 
     QString acCode_;
     QDate periodFrom_;
+    bool refreshing_ = false;  // lines are added and removed only while the vouchers are read
 };

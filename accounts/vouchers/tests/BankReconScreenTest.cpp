@@ -158,6 +158,9 @@ TEST_F(BankReconScreenTest, TwoMonthsAreReconciledLockedAndPrintedAndALaterJourn
 
     // January: the bank cleared the receipt and the journal; the payment's cheque is still out.
     EXPECT_TRUE(click(screen->btnEdit).isEmpty());
+    EXPECT_TRUE(session.runAsUserAction([screen] { screen->cxgrdBankRecon->insertRow(); }).isEmpty());
+    EXPECT_TRUE(session.runAsUserAction([screen] { screen->cxgrdBankRecon->deleteRow(); }).isEmpty());
+    EXPECT_EQ(lines.RecordCount(), 4) << "lines come and go with the vouchers only";
     for (const auto& [tranNo, serial] : {std::pair{receipt, 1}, {receipt, 2}, {journal, 1}})
         EXPECT_TRUE(toggle(screen, tranNo, serial).isEmpty());
     EXPECT_EQ(balance(screen, "REC_BALANCE", "REC_DRCR"), QStringLiteral("1010.0100D"));
