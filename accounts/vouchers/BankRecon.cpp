@@ -44,6 +44,29 @@ auto hourglass()
 
 const QStringList sides{QStringLiteral("D"), QStringLiteral("C")};
 
+// The editors side by side, each after its caption; a side ("D"/"C") is kept narrow.
+QWidget* strip(ClientDataSet* dataSet, const std::vector<ui::FieldEditor>& fields, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const ui::FieldEditor& spec : fields) {
+        if (!spec.caption.trimmed().isEmpty())
+            layout->addWidget(new QLabel(spec.caption, row));
+        QWidget* editor = ui::createFieldEditor(row, dataSet, spec);
+        if (spec.field.endsWith(QLatin1String("DRCR"))) {
+            editor->setMinimumWidth(45);
+            editor->setMaximumWidth(55);
+        } else if (spec.field != QLatin1String("AC_NAME")) {
+            editor->setMinimumWidth(95);
+            editor->setMaximumWidth(120);
+        }
+        layout->addWidget(editor);
+    }
+    layout->addStretch();
+    return row;
+}
+
 } // namespace
 
 TBankReconForm::TBankReconForm(QWidget* parent) : QWidget(parent)
@@ -75,12 +98,14 @@ TBankReconForm::TBankReconForm(QWidget* parent) : QWidget(parent)
     top->addWidget(LkpBank);
     top->addWidget(new QLabel(QStringLiteral("Month"), this));
     top->addWidget(LkpPeriod);
-    for (QPushButton* b : {btnRefresh, btnEdit, btnSave, btnUndo, btnDelete, btnPrint, btnLock, btnClose})
-        top->addWidget(b);
     top->addStretch();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {btnRefresh, btnEdit, btnSave, btnUndo, btnDelete, btnPrint, btnLock, btnClose})
+        buttons->addWidget(b);
+    buttons->addStretch();
 
     ClientDataSet& month = sets.cdsBankBalance;
-    pnlOpening = new ui::FieldPanel(
+    pnlOpening = strip(
         &month,
         {{.field = "OP_BALANCE", .caption = "Bank Opening", .kind = EditorKind::Number, .displayFormat = Dec1},
          {.field = "OP_DRCR", .caption = " ", .kind = EditorKind::Combo, .items = sides},
@@ -90,6 +115,7 @@ TBankReconForm::TBankReconForm(QWidget* parent) : QWidget(parent)
         this);
     auto* head = new QGroupBox(QStringLiteral("System Generated Bank Statement / Bank Statement"), this);
     (new QHBoxLayout(head))->addWidget(pnlOpening);
+    head->layout()->setContentsMargins(4, 2, 4, 2);
 
     cxgrdBankRecon = new ui::DataGrid(this);
     cxgrdBankRecon->setObjectName(QStringLiteral("cxgrdBankRecon"));
@@ -120,30 +146,36 @@ TBankReconForm::TBankReconForm(QWidget* parent) : QWidget(parent)
         return style;
     });
 
-    pnlBalances = new ui::FieldPanel(
+    // Two rows, so that the strip fits beside the program's side menu on a 1280 wide screen.
+    pnlBalances = new QWidget(this);
+    auto* balances = new QVBoxLayout(pnlBalances);
+    balances->setContentsMargins(0, 0, 0, 0);
+    balances->addWidget(strip(
         &month,
         {{.field = "SYS_BALANCE", .caption = "System Closing Balance", .kind = EditorKind::Number, .readOnly = true,
           .displayFormat = Dec1},
          {.field = "SYS_DRCR", .caption = " ", .readOnly = true},
          {.field = "REC_BALANCE", .caption = "Reconciled Bank Balance", .kind = EditorKind::Number, .readOnly = true,
           .displayFormat = Dec1},
-         {.field = "REC_DRCR", .caption = " ", .readOnly = true},
-         {.field = "DIF_BALANCE", .caption = "Difference", .kind = EditorKind::Number, .readOnly = true,
+         {.field = "REC_DRCR", .caption = " ", .readOnly = true}},
+        pnlBalances));
+    QWidget* closing = strip(
+        &month,
+        {{.field = "DIF_BALANCE", .caption = "Difference", .kind = EditorKind::Number, .readOnly = true,
           .displayFormat = Dec1},
          {.field = "DIF_DRCR", .caption = " ", .readOnly = true},
          {.field = "CL_BALANCE", .caption = "Bank Closing", .kind = EditorKind::Number, .displayFormat = Dec1},
          {.field = "CL_DRCR", .caption = " ", .kind = EditorKind::Combo, .items = sides}},
-        this);
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(pnlBalances);
-    foot->addWidget(btnRefreshBalance, 0, Qt::AlignBottom);
-    foot->addStretch();
+        pnlBalances);
+    static_cast<QHBoxLayout*>(closing->layout())->insertWidget(closing->layout()->count() - 1, btnRefreshBalance);
+    balances->addWidget(closing);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(buttons);
     layout->addWidget(head);
     layout->addWidget(cxgrdBankRecon, 1);
-    layout->addLayout(foot);
+    layout->addWidget(pnlBalances);
 
     const auto bind = [this](QPushButton* b, void (TBankReconForm::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { ui::Guarded([this, handler] { (this->*handler)(); }); });

@@ -13,7 +13,6 @@ class QPushButton;
 
 namespace ui {
 class DataGrid;
-class FieldPanel;
 }
 
 class TBankReconForm : public QWidget
@@ -38,8 +37,8 @@ public:
     QPushButton* btnClose;
     QPushButton* btnRefreshBalance;
     ui::DataGrid* cxgrdBankRecon;
-    ui::FieldPanel* pnlOpening;
-    ui::FieldPanel* pnlBalances;
+    QWidget* pnlOpening;   // the month's opening, period and bank
+    QWidget* pnlBalances;  // system, reconciled, difference and closing balances
 
     bool IsEditMode = false;
     // The next click on the arrow column's header reconciles every line (true) or none.
