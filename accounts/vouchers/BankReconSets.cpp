@@ -69,9 +69,11 @@ void postPending(ClientDataSet& set)
 void applyAll(platform::db::UpdateBatch& batch, std::initializer_list<ClientDataSet*> sets)
 {
     for (ClientDataSet* set : sets)
-        if (batch.Apply(*set, 0) > 0)
-            throw EZnException(set->LastApplyErrors().empty() ? QStringLiteral("The changes could not be saved.")
-                                                              : set->LastApplyErrors().front().Message());
+        if (batch.Apply(*set, 0) > 0) {
+            const QString reason = set->LastApplyErrors().empty() ? QStringLiteral("The changes could not be saved.")
+                                                                  : set->LastApplyErrors().front().Message();
+            throw EZnException(platform::db::DbError(reason).isConcurrentChange() ? concurrentSave : reason);
+        }
 }
 
 // Runs the save; an engine conflict with another user's save is said in plain words.

@@ -358,6 +358,29 @@ TEST_F(BankReconScreenTest, LockIsNotOfferedOnTheLastPeriodOfTheYear)
     EXPECT_FALSE(screen->btnDelete->isEnabled());
 }
 
+TEST_F(BankReconScreenTest, ASaveMeetingAnotherUsersSaveSaysSoAndKeepsTheTicks)
+{
+    writeVoucher(3, QDate(2023, 1, 5), Bank, "D", 300, {{Sales, "C", 300}});
+    TBankReconForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(click(screen->btnRefresh).isEmpty());
+    EXPECT_TRUE(click(screen->btnEdit).isEmpty());
+    EXPECT_TRUE(toggle(screen, lastTranNo(), 1).isEmpty());
+    // The engine's answer when another workstation holds the same rows.
+    exec("CREATE EXCEPTION E_BUSY 'update conflicts with concurrent update'");
+    exec("CREATE TRIGGER T_BUSY FOR BANKRECON BEFORE INSERT OR UPDATE AS BEGIN EXCEPTION E_BUSY; END");
+    EXPECT_EQ(click(screen->btnSave),
+              QStringList{"Another user was saving this reconciliation at the same time; nothing was saved. "
+                          "Please load the month again."});
+    EXPECT_EQ(value("SELECT COUNT(*) FROM BANKRECON").toInt(), 0);
+    EXPECT_FALSE(screen->sets.cdsBankRecon.FieldByName("BDATE").IsNull()) << "the tick stays on screen";
+    exec("DROP TRIGGER T_BUSY");
+    EXPECT_TRUE(click(screen->btnEdit).isEmpty());
+    EXPECT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM BANKRECON WHERE BDATE = '2023-01-05'").toInt(), 1);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
 TEST_F(BankReconScreenTest, AReconciledLineOfACancelledVoucherLeavesAtRefresh)
 {
     writeVoucher(4, QDate(2023, 1, 9), Bank, "C", 120, {{Expense, "D", 120}});
