@@ -16,14 +16,21 @@
 #include "platform/report/RtmFormat.h"
 
 #include <QFileInfo>
+#include <stdexcept>
 #include <QSqlQuery>
 
 using platform::db::ClientDataSet;
+
+namespace {
+TdmFinRpt* instance = nullptr;
+}
 
 TdmFinRpt::TdmFinRpt(TdmAccounts& accounts, QObject* parent)
     : QObject(parent), openWrittenFile(HandOverWrittenFile), accounts_(accounts)
 {
     build();
+    if (!instance)
+        instance = this;
 }
 
 TdmFinRpt::TdmFinRpt(QObject* parent)
@@ -31,6 +38,15 @@ TdmFinRpt::TdmFinRpt(QObject* parent)
       accounts_(*ownAccounts_)
 {
     build();
+    if (!instance)
+        instance = this;
+}
+
+TdmFinRpt& dmFinRpt()
+{
+    if (!instance)
+        throw std::logic_error("The financial-report data module was not created.");
+    return *instance;
 }
 
 void TdmFinRpt::build()
@@ -49,7 +65,11 @@ void TdmFinRpt::build()
     buildJobCostSets();
 }
 
-TdmFinRpt::~TdmFinRpt() = default;
+TdmFinRpt::~TdmFinRpt()
+{
+    if (instance == this)
+        instance = nullptr;
+}
 
 void TdmFinRpt::SetVchTranCode(int value)
 {

@@ -278,3 +278,6 @@ private:
     report::DataPipeline& keepPipeline(std::unique_ptr<report::DataPipeline> pipeline);
     report::DataPipeline& pipelineOf(platform::db::ClientDataSet& dataSet);
 };
+
+// The program's financial-report module (the first one made); throws std::logic_error before it exists.
+TdmFinRpt& dmFinRpt();

@@ -1,5 +1,6 @@
 #include "accounts/vouchers/VouchersRegistration.h"
 
+#include "accounts/vouchers/BankRecon.h"
 #include "accounts/vouchers/Jv.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/FormRegistry.h"
@@ -15,4 +16,5 @@ void RegisterVoucherScreens(FormRegistry& forms)
                                gvFormCaption);
         return new TJvForm(parent);
     });
+    forms.Register(QStringLiteral("TBankReconForm"), [](QWidget* parent) -> QWidget* { return new TBankReconForm(parent); });
 }
