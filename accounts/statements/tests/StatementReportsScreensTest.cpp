@@ -15,6 +15,7 @@
 #include "app/shared/SingleInstance.h"
 #include "app/shared/UserRights.h"
 #include "platform/db/Query.h"
+#include "platform/money/Rounding.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/xlsx/Workbook.h"
@@ -137,8 +138,23 @@ protected:
     {
         return QLocale(QLocale::English).toString(value, 'f', dmAccounts().AC_BaseCurrencyDecimals());
     }
+    // An amount rounded to the base currency's decimals, as a ledger row holds it.
+    static double rounded(double value) { return RoundN(dmAccounts().AC_BaseCurrencyDecimals(), value); }
+    // A line of 10.01 of the foreign invoices at 3.6725.
+    static double foreignLine() { return rounded(10.01 * 3.6725); }
 
-    ProgramSession program;
+    // The company with a customer of its own.
+    static testkit::ProgramOptions withCustomer()
+    {
+        testkit::ProgramOptions options;
+        options.moreRows = [](const QSqlDatabase& db) {
+            platform::db::execute(db, QStringLiteral("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) "
+                                                     "VALUES ('12010001', 'GULF TRADERS', '1201')"));
+        };
+        return options;
+    }
+
+    ProgramSession program{withCustomer()};
     QTemporaryDir dir;
 };
 
@@ -190,8 +206,8 @@ TEST_F(StatementReportsScreensTest, TheTrialBalancePrintsSavesAndOpensItsSavedRe
     for (const char* shown : {"TRIAL BALANCE", "01/03/2023 - 31/03/2023", "Opening Period", "Current Period",
                               "Closing Period", "Total: Assets", "Total: Trade Debtors", "TOTAL", "COMMISSION & DISCOUNTS"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
-    // 3 x 36.76 of the foreign invoice and the discounted one's 225.
-    EXPECT_TRUE(text.contains(money(110.28 + 250))) << text.toStdString();
+    // The sales: three rounded lines of the foreign invoice and the discounted one's 250.
+    EXPECT_TRUE(text.contains(money(3 * foreignLine() + 250))) << text.toStdString();
     EXPECT_TRUE(text.contains(money(dmAccounts().AC_BaseCurrencyDecimals() == 2 ? 10.01 : 10.005)));
     EXPECT_FALSE(text.contains(money(99))) << "the cancelled payment";
 
@@ -259,19 +275,21 @@ TEST_F(StatementReportsScreensTest, TheDayBookPrintsEveryLedgerLineAndExportsThe
     for (const char* shown : {"Day Book", "01/03/2023 - 31/03/2023", "Voucher#", "A/c Code", "Narration", "Total for",
                               "COMMISSION & DISCOUNTS", "Total"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
-    EXPECT_TRUE(text.contains(money(36.76)));
-    EXPECT_TRUE(text.contains(money(25)));
-    EXPECT_TRUE(text.contains(money(110.29 + 250))) << "the debits of the day book" << text.toStdString();
+    EXPECT_TRUE(text.contains(money(foreignLine())));
+    EXPECT_TRUE(text.contains(money(rounded(30.03 * 3.6725)))) << "the foreign invoice's header";
+    EXPECT_TRUE(text.contains(money(225)));
+    EXPECT_TRUE(text.contains(money(25))) << text.toStdString();
 
     // Each format under the name typed, opened afterwards.
     testkit::FakeProgram opener(QStringLiteral("xdg-open"));
     const struct {
         const char* filter;
         const char* name;
-    } formats[] = {{"Excel File (*.xlsx)", "lines.xlsx"},
-                   {"Text File (*.txt)", "lines.txt"},
-                   {"HTML File (*.htm)", "lines.htm"},
-                   {"XML File (*.xml)", "lines"}};
+        const char* mark;  // what the format's file starts its captions with
+    } formats[] = {{"Excel File (*.xlsx)", "lines.xlsx", ""},
+                   {"Text File (*.txt)", "lines.txt", "Tran No\tVoucher Date"},
+                   {"HTML File (*.htm)", "lines.htm", "<table>"},
+                   {"XML File (*.xml)", "lines", "<grid title=\"Day Book\">"}};
     for (const auto& f : formats) {
         SCOPED_TRACE(f.filter);
         opener.clearRun();
@@ -292,15 +310,18 @@ TEST_F(StatementReportsScreensTest, TheDayBookPrintsEveryLedgerLineAndExportsThe
         if (QFileInfo(written).suffix() == "xlsx") {
             const xlsx::Workbook book = xlsx::readWorkbook(written);
             ASSERT_FALSE(book.sheets.empty());
-            EXPECT_EQ(book.sheets[0].value(0, 0).toString(), "TRAN_NO");
-            EXPECT_EQ(book.sheets[0].value(1, 5).toString(), Customer);
+            const xlsx::Sheet& sheet = book.sheets[0];
+            EXPECT_EQ(sheet.value(0, 0).toString(), "Tran No");
+            QStringList accounts;
+            for (int r = 1; r <= 8; ++r)
+                accounts << sheet.value(r, 5).toString();
+            EXPECT_TRUE(accounts.contains(Customer) && accounts.contains(SalesDiscount)) << accounts.join(' ').toStdString();
         } else {
             QFile file(written);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QString content = QString::fromUtf8(file.readAll());
             EXPECT_TRUE(content.contains(SalesDiscount));
-            EXPECT_TRUE(content.contains(f.name[6] == 't' ? "TRAN_NO\t" : f.name[6] == 'h' ? "<table" : "<grid"))
-                << content.left(400).toStdString();
+            EXPECT_TRUE(content.contains(QLatin1String(f.mark))) << content.left(400).toStdString();
         }
     }
     EXPECT_TRUE(testkit::ledgerIsConsistent(program.database()));
@@ -308,7 +329,7 @@ TEST_F(StatementReportsScreensTest, TheDayBookPrintsEveryLedgerLineAndExportsThe
 
 TEST_F(StatementReportsScreensTest, ADayBookOfMoreThan1500LinesPreviewsOnePageAtATime)
 {
-    // Opening vouchers stand for one ledger line each; a journal of 1,499 lines on the day between.
+    // Opening vouchers stand for one ledger line each; a payment of 1,498 lines on the day between.
     const QSqlDatabase db = program.database();
     platform::db::execute(db, "INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, AC_CODE, "
                               "CURRENCY_CODE, CONV_RATE, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, DISC_AMOUNT, DR_CR, "
@@ -318,8 +339,7 @@ TEST_F(StatementReportsScreensTest, ADayBookOfMoreThan1500LinesPreviewsOnePageAt
                               "CURRENCY_CODE, CONV_RATE, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, DISC_AMOUNT, DR_CR, "
                               "TRAN_STATUS) SELECT 0, ?, 1, ?, ?, ?, BC_CODE, 1, 1, 1, 0, 0, 'C', 'A' FROM COMPANY",
                           {90002, 2, QDate(2023, 5, 3), Bank});
-    std::vector<Line> lines(1498, Line{Sales, "C", 1});
-    saveVoucher(1, Customer, {2023, 5, 2}, lines);
+    saveVoucher(4, Bank, {2023, 5, 2}, std::vector<Line>(1498, Line{Expense, "D", 1}));
     auto* screen = open<TDayBookForm>(326);
     ASSERT_NE(screen, nullptr);
     for (const auto& [to, count, single] : {std::tuple{QDate(2023, 5, 2), 1500, false}, std::tuple{QDate(2023, 5, 3), 1501, true}}) {
@@ -394,14 +414,14 @@ TEST_F(StatementReportsScreensTest, TheDailySummaryPrintsAGroupOfCreditNatureAsP
     platform::db::ClientDataSet& rows = screen->cdsDaily;
     ASSERT_EQ(rows.RecordCount(), 2);
     rows.First();
-    EXPECT_DOUBLE_EQ(rows.FieldByName("AMOUNT").AsFloat(), 110.28 + 250) << "the day's net credits, positive";
+    EXPECT_DOUBLE_EQ(rows.FieldByName("AMOUNT").AsFloat(), 3 * foreignLine() + 250) << "the day's net credits, positive";
     rows.Next();
     EXPECT_DOUBLE_EQ(rows.FieldByName("AMOUNT").AsFloat(), -40);
     const QString text = previewText("daily");
     for (const char* shown : {"DAILY ACCOUNTS SUMMARY FOR SALES FROM 01/03/2023 TO 31/03/2023", "Voucher Date",
                               "A/c Name", "Amount", "Total"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
-    EXPECT_TRUE(text.contains(money(110.28 + 250)));
+    EXPECT_TRUE(text.contains(money(3 * foreignLine() + 250)));
     EXPECT_TRUE(text.contains("(" + money(40) + ")")) << "a net debit in parentheses";
     EXPECT_TRUE(testkit::ledgerIsConsistent(program.database()));
 }
