@@ -59,18 +59,17 @@ std::unique_ptr<ReportLayout> DayBookLayout()
     layout->name = QStringLiteral("rptDayBook");
     layout->pipeline = pipe;
     layout->page.paper = QPageSize::Letter;
-    layout->title.heightMm = 20;
-    companyBlock(layout->title, letterWidth, 2);
-
+    // The company above the heading on every page: the page header prints before the title.
     ReportBand& head = layout->pageHeader;
-    head.heightMm = 20;
-    centred(head, QStringLiteral("lblHeading"), QStringLiteral("Day Book"), 0, letterWidth, true).font.setPointSize(12);
-    centred(head, QStringLiteral("LblFromTo"), QString(), 6, letterWidth, false);
+    head.heightMm = 40;
+    companyBlock(head, letterWidth, 2);
+    centred(head, QStringLiteral("lblHeading"), QStringLiteral("Day Book"), 20, letterWidth, true).font.setPointSize(12);
+    centred(head, QStringLiteral("LblFromTo"), QString(), 26, letterWidth, false);
     captionRow(head,
                {{"lblVoucher", "Voucher#", 0, 25}, {"lblAcCode", "A/c Code", 26, 18}, {"lblAcName", "A/c Name", 45, 45},
                 {"lblNarration", "Narration", 91, 56}, {"lblDebit", "Debit", 148, 23, true},
                 {"lblCredit", "Credit", 172, 23, true}},
-               14);
+               34);
 
     ReportGroup& day = layout->addGroup(QStringLiteral("DateGroup"), QStringLiteral("VOUCHER_DATE"));
     day.header.heightMm = 6;
@@ -162,23 +161,23 @@ std::unique_ptr<ReportLayout> DailySummaryLayout()
     heading.wordWrap = true;
     heading.boundsMm.setHeight(10);
     captionRow(head,
-               {{"lblVoucherDate", "Voucher Date", 0, 25}, {"lblAcCode", "A/c Code", 26, 20},
-                {"lblAcName", "A/c Name", 47, 100}, {"lblAmount", "Amount", 150, 40, true}},
+               {{"lblVoucherDate", "Voucher Date", 0, 27}, {"lblAcCode", "A/c Code", 28, 20},
+                {"lblAcName", "A/c Name", 49, 100}, {"lblAmount", "Amount", 150, 40, true}},
                36);
     ReportGroup& day = layout->addGroup(QStringLiteral("DateGroup"), QStringLiteral("VOUCHER_DATE"));
     day.footer.heightMm = 7;
-    label(day.footer, QStringLiteral("lblDayTotal"), QStringLiteral("Total"), 47, 1, 30).font.setBold(true);
+    label(day.footer, QStringLiteral("lblDayTotal"), QStringLiteral("Total"), 49, 1, 30).font.setBold(true);
     total(day.footer, QStringLiteral("DayAmount"), pipe, "AMOUNT", day.name, 150, 1, 40).font.setBold(true);
 
     ReportBand& detail = layout->detail;
     detail.heightMm = 5;
     field(detail, QStringLiteral("VoucherDate"), pipe, "VOUCHER_DATE", 0, 0.5, 25).displayFormat = dateFormat;
-    field(detail, QStringLiteral("AcCode"), pipe, "AC_CODE", 26, 0.5, 20);
-    field(detail, QStringLiteral("AcName"), pipe, "AC_NAME", 47, 0.5, 100);
+    field(detail, QStringLiteral("AcCode"), pipe, "AC_CODE", 28, 0.5, 20);
+    field(detail, QStringLiteral("AcName"), pipe, "AC_NAME", 49, 0.5, 100);
     amount(detail, QStringLiteral("Amount"), pipe, "AMOUNT", 150, 0.5, 40);
 
     layout->summary.heightMm = 8;
-    label(layout->summary, QStringLiteral("lblTotal"), QStringLiteral("Total"), 47, 1.5, 30).font.setBold(true);
+    label(layout->summary, QStringLiteral("lblTotal"), QStringLiteral("Total"), 49, 1.5, 30).font.setBold(true);
     total(layout->summary, QStringLiteral("TotalAmount"), pipe, "AMOUNT", QString(), 150, 1.5, 40).font.setBold(true);
 
     layout->pageFooter.heightMm = 8;

@@ -13,7 +13,7 @@ using namespace finrpt;
 namespace {
 
 constexpr double pageWidth = 190;
-constexpr double nameLeft = 17;
+constexpr double nameLeft = 19;
 constexpr double amountWidth = 19.5;
 constexpr double firstPairLeft = 72;
 
@@ -110,7 +110,7 @@ std::unique_ptr<ReportLayout> TrialBalanceLayout(const TrialBalanceShape& shape)
             text.font.setBold(true);
         }
     }
-    captionRow(head, {{"lblAcCode", "A/c Code", 0, 16}, {"lblAcName", "A/c Name", nameLeft, 40}}, 41);
+    captionRow(head, {{"lblAcCode", "A/c Code", 0, 18}, {"lblAcName", "A/c Name", nameLeft, 40}}, 41);
 
     const QColor levelColor = shape.detailed ? QColor(Qt::blue) : QColor(Qt::black);
     ReportGroup& l1 = layout->addGroup(QStringLiteral("L1Group"), QStringLiteral("L1_CODE"));
@@ -140,7 +140,7 @@ std::unique_ptr<ReportLayout> TrialBalanceLayout(const TrialBalanceShape& shape)
 
     ReportBand& detail = layout->detail;
     detail.heightMm = 5;
-    field(detail, QStringLiteral("AcCode"), pipe, "AC_CODE", 0, 0.5, 16).font.setPointSize(8);
+    field(detail, QStringLiteral("AcCode"), pipe, "AC_CODE", 0, 0.5, 18).font.setPointSize(8);
     field(detail, QStringLiteral("AcName"), pipe, "AC_NAME", nameLeft, 0.5, nameWidth).font.setPointSize(8);
     amounts(detail, columns, QString(), false, QString(), 0.5, false);
     detail.beforePrint = [shape](ReportBand& band, const RenderContext& record) {
