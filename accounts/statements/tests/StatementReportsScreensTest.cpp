@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/money/Rounding.h"
 #include "platform/report/PdfOutput.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/xlsx/Workbook.h"
 #include "testkit/FakeProgram.h"
@@ -224,6 +225,30 @@ TEST_F(StatementReportsScreensTest, TheTrialBalancePrintsSavesAndOpensItsSavedRe
     EXPECT_TRUE(text.contains("Current Period"));
     EXPECT_FALSE(text.contains("Closing Period"));
 
+    // Detailed again, receivables and payables suppressed: their lines go, their totals stay.
+    program.main().cxPgMain->setCurrentIndex(program.main().cxPgMain->indexOf(screen));
+    screen->rgType[0]->click();
+    EXPECT_TRUE(screen->chkSuppressRP->isEnabled());
+    screen->chkSuppressRP->setChecked(true);
+    screen->rgShow[0]->setChecked(true);
+    EXPECT_TRUE(act([screen] { screen->btnExecute->click(); }).isEmpty());
+    text = previewText("receivables");
+    EXPECT_TRUE(text.contains("Total: Trade Debtors")) << text.toStdString();
+    EXPECT_FALSE(text.contains("GULF TRADERS"));
+    EXPECT_TRUE(text.contains("BANK ACCOUNT"));
+
+    // To a workbook.
+    program.main().cxPgMain->setCurrentIndex(program.main().cxPgMain->indexOf(screen));
+    screen->rgOutput[2]->setChecked(true);
+    EXPECT_EQ(screen->btnExecute->text(), "Generate");
+    EXPECT_TRUE(act([screen] { screen->btnExecute->click(); }).isEmpty());
+    const QString workbook = screen->rptTrialBalance->fileName;
+    EXPECT_EQ(QFileInfo(workbook).suffix(), "xlsx");
+    ASSERT_TRUE(QFileInfo(workbook).isFile()) << workbook.toStdString();
+    EXPECT_FALSE(xlsx::readWorkbook(workbook).sheets.empty());
+    screen->rgOutput[0]->setChecked(true);
+    EXPECT_EQ(screen->btnExecute->text(), "Preview");
+
     // Saved as a PDF in the user's output folder, then listed by "Open Saved Report".
     program.main().cxPgMain->setCurrentIndex(program.main().cxPgMain->indexOf(screen));
     screen->chkSaveReport->setChecked(true);
@@ -239,8 +264,10 @@ TEST_F(StatementReportsScreensTest, TheTrialBalancePrintsSavesAndOpensItsSavedRe
     QDeadlineTimer deadline(10000);
     while (files.rowCount(root) < 1 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_EQ(files.rowCount(root), 1);
-    EXPECT_EQ(files.fileName(files.index(0, 0, root)), "Trial Balance.pdf");
+    QStringList listed;
+    for (int row = 0; row < files.rowCount(root); ++row)
+        listed << files.fileName(files.index(row, 0, root));
+    EXPECT_EQ(listed, QStringList{"Trial Balance.pdf"}) << "the saved PDFs only";
     EXPECT_TRUE(testkit::ledgerIsConsistent(program.database()));
 }
 
