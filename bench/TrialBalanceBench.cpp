@@ -1,9 +1,10 @@
 // The trial balance of a company holding 1,000,000 voucher lines (200,000 invoices of a customer
 // header and four sales lines) against two floors: the bare SQL aggregate of the same rounded
-// ledger amounts per account and side, the least any trial balance has to read, and the double-
-// entry program ledger's balance report over the same postings, written as its journal file
-// before timing.
+// ledger amounts per account and side (the same expression), the least any trial balance has to
+// read, and the double-entry program ledger's balance report over the same postings, written as
+// its journal file before timing.
 #include "accounts/statements/TrialBalance.h"
+#include "app/shared/SqlParams.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -133,16 +134,19 @@ void TrialBalanceRun(benchmark::State& state)
 void PlainAggregate(benchmark::State& state)
 {
     for (auto _ : state) {
-        QSqlQuery sums = platform::db::execute(company()->connection(), QStringLiteral(
-            "SELECT AC_CODE, DR_CR, SUM(LEDGER_AMOUNT(DR_CR, FC_AMOUNT, DISC_FC_AMOUNT, CONV_RATE, ?)) FROM ("
-            " SELECT H.AC_CODE, H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE FROM TRANHEAD H"
-            "   WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 AND H.VOUCHER_DATE < ?"
-            " UNION ALL"
-            " SELECT D.AC_CODE, D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE"
-            "   FROM TRANHEAD H JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO"
-            "   WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 AND H.VOUCHER_DATE < ?)"
-            " GROUP BY AC_CODE, DR_CR"),
-            {kDecimals, kTo.addDays(1).startOfDay(), kTo.addDays(1).startOfDay()});
+        QSqlQuery sums = ExecuteWithParams(
+            company()->connection(),
+            QStringLiteral(
+                "SELECT P.AC_CODE, P.DR_CR, SUM(%1) FROM ("
+                " SELECT H.AC_CODE, H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE FROM TRANHEAD H"
+                "   WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 AND H.VOUCHER_DATE < :TO_NEXT"
+                " UNION ALL"
+                " SELECT D.AC_CODE, D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE"
+                "   FROM TRANHEAD H JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO"
+                "   WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 AND H.VOUCHER_DATE < :TO_NEXT) P"
+                " GROUP BY P.AC_CODE, P.DR_CR")
+                .arg(LedgerAmountExpression),
+            {{QStringLiteral("DECIMALS"), kDecimals}, {QStringLiteral("TO_NEXT"), kTo.addDays(1).startOfDay()}});
         int found = 0;
         while (sums.next())
             ++found;

@@ -4,6 +4,7 @@
 #include "platform/money/Money.h"
 #include "platform/money/Rounding.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <optional>
@@ -14,50 +15,58 @@ using platform::db::FieldType;
 
 namespace {
 
-// Every account with its three group levels, its opening balance and its period debits and
-// credits. Voucher rows (VI_POSTINGS, one rounded ledger amount each) are read in one pass:
-// those dated in the range are the period's, by their side; those of the open year dated before
-// it, and the retained-earnings account's own rows of earlier years, are the opening's. The
-// balances add the earlier years' closing amounts of balance-sheet accounts and the opening
-// amounts of the open year; profit-and-loss accounts carry theirs into retained earnings.
-// Opening vouchers (type 0) live in the opening amounts only; header discounts are lines of their
-// own, so nothing here adds discounts.
+// Every account with its three group levels, in the order of the chart.
 const QString accountsStatement = QStringLiteral(
     "SELECT L1.L1_CODE, L1.L1_NAME, L2.L2_CODE, L2.L2_NAME, L3.L3_CODE, L3.L3_NAME, M.AC_CODE, M.AC_NAME, "
-    "L3.SUBGROUP_TYPE, COALESCE(V.OPENING, 0) + COALESCE(B.OPENING, 0), COALESCE(V.DEBIT, 0), COALESCE(V.CREDIT, 0) "
+    "L3.SUBGROUP_TYPE "
     "FROM ACMASTER M "
     "JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE "
     "JOIN ACLEVEL2 L2 ON L2.L2_CODE = L3.PARENT_CODE "
     "JOIN ACLEVE1 L1 ON L1.L1_CODE = L2.PARENT_CODE "
-    "LEFT JOIN (SELECT R.AC_CODE, SUM(IIF(R.PART = 'O', R.AMOUNT, 0)) AS OPENING, "
-    "    SUM(IIF(R.PART = 'D', R.AMOUNT, 0)) AS DEBIT, -SUM(IIF(R.PART = 'C', R.AMOUNT, 0)) AS CREDIT "
-    "  FROM (SELECT X.AC_CODE, X.PART, SUM(X.AMOUNT) AS AMOUNT "
-    "        FROM (SELECT P.AC_CODE, IIF(P.VOUCHER_DATE >= :FROM_DATE, P.DR_CR, 'O') AS PART, "
-    "                LEDGER_AMOUNT(P.DR_CR, P.FC_AMOUNT, P.DISC_FC_AMOUNT, P.CONV_RATE, :DECIMALS) AS AMOUNT "
-    "              FROM VI_POSTINGS P "
-    "              WHERE P.TRAN_CODE <> 0 AND P.VOUCHER_DATE < :TO_NEXT "
-    "                AND (P.VOUCHER_DATE >= :FROM_DATE OR P.FIN_YR_CODE = :FIN_YR_CODE "
-    "                     OR (P.FIN_YR_CODE < :FIN_YR_CODE AND P.AC_CODE = :RE_ACCODE))) X "
-    "        GROUP BY X.AC_CODE, X.PART) R "
-    "  GROUP BY R.AC_CODE) V ON V.AC_CODE = M.AC_CODE "
-    "LEFT JOIN (SELECT Y.AC_CODE, SUM(Y.AMOUNT) AS OPENING "
-    "  FROM (SELECT IIF(C.PL_BS = 'B', A.AC_CODE, CAST(:RE_ACCODE AS VARCHAR(8))) AS AC_CODE, "
-    "          CASE "
-    "            WHEN C.PL_BS = 'B' AND A.FIN_YR_CODE = :FIN_YR_CODE THEN COALESCE(A.OP_AMOUNT, 0) "
-    "            WHEN C.PL_BS = 'B' AND A.AC_CODE <> :RE_ACCODE "
-    "              THEN COALESCE(A.OP_AMOUNT, 0) + COALESCE(A.CUR_AMOUNT, 0) "
-    "            WHEN C.PL_BS = 'B' AND A.FIN_YR_CODE = 1 THEN COALESCE(A.OP_AMOUNT, 0) "
-    "            WHEN C.PL_BS = 'P' AND A.FIN_YR_CODE = :FIN_YR_CODE THEN COALESCE(A.OP_AMOUNT, 0) "
-    "            WHEN C.PL_BS = 'P' THEN COALESCE(A.OP_AMOUNT, 0) + COALESCE(A.CUR_AMOUNT, 0) "
-    "            ELSE 0 END AS AMOUNT "
-    "        FROM ACBALANCE A "
-    "        JOIN ACMASTER AM ON AM.AC_CODE = A.AC_CODE "
-    "        JOIN ACLEVEL3 C3 ON C3.L3_CODE = AM.PARENT_CODE "
-    "        JOIN ACLEVEL2 C2 ON C2.L2_CODE = C3.PARENT_CODE "
-    "        JOIN ACLEVE1 C ON C.L1_CODE = C2.PARENT_CODE "
-    "        WHERE A.FIN_YR_CODE <= :FIN_YR_CODE) Y "
-    "  GROUP BY Y.AC_CODE) B ON B.AC_CODE = M.AC_CODE "
     "ORDER BY 1, 3, 5, 7");
+
+// The voucher rows (VI_POSTINGS, one rounded ledger amount each, as LEDGER_AMOUNT gives it) in one pass, summed per account
+// and part: those dated in the range are the period's, by their side ("D", "C"); those of the open
+// year dated before it, and the retained-earnings account's own rows of earlier years, are the
+// opening's ("O"). Opening vouchers (type 0) live in the opening amounts of the balances; header
+// discounts are lines of their own, so nothing here adds discounts.
+const QString movementsStatement = QStringLiteral(
+    "SELECT X.AC_CODE, X.PART, SUM(X.AMOUNT) "
+    "FROM (SELECT P.AC_CODE, IIF(P.VOUCHER_DATE >= :FROM_DATE, P.DR_CR, 'O') AS PART, "
+    "        %1 AS AMOUNT "
+    "      FROM VI_POSTINGS P "
+    "      WHERE P.TRAN_CODE <> 0 AND P.VOUCHER_DATE < :TO_NEXT "
+    "        AND (P.VOUCHER_DATE >= :FROM_DATE OR P.FIN_YR_CODE = :FIN_YR_CODE "
+    "             OR (P.FIN_YR_CODE < :FIN_YR_CODE AND P.AC_CODE = :RE_ACCODE))) X "
+    "GROUP BY X.AC_CODE, X.PART")
+        .arg(LedgerAmountExpression);
+
+// What the balances bring into the opening: the earlier years' closing amounts of balance-sheet
+// accounts and the open year's opening amounts; profit-and-loss accounts carry theirs into
+// retained earnings, whose own earlier years come from its voucher rows above but for the
+// opening amount of the first year.
+const QString balancesStatement = QStringLiteral(
+    "SELECT Y.AC_CODE, SUM(Y.AMOUNT) "
+    "FROM (SELECT IIF(C.PL_BS = 'B', A.AC_CODE, CAST(:RE_ACCODE AS VARCHAR(8))) AS AC_CODE, "
+    "        CASE "
+    "          WHEN C.PL_BS = 'B' AND A.FIN_YR_CODE = :FIN_YR_CODE THEN COALESCE(A.OP_AMOUNT, 0) "
+    "          WHEN C.PL_BS = 'B' AND A.AC_CODE <> :RE_ACCODE "
+    "            THEN COALESCE(A.OP_AMOUNT, 0) + COALESCE(A.CUR_AMOUNT, 0) "
+    "          WHEN C.PL_BS = 'B' AND A.FIN_YR_CODE = 1 THEN COALESCE(A.OP_AMOUNT, 0) "
+    "          WHEN C.PL_BS = 'P' AND A.FIN_YR_CODE = :FIN_YR_CODE THEN COALESCE(A.OP_AMOUNT, 0) "
+    "          WHEN C.PL_BS = 'P' THEN COALESCE(A.OP_AMOUNT, 0) + COALESCE(A.CUR_AMOUNT, 0) "
+    "          ELSE 0 END AS AMOUNT "
+    "      FROM ACBALANCE A "
+    "      JOIN ACMASTER AM ON AM.AC_CODE = A.AC_CODE "
+    "      JOIN ACLEVEL3 C3 ON C3.L3_CODE = AM.PARENT_CODE "
+    "      JOIN ACLEVEL2 C2 ON C2.L2_CODE = C3.PARENT_CODE "
+    "      JOIN ACLEVE1 C ON C.L1_CODE = C2.PARENT_CODE "
+    "      WHERE A.FIN_YR_CODE <= :FIN_YR_CODE) Y "
+    "GROUP BY Y.AC_CODE");
+
+struct Sums {
+    double opening = 0, debit = 0, credit = 0;
+};
 
 struct AccountRow {
     QString l1Code, l1Name, l2Code, l2Name, l3Code, l3Name, acCode, acName, subGroupType;
@@ -137,23 +146,43 @@ TrialBalanceTotals TrialBalance::Fill(const QSqlDatabase& db, const TrialBalance
 {
     const int d = range.decimals;
     const QString retainedEarnings = defaultAccount(db, "PL_ACCODE");
-    QSqlQuery query = ExecuteWithParams(db, accountsStatement,
-                                        {{QStringLiteral("FROM_DATE"), range.from.startOfDay()},
-                                         {QStringLiteral("TO_NEXT"), range.to.addDays(1).startOfDay()},
-                                         {QStringLiteral("FIN_YR_CODE"), range.finYrCode},
-                                         {QStringLiteral("RE_ACCODE"), retainedEarnings},
-                                         {QStringLiteral("DECIMALS"), d}});
+    const SqlParams params{{QStringLiteral("FROM_DATE"), range.from.startOfDay()},
+                           {QStringLiteral("TO_NEXT"), range.to.addDays(1).startOfDay()},
+                           {QStringLiteral("FIN_YR_CODE"), range.finYrCode},
+                           {QStringLiteral("RE_ACCODE"), retainedEarnings},
+                           {QStringLiteral("DECIMALS"), d}};
+    // Three set-based reads merged by account: a join of the accounts with the grouped voucher
+    // rows would have the engine group them again for every account.
+    QHash<QString, Sums> sums;
+    for (QSqlQuery q = ExecuteWithParams(db, movementsStatement, params); q.next();) {
+        Sums& s = sums[q.value(0).toString()];
+        const QString part = q.value(1).toString();
+        const double amount = q.value(2).toDouble();
+        if (part == QLatin1String("O"))
+            s.opening += amount;
+        else if (part == QLatin1String("D"))
+            s.debit += amount;
+        else if (part == QLatin1String("C"))
+            s.credit -= amount;
+    }
+    for (QSqlQuery q = ExecuteWithParams(db, balancesStatement,
+                                         {{QStringLiteral("FIN_YR_CODE"), range.finYrCode},
+                                          {QStringLiteral("RE_ACCODE"), retainedEarnings}});
+         q.next();)
+        sums[q.value(0).toString()].opening += q.value(1).toDouble();
+
     std::vector<AccountRow> rows;
     Money opDebit, opCredit, curDebit, curCredit;
-    while (query.next()) {
+    for (QSqlQuery query = ExecuteWithParams(db, accountsStatement); query.next();) {
         AccountRow row;
         QString* texts[] = {&row.l1Code, &row.l1Name, &row.l2Code, &row.l2Name, &row.l3Code,
                             &row.l3Name, &row.acCode, &row.acName, &row.subGroupType};
         for (int i = 0; i < 9; ++i)
             *texts[i] = query.value(i).toString();
-        row.opening = rounded(d, query.value(9).toDouble());
-        row.debit = rounded(d, query.value(10).toDouble());
-        row.credit = rounded(d, query.value(11).toDouble());
+        const Sums s = sums.value(row.acCode);
+        row.opening = rounded(d, s.opening);
+        row.debit = rounded(d, s.debit);
+        row.credit = rounded(d, s.credit);
         (row.opening >= Money() ? opDebit : opCredit) += row.opening.abs();
         curDebit += row.debit;
         curCredit += row.credit;

@@ -31,6 +31,13 @@ inline constexpr double TrialBalanceResidualLimit = 2.0;
 // The AC_NAME of the residual line printed under the rounding-difference account.
 inline const QString TrialBalanceResidualName = QStringLiteral("Rounding Difference");
 
+// The ledger amount of a row P of VI_POSTINGS in SQL, the base decimals bound as :DECIMALS: the
+// expression of the database's LEDGER_AMOUNT written in place, since a function call per row
+// takes longer than the rest of the read over a year of vouchers.
+inline const QString LedgerAmountExpression = QStringLiteral(
+    "IIF(P.DR_CR = 'D', 1, IIF(P.DR_CR = 'C', -1, 0)) * COALESCE(ROUND((COALESCE(P.FC_AMOUNT, 0) "
+    "- COALESCE(P.DISC_FC_AMOUNT, 0)) * P.CONV_RATE, CAST(:DECIMALS AS SMALLINT)), 0)");
+
 class TrialBalance
 {
 public:
