@@ -25,21 +25,32 @@ const QString accountsStatement = QStringLiteral(
     "JOIN ACLEVE1 L1 ON L1.L1_CODE = L2.PARENT_CODE "
     "ORDER BY 1, 3, 5, 7");
 
-// The voucher rows (VI_POSTINGS, one rounded ledger amount each, as LEDGER_AMOUNT gives it) in one pass, summed per account
-// and part: those dated in the range are the period's, by their side ("D", "C"); those of the open
-// year dated before it, and the retained-earnings account's own rows of earlier years, are the
-// opening's ("O"). Opening vouchers (type 0) live in the opening amounts of the balances; header
-// discounts are lines of their own, so nothing here adds discounts.
-const QString movementsStatement = QStringLiteral(
-    "SELECT X.AC_CODE, X.PART, SUM(X.AMOUNT) "
-    "FROM (SELECT P.AC_CODE, IIF(P.VOUCHER_DATE >= :FROM_DATE, P.DR_CR, 'O') AS PART, "
-    "        %1 AS AMOUNT "
-    "      FROM VI_POSTINGS P "
-    "      WHERE P.TRAN_CODE <> 0 AND P.VOUCHER_DATE < :TO_NEXT "
-    "        AND (P.VOUCHER_DATE >= :FROM_DATE OR P.FIN_YR_CODE = :FIN_YR_CODE "
-    "             OR (P.FIN_YR_CODE < :FIN_YR_CODE AND P.AC_CODE = :RE_ACCODE))) X "
-    "GROUP BY X.AC_CODE, X.PART")
-        .arg(LedgerAmountExpression);
+// The rows that post (as VI_POSTINGS has them: the headers of active vouchers but journals' of
+// types 5 and 7, the lines of active vouchers) other than opening vouchers, dated before the
+// bound, each with what its ledger amount takes. Headers lead and each finds its lines by the
+// lines' key ("+ 0" keeps the engine from looking up a header for every line instead, which
+// takes half as long again over a year of vouchers).
+const QString postingRows = QStringLiteral(
+    "SELECT H.AC_CODE, H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE, H.VOUCHER_DATE, H.FIN_YR_CODE "
+    "FROM TRANHEAD H WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE NOT IN (0, 5, 7) AND H.VOUCHER_DATE < :TO_NEXT "
+    "UNION ALL "
+    "SELECT D.AC_CODE, D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, L.CONV_RATE, L.VOUCHER_DATE, L.FIN_YR_CODE "
+    "FROM TRANHEAD L JOIN TRANDET D ON D.TRAN_CODE = L.TRAN_CODE + 0 AND D.TRAN_NO = L.TRAN_NO + 0 "
+    "WHERE L.TRAN_STATUS = 'A' AND L.TRAN_CODE <> 0 AND L.VOUCHER_DATE < :TO_NEXT");
+
+// The posting rows summed per account and part in one pass: those dated in the range are the
+// period's, by their side ("D", "C"); those of the open year dated before it, and the
+// retained-earnings account's own rows of earlier years, are the opening's ("O"). Opening
+// vouchers (type 0) live in the opening amounts of the balances; header discounts are lines of
+// their own, so nothing here adds discounts.
+const QString movementsStatement =
+    QStringLiteral("SELECT X.AC_CODE, X.PART, SUM(X.AMOUNT) "
+                   "FROM (SELECT P.AC_CODE, IIF(P.VOUCHER_DATE >= :FROM_DATE, P.DR_CR, 'O') AS PART, %1 AS AMOUNT "
+                   "      FROM (%2) P "
+                   "      WHERE P.VOUCHER_DATE >= :FROM_DATE OR P.FIN_YR_CODE = :FIN_YR_CODE "
+                   "            OR (P.FIN_YR_CODE < :FIN_YR_CODE AND P.AC_CODE = :RE_ACCODE)) X "
+                   "GROUP BY X.AC_CODE, X.PART")
+        .arg(LedgerAmountExpression, postingRows);
 
 // What the balances bring into the opening: the earlier years' closing amounts of balance-sheet
 // accounts and the open year's opening amounts; profit-and-loss accounts carry theirs into

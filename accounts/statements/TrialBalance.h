@@ -31,7 +31,7 @@ inline constexpr double TrialBalanceResidualLimit = 2.0;
 // The AC_NAME of the residual line printed under the rounding-difference account.
 inline const QString TrialBalanceResidualName = QStringLiteral("Rounding Difference");
 
-// The ledger amount of a row P of VI_POSTINGS in SQL, the base decimals bound as :DECIMALS: the
+// The ledger amount of a posting row P in SQL, the base decimals bound as :DECIMALS: the
 // expression of the database's LEDGER_AMOUNT written in place, since a function call per row
 // takes longer than the rest of the read over a year of vouchers.
 inline const QString LedgerAmountExpression = QStringLiteral(
