@@ -21,6 +21,7 @@ QDateEdit* dateEditor(QWidget* parent)
 {
     auto* editor = new QDateEdit(parent);
     editor->setCalendarPopup(true);
+    editor->setDisplayFormat(platform::db::DateDisplayFormat());
     return editor;
 }
 

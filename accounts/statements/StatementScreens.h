@@ -17,7 +17,7 @@ namespace statement_screens {
 
 // The two dates in the short date format, joined by " - ".
 QString shortDates(const QDate& from, const QDate& to);
-// A date editor with a calendar drop-down.
+// A date editor in the short date format, with a calendar drop-down.
 QDateEdit* dateEditor(QWidget* parent);
 // A box of radio buttons, the first checked; the buttons in order.
 QGroupBox* choiceBox(QWidget* parent, const QString& caption, const QStringList& captions,
