@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the report dialogs of the financial statements share: date editors, radio
+// Small helpers the report dialogs of the financial statements share: date editors, radio
 // choices, the period of the current month, and the busy state of a run.
 #include <QDate>
 #include <QStringList>
