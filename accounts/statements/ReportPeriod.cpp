@@ -1,5 +1,6 @@
 #include "accounts/statements/ReportPeriod.h"
 
+#include "accounts/statements/StatementScreens.h"
 #include "platform/db/Query.h"
 
 #include <QCheckBox>
@@ -67,15 +68,11 @@ void ReportPeriodBox::LoadPeriods(const QSqlDatabase& db, int finYrCode)
 
 void ReportPeriodBox::SelectCurrentMonth(const QDate& today)
 {
-    if (periods_.empty())
-        return;
-    const QDate first(today.year(), today.month(), 1);
-    for (size_t i = 0; i < periods_.size(); ++i)
-        if (periods_[i].start == first) {
-            SelectPeriod(int(i));
-            return;
-        }
-    SelectPeriod(first >= rangeStart_ ? int(periods_.size()) - 1 : 0);
+    std::vector<QDate> starts;
+    for (const ReportPeriodRow& p : periods_)
+        starts.push_back(p.start);
+    if (const int index = statement_screens::CurrentMonthPeriod(starts, today, rangeStart_); index >= 0)
+        SelectPeriod(index);
 }
 
 void ReportPeriodBox::SelectPeriod(int index)
