@@ -1,5 +1,6 @@
 #include "accounts/statements/StatementsRegistration.h"
 
+#include "accounts/statements/RegisterRpt.h"
 #include "accounts/statements/TAXReturn.h"
 #include "accounts/statements/TaxRpt.h"
 #include "app/shared/FormRegistry.h"
@@ -8,4 +9,5 @@ void RegisterStatementsScreens(FormRegistry& forms)
 {
     forms.RegisterScreen<TTaxRptForm>(QStringLiteral("TTaxRptForm"));
     forms.RegisterScreen<TTAXReturnForm>(QStringLiteral("TTAXReturnForm"));
+    forms.RegisterScreen<TRegisterRptForm>(QStringLiteral("TRegisterRptForm"));
 }

@@ -2,6 +2,7 @@
 // numbers, the register built from vouchers saved by the voucher save, printed, and the return
 // workbooks stored, filled and written.
 #include "PythonFixture.h"
+#include "ScreenVouchers.h"
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/statements/ReportPeriod.h"
@@ -78,37 +79,6 @@ void chooseFile(ProgramSession& program, const QString& path, QString* offered =
         chooser.selectFile(path);
         static_cast<QDialog&>(chooser).accept();
     });
-}
-
-struct Line {
-    QString account;
-    const char* side;
-    double amount;
-    const char* taxCode;
-};
-
-// A voucher entered in the accounting module's voucher sets and saved by its voucher save.
-void saveVoucher(int code, const QString& account, const QDate& date, const std::vector<Line>& lines)
-{
-    TdmAccounts& dm = dmAccounts();
-    // The rights the voucher screen's opening gives the administrator.
-    gvCanAdd = gvCanEdit = true;
-    gvTranCode = code;
-    dm.GetTranControlDefaults(code);
-    dm.OpenVoucher(code, 0);
-    dm.cdsTranHdrTrans.Append();
-    dm.cdsTranHdrTrans.FieldByName(QStringLiteral("AC_CODE")).SetValue(account);
-    dm.cdsTranHdrTrans.FieldByName(QStringLiteral("VOUCHER_DATE")).SetValue(date.startOfDay());
-    for (const Line& l : lines) {
-        dm.cdsTranDetTrans.Append();
-        dm.cdsTranDetTrans.FieldByName(QStringLiteral("AC_CODE")).SetValue(l.account);
-        dm.cdsTranDetTrans.FieldByName(QStringLiteral("DR_CR")).SetValue(QLatin1String(l.side));
-        dm.cdsTranDetTrans.FieldByName(QStringLiteral("TAX_CODE")).SetValue(QLatin1String(l.taxCode));
-        dm.cdsTranDetTrans.FieldByName(QStringLiteral("FC_AMOUNT")).SetValue(l.amount);
-        dm.cdsTranDetTrans.Post();
-    }
-    const VoucherSaveResult saved = dm.SaveVoucher(QStringLiteral("Test"));
-    ASSERT_TRUE(saved.saved) << saved.error.toStdString();
 }
 
 TTaxRptForm* openTaxReport(ProgramSession& program)
