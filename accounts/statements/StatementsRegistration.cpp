@@ -2,6 +2,7 @@
 
 #include "accounts/statements/RegisterRpt.h"
 #include "accounts/statements/TAXReturn.h"
+#include "accounts/statements/TaxDetailRpt.h"
 #include "accounts/statements/TaxRpt.h"
 #include "app/shared/FormRegistry.h"
 
@@ -10,4 +11,5 @@ void RegisterStatementsScreens(FormRegistry& forms)
     forms.RegisterScreen<TTaxRptForm>(QStringLiteral("TTaxRptForm"));
     forms.RegisterScreen<TTAXReturnForm>(QStringLiteral("TTAXReturnForm"));
     forms.RegisterScreen<TRegisterRptForm>(QStringLiteral("TRegisterRptForm"));
+    forms.RegisterScreen<TTaxDetailRptForm>(QStringLiteral("TTaxDetailRptForm"));
 }
