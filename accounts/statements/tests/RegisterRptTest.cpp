@@ -58,12 +58,7 @@ void settle(const QSqlDatabase& db, int code, int no, int serial, int itemCode, 
 
 TEST(RegisterScreen, ListsTheLinesWithTheDocumentsTheySettledAndPrintsAndExportsThem)
 {
-    testkit::ProgramOptions options;
-    options.moreRows = [](const QSqlDatabase& db) {
-        platform::db::execute(db, QStringLiteral("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) "
-                                                 "VALUES ('12010001', 'GULF TRADERS', '1201')"));
-    };
-    ProgramSession program(options);
+    ProgramSession program(CompanyWithCustomer({}));
     ASSERT_TRUE(program.signedIn());
     const QSqlDatabase db = program.database();
     QTemporaryDir dir;

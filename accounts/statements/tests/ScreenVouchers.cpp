@@ -4,6 +4,7 @@
 #include "app/shared/Globals.h"
 #include "app/shared/SingleInstance.h"
 #include "app/shared/UserRights.h"
+#include "platform/db/Query.h"
 
 #include <gtest/gtest.h>
 
@@ -30,4 +31,15 @@ void saveVoucher(int code, const QString& account, const QDate& date, const std:
     ASSERT_TRUE(saved.saved) << saved.error.toStdString();
     if (tranNo)
         *tranNo = dm.cdsTranHdrTrans.FieldByName(QStringLiteral("TRAN_NO")).AsInteger();
+}
+
+testkit::ProgramOptions CompanyWithCustomer(const QString& regNo)
+{
+    testkit::ProgramOptions options;
+    options.moreRows = [regNo](const QSqlDatabase& db) {
+        platform::db::execute(db, QStringLiteral("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE, REGNO1) "
+                                                 "VALUES ('12010001', 'GULF TRADERS', '1201', ?)"),
+                              {regNo.isEmpty() ? QVariant() : QVariant(regNo)});
+    };
+    return options;
 }

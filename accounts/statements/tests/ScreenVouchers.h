@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+#include "testkit/ProgramSession.h"
+
 #include <vector>
 
 struct Line {
@@ -16,3 +18,6 @@ struct Line {
 // tranNo, when given, receives the saved voucher's number.
 void saveVoucher(int code, const QString& account, const QDate& date, const std::vector<Line>& lines,
                  int* tranNo = nullptr);
+
+// A company whose customer 12010001 "GULF TRADERS" has a party row with this registration number.
+testkit::ProgramOptions CompanyWithCustomer(const QString& regNo);

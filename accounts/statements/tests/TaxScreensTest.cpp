@@ -110,12 +110,7 @@ int templateCount(const QSqlDatabase& db)
 
 TEST(TaxReportScreen, TheRegisterPrintsAndFillsAndWritesTheReturnWorkbook)
 {
-    testkit::ProgramOptions options;
-    options.moreRows = [](const QSqlDatabase& db) {
-        platform::db::execute(db, QStringLiteral("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE, REGNO1) "
-                                                 "VALUES ('12010001', 'GULF TRADERS', '1201', 'TRN-100')"));
-    };
-    ProgramSession program(options);
+    ProgramSession program(CompanyWithCustomer(QStringLiteral("TRN-100")));
     ASSERT_TRUE(program.signedIn());
     QTemporaryDir dir;
     gvTaxEnabled = true;
