@@ -13,6 +13,9 @@ using finrpt::label;
 namespace {
 
 constexpr double landscapeWidth = 277;
+// Eighteen columns across a landscape page: small type, narrow gaps.
+constexpr int fontSize = 7;
+constexpr double gap = 0.7;
 
 struct Column {
     const char* caption;
@@ -41,9 +44,10 @@ std::unique_ptr<ReportLayout> registerPage(const QString& name, const std::vecto
         auto& caption = label(layout->pageHeader, QStringLiteral("Caption%1").arg(++i), QLatin1String(c.caption), left,
                               captionTop, c.width);
         caption.font.setBold(true);
+        caption.font.setPointSize(fontSize);
         if (c.amount)
             caption.alignment = Qt::AlignRight | Qt::AlignTop;
-        left += c.width + 1;
+        left += c.width + gap;
     }
     layout->pageFooter.heightMm = 8;
     finrpt::printStamp(layout->pageFooter, landscapeWidth);
@@ -55,30 +59,31 @@ void addFields(ReportBand& band, const QString& prefix, const std::vector<Column
     int i = 0;
     for (const Column& c : columns) {
         auto& text = field(band, prefix + QString::number(++i), RegisterPipeline, c.field, left, top, c.width);
+        text.font.setPointSize(fontSize);
         if (c.amount) {
             text.alignment = Qt::AlignRight | Qt::AlignTop;
             text.tag = finrpt::DrCrTag;
         }
         if (c.format)
             text.displayFormat = QLatin1String(c.format);
-        left += c.width + 1;
+        left += c.width + gap;
     }
 }
 
 std::unique_ptr<ReportLayout> lineRegister(const QString& name, bool cheques)
 {
-    std::vector<Column> columns{{"Vch. No.", "VOUCHER_NO", 14}, {"Date", "VOUCHER_DATE", 17, false, "dd/mm/yyyy"},
-                                {"A/c Code", "AC_CODE", 16},    {"A/c Name", "AC_NAME", 40},
-                                {"Amount", "AMOUNT", 22, true}};
+    std::vector<Column> columns{{"Vch. No.", "VOUCHER_NO", 10}, {"Date", "VOUCHER_DATE", 14, false, "dd/mm/yyyy"},
+                                {"A/c Code", "AC_CODE", 13},    {"A/c Name", "AC_NAME", 30},
+                                {"Amount", "AMOUNT", 17, true}};
     if (cheques)
-        columns.insert(columns.end(), {{"Bank", "BANK", 14}, {"Chq. No.", "CHEQUE_NO", 14},
-                                       {"Chq. Dt.", "CHEQUE_DATE", 17, false, "dd/mm/yyyy"}});
-    columns.push_back({"Narration", "NARRATION", cheques ? 30.0 : 75.0});
+        columns.insert(columns.end(), {{"Bank", "BANK", 10}, {"Chq. No.", "CHEQUE_NO", 12},
+                                       {"Chq. Dt.", "CHEQUE_DATE", 14, false, "dd/mm/yyyy"}});
+    columns.push_back({"Narration", "NARRATION", cheques ? 25.0 : 63.0});
     // The first three documents settled.
-    columns.insert(columns.end(), {{"Inv# 1", "INV01", 9}, {"Amt", "AMT01", 14, true}, {"Inv# 2", "INV02", 9},
-                                   {"Amt", "AMT02", 14, true}, {"Inv# 3", "INV03", 9}, {"Amt", "AMT03", 14, true}});
-    columns.insert(columns.end(), {{"Created by", "USER_ID", 12}, {"Modified by", "LASTUSER", 12}});
-    columns.push_back({"Modified on", "TRAN_DATE", 24, false, "dd/mm/yyyy hh:nn"});
+    columns.insert(columns.end(), {{"Inv# 1", "INV01", 9}, {"Amt", "AMT01", 15, true}, {"Inv# 2", "INV02", 9},
+                                   {"Amt", "AMT02", 15, true}, {"Inv# 3", "INV03", 9}, {"Amt", "AMT03", 15, true}});
+    columns.insert(columns.end(), {{"Created by", "USER_ID", 13}, {"Modified by", "LASTUSER", 13}});
+    columns.push_back({"Modified on", "TRAN_DATE", 21, false, "dd/mm/yyyy hh:nn"});
     auto layout = registerPage(name, columns, 36);
     layout->detail.heightMm = 6;
     addFields(layout->detail, QStringLiteral("Line"), columns, 0, 0.5);

@@ -23,16 +23,24 @@ struct Column {
     const char* format = nullptr;
 };
 
+constexpr int fontSize = 8;
+
+// A caption spans the columns after it that have none of their own.
 void captions(ReportBand& band, const std::vector<Column>& columns, double top)
 {
     int i = 0;
-    for (const Column& c : columns) {
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const Column& c = columns[k];
+        double width = c.width;
+        for (size_t n = k + 1; n < columns.size() && !columns[n].caption; ++n)
+            width = columns[n].left + columns[n].width - c.left;
         for (const char* text : {c.caption, c.caption2}) {
             if (!text)
                 continue;
             auto& caption = label(band, QStringLiteral("Caption%1").arg(++i), QLatin1String(text), c.left,
-                                  text == c.caption ? top : top + 4.5, c.width);
+                                  text == c.caption ? top : top + 4.5, width);
             caption.font.setBold(true);
+            caption.font.setPointSize(fontSize);
             if (c.amount)
                 caption.alignment = Qt::AlignRight | Qt::AlignTop;
         }
@@ -46,6 +54,7 @@ void fields(ReportBand& band, const QString& pipeline, const std::vector<Column>
         if (!c.field)
             continue;
         auto& text = field(band, QStringLiteral("Field%1").arg(++i), pipeline, c.field, c.left, 0.5, c.width);
+        text.font.setPointSize(fontSize);
         if (c.amount) {
             text.alignment = Qt::AlignRight | Qt::AlignTop;
             text.tag = amountFormat ? 0 : finrpt::DrCrTag;
@@ -68,6 +77,7 @@ void sums(ReportBand& band, const QString& pipeline, const std::vector<Column>& 
         if (c.amount) {
             auto& sum = total(band, QStringLiteral("Total%1").arg(++i), pipeline, c.field, QString(), c.left, 1.5, c.width);
             sum.font.setBold(true);
+            sum.font.setPointSize(fontSize);
             if (amountFormat) {
                 sum.tag = 0;
                 sum.displayFormat = QLatin1String(amountFormat);
