@@ -1,11 +1,18 @@
 #include "accounts/core/SpreadsheetExchange.h"
 
+#include "accounts/core/XLImportExport.h"
+#include "app/shared/Globals.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Field.h"
 #include "platform/ui/GridExport.h"
+#include "platform/ui/Messages.h"
 #include "platform/xlsx/Workbook.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <cmath>
 #include <stdexcept>
 
@@ -14,11 +21,18 @@ using platform::db::FieldType;
 
 namespace {
 
+// Both start in the user's own folder and take workbooks only.
 QString askWorkbook(const QString& caption, const QString& proposedName, bool saving)
 {
-    const QString filter = QStringLiteral("Excel workbook (*.xlsx);;Excel 97-2003 workbook (*.xls)");
-    return saving ? QFileDialog::getSaveFileName(nullptr, caption, proposedName + QStringLiteral(".xlsx"), filter)
-                  : QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
+    QFileDialog dialog(QApplication::activeWindow(), caption, QDir(gvUserFolder).filePath(proposedName),
+                       QStringLiteral("Excel Files (*.xlsx)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
 }
 
 bool wholeNumber(const QVariant& value)
@@ -89,8 +103,12 @@ std::unique_ptr<ClientDataSet> readExchangeWorkbook(const QString& path)
     const int rowCount = sheet.rowCount();
     for (int c = 0; c < columnCount; ++c) {
         const QString name = sheet.value(0, c).toString().trimmed();
-        if (name.isEmpty() || table.FindField(name))
+        if (name.isEmpty())
             continue;
+        if (table.FindField(name))
+            throw std::runtime_error(QStringLiteral("The column \"%1\" is named twice in the first row of %2.")
+                                         .arg(name, QFileInfo(path).fileName())
+                                         .toStdString());
         const FieldType type = typeOf(sheet.value(1, c));
         table.AddField(name, type, type == FieldType::String ? 200 : 0);
         columns.emplace_back(c, name);
@@ -115,18 +133,22 @@ std::unique_ptr<ClientDataSet> readExchangeWorkbook(const QString& path)
 
 bool ExportToExcel(ClientDataSet& table, const QString& caption)
 {
-    const QString path = workbookChooser()(caption, caption, true);
-    if (path.isEmpty())
-        return false;
-    writeExchangeWorkbook(table, path);
-    table.Close();
-    return true;
+    TXLImportExportForm form(TXLImportExportForm::Mode::Export, caption, QApplication::activeWindow());
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        form.ShowRows(table);
+        table.Close();
+    }
+    ui::ExecModal(form);
+    return form.Saved();
 }
 
 std::unique_ptr<ClientDataSet> ImportFromExcel()
 {
-    const QString path = workbookChooser()(QStringLiteral("Import from Excel"), QString(), false);
-    if (path.isEmpty())
+    TXLImportExportForm form(TXLImportExportForm::Mode::Import, QStringLiteral("Import from Excel"),
+                             QApplication::activeWindow());
+    if (ui::ExecModal(form) != QDialog::Accepted)
         return nullptr;
-    return readExchangeWorkbook(path);
+    return form.TakeRows();
 }

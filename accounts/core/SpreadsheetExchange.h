@@ -12,16 +12,17 @@ class ClientDataSet;
 }
 
 // Asks the user for the workbook to write (saving) or to read; empty when cancelled. The
-// caption titles the question; the proposed name is the stem of a new file's name.
+// caption titles the question; the proposed name is a new file's name.
 using WorkbookChooser = std::function<QString(const QString& caption, const QString& proposedName, bool saving)>;
 // The chooser in effect (a file dialog); tests replace it.
 WorkbookChooser& workbookChooser();
 
-// Writes the table's rows as a workbook the user names; false when the user cancelled. Throws
-// std::runtime_error when the file cannot be written. The table is closed afterwards.
+// Shows the table's rows in the exchange window (XLImportExport.h) captioned so, from which the
+// user saves them as a workbook; true when a workbook was saved. The table is closed once its
+// rows are shown.
 bool ExportToExcel(platform::db::ClientDataSet& table, const QString& caption);
-// The rows of a workbook the user chooses, as a new open table; null when the user cancelled.
-// Throws std::runtime_error naming the file when it is not a readable workbook.
+// The exchange window captioned "Import from Excel": the rows of the workbook the user opened
+// there and imported, as a new open table; null when the window was closed otherwise.
 std::unique_ptr<platform::db::ClientDataSet> ImportFromExcel();
 
 // The table as a workbook: field names in row 1, one row per record, each value with its field's
@@ -30,5 +31,6 @@ std::unique_ptr<platform::db::ClientDataSet> ImportFromExcel();
 void writeExchangeWorkbook(platform::db::ClientDataSet& table, const QString& path);
 // The first sheet as a new open table: row 1 names the fields, the values of row 2 type them
 // (whole numbers integer, other numbers float, anything else text of 200), one record for each
-// further row.
+// further row. Throws std::runtime_error naming the file when it is not a readable workbook, or
+// naming the column when a name of row 1 repeats an earlier one.
 std::unique_ptr<platform::db::ClientDataSet> readExchangeWorkbook(const QString& path);

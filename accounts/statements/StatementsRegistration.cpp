@@ -2,7 +2,9 @@
 
 #include "accounts/statements/DailySummary.h"
 #include "accounts/statements/DayBook.h"
+#include "accounts/statements/RegisterRpt.h"
 #include "accounts/statements/TAXReturn.h"
+#include "accounts/statements/TaxDetailRpt.h"
 #include "accounts/statements/TaxRpt.h"
 #include "accounts/statements/TranStatistics.h"
 #include "accounts/statements/TrialBalanceForm.h"
@@ -16,4 +18,6 @@ void RegisterStatementsScreens(FormRegistry& forms)
     forms.RegisterScreen<TDayBookForm>(QStringLiteral("TDayBookForm"));
     forms.RegisterScreen<TTranStatisticsForm>(QStringLiteral("TTranStatisticsForm"));
     forms.RegisterScreen<TDailySummaryForm>(QStringLiteral("TDailySummaryForm"));
+    forms.RegisterScreen<TRegisterRptForm>(QStringLiteral("TRegisterRptForm"));
+    forms.RegisterScreen<TTaxDetailRptForm>(QStringLiteral("TTaxDetailRptForm"));
 }

@@ -216,46 +216,60 @@ QString ShippingRegisterSql()
     return selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 3, 2");
 }
 
+QString TaxAccountsSql()
+{
+    return QStringLiteral("SELECT A.AC_CODE, MAX(A.TAX_PERC) AS TAX_PERC FROM "
+                          "(SELECT PAC_CODE AS AC_CODE, TAX_PERC FROM TAX WHERE TAX_CODE <> 'N/A' AND PAC_CODE > '' "
+                          "UNION ALL SELECT RAC_CODE, TAX_PERC FROM TAX WHERE TAX_CODE <> 'N/A' AND RAC_CODE > '') A "
+                          "GROUP BY A.AC_CODE");
+}
+
+QString TaxLedgerRowsSql(const QString& taxAccounts, bool matchCode, bool itemDetails)
+{
+    // The voucher's other lines are its taxable amount. The posted discount lines are among those
+    // lines, so the amount is already net of the voucher's discount.
+    const QString firstLineNarration = QStringLiteral("(SELECT FIRST 1 F.NARRATION FROM TRANDET F "
+                                                      "WHERE F.TRAN_CODE = L.TRAN_CODE AND F.TRAN_NO = L.TRAN_NO ORDER BY F.SERIAL_NO)");
+    const QString narration =
+        itemDetails ? QStringLiteral("COALESCE(NULLIF(%1, ''), L.NARRATION)").arg(firstLineNarration)
+                    : QStringLiteral("CASE WHEN L.TRAN_CODE IN (5, 19, 3, 4, 14, 16) THEN %1 ELSE L.NARRATION END").arg(firstLineNarration);
+    return QStringLiteral(
+               "SELECT L.TRAN_CODE, L.TRAN_NO, C.TRAN_NAME_AC AS TRAN_DESC, L.TRAN_ABBREV, L.VOUCHER_NO, "
+               "L.VOUCHER_DATE, L.JOB_NO, "
+               "CAST(CASE WHEN L.TRAN_CODE = 14 THEN (SELECT FIRST 1 M.AC_NAME FROM TRANDET F JOIN ACMASTER M ON M.AC_CODE = F.AC_CODE "
+               "  WHERE F.TRAN_CODE = L.TRAN_CODE AND F.TRAN_NO = L.TRAN_NO ORDER BY F.SERIAL_NO) "
+               "  WHEN L.TRAN_CODE IN (5, 19, 3, 4, 16) THEN L.AC_NAME ELSE HA.AC_NAME END AS VARCHAR(100)) AS AC_NAME, "
+               "CAST(%3 AS VARCHAR(500)) AS NARRATION, "
+               "TA.TAX_PERC, P.REGNO1 AS REGNO, L.TAX_CODE, "
+               "CAST(CASE WHEN L.TRAN_CODE IN (5, 19) THEN 0 ELSE COALESCE((SELECT SUM(LEDGER_AMOUNT(F.DR_CR, F.FC_AMOUNT, "
+               "  F.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS)) FROM TRANDET F WHERE F.TRAN_CODE = L.TRAN_CODE "
+               "  AND F.TRAN_NO = L.TRAN_NO AND F.AC_CODE NOT IN (SELECT X.AC_CODE FROM (%1) X)), 0) END "
+               "  AS DOUBLE PRECISION) AS NONTAX, "
+               "CAST(CASE WHEN L.DR_CR = 'D' THEN L.AMOUNT - L.DISC_AMOUNT ELSE 0 END AS DOUBLE PRECISION) AS DEBIT, "
+               "CAST(CASE WHEN L.DR_CR = 'C' THEN L.AMOUNT - L.DISC_AMOUNT ELSE 0 END AS DOUBLE PRECISION) AS CREDIT "
+               "FROM VI_LEDGER L JOIN (%1) TA ON TA.AC_CODE = L.AC_CODE %4"
+               "JOIN TRANHEAD H ON H.TRAN_CODE = L.TRAN_CODE AND H.TRAN_NO = L.TRAN_NO "
+               "LEFT JOIN TRANCTRL C ON C.TRAN_CODE = L.TRAN_CODE "
+               "LEFT JOIN ACMASTER HA ON HA.AC_CODE = H.AC_CODE "
+               "LEFT JOIN PARTYMAS P ON P.AC_CODE = H.AC_CODE "
+               "%2"
+               "WHERE L.VOUCHER_DATE BETWEEN :FROMDATE AND :TODATE")
+        .arg(taxAccounts, QLatin1String(baseDecimals), narration,
+             matchCode ? QStringLiteral("AND TA.TAX_CODE = L.TAX_CODE ") : QString());
+}
+
 QString AccountsRegisterSql()
 {
-    // The tax accounts with the highest rate among their codes; then every ledger row on them,
-    // with the voucher's other lines as its taxable amount. The posted discount lines are among
-    // those lines, so the amount is already net of the voucher's discount.
+    // The tax accounts with the highest rate among their codes; then every ledger row on them.
     return QStringLiteral(
-        "SELECT R.TRAN_CODE, R.TRAN_DESC, R.TRAN_ABBREV, R.VOUCHER_NO, R.VOUCHER_DATE, R.AC_NAME, R.NARRATION, "
-        "R.REGNO, R.TAX_CODE, "
-        "CAST(ABS(CASE WHEN R.TRAN_CODE IN (5, 19) AND R.TAX_PERC > 0 THEN (R.CREDIT - R.DEBIT) * 100 / R.TAX_PERC "
-        "ELSE R.NONTAX END) AS DOUBLE PRECISION) AS AMOUNT, "
-        "CAST(CASE WHEN R.TAX_PERC > 0 THEN (R.CREDIT - R.DEBIT) * 100 / R.TAX_PERC ELSE 0 END AS DOUBLE PRECISION) "
-        "AS TAXABLE_AMOUNT, R.DEBIT, R.CREDIT, CAST(R.DEBIT - R.CREDIT AS DOUBLE PRECISION) AS TOTAL "
-        "FROM (SELECT L.TRAN_CODE, L.TRAN_NO, C.TRAN_NAME_AC AS TRAN_DESC, L.TRAN_ABBREV, L.VOUCHER_NO, "
-        "L.VOUCHER_DATE, L.JOB_NO, "
-        "CAST(CASE WHEN L.TRAN_CODE = 14 THEN (SELECT FIRST 1 M.AC_NAME FROM TRANDET F JOIN ACMASTER M ON M.AC_CODE = F.AC_CODE "
-        "  WHERE F.TRAN_CODE = L.TRAN_CODE AND F.TRAN_NO = L.TRAN_NO ORDER BY F.SERIAL_NO) "
-        "  WHEN L.TRAN_CODE IN (5, 19, 3, 4, 16) THEN L.AC_NAME ELSE HA.AC_NAME END AS VARCHAR(100)) AS AC_NAME, "
-        "CAST(CASE WHEN L.TRAN_CODE IN (5, 19, 3, 4, 14, 16) THEN (SELECT FIRST 1 F.NARRATION FROM TRANDET F "
-        "  WHERE F.TRAN_CODE = L.TRAN_CODE AND F.TRAN_NO = L.TRAN_NO ORDER BY F.SERIAL_NO) "
-        "  ELSE L.NARRATION END AS VARCHAR(500)) AS NARRATION, "
-        "TA.TAX_PERC, P.REGNO1 AS REGNO, L.TAX_CODE, "
-        "CAST(CASE WHEN L.TRAN_CODE IN (5, 19) THEN 0 ELSE COALESCE((SELECT SUM(LEDGER_AMOUNT(F.DR_CR, F.FC_AMOUNT, "
-        "  F.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS)) FROM TRANDET F WHERE F.TRAN_CODE = L.TRAN_CODE "
-        "  AND F.TRAN_NO = L.TRAN_NO AND F.AC_CODE NOT IN (SELECT X.AC_CODE FROM (%1) X)), 0) END "
-        "  AS DOUBLE PRECISION) AS NONTAX, "
-        "CAST(CASE WHEN L.DR_CR = 'D' THEN L.AMOUNT - L.DISC_AMOUNT ELSE 0 END AS DOUBLE PRECISION) AS DEBIT, "
-        "CAST(CASE WHEN L.DR_CR = 'C' THEN L.AMOUNT - L.DISC_AMOUNT ELSE 0 END AS DOUBLE PRECISION) AS CREDIT "
-        "FROM VI_LEDGER L JOIN (%1) TA ON TA.AC_CODE = L.AC_CODE "
-        "JOIN TRANHEAD H ON H.TRAN_CODE = L.TRAN_CODE AND H.TRAN_NO = L.TRAN_NO "
-        "LEFT JOIN TRANCTRL C ON C.TRAN_CODE = L.TRAN_CODE "
-        "LEFT JOIN ACMASTER HA ON HA.AC_CODE = H.AC_CODE "
-        "LEFT JOIN PARTYMAS P ON P.AC_CODE = H.AC_CODE "
-        "%2"
-        "WHERE L.VOUCHER_DATE BETWEEN :FROMDATE AND :TODATE) R "
-        "ORDER BY R.TRAN_CODE, R.TRAN_ABBREV, R.VOUCHER_NO")
-        .arg(QStringLiteral("SELECT A.AC_CODE, MAX(A.TAX_PERC) AS TAX_PERC FROM "
-                            "(SELECT PAC_CODE AS AC_CODE, TAX_PERC FROM TAX WHERE TAX_CODE <> 'N/A' AND PAC_CODE > '' "
-                            "UNION ALL SELECT RAC_CODE, TAX_PERC FROM TAX WHERE TAX_CODE <> 'N/A' AND RAC_CODE > '') A "
-                            "GROUP BY A.AC_CODE"),
-             QLatin1String(baseDecimals));
+               "SELECT R.TRAN_CODE, R.TRAN_DESC, R.TRAN_ABBREV, R.VOUCHER_NO, R.VOUCHER_DATE, R.AC_NAME, R.NARRATION, "
+               "R.REGNO, R.TAX_CODE, "
+               "CAST(ABS(CASE WHEN R.TRAN_CODE IN (5, 19) AND R.TAX_PERC > 0 THEN (R.CREDIT - R.DEBIT) * 100 / R.TAX_PERC "
+               "ELSE R.NONTAX END) AS DOUBLE PRECISION) AS AMOUNT, "
+               "CAST(CASE WHEN R.TAX_PERC > 0 THEN (R.CREDIT - R.DEBIT) * 100 / R.TAX_PERC ELSE 0 END AS DOUBLE PRECISION) "
+               "AS TAXABLE_AMOUNT, R.DEBIT, R.CREDIT, CAST(R.DEBIT - R.CREDIT AS DOUBLE PRECISION) AS TOTAL "
+               "FROM (%1) R ORDER BY R.TRAN_CODE, R.TRAN_ABBREV, R.VOUCHER_NO")
+        .arg(TaxLedgerRowsSql(TaxAccountsSql(), false, false));
 }
 
 std::vector<TaxRegisterColumn> TaxRegisterColumns(TaxRegisterKind kind, const QString& regCaption)
@@ -281,7 +295,7 @@ std::vector<TaxRegisterColumn> TaxRegisterColumns(TaxRegisterKind kind, const QS
             {"LOCAL_OVERSEAS", {}, 0, false},
             {"ISINCOME", QStringLiteral("Is Income"), 0, false},
         };
-    return {
+    std::vector<TaxRegisterColumn> columns{
         {"TRAN_CODE", {}, 0, false},
         {"TRAN_DESC", QStringLiteral("Transaction"), 100, false},
         {"TRAN_ABBREV", QStringLiteral(" "), 50},
@@ -297,9 +311,16 @@ std::vector<TaxRegisterColumn> TaxRegisterColumns(TaxRegisterKind kind, const QS
         {"CREDIT", QStringLiteral("Credit"), 100, true, true, true},
         {"TOTAL", QStringLiteral("Total"), 100, true, true, true},
     };
+    if (kind == TaxRegisterKind::Inventory)
+        columns.insert(columns.begin() + 11, {"NON_TAXABLE", QStringLiteral("Non Taxable Amount"), 100, true, true});
+    return columns;
 }
 
 QString TaxRegisterGroupField(TaxRegisterKind kind)
 {
-    return kind == TaxRegisterKind::Shipping ? QStringLiteral("TAX_TYPE") : QStringLiteral("TRAN_DESC");
+    switch (kind) {
+    case TaxRegisterKind::Shipping: return QStringLiteral("TAX_TYPE");
+    case TaxRegisterKind::Gst: return QStringLiteral("TAXDESC");
+    default: return QStringLiteral("TRAN_DESC");
+    }
 }

@@ -2,8 +2,7 @@
 // The tax register of a date range: one row per taxed line, output tax and input tax apart. Which
 // register a company gets follows its packages: the shipping register where shipping is in use,
 // else the accounts register read from the ledger rows of the tax accounts. The inventory and GST
-// registers read the inventory package's own tables; this system does not carry that package, so
-// a company without those tables is given the accounts register and a line saying why.
+// registers of a trading company are in TradingTaxRegisters.h.
 //
 // Every amount is in the base currency and rounded to its decimals line by line, as the ledger
 // carries it, so that the register's tax adds up to what the tax accounts hold.
@@ -20,19 +19,27 @@ TaxRegisterKind ChooseTaxRegister(const QString& modules, const QString& baseCur
 // Whether the return workbook tab belongs to the kind (all but the GST register).
 bool HasReturnWorkbook(TaxRegisterKind kind);
 
-// The inventory package's tables that its registers read, all present.
+// The inventory package's tables, all present. Without them the trading registers say that the
+// package's own vouchers and item details are not in them.
 bool InventoryTablesPresent(const QSqlDatabase& db);
 inline const QString InventoryRegisterLeftOut = QStringLiteral(
-    "The inventory package's tables are not in this company: its tax register is left out and the "
-    "accounts register is shown.");
+    "The inventory package's tables are not in this company: its own vouchers and item details are not "
+    "part of this register.");
 
 // The register's select, parameters :FROMDATE and :TODATE (dates).
 QString ShippingRegisterSql();
 QString AccountsRegisterSql();
+// The tax accounts (AC_CODE, TAX_PERC: the highest rate of their codes), "N/A" left out.
+QString TaxAccountsSql();
+// The ledger rows of the range on the tax accounts given (a select of AC_CODE, TAX_PERC and,
+// with matchCode, TAX_CODE that the row's code must match), each with its voucher's description,
+// party, rate, the voucher's other lines as NONTAX, and DEBIT and CREDIT. itemDetails: the
+// narration is the voucher's first line's where it has one.
+QString TaxLedgerRowsSql(const QString& taxAccounts, bool matchCode, bool itemDetails);
 
 // A column of the register grid.
 struct TaxRegisterColumn {
-    const char* field;
+    QString field;
     QString caption;  // empty: the grid's own
     int width = 0;
     bool visible = true;

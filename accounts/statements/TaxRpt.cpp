@@ -4,6 +4,7 @@
 #include "accounts/statements/ReportPeriod.h"
 #include "accounts/statements/TaxReturnFill.h"
 #include "accounts/statements/TaxTemplates.h"
+#include "accounts/statements/TradingTaxRegisters.h"
 #include "accounts/statements/WorkbookView.h"
 #include "app/base/PrintPreviewForm.h"
 #include "app/shared/DataSetProcs.h"
@@ -13,6 +14,7 @@
 #include "app/shared/LoginDataMod.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ComboPopup.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/xlsx/WorkbookEdit.h"
@@ -106,6 +108,7 @@ TTaxRptForm::TTaxRptForm(QWidget* parent) : QWidget(parent)
     cxGrid1DBTableView1->setEditingAllowed(false);
     cxGrid1DBTableView1->setFindPanelVisible(true);
     cxGrid1DBTableView1->setGroupFooters(true);
+    cxGrid1DBTableView1->setFooterCaption(QStringLiteral("    Total "));
     auto* reportLayout = new QVBoxLayout(tsReport);
     reportLayout->addWidget(cxGrid1DBTableView1);
     pcMain->addTab(tsReport, QStringLiteral("Report"));
@@ -113,6 +116,7 @@ TTaxRptForm::TTaxRptForm(QWidget* parent) : QWidget(parent)
     tsVATReturn = new QWidget(pcMain);
     cmbTemplate = new QComboBox(tsVATReturn);
     cmbTemplate->setMinimumWidth(250);
+    ui::setContainsSearch(*cmbTemplate);
     btnAdd = new QPushButton(QStringLiteral("Add"), tsVATReturn);
     cxButton1 = new QPushButton(QStringLiteral("Delete"), tsVATReturn);
     btnOpen = new QPushButton(QStringLiteral("Refresh"), tsVATReturn);
@@ -218,16 +222,28 @@ void TTaxRptForm::cxbtnExecuteClick()
     book_.reset();
     lblNote->hide();
     kind_ = ChooseTaxRegister(gvModules, dmAccounts().AC_BaseCurrency());
-    if (kind_ == TaxRegisterKind::Inventory || kind_ == TaxRegisterKind::Gst) {
+    const bool trading = kind_ == TaxRegisterKind::Inventory || kind_ == TaxRegisterKind::Gst;
+    if (trading && !InventoryTablesPresent(AccountsConnection())) {
         lblNote->setText(InventoryRegisterLeftOut);
         lblNote->show();
-        kind_ = TaxRegisterKind::Accounts;
     }
     cxGrid1DBTableView1->setDataSet(nullptr);
     cdsVatReport.Close();
-    cdsVatReport.SetCommandText(kind_ == TaxRegisterKind::Shipping ? ShippingRegisterSql() : AccountsRegisterSql());
-    cdsVatReport.SetParam(QStringLiteral("FROMDATE"), gbPeriod->deFrom->date());
-    cdsVatReport.SetParam(QStringLiteral("TODATE"), gbPeriod->deTo->date());
+    const QDate from = gbPeriod->deFrom->date();
+    const QDate to = gbPeriod->deTo->date();
+    columns_ = TaxRegisterColumns(kind_, gvReg1Caption);
+    if (kind_ == TaxRegisterKind::Gst) {
+        const QString branch = cmbBranch->count() > 0 ? BranchCode : QString();
+        const GstRegister gst = BuildGstRegister(AccountsConnection(), from, to, branch, gvReg1Caption);
+        SetGstRegister(cdsVatReport, gst, from, to, branch);
+        columns_ = gst.columns;
+    } else {
+        cdsVatReport.SetCommandText(kind_ == TaxRegisterKind::Shipping  ? ShippingRegisterSql()
+                                    : kind_ == TaxRegisterKind::Inventory ? InventoryRegisterSql(cxcbItemDesc->isChecked())
+                                                                          : AccountsRegisterSql());
+        cdsVatReport.SetParam(QStringLiteral("FROMDATE"), from);
+        cdsVatReport.SetParam(QStringLiteral("TODATE"), to);
+    }
     cdsVatReport.Open();
     for (int i = 0; i < cdsVatReport.FieldCount(); ++i)
         if (cdsVatReport.Fields(i).DataType() == platform::db::FieldType::Float)
@@ -240,12 +256,14 @@ void TTaxRptForm::cxbtnExecuteClick()
 void TTaxRptForm::buildGrid()
 {
     std::vector<ui::GridColumn> columns;
-    for (const TaxRegisterColumn& c : TaxRegisterColumns(kind_, gvReg1Caption)) {
-        ui::GridColumn column{.field = QLatin1String(c.field), .caption = c.caption, .width = c.width, .visible = c.visible};
+    for (const TaxRegisterColumn& c : columns_) {
+        ui::GridColumn column{.field = c.field, .caption = c.caption, .width = c.width, .visible = c.visible};
         if (c.summed) {
             column.displayFormat = CurrFmt;
             column.summary = ui::SummaryKind::Sum;
-            column.summaryFormat = c.grandTotal ? QStringLiteral("#,0.00") : CurrFmt;
+            // The shipping register's one grand total, its calculated tax, is shown with thousands.
+            column.summaryFormat = kind_ == TaxRegisterKind::Shipping && c.grandTotal ? QStringLiteral("#,0.00") : CurrFmt;
+            column.footerSummary = c.grandTotal;
         }
         columns.push_back(column);
     }

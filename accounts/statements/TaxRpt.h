@@ -82,6 +82,7 @@ private:
     QString periodText() const;
 
     TaxRegisterKind kind_ = TaxRegisterKind::Accounts;
+    std::vector<TaxRegisterColumn> columns_;
     std::vector<TaxTemplate> templates_;
     std::unique_ptr<xlsx::WorkbookEdit> book_;
 };

@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -27,6 +29,25 @@ void widenPopupToEntries(QComboBox& box)
     needed += 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width() +
               box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
     view->setMinimumWidth(qMax(box.width(), needed));
+}
+
+void setContainsSearch(QComboBox& box)
+{
+    box.setEditable(true);
+    box.setInsertPolicy(QComboBox::NoInsert);
+    QCompleter* typed = box.completer();
+    typed->setCompletionMode(QCompleter::PopupCompletion);
+    typed->setFilterMode(Qt::MatchContains);
+    typed->setCaseSensitivity(Qt::CaseInsensitive);
+    QObject::connect(box.lineEdit(), &QLineEdit::editingFinished, &box, [&box] {
+        const int row = box.findText(box.currentText(), Qt::MatchFixedString);
+        if (row >= 0 && row != box.currentIndex()) {
+            box.setCurrentIndex(row);
+            emit box.activated(row);
+        } else {
+            box.setEditText(box.itemText(box.currentIndex()));
+        }
+    });
 }
 
 } // namespace ui

@@ -502,7 +502,7 @@ QVariant DataGrid::summaryValue(const QString& field) const
 {
     const int column = columnOf(field);
     const SummaryKind kind = column < 0 ? SummaryKind::None : summaryKindAt(column);
-    if (kind == SummaryKind::None)
+    if (kind == SummaryKind::None || !columnSpecAt(column)->footerSummary)
         return {};
     SummaryAccumulator summary(kind);
     for (int r = 0; r < gridModel_->rowCount(); ++r)

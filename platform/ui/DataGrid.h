@@ -121,6 +121,10 @@ public:
     // Group footers under each expanded group (on by default) and the summaries in the group row.
     void setGroupFooters(bool on);
     void setGroupRowSummaries(bool on);
+    // The footer and the group footers drawn white with a caption at their left: the footer with
+    // this text, each group footer with its group row's caption. Null text: the plain look.
+    void setFooterCaption(const QString& text);
+    const QString& footerCaption() const { return footerCaption_; }
     // The box above the grid into which headers are dragged to group by them.
     void setGroupBoxVisible(bool visible);
     GridGroupBox* groupBox() const { return groupBox_; }
@@ -267,6 +271,7 @@ private:
     QLineEdit* findEdit_;
     std::vector<GridColumn> columns_;
     QString deleteConfirmation_;
+    QString footerCaption_;
     LayoutState pendingLayout_;
     bool shownOpen_ = false;  // the view shows the columns of an open set
     bool fitToContents_ = true;  // no column sized by the user or a saved layout yet

@@ -72,6 +72,9 @@ struct GridColumn {
     QVariant uncheckedValue = QStringLiteral("N");
     SummaryKind summary = SummaryKind::None;
     QString summaryFormat{};      // "#,0.00"; empty: the column's format
+    // Off: the summary is shown in the group footers (and group rows) only, not in the grid's
+    // footer.
+    bool footerSummary = true;
 };
 
 // How a grid draws one row: its text and background colour (invalid: the grid's own).

@@ -23,7 +23,8 @@ QSize GridFooter::sizeHint() const
 void GridFooter::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    const bool captioned = !grid_.footerCaption().isNull();
+    painter.fillRect(rect(), captioned ? QBrush(Qt::white) : palette().window());
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, 0, width(), 0);
     painter.setPen(palette().color(QPalette::WindowText));
@@ -33,6 +34,8 @@ void GridFooter::paintEvent(QPaintEvent*)
     const QTableView* view = grid_.view();
     const QHeaderView* header = view->horizontalHeader();
     const int origin = view->viewport()->geometry().left() + view->geometry().left() - geometry().left();
+    if (captioned)
+        painter.drawText(rect().adjusted(origin + 3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, grid_.footerCaption());
     for (int logical = 0; logical < header->count(); ++logical) {
         if (header->isSectionHidden(logical))
             continue;

@@ -435,15 +435,30 @@ QVariant GridGroupModel::data(const QModelIndex& index, int role) const
         bold.setBold(true);
         return bold;
     }
-    case Qt::BackgroundRole: return row.kind == GroupRowKind::Group ? QColor(232, 232, 232) : QColor(244, 244, 244);
+    case Qt::BackgroundRole:
+        if (row.kind == GroupRowKind::Group)
+            return QColor(232, 232, 232);
+        return grid_.footerCaption().isNull() ? QColor(244, 244, 244) : QColor(Qt::white);
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return row.kind == GroupRowKind::Group ? groupText(row.group) : groupSummaryText(row.group, index.column());
+        if (row.kind == GroupRowKind::Group)
+            return groupText(row.group);
+        if (captionCell(index.column()))
+            return groupText(row.group);
+        return groupSummaryText(row.group, index.column());
     case Qt::TextAlignmentRole:
-        return row.kind == GroupRowKind::Group ? QVariant(int(Qt::AlignLeft | Qt::AlignVCenter))
-                                               : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+        return row.kind == GroupRowKind::Group || captionCell(index.column()) ? QVariant(int(Qt::AlignLeft | Qt::AlignVCenter))
+                                                                              : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
     default: return {};
     }
+}
+
+bool GridGroupModel::captionCell(int column) const
+{
+    if (grid_.footerCaption().isNull() || grid_.summaryKindAt(column) != SummaryKind::None)
+        return false;
+    const std::vector<int> shown = grid_.shownColumns();
+    return !shown.empty() && shown.front() == column;
 }
 
 QVariant GridGroupModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -102,6 +102,9 @@ private:
     void endRebuild();
     void rebuild();
     std::vector<Row> visibleRows() const;
+    // The cell of a group footer that shows the group's caption: the first column shown, when
+    // the grid captions its footers and the column has no summary.
+    bool captionCell(int column) const;
     void appendGroup(int group, std::vector<Row>& rows) const;
     void indexRows();
     QStringList groupPath(int group) const;

@@ -7,6 +7,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/GridBandHeader.h"
 #include "platform/ui/GridGroupBox.h"
+#include "platform/ui/GridFooter.h"
 #include "platform/ui/GridGroupModel.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridView.h"
@@ -193,6 +194,13 @@ void DataGrid::setGroupExpanded(int shownRow, bool expanded)
 void DataGrid::setGroupFooters(bool on)
 {
     groupModel_->setGroupFooters(on);
+}
+
+void DataGrid::setFooterCaption(const QString& text)
+{
+    footerCaption_ = text;
+    footer_->update();
+    view_->viewport()->update();
 }
 
 void DataGrid::setGroupRowSummaries(bool on)

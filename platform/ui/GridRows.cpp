@@ -177,7 +177,8 @@ private:
     // A column's summary over the data rows written.
     QVariant writtenSummary(size_t c) const
     {
-        SummaryAccumulator summary(grid_.summaryKindAt(columns_[c]));
+        const GridColumn* spec = grid_.columnSpecAt(columns_[c]);
+        SummaryAccumulator summary(spec && spec->footerSummary ? spec->summary : SummaryKind::None);
         for (const GridRow& row : out_.rows)
             if (row.kind == GridRowKind::DataRow)
                 summary.add(row.cells[c].value);

@@ -9,6 +9,7 @@
 #include "accounts/core/PartyServices.h"
 #include "accounts/core/PartySets.h"
 #include "accounts/core/SpreadsheetExchange.h"
+#include "accounts/core/XLImportExport.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/MainForm.h"
 #include "app/base/PrintPreviewForm.h"
@@ -21,6 +22,7 @@
 #include "platform/sys/IniFile.h"
 #include "platform/sys/PasswordHash.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridExport.h"
 #include "platform/ui/DbCheckList.h"
 #include "platform/ui/FieldPanel.h"
 #include "platform/ui/TagRule.h"
@@ -223,14 +225,28 @@ TEST_F(PartyScreenExtrasTest, ExportWritesTheShownColumnsAndImportChangesOnlyKno
     const WorkbookChooser previous = workbookChooser();
     const QString exported = folder.filePath("parties.xlsx");
     QStringList captions;
-    workbookChooser() = [&](const QString& caption, const QString&, bool saving) {
+    QString proposed;
+    workbookChooser() = [&](const QString& caption, const QString& name, bool saving) {
         captions << caption;
+        if (saving)
+            proposed = name;
         return saving ? exported : folder.filePath("changes.xlsx");
     };
     ASSERT_FALSE(screen->extras->btnSpreadsheet->isHidden()) << "the administrator has it";
     ASSERT_TRUE(screen->extras->actImport->isEnabled());
-    EXPECT_TRUE(trigger(screen->extras->actExport).isEmpty());
+    // The rows are shown in the exchange window, saved from it and the window closed.
+    int shownRows = 0;
+    session.answers().handleModal([&shownRows](QDialog& dialog) {
+        auto& form = static_cast<TXLImportExportForm&>(dialog);
+        shownRows = form.Rows().RecordCount();
+        EXPECT_TRUE(form.btnImport->isHidden());
+        form.btnSave->click();
+        form.btnClose->click();
+    });
+    EXPECT_EQ(trigger(screen->extras->actExport), QStringList{"Export Customer"});
     EXPECT_EQ(captions.value(0), "Export Customer");
+    EXPECT_EQ(proposed, "ExportCustomer.xlsx");
+    EXPECT_EQ(shownRows, parties().RecordCount());
     const xlsx::Workbook book = xlsx::readWorkbook(exported);
     const xlsx::Sheet& sheet = book.sheets.front();
     QStringList header;
@@ -257,7 +273,15 @@ TEST_F(PartyScreenExtrasTest, ExportWritesTheShownColumnsAndImportChangesOnlyKno
         }
         writeExchangeWorkbook(changes, folder.filePath("changes.xlsx"));
     }
-    EXPECT_TRUE(trigger(screen->extras->actImport).isEmpty()) << session.messages().join('|').toStdString();
+    session.answers().handleModal([](QDialog& dialog) {
+        auto& form = static_cast<TXLImportExportForm&>(dialog);
+        EXPECT_FALSE(form.btnImport->isEnabled()) << "until a workbook is open";
+        form.btnOpen->click();
+        EXPECT_EQ(form.Rows().RecordCount(), 2);
+        form.btnImport->click();
+    });
+    EXPECT_EQ(trigger(screen->extras->actImport), QStringList{"Import from Excel"})
+        << session.messages().join('|').toStdString();
     EXPECT_EQ(captions.value(1), "Import from Excel");
     EXPECT_NE(value("select EMAIL from PARTYMAS where AC_CODE = ?", {code}).toString(), "accounts@example.test")
         << "nothing written before the save";
@@ -379,6 +403,54 @@ TEST(ExchangeWorkbook, WritesAnApostropheMarkedTextPaddedAndEveryOtherValueWithI
     EXPECT_EQ(sheet.value(1, 1).toDouble(), 12.0);
     EXPECT_TRUE(sheet.value(2, 1).isNull());
     EXPECT_EQ(sheet.value(3, 1).toDouble(), 0.0);
+}
+
+TEST(ExchangeWorkbook, ReadsFieldsTypedByTheSecondRowAndRefusesANameGivenTwice)
+{
+    QTemporaryDir folder;
+    const auto write = [&folder](const QStringList& names, const std::vector<std::vector<QVariant>>& values) {
+        ui::GridRows rows;
+        for (const QString& name : names)
+            rows.columns.push_back({.field = name, .caption = name});
+        for (const std::vector<QVariant>& line : values) {
+            ui::GridRow row;
+            for (const QVariant& v : line)
+                row.cells.push_back({.value = v, .text = v.toString(), .number = v.metaType().id() == QMetaType::Double});
+            rows.rows.push_back(std::move(row));
+        }
+        const QString path = folder.filePath(QString("book%1.xlsx").arg(names.size()));
+        ui::writeGridXlsx(rows, path);
+        return path;
+    };
+    const QString typed = write({"COUNT", "RATE", "WHEN", "", "NOTE"},
+                                {{12.0, 12.5, QDate(2024, 3, 1), QString("x"), QString("first")},
+                                 {3.0, 1.0, QVariant(), QString("y"), QVariant()}});
+    std::unique_ptr<ClientDataSet> table = readExchangeWorkbook(typed);
+    ASSERT_EQ(table->FieldCount(), 4) << "a column without a name is left out";
+    EXPECT_EQ(table->FieldByName("COUNT").DataType(), platform::db::FieldType::Integer);
+    EXPECT_EQ(table->FieldByName("RATE").DataType(), platform::db::FieldType::Float);
+    EXPECT_EQ(table->FieldByName("WHEN").DataType(), platform::db::FieldType::String);
+    EXPECT_EQ(table->FieldByName("WHEN").Size(), 200);
+    EXPECT_EQ(table->RecordCount(), 2) << "the type sample is the first record";
+    EXPECT_EQ(table->FieldByName("NOTE").AsString(), "first");
+
+    const QString repeated = write({"CODE", "NAME", "CODE"}, {{QString("A"), QString("B"), QString("C")}});
+    try {
+        readExchangeWorkbook(repeated);
+        ADD_FAILURE() << "a repeated name was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString(e.what()), "The column \"CODE\" is named twice in the first row of book3.xlsx.");
+    }
+}
+
+TEST(ExchangeWindow, ProposesTheCaptionWithoutBlanksAndSymbols)
+{
+    TXLImportExportForm form(TXLImportExportForm::Mode::Export, "Export Tax (Detail) Report - 2024");
+    EXPECT_EQ(form.ProposedName(), "ExportTaxDetailReport2024.xlsx");
+    EXPECT_TRUE(form.btnOpen->isHidden());
+    TXLImportExportForm import(TXLImportExportForm::Mode::Import, "Import from Excel");
+    EXPECT_TRUE(import.btnSave->isHidden());
+    EXPECT_FALSE(import.btnImport->isEnabled());
 }
 
 TEST(PartyUserBox, IsShownOnlyForTheConfiguredPortalCompany)

@@ -3,6 +3,7 @@
 #include "VoucherFixture.h"
 
 #include "accounts/statements/TaxRegister.h"
+#include "accounts/statements/TradingTaxRegisters.h"
 #include "app/shared/Session.h"
 #include "platform/db/ClientDataSet.h"
 #include "testkit/LedgerCheck.h"
@@ -90,6 +91,20 @@ protected:
                     .toDouble();
     }
 
+    // An invoice with a taxed and a zero-rated line, a purchase, a foreign invoice and a
+    // cancelled one.
+    void saveTaxedMarch()
+    {
+        const QString vat = QStringLiteral("VAT");
+        for (const Entry& e : std::vector<Entry>{
+                 {1, Customer, {{Sales, "C", 10.05, vat}, {Sales, "C", 200, QStringLiteral("ZVAT")}}},
+                 {2, Bank, {{Expense, "D", 100, vat}}},
+                 {1, Customer, {{Sales, "C", 10.01, vat}}, QDate(2024, 3, 12), QStringLiteral("USD"), 3.6725},
+                 {1, Customer, {{Sales, "C", 999, vat}}, QDate(2024, 3, 11), {}, 1, true},
+             })
+            ASSERT_NO_FATAL_FAILURE(save(e));
+    }
+
     double sum(platform::db::ClientDataSet& rows, const char* field, const QString& type)
     {
         double total = 0;
@@ -159,14 +174,7 @@ TEST_F(TaxRegisterTest, ShippingRegisterListsTaxedLinesWithTheirSignsAndAddsUpTo
 
 TEST_F(TaxRegisterTest, AccountsRegisterTakesEveryLedgerRowOfTheTaxAccounts)
 {
-    const QString vat = QStringLiteral("VAT");
-    for (const Entry& e : std::vector<Entry>{
-             {1, Customer, {{Sales, "C", 10.05, vat}, {Sales, "C", 200, QStringLiteral("ZVAT")}}},
-             {2, Bank, {{Expense, "D", 100, vat}}},
-             {1, Customer, {{Sales, "C", 10.01, vat}}, QDate(2024, 3, 12), QStringLiteral("USD"), 3.6725},
-             {1, Customer, {{Sales, "C", 999, vat}}, QDate(2024, 3, 11), {}, 1, true},
-         })
-        ASSERT_NO_FATAL_FAILURE(save(e));
+    ASSERT_NO_FATAL_FAILURE(saveTaxedMarch());
 
     platform::db::ClientDataSet rows;
     const QDate from(2024, 3, 1);
@@ -185,6 +193,106 @@ TEST_F(TaxRegisterTest, AccountsRegisterTakesEveryLedgerRowOfTheTaxAccounts)
     // The invoice's taxable amount is its sales lines, the zero-rated one included.
     EXPECT_EQ(listed, QStringList({"1 210.05 10.10 -1.01", "1 36.76 36.70 -3.67", "2 100.00 -100.00 10.00"}));
     EXPECT_NEAR(total, -ledgerTax(OutputTax, from, to) - ledgerTax(InputTax, from, to), 1e-9);
+    rows.Close();
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
+TEST_F(TaxRegisterTest, InventoryRegisterListsTheTaxAccountsByCodeAndTheUntaxedVouchers)
+{
+    ASSERT_NO_FATAL_FAILURE(saveTaxedMarch());
+    for (const Entry& e : std::vector<Entry>{
+             // No tax: listed with its amount only, under its first tax code.
+             {1, Customer, {{Sales, "C", 70.005, QStringLiteral("ZVAT")}}},
+             {2, Bank, {{Expense, "D", 45}}},
+             // A journal line on the output tax account without a tax code of its own: the tax
+             // group's accounts are listed under "N/A".
+             {5, {}, {{OutputTax, "D", 3, QStringLiteral("N/A")}, {Bank, "C", 3}}},
+         })
+        ASSERT_NO_FATAL_FAILURE(save(e));
+
+    const QDate from(2024, 3, 1);
+    const QDate to(2024, 3, 31);
+    for (const bool itemDetails : {false, true}) {
+        SCOPED_TRACE(itemDetails);
+        platform::db::ClientDataSet rows;
+        open(rows, InventoryRegisterSql(itemDetails), from, to);
+        QStringList listed;
+        double total = 0;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            const auto money = [&rows](const char* f) { return QString::number(rows.FieldByName(QLatin1String(f)).AsFloat(), 'f', 2); };
+            listed << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(rows.FieldByName(QStringLiteral("TRAN_CODE")).AsString(),
+                                                              rows.FieldByName(QStringLiteral("TAX_CODE")).AsString(), money("AMOUNT"),
+                                                              money("TAXABLE_AMOUNT"), money("NON_TAXABLE"), money("TOTAL"));
+            total += rows.FieldByName(QStringLiteral("TOTAL")).AsFloat();
+        }
+        listed.sort();
+        EXPECT_EQ(listed.join('\n').toStdString(), QStringList({"1 VAT 210.05 10.10 199.95 -1.01", "1 VAT 36.76 36.70 0.06 -3.67",
+                                                                "1 ZVAT 70.01 0.00 70.01 0.00", "2 N/A 45.00 0.00 45.00 0.00",
+                                                                "2 VAT 100.00 100.00 0.00 10.00", "5 N/A 0.00 0.00 0.00 3.00"})
+                                                        .join('\n')
+                                                        .toStdString());
+        EXPECT_NEAR(total, -ledgerTax(OutputTax, from, to) - ledgerTax(InputTax, from, to), 1e-9);
+        rows.Close();
+    }
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
+TEST_F(TaxRegisterTest, GstRegisterSplitsTheTaxByTheStateOfTheBranch)
+{
+    exec("INSERT INTO BRANCH (BRANCH_CODE, BRANCH_NAME, REGNO1) VALUES ('B1', 'Main', '29AAACB1234')");
+    exec("INSERT INTO BRANCH (BRANCH_CODE, BRANCH_NAME, REGNO1) VALUES ('B2', 'North', '07AAACB9999')");
+    exec("UPDATE OR INSERT INTO PARTYMAS (AC_CODE, REGNO1, ADDRESS1, ADDRESS2) VALUES (?, '29BBBCC5555', 'MG Road', "
+         "'Bangalore') MATCHING (AC_CODE)", {Customer});
+    exec("UPDATE OR INSERT INTO PARTYMAS (AC_CODE, REGNO1, ADDRESS1) VALUES (?, '27ZZZ', 'Fort') MATCHING (AC_CODE)", {Bank});
+    exec("INSERT INTO TAX (TAX_CODE, TAX_NAME, TAX_PERC, PAC_CODE, RAC_CODE) VALUES ('GST5', 'GST 5%', 5, ?, ?)",
+         {InputTax, OutputTax});
+    const QString vat = QStringLiteral("VAT");
+    const QString gst = QStringLiteral("GST5");
+    const std::vector<Entry> entries{
+        {1, Customer, {{Sales, "C", 10.05, vat}, {Sales, "C", 20, gst}}},
+        {2, Bank, {{Expense, "D", 100, vat}}},
+        {1, Customer, {{Sales, "C", 70, QStringLiteral("ZVAT")}}},
+        {1, Customer, {{Sales, "C", 500, vat}}, QDate(2024, 3, 11), {}, 1, true},
+    };
+    for (const Entry& e : entries)
+        ASSERT_NO_FATAL_FAILURE(save(e));
+    exec("UPDATE TRANHEAD SET BRANCH_CODE = 'B1'");
+    // A voucher of the other branch is not this branch's.
+    ASSERT_NO_FATAL_FAILURE(save({1, Customer, {{Sales, "C", 40, vat}}}));
+    exec("UPDATE TRANHEAD SET BRANCH_CODE = 'B2' WHERE BRANCH_CODE IS NULL");
+
+    const QDate from(2024, 3, 1);
+    const QDate to(2024, 3, 31);
+    const GstRegister gst1 = BuildGstRegister(db(), from, to, QStringLiteral("B1"), QStringLiteral("GST No."));
+    EXPECT_EQ(gst1.codes, QStringList({"GST5", "VAT"}));
+    EXPECT_EQ(gst1.branchRegNo.toStdString(), "29AAACB1234");
+    platform::db::ClientDataSet rows;
+    rows.SetConnection(db());
+    SetGstRegister(rows, gst1, from, to, QStringLiteral("B1"));
+    rows.Open();
+    QStringList listed;
+    double tax = 0;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const auto cell = [&rows](const char* f) {
+            const platform::db::Field& field = rows.FieldByName(QLatin1String(f));
+            return field.IsNull() ? QStringLiteral("-") : field.DataType() == platform::db::FieldType::Float
+                                                              ? QString::number(field.AsFloat(), 'f', 3)
+                                                              : field.AsString();
+        };
+        listed << QStringList{cell("TAXDESC"), cell("TRAN_CODE"), cell("STATE_CODE"), cell("GST_NO"), cell("PLACE_OF_DELIVERY"),
+                              cell("NET_AMOUNT"), cell("TAX_AMOUNT"), cell("CGST"), cell("SGST"), cell("IGST"), cell("TAX1"),
+                              cell("TAX2")}
+                      .join(' ');
+        tax += rows.FieldByName(QStringLiteral("ATAX_AMOUNT")).AsFloat();
+    }
+    EXPECT_EQ(listed.join('\n').toStdString(),
+              QStringList({"Input Tax 2 27 27ZZZ Fort 100.000 10.000 - - 10.000 0.000 10.000",
+                           "Output Tax 1 29 29BBBCC5555 Bangalore 30.050 2.010 1.005 1.005 0.000 1.000 1.010",
+                           "Output Tax 1 - 29BBBCC5555 Bangalore 70.000 0.000 - - - 0.000 0.000"})
+                  .join('\n')
+                  .toStdString());
+    // The tax accounts less the other branch's 4.00, output tax negative.
+    EXPECT_NEAR(tax, -(ledgerTax(OutputTax, from, to) - 4) - ledgerTax(InputTax, from, to), 1e-9);
     rows.Close();
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }

@@ -2,6 +2,7 @@
 // numbers, the register built from vouchers saved by the voucher save, printed, and the return
 // workbooks stored, filled and written.
 #include "PythonFixture.h"
+#include "ScreenVouchers.h"
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/statements/ReportPeriod.h"
@@ -24,6 +25,9 @@
 #include "testkit/ProgramSession.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -77,37 +81,6 @@ void chooseFile(ProgramSession& program, const QString& path, QString* offered =
     });
 }
 
-struct Line {
-    QString account;
-    const char* side;
-    double amount;
-    const char* taxCode;
-};
-
-// A voucher entered in the accounting module's voucher sets and saved by its voucher save.
-void saveVoucher(int code, const QString& account, const QDate& date, const std::vector<Line>& lines)
-{
-    TdmAccounts& dm = dmAccounts();
-    // The rights the voucher screen's opening gives the administrator.
-    gvCanAdd = gvCanEdit = true;
-    gvTranCode = code;
-    dm.GetTranControlDefaults(code);
-    dm.OpenVoucher(code, 0);
-    dm.cdsTranHdrTrans.Append();
-    dm.cdsTranHdrTrans.FieldByName(QStringLiteral("AC_CODE")).SetValue(account);
-    dm.cdsTranHdrTrans.FieldByName(QStringLiteral("VOUCHER_DATE")).SetValue(date.startOfDay());
-    for (const Line& l : lines) {
-        dm.cdsTranDetTrans.Append();
-        dm.cdsTranDetTrans.FieldByName(QStringLiteral("AC_CODE")).SetValue(l.account);
-        dm.cdsTranDetTrans.FieldByName(QStringLiteral("DR_CR")).SetValue(QLatin1String(l.side));
-        dm.cdsTranDetTrans.FieldByName(QStringLiteral("TAX_CODE")).SetValue(QLatin1String(l.taxCode));
-        dm.cdsTranDetTrans.FieldByName(QStringLiteral("FC_AMOUNT")).SetValue(l.amount);
-        dm.cdsTranDetTrans.Post();
-    }
-    const VoucherSaveResult saved = dm.SaveVoucher(QStringLiteral("Test"));
-    ASSERT_TRUE(saved.saved) << saved.error.toStdString();
-}
-
 TTaxRptForm* openTaxReport(ProgramSession& program)
 {
     const ProgramSession::Opened opened = program.openForm(QStringLiteral("AC"), 331, QStringLiteral("Tax Report"));
@@ -137,12 +110,7 @@ int templateCount(const QSqlDatabase& db)
 
 TEST(TaxReportScreen, TheRegisterPrintsAndFillsAndWritesTheReturnWorkbook)
 {
-    testkit::ProgramOptions options;
-    options.moreRows = [](const QSqlDatabase& db) {
-        platform::db::execute(db, QStringLiteral("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE, REGNO1) "
-                                                 "VALUES ('12010001', 'GULF TRADERS', '1201', 'TRN-100')"));
-    };
-    ProgramSession program(options);
+    ProgramSession program(CompanyWithCustomer(QStringLiteral("TRN-100")));
     ASSERT_TRUE(program.signedIn());
     QTemporaryDir dir;
     gvTaxEnabled = true;
@@ -166,6 +134,25 @@ TEST(TaxReportScreen, TheRegisterPrintsAndFillsAndWritesTheReturnWorkbook)
     EXPECT_TRUE(screen->pcMain->isTabVisible(1));
     EXPECT_TRUE(screen->btnPrint->isEnabled());
     EXPECT_EQ(screen->cxGrid1DBTableView1->groupFields(), QStringList{"TAX_TYPE"});
+    // The amounts are summed in each group footer, the calculated tax in the grid footer as well.
+    ui::DataGrid& grid = *screen->cxGrid1DBTableView1;
+    EXPECT_EQ(grid.footerCaption(), "    Total ");
+    EXPECT_TRUE(grid.summaryValue("AMOUNT").isNull());
+    EXPECT_NEAR(grid.summaryValue("ATAX_AMOUNT").toDouble(), -(1 + 25 + 4), 0.0011);
+    EXPECT_EQ(grid.shownModel()->index(0, 0).data().toString().left(16), "Type: Input Tax ");
+
+    // A trading company's register, without the inventory package's tables: said so on the screen.
+    const QString modules = gvModules;
+    gvModules = QStringLiteral("ACIV");
+    EXPECT_TRUE(act(program, [screen] { screen->cxbtnExecute->click(); }).isEmpty());
+    EXPECT_FALSE(screen->lblNote->isHidden());
+    EXPECT_EQ(screen->lblNote->text(), InventoryRegisterLeftOut);
+    EXPECT_NE(screen->cdsVatReport.FindField(QStringLiteral("NON_TAXABLE")), nullptr);
+    EXPECT_EQ(grid.groupFields(), QStringList{"TRAN_DESC"});
+    EXPECT_NEAR(grid.summaryValue("TOTAL").toDouble(), -(1 + 25) + 4, 0.0011);
+    gvModules = modules;
+    EXPECT_TRUE(act(program, [screen] { screen->cxbtnExecute->click(); }).isEmpty());
+    EXPECT_TRUE(screen->lblNote->isHidden());
 
     TMainForm& main = program.main();
     EXPECT_TRUE(act(program, [screen] { screen->btnPrint->click(); }).isEmpty());
@@ -192,6 +179,30 @@ TEST(TaxReportScreen, TheRegisterPrintsAndFillsAndWritesTheReturnWorkbook)
     EXPECT_EQ(screen->cmbTemplate->currentText(), "VAT Return");
     ASSERT_NE(screen->ReturnWorkbook(), nullptr);
     EXPECT_EQ(screen->sp->count(), 15);
+
+    // A second template, and the lookup found by typing part of a name.
+    chooseFile(program, makeWorkbook(dir, "Quarterly Summary.xlsx", 2));
+    EXPECT_TRUE(act(program, [screen] { screen->btnAdd->click(); }).isEmpty());
+    EXPECT_EQ(screen->cmbTemplate->currentText(), "Quarterly Summary");
+    EXPECT_EQ(screen->sp->count(), 2);
+    QComboBox& lookup = *screen->cmbTemplate;
+    lookup.completer()->setCompletionPrefix(QStringLiteral("return"));
+    ASSERT_EQ(lookup.completer()->completionCount(), 1);
+    EXPECT_EQ(lookup.completer()->currentCompletion(), "VAT Return");
+    lookup.setEditText(QStringLiteral("vat return"));
+    EXPECT_TRUE(act(program, [&lookup] { emit lookup.lineEdit()->editingFinished(); }).isEmpty());
+    EXPECT_EQ(lookup.currentText(), "VAT Return");
+    EXPECT_EQ(screen->sp->count(), 15) << "the chosen template is loaded";
+    lookup.setEditText(QStringLiteral("Quart"));
+    emit lookup.lineEdit()->editingFinished();
+    EXPECT_EQ(lookup.currentText(), "VAT Return") << "a part of a name chooses nothing";
+    program.answers().answer(ui::MsgButton::Yes);
+    EXPECT_EQ(act(program, [screen] {
+                  screen->cmbTemplate->setCurrentIndex(screen->cmbTemplate->findText("Quarterly Summary"));
+                  screen->cxButton1->click();
+              }),
+              QStringList({"Are you sure you want to delete this template?"}));
+    screen->cmbTemplate->setCurrentIndex(screen->cmbTemplate->findText("VAT Return"));
 
     // Adding the same name again asks before replacing: No keeps the row as it was.
     const QByteArray stored = TaxTemplateFile(program.database(), screen->cmbTemplate->currentData().toInt());

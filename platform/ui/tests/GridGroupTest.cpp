@@ -149,6 +149,30 @@ TEST_F(GridGroupTest, GroupRowsCountsAndSumsByOneAndTwoLevels)
     EXPECT_EQ(describe(grid.snapshot()).first(), "D0 C");
 }
 
+TEST_F(GridGroupTest, ASumKeptToTheGroupFootersAndCaptionedFooters)
+{
+    // NAME is grouped on; the first column shown then is the code column without a summary.
+    grid.setColumns({{.field = "CODE"},
+                     {.field = "NAME"},
+                     {.field = "AMOUNT", .summary = SummaryKind::Sum, .footerSummary = false},
+                     {.field = "DUE"}});
+    grid.groupBy({"NAME"});
+    grid.expandAll();
+    EXPECT_TRUE(grid.summaryValue("AMOUNT").isNull());
+    EXPECT_EQ(describe(grid.snapshot()), QStringList({"G0 Name: North (3)", "D1 A", "D1 C", "D1 D", "F0 45.00",
+                                                      "G0 Name: South (2)", "D1 B", "D1 E", "F0 27.00"}));
+    QAbstractItemModel* shown = grid.shownModel();
+    const int footer = 4;
+    const int code = grid.columnOf("CODE");
+    ASSERT_EQ(shown->index(footer, 0).data(GridGroupModel::KindRole).toInt(), int(GroupRowKind::GroupFooter));
+    EXPECT_TRUE(shown->index(footer, code).data().toString().isEmpty());
+    grid.setFooterCaption("    Total ");
+    EXPECT_EQ(shown->index(footer, code).data().toString(), "Name: North (3)");
+    EXPECT_EQ(shown->index(footer, grid.columnOf("AMOUNT")).data().toString(), "45.00");
+    EXPECT_EQ(shown->index(footer, code).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(shown->index(0, code).data(Qt::BackgroundRole).value<QColor>(), QColor(232, 232, 232));
+}
+
 TEST_F(GridGroupTest, AnUngroupedGridPaintsItsCellsPlain)
 {
     // An ungrouped model has no kind role; its cells must not be drawn as group rows with a sign.
