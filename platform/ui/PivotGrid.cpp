@@ -1,9 +1,11 @@
 #include "platform/ui/PivotGrid.h"
 
+#include "platform/ui/PivotExport.h"
 #include "platform/ui/PivotModel.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSettings>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -36,6 +38,8 @@ PivotGrid::PivotGrid(QWidget* parent) : QWidget(parent), model_(new PivotModel(t
         if (model_->toggle(model_->index(row, column)))
             showTable();
     });
+    connect(view_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit cellDoubleClicked(index.row(), index.column()); });
 }
 
 PivotGrid::~PivotGrid() = default;
@@ -118,6 +122,65 @@ std::vector<int> PivotGrid::columnWidthsPx() const
     for (int c = 0; c < model_->columnCount(); ++c)
         widths.push_back(view_->columnWidth(c));
     return widths;
+}
+
+void PivotGrid::exportTo(ExportFormat format, const QString& path, const QString& title) const
+{
+    PivotTable expanded = table_;
+    expanded.expandAll();
+    QString numberFormat;
+    for (const PivotField& f : table_.fields())
+        if (f.area == PivotArea::Data && numberFormat.isEmpty())
+            numberFormat = f.displayFormat;
+    writePivot(format, expanded.cells(), path, title, numberFormat);
+}
+
+void PivotGrid::saveLayout(QSettings& settings) const
+{
+    table_.saveLayout(settings);
+}
+
+void PivotGrid::restoreLayout(QSettings& settings)
+{
+    table_.restoreLayout(settings);
+    refresh();
+}
+
+void PivotGrid::saveLayout(const QString& iniFile, const QString& section) const
+{
+    QSettings ini(iniFile, QSettings::IniFormat);
+    ini.remove(section);
+    ini.beginGroup(section);
+    saveLayout(ini);
+    ini.endGroup();
+    ini.sync();
+}
+
+void PivotGrid::restoreLayout(const QString& iniFile, const QString& section)
+{
+    QSettings ini(iniFile, QSettings::IniFormat);
+    ini.beginGroup(section);
+    restoreLayout(ini);
+}
+
+void PivotGrid::setMultiSelect(bool on)
+{
+    view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+PivotCellSelection PivotGrid::selectedCells() const
+{
+    PivotCellSelection out;
+    for (const QModelIndex& index : view_->selectionModel()->selectedIndexes())
+        if (table_.cells().at(index.row(), index.column()).kind == PivotCell::Kind::Value)
+            out.insert({index.row(), index.column()});
+    return out;
+}
+
+std::vector<int> PivotGrid::currentSourceRows() const
+{
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? table_.sourceRows(current.row(), current.column()) : std::vector<int>{};
 }
 
 } // namespace ui

@@ -1,12 +1,15 @@
 #pragma once
 // The pivot grid: a pivot table over a client dataset or an item model, shown in a table view
 // with merged headers. Clicking a header with levels below it expands or collapses it.
+#include "platform/ui/GridExport.h"
+#include "platform/ui/PivotChart.h"
 #include "platform/ui/PivotTable.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <vector>
 
+class QSettings;
 class QTableView;
 
 namespace ui {
@@ -39,8 +42,26 @@ public:
     // The width of each column as shown, for the printout.
     std::vector<int> columnWidthsPx() const;
 
+    // Writes the pivot with every group expanded (the levels shown stay as they are); the
+    // values take the first data field's display format in a workbook.
+    void exportTo(ExportFormat format, const QString& path, const QString& title) const;
+
+    // The arrangement of the fields in the current group of the settings, or in a section of an
+    // INI file; restoring lays the cells out again.
+    void saveLayout(QSettings& settings) const;
+    void restoreLayout(QSettings& settings);
+    void saveLayout(const QString& iniFile, const QString& section) const;
+    void restoreLayout(const QString& iniFile, const QString& section);
+
+    // Several cells may be selected (with Ctrl and Shift) for a chart of the selection.
+    void setMultiSelect(bool on);
+    PivotCellSelection selectedCells() const;
+    // The source rows behind the current cell (none without one).
+    std::vector<int> currentSourceRows() const;
+
 signals:
     void cellsChanged();
+    void cellDoubleClicked(int row, int column);
 
 private:
     void applySpans();
