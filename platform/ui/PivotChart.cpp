@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QPainter>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -90,6 +91,20 @@ PivotChart::PivotChart(QWidget* parent) : QWidget(parent), view_(new QChartView(
 QChart* PivotChart::chart() const
 {
     return view_->chart();
+}
+
+QImage PivotChart::image(const QSize& size) const
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    const QSize shown = view_->size();
+    view_->resize(size);  // lays the chart out at the printed size
+    {
+        QPainter painter(&picture);
+        view_->render(&painter);
+    }
+    view_->resize(shown);
+    return picture;
 }
 
 void PivotChart::setKind(PivotChartKind kind)

@@ -3,6 +3,7 @@
 // The row entries shown are the categories and the columns shown the series; totals are left
 // out unless they are all there is. With a selection, only the rows and columns of the selected
 // value cells are drawn.
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -46,6 +47,8 @@ public:
     const PivotChartData& data() const { return data_; }
     QChart* chart() const;
     QChartView* view() const { return view_; }
+    // The chart drawn at the given size, whether it is shown or not (for printing).
+    QImage image(const QSize& size) const;
 
 private:
     void draw();

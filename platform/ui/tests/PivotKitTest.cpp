@@ -5,6 +5,7 @@
 #include "platform/ui/PivotExport.h"
 #include "platform/ui/PivotGrid.h"
 #include "platform/ui/PivotModel.h"
+#include "platform/ui/PivotReport.h"
 #include "platform/xlsx/Workbook.h"
 
 #include <QBarSeries>
@@ -292,5 +293,8 @@ TEST(PivotKit, TheChartDrawsTheShownOrSelectedCells)
     EXPECT_EQ(chart.data().categories, QStringList{"South"});
     ASSERT_EQ(chart.data().series.size(), 1u);
     EXPECT_EQ(chart.data().series[0].values, std::vector<double>{70});
-    chart.grab();  // draws offscreen without a display
+    // Drawn offscreen without a display, and printed on one page under the title.
+    const report::RenderedDocument printed = renderChartReport(chart.image(QSize(1200, 700)), {.title = "CHART"});
+    ASSERT_EQ(printed.pages.size(), 1u);
+    EXPECT_TRUE(printed.pageTexts(0).contains("CHART"));
 }
