@@ -8,7 +8,9 @@
 #include "platform/ui/PivotChart.h"
 #include "platform/ui/PivotGrid.h"
 
+#include <QAction>
 #include <QFileDialog>
+#include <QTableView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -57,6 +59,12 @@ TPivotDrillPanel::TPivotDrillPanel(ui::PivotGrid& pivot, const ClientDataSet& ro
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(views);
+
+    // The drill-down's own menu: its rows as a workbook.
+    grdDrillDown->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* exportRows = new QAction(QStringLiteral("Export"), grdDrillDown->view());
+    grdDrillDown->view()->addAction(exportRows);
+    connect(exportRows, &QAction::triggered, this, [this] { ui::Guarded([this] { ExportDrillDown(QStringLiteral("Transactions")); }); });
 
     pivot_.setMultiSelect(true);
     connect(views, &QTabWidget::currentChanged, this, &TPivotDrillPanel::viewChanged);

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMenu>
 #include <QSettings>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -37,6 +38,14 @@ PivotGrid::PivotGrid(QWidget* parent) : QWidget(parent), model_(new PivotModel(t
         const int row = index.row(), column = index.column();
         if (model_->toggle(model_->index(row, column)))
             showTable();
+    });
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!fieldMenu_)
+            return;
+        QMenu menu(this);
+        fillFieldMenu(menu);
+        menu.exec(view_->viewport()->mapToGlobal(at));
     });
     connect(view_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { emit cellDoubleClicked(index.row(), index.column()); });
@@ -161,6 +170,48 @@ void PivotGrid::restoreLayout(const QString& iniFile, const QString& section)
     QSettings ini(iniFile, QSettings::IniFormat);
     ini.beginGroup(section);
     restoreLayout(ini);
+}
+
+void PivotGrid::fillFieldMenu(QMenu& menu)
+{
+    static const std::pair<PivotArea, const char*> areas[] = {{PivotArea::Row, "Row Area"},
+                                                              {PivotArea::Column, "Column Area"},
+                                                              {PivotArea::Data, "Data Area"},
+                                                              {PivotArea::Filter, "Filter Area"},
+                                                              {PivotArea::Hidden, "Hide"}};
+    static const std::pair<PivotSummary, const char*> summaries[] = {{PivotSummary::Sum, "Sum"},
+                                                                     {PivotSummary::Count, "Count"},
+                                                                     {PivotSummary::Min, "Min"},
+                                                                     {PivotSummary::Max, "Max"},
+                                                                     {PivotSummary::Average, "Average"}};
+    for (const PivotField& field : table_.fields()) {
+        const QString id = field.id();
+        QMenu* sub = menu.addMenu(field.shownCaption());
+        sub->setObjectName(id);
+        for (const auto& [area, text] : areas) {
+            if (area == PivotArea::Data && field.interval != PivotInterval::Value)
+                continue;  // a date grouping names labels, it sums nothing
+            QAction* action = sub->addAction(QLatin1String(text));
+            action->setCheckable(true);
+            action->setChecked(field.area == area);
+            connect(action, &QAction::triggered, this, [this, id, area = area] {
+                table_.moveField(id, area);
+                refresh();
+            });
+        }
+        if (field.area != PivotArea::Data || field.calculated())
+            continue;
+        QMenu* summary = sub->addMenu(QStringLiteral("Summary Type"));
+        for (const auto& [kind, text] : summaries) {
+            QAction* action = summary->addAction(QLatin1String(text));
+            action->setCheckable(true);
+            action->setChecked(field.summary == kind);
+            connect(action, &QAction::triggered, this, [this, id, kind = kind] {
+                table_.setSummary(id, kind);
+                refresh();
+            });
+        }
+    }
 }
 
 void PivotGrid::setMultiSelect(bool on)

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <vector>
 
+class QMenu;
 class QSettings;
 class QTableView;
 
@@ -53,6 +54,12 @@ public:
     void saveLayout(const QString& iniFile, const QString& section) const;
     void restoreLayout(const QString& iniFile, const QString& section);
 
+    // The field menu of the grid's context menu: every field with the areas it can go to (rows,
+    // columns, data, filter, hidden) and, for data fields, the summary types; choosing one lays
+    // the cells out again. Offered on a right click unless turned off.
+    void fillFieldMenu(QMenu& menu);
+    void setFieldMenuEnabled(bool on) { fieldMenu_ = on; }
+
     // Several cells may be selected (with Ctrl and Shift) for a chart of the selection.
     void setMultiSelect(bool on);
     PivotCellSelection selectedCells() const;
@@ -68,6 +75,7 @@ private:
     void fitColumns();
 
     PivotTable table_;
+    bool fieldMenu_ = true;
     PivotModel* model_;
     QTableView* view_;
 };

@@ -271,6 +271,12 @@ TEST(AccountingAnalysisPivots, TotalsMatchTheLedgerAndEachScreenPrintsAndExports
     EXPECT_TRUE(salesData->cbShowChart->isChecked());
     EXPECT_EQ(salesData->pnlChart->views->currentWidget(), salesData->pnlChart->tsDrillDown);
     EXPECT_EQ(salesData->pnlChart->cdsDrillDown->RecordCount(), salesData->fdqSalesAnalysis.RecordCount());
+    const QString rows = dir.filePath("Transactions.xlsx");
+    chooseExport(program, rows, 0);
+    EXPECT_EQ(program.runAsUserAction([salesData] { salesData->pnlChart->grdDrillDown->view()->actions().front()->trigger(); }),
+              QStringList{"Save As"});
+    EXPECT_EQ(xlsx::readWorkbook(rows).sheets.at(0).rowCount(), salesData->fdqSalesAnalysis.RecordCount() + 1)
+        << "the captions and every line behind the grand total";
     salesData->pnlChart->views->setCurrentWidget(salesData->pnlChart->tsSummary);
     EXPECT_GT(salesData->pnlChart->cdsSummary->RecordCount(), 0);
 

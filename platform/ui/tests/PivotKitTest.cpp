@@ -13,6 +13,7 @@
 #include <QChart>
 #include <QFile>
 #include <QLineSeries>
+#include <QMenu>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -297,4 +298,36 @@ TEST(PivotKit, TheChartDrawsTheShownOrSelectedCells)
     const report::RenderedDocument printed = renderChartReport(chart.image(QSize(1200, 700)), {.title = "CHART"});
     ASSERT_EQ(printed.pages.size(), 1u);
     EXPECT_TRUE(printed.pageTexts(0).contains("CHART"));
+}
+
+TEST(PivotKit, TheFieldMenuMovesFieldsAndChangesSummaries)
+{
+    platform::db::ClientDataSet ds;
+    uitest::fillLedger(ds);
+    PivotGrid grid;
+    grid.setDataSet(ds);
+    arrangeLedger(grid);
+    QMenu menu;
+    grid.fillFieldMenu(menu);
+    const auto action = [&menu](const char* field, const QString& text) -> QAction* {
+        auto* sub = menu.findChild<QMenu*>(QLatin1String(field));
+        if (!sub)
+            return nullptr;
+        for (QAction* a : sub->actions())
+            if (a->text() == text)
+                return a;
+        for (QMenu* deeper : sub->findChildren<QMenu*>())
+            for (QAction* a : deeper->actions())
+                if (a->text() == text)
+                    return a;
+        return nullptr;
+    };
+    ASSERT_NE(action("REGION", "Filter Area"), nullptr);
+    EXPECT_TRUE(action("REGION", "Row Area")->isChecked());
+    EXPECT_EQ(action("Month", "Data Area"), nullptr) << "a date grouping is not summed";
+    action("REGION", "Filter Area")->trigger();
+    EXPECT_EQ(grid.table().fieldNamesIn(PivotArea::Row), QStringList{"ACCOUNT"});
+    EXPECT_EQ(grid.cells().shownText(1, 0), "Rent");
+    action("AMOUNT", "Max")->trigger();
+    EXPECT_DOUBLE_EQ(grid.table().summary({"Sales"}, {}, "AMOUNT").toDouble(), 100.0);
 }
