@@ -3,7 +3,6 @@
 #include "accounts/statements/AnalysisRows.h"
 #include "accounts/statements/AnalysisScreens.h"
 #include "app/base/PivotDrillPanel.h"
-#include "app/shared/Session.h"
 #include "platform/db/Field.h"
 #include "platform/ui/PivotGrid.h"
 
@@ -17,17 +16,8 @@ using platform::db::ClientDataSet;
 using platform::db::FieldType;
 using ui::PivotArea;
 
-namespace {
-
-QString captionFromMenu()
-{
-    return gvFormCaption.isEmpty() ? QStringLiteral("Sales Data Analysis") : gvFormCaption;
-}
-
-} // namespace
-
 TSalesDataAnalysisForm::TSalesDataAnalysisForm(QWidget* parent)
-    : TAnalysisPivotFrame(captionFromMenu(), QStringLiteral("Generate"), parent)
+    : TAnalysisPivotFrame(QString(), QStringLiteral("Generate"), parent)  // the menu's caption
 {
     cbShowChart = new QCheckBox(QStringLiteral("Show Chart and Drill down"), criteria);
     criteria->layout()->addWidget(cbShowChart);

@@ -86,7 +86,8 @@ TAnalysisPivotFrame::TAnalysisPivotFrame(const QString& caption, const QString& 
     : QWidget(parent), caption_(caption),
       exportFilter_(QStringLiteral("Excel File|*.xlsx|Text File|*.txt|HTML|*.html|XML|*.xml"))
 {
-    setWindowTitle(caption);
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
     exportName_ = caption;
     cxDtFrom = dateEditor(this);
     cxDtTo = dateEditor(this);
@@ -123,6 +124,11 @@ TAnalysisPivotFrame::TAnalysisPivotFrame(const QString& caption, const QString& 
 TAnalysisPivotFrame::~TAnalysisPivotFrame()
 {
     StoreLayouts();
+}
+
+QString TAnalysisPivotFrame::caption() const
+{
+    return caption_.isEmpty() ? windowTitle() : caption_;
 }
 
 TAnalysisPivotFrame::Page& TAnalysisPivotFrame::page(int index) const
@@ -279,7 +285,7 @@ void TAnalysisPivotFrame::cxBtnExportClick()
     const qsizetype chosen = std::max<qsizetype>(0, choice.filters.indexOf(dialog.selectedNameFilter()));
     const ui::ExportFormat format = choice.formats.empty() ? ui::ExportFormat::Xlsx : choice.formats[size_t(chosen)];
     const QString path = ui::exportPath(dialog.selectedFiles().front(), format);
-    pivot->exportTo(format, path, caption_);
+    pivot->exportTo(format, path, caption());
     if (!QFileInfo::exists(path))
         return;
     if (IsBrowserAccessActive())
@@ -304,11 +310,11 @@ void TAnalysisPivotFrame::cxBtnPrintClick()
     if (index < 0 || index >= int(pages_.size()) || !page(index).printable)
         return;
     Page& p = page(index);
-    const QString title = p.printTitle.isNull() ? caption_.toUpper() : p.printTitle;
+    const QString title = p.printTitle.isNull() ? caption().toUpper() : p.printTitle;
     if (p.pivot)
-        PreviewPivotGrid(*p.pivot, caption_, title, false, false);
+        PreviewPivotGrid(*p.pivot, caption(), title, false, false);
     else if (p.chart)
-        PreviewPivotChart(*p.chart, caption_, title, false);
+        PreviewPivotChart(*p.chart, caption(), title, false);
 }
 
 void TAnalysisPivotFrame::KeepLayoutInFile(int index, const QString& iniFile, const QString& section)

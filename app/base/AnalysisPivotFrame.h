@@ -32,7 +32,8 @@ class TAnalysisPivotFrame : public QWidget
 {
     Q_OBJECT
 public:
-    // The caption is the screen's and, in capitals, the title of its printouts.
+    // The caption is the screen's and, in capitals, the title of its printouts; empty: the
+    // caption of the screen's tab (the menu's).
     TAnalysisPivotFrame(const QString& caption, const QString& loadCaption, QWidget* parent = nullptr);
     ~TAnalysisPivotFrame() override;
 
@@ -91,6 +92,7 @@ protected:
 private:
     struct Page;
     Page& page(int index) const;
+    QString caption() const;
     void drawChart(Page& page);
 
     QString caption_;

@@ -132,7 +132,11 @@ Screen* open(ProgramSession& program, int formNo, const char* caption)
 {
     const ProgramSession::Opened opened = program.openForm(QStringLiteral("AC"), formNo, QLatin1String(caption));
     EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
-    return qobject_cast<Screen*>(opened.screen);
+    auto* screen = qobject_cast<Screen*>(opened.screen);
+    if (screen) {
+        EXPECT_LE(screen->minimumSizeHint().width(), 1280) << caption;
+    }
+    return screen;
 }
 
 QVariant grand(ui::PivotGrid* pivot, const char* field)
@@ -279,6 +283,8 @@ TEST(AccountingAnalysisPivots, TotalsMatchTheLedgerAndEachScreenPrintsAndExports
         << "the captions and every line behind the grand total";
     salesData->pnlChart->views->setCurrentWidget(salesData->pnlChart->tsSummary);
     EXPECT_GT(salesData->pnlChart->cdsSummary->RecordCount(), 0);
+
+    EXPECT_TRUE(printed(program, *salesData, dir).contains("SALES DATA ANALYSIS"));
 
     // Export: the chosen type decides the format; cancelling writes nothing.
     const QString xlsx = dir.filePath("Sales Data Analysis.xlsx");
