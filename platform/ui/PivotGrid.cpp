@@ -199,6 +199,15 @@ void PivotGrid::fillFieldMenu(QMenu& menu)
                 refresh();
             });
         }
+        if (field.area == PivotArea::Row || field.area == PivotArea::Column) {
+            QAction* order = sub->addAction(QStringLiteral("Sort Descending"));
+            order->setCheckable(true);
+            order->setChecked(field.descending);
+            connect(order, &QAction::triggered, this, [this, id](bool descending) {
+                table_.setDescending(id, descending);
+                refresh();
+            });
+        }
         if (field.area != PivotArea::Data || field.calculated())
             continue;
         QMenu* summary = sub->addMenu(QStringLiteral("Summary Type"));

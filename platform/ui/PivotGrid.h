@@ -55,8 +55,8 @@ public:
     void restoreLayout(const QString& iniFile, const QString& section);
 
     // The field menu of the grid's context menu: every field with the areas it can go to (rows,
-    // columns, data, filter, hidden) and, for data fields, the summary types; choosing one lays
-    // the cells out again. Offered on a right click unless turned off.
+    // columns, data, filter, hidden), the order of row and column labels and, for data fields,
+    // the summary types; choosing one lays the cells out again. Offered on a right click unless turned off.
     void fillFieldMenu(QMenu& menu);
     void setFieldMenuEnabled(bool on) { fieldMenu_ = on; }
 

@@ -328,6 +328,8 @@ TEST(PivotKit, TheFieldMenuMovesFieldsAndChangesSummaries)
     action("REGION", "Filter Area")->trigger();
     EXPECT_EQ(grid.table().fieldNamesIn(PivotArea::Row), QStringList{"ACCOUNT"});
     EXPECT_EQ(grid.cells().shownText(1, 0), "Rent");
+    action("ACCOUNT", "Sort Descending")->trigger();
+    EXPECT_EQ(grid.cells().shownText(1, 0), "Sales");
     action("AMOUNT", "Max")->trigger();
     EXPECT_DOUBLE_EQ(grid.table().summary({"Sales"}, {}, "AMOUNT").toDouble(), 100.0);
 }
