@@ -101,6 +101,8 @@ TAnalysisPivotFrame::TAnalysisPivotFrame(const QString& caption, const QString& 
     criteriaLayout->setContentsMargins(0, 0, 0, 0);
     cxPageControl1 = new QTabWidget(this);
 
+    // The range and a screen's choices above, the buttons under them: narrow enough to fit
+    // beside the side menu.
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("From"), this));
     top->addWidget(cxDtFrom);
@@ -108,10 +110,13 @@ TAnalysisPivotFrame::TAnalysisPivotFrame(const QString& caption, const QString& 
     top->addWidget(cxDtTo);
     top->addWidget(criteria);
     top->addStretch();
+    auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cxBtnExecute, cxBtnExpand, cxBtnExport, cxBtnPrint, cxBtnClose})
-        top->addWidget(b);
+        buttons->addWidget(b);
+    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(buttons);
     layout->addWidget(cxPageControl1, 1);
 
     connect(cxBtnExecute, &QPushButton::clicked, this, &TAnalysisPivotFrame::cxBtnExecuteClick);

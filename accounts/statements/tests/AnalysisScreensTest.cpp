@@ -134,7 +134,7 @@ Screen* open(ProgramSession& program, int formNo, const char* caption)
     EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
     auto* screen = qobject_cast<Screen*>(opened.screen);
     if (screen) {
-        EXPECT_LE(screen->minimumSizeHint().width(), 1280) << caption;
+        EXPECT_LE(screen->minimumSizeHint().width(), 980) << caption << ": beside the side menu at 1280 wide";
     }
     return screen;
 }
