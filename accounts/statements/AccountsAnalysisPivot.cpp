@@ -42,7 +42,7 @@ TAccountsAnalysisPivotForm::TAccountsAnalysisPivotForm(QWidget* parent)
         AmountField("AMOUNT", "Amount"),
         {.fieldName = "NARRATION", .caption = "Narration", .area = PivotArea::Filter},
         {.fieldName = "FinYear", .caption = "Financial Year", .area = PivotArea::Filter},
-        DateYear("VOUCHER_DATE"), DateQuarter("VOUCHER_DATE"), DateMonth("VOUCHER_DATE"),
+        PivotYear("VOUCHER_DATE"), PivotQuarter("VOUCHER_DATE"), PivotMonth("VOUCHER_DATE"),
         {.fieldName = "VOUCHER_NO", .caption = "Voucher No", .area = PivotArea::Filter},
         {.fieldName = "TRAN_ABBREV", .caption = "Type", .area = PivotArea::Filter},
         {.fieldName = "VOUCHER_DATE", .name = "VoucherDate", .caption = "Voucher Date", .area = PivotArea::Filter},

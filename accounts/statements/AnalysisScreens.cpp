@@ -1,11 +1,8 @@
 #include "accounts/statements/AnalysisScreens.h"
 
 #include "accounts/core/dmAccounts.h"
-#include "accounts/statements/AnalysisRows.h"
 #include "app/base/AnalysisPivotFrame.h"
 #include "app/shared/DisplayFormats.h"
-#include "app/shared/SessionConnections.h"
-#include "platform/db/ClientDataSet.h"
 
 #include <QDateEdit>
 
@@ -23,43 +20,10 @@ void SetWorkingRange(TAnalysisPivotFrame& screen)
 void OpenAnalysisRows(platform::db::ClientDataSet& rows, const QString& sql, const QDate& from, const QDate& to,
                       const QVariantMap& more)
 {
-    rows.Close();
-    rows.SetConnection(AccountsConnection());
-    rows.SetReadOnly(true);
-    rows.SetCommandText(sql);
-    rows.SetParam(QStringLiteral("fromdate"), from);
-    rows.SetParam(QStringLiteral("todate"), to);
-    for (auto p = more.begin(); p != more.end(); ++p)
-        rows.SetParam(p.key(), p.value());
-    rows.Open();
-    SetAmountFormats(rows, AnalysisAmountFormat());
-}
-
-namespace {
-
-ui::PivotField dateField(const QString& field, const char* name, ui::PivotInterval interval, ui::PivotArea area)
-{
-    return {.fieldName = field, .name = QLatin1String(name), .caption = QLatin1String(name), .area = area, .interval = interval};
-}
-
-} // namespace
-
-ui::PivotField DateYear(const QString& field, ui::PivotArea area)
-{
-    return dateField(field, "Year", ui::PivotInterval::Year, area);
-}
-
-ui::PivotField DateQuarter(const QString& field, ui::PivotArea area)
-{
-    return dateField(field, "Quarter", ui::PivotInterval::Quarter, area);
-}
-
-ui::PivotField DateMonth(const QString& field, ui::PivotArea area)
-{
-    return dateField(field, "Month", ui::PivotInterval::Month, area);
+    OpenRangeRows(rows, sql, from, to, more, AnalysisAmountFormat());
 }
 
 ui::PivotField AmountField(const QString& field, const QString& caption)
 {
-    return {.fieldName = field, .caption = caption, .area = ui::PivotArea::Data, .displayFormat = AnalysisAmountFormat()};
+    return PivotAmount(field, caption, AnalysisAmountFormat());
 }

@@ -19,9 +19,5 @@ void SetWorkingRange(TAnalysisPivotFrame& screen);
 void OpenAnalysisRows(platform::db::ClientDataSet& rows, const QString& sql, const QDate& from, const QDate& to,
                       const QVariantMap& more = {});
 
-// "Year", "Quarter" and "Month" of a date field, in an area.
-ui::PivotField DateYear(const QString& field, ui::PivotArea area = ui::PivotArea::Filter);
-ui::PivotField DateQuarter(const QString& field, ui::PivotArea area = ui::PivotArea::Filter);
-ui::PivotField DateMonth(const QString& field, ui::PivotArea area = ui::PivotArea::Filter);
 // A data field summed in the amount format.
 ui::PivotField AmountField(const QString& field, const QString& caption);

@@ -18,7 +18,7 @@ TDeptAnalysisPivotForm::TDeptAnalysisPivotForm(QWidget* parent)
          .interval = ui::PivotInterval::Month},
         AmountField("INCOME", "Income"),
         AmountField("EXPENSE", "Expense"),
-        DateQuarter("VOUCHER_DATE"), DateYear("VOUCHER_DATE"), DateMonth("VOUCHER_DATE"),
+        PivotQuarter("VOUCHER_DATE"), PivotYear("VOUCHER_DATE"), PivotMonth("VOUCHER_DATE"),
     });
     AddChartPage(QStringLiteral("Graphical Analysis"), cdsDeptAnalysis,
                  {{.fieldName = "START_YEAR", .caption = "Start Year"}, {.fieldName = "DEPARTMENT", .caption = "Department"},

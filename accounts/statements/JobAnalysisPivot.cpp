@@ -31,7 +31,7 @@ TJobAnalysisPivotForm::TJobAnalysisPivotForm(QWidget* parent)
         {.fieldName = "VOUCHER_DATE", .name = "Date", .caption = "Date", .area = PivotArea::Column,
          .interval = ui::PivotInterval::Month},
         AmountField("AMOUNT", "Amount"),
-        DateMonth("VOUCHER_DATE"),
+        PivotMonth("VOUCHER_DATE"),
         {.fieldName = "AC_NAME", .caption = "Account", .area = PivotArea::Filter},
         {.fieldName = "DEPARTMENT", .caption = "Department", .area = PivotArea::Filter},
     });

@@ -32,7 +32,7 @@ TJobCostAnalysisForm::TJobCostAnalysisForm(QWidget* parent)
         AmountField("Cost", "Cost"),
         profit,
         margin,
-        DateYear("Job_Date"), DateQuarter("Job_Date"), DateMonth("Job_Date"),
+        PivotYear("Job_Date"), PivotQuarter("Job_Date"), PivotMonth("Job_Date"),
         {.fieldName = "Job_Description", .caption = "Job Description", .area = PivotArea::Filter},
     });
     AddChartPage(QStringLiteral("Graph"), mtJobCost,

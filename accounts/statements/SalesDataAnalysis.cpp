@@ -38,7 +38,7 @@ TSalesDataAnalysisForm::TSalesDataAnalysisForm(QWidget* parent)
         {.fieldName = "VOUCHER_NO", .caption = "Voucher No", .area = PivotArea::Filter},
         {.fieldName = "SALESMAN_NAME", .caption = "Salesman", .area = PivotArea::Filter},
         {.fieldName = "JOB_NO", .caption = "Job No", .area = PivotArea::Filter},
-        DateYear("VOUCHER_DATE"), DateQuarter("VOUCHER_DATE"), DateMonth("VOUCHER_DATE"),
+        PivotYear("VOUCHER_DATE"), PivotQuarter("VOUCHER_DATE"), PivotMonth("VOUCHER_DATE"),
         {.fieldName = "DEPTNAME", .caption = "Department", .area = PivotArea::Filter},
         {.fieldName = "ACCOUNT1", .caption = "Party / Account", .area = PivotArea::Filter},
     });

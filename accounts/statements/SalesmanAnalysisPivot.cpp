@@ -18,7 +18,7 @@ TSalesmanAnalysisPivotForm::TSalesmanAnalysisPivotForm(QWidget* parent)
          .interval = ui::PivotInterval::Month},
         AmountField("AMOUNT", "Amount"),
         {.fieldName = "AC_NAME", .caption = "Account", .area = PivotArea::Filter},
-        DateQuarter("VOUCHER_DATE"), DateYear("VOUCHER_DATE"), DateMonth("VOUCHER_DATE"),
+        PivotQuarter("VOUCHER_DATE"), PivotYear("VOUCHER_DATE"), PivotMonth("VOUCHER_DATE"),
     });
     AddChartPage(QStringLiteral("Graphical Analysis"), cdsSalesmanAnalysis,
                  {{.fieldName = "SALESMAN", .caption = "Salesman"}, {.fieldName = "AC_NAME", .caption = "Account"},

@@ -7,7 +7,9 @@
 #include "app/shared/Globals.h"
 #include "app/shared/InstallationSettings.h"
 #include "app/shared/RegistrySettings.h"
+#include "app/shared/SessionConnections.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/Field.h"
 #include "platform/ui/GridExport.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PivotChart.h"
@@ -66,6 +68,52 @@ QDateEdit* dateEditor(QWidget* parent)
 }
 
 } // namespace
+
+namespace {
+
+ui::PivotField dateField(const QString& field, const char* name, ui::PivotInterval interval, ui::PivotArea area)
+{
+    return {.fieldName = field, .name = QLatin1String(name), .caption = QLatin1String(name), .area = area, .interval = interval};
+}
+
+} // namespace
+
+ui::PivotField PivotYear(const QString& field, ui::PivotArea area)
+{
+    return dateField(field, "Year", ui::PivotInterval::Year, area);
+}
+
+ui::PivotField PivotQuarter(const QString& field, ui::PivotArea area)
+{
+    return dateField(field, "Quarter", ui::PivotInterval::Quarter, area);
+}
+
+ui::PivotField PivotMonth(const QString& field, ui::PivotArea area)
+{
+    return dateField(field, "Month", ui::PivotInterval::Month, area);
+}
+
+ui::PivotField PivotAmount(const QString& field, const QString& caption, const QString& format)
+{
+    return {.fieldName = field, .caption = caption, .area = ui::PivotArea::Data, .displayFormat = format};
+}
+
+void OpenRangeRows(platform::db::ClientDataSet& rows, const QString& sql, const QDate& from, const QDate& to,
+                   const QVariantMap& more, const QString& amountFormat)
+{
+    rows.Close();
+    rows.SetConnection(AccountsConnection());
+    rows.SetReadOnly(true);
+    rows.SetCommandText(sql);
+    rows.SetParam(QStringLiteral("fromdate"), from);
+    rows.SetParam(QStringLiteral("todate"), to);
+    for (auto p = more.begin(); p != more.end(); ++p)
+        rows.SetParam(p.key(), p.value());
+    rows.Open();
+    for (int i = 0; i < rows.FieldCount(); ++i)
+        if (rows.Fields(i).DataType() == platform::db::FieldType::Float)
+            rows.Fields(i).SetDisplayFormat(amountFormat);
+}
 
 struct TAnalysisPivotFrame::Page {
     QWidget* widget = nullptr;

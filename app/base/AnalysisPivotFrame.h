@@ -8,8 +8,10 @@
 // A chart page draws one data group of the rows (chosen on the page) against the series fields.
 #include "platform/ui/PivotTable.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <memory>
@@ -27,6 +29,17 @@ class PivotChart;
 class PivotGrid;
 enum class PivotChartKind;
 }
+
+// "Year", "Quarter" and "Month" of a date field, in an area; a data field summed in a format.
+ui::PivotField PivotYear(const QString& field, ui::PivotArea area = ui::PivotArea::Filter);
+ui::PivotField PivotQuarter(const QString& field, ui::PivotArea area = ui::PivotArea::Filter);
+ui::PivotField PivotMonth(const QString& field, ui::PivotArea area = ui::PivotArea::Filter);
+ui::PivotField PivotAmount(const QString& field, const QString& caption, const QString& format);
+
+// Closes the rows and opens them again on the company's connection with the statement, the range
+// (fromdate, todate) and the further parameters; their float fields take the amount format.
+void OpenRangeRows(platform::db::ClientDataSet& rows, const QString& sql, const QDate& from, const QDate& to,
+                   const QVariantMap& more, const QString& amountFormat);
 
 class TAnalysisPivotFrame : public QWidget
 {

@@ -1,6 +1,9 @@
 // The accounting analysis pivots in the whole program: vouchers saved by the voucher save, each
 // screen opened from its form number, loaded, its grand totals against the ledger, printed to PDF
 // and exported, read back.
+#include "AnalysisScreenTools.h"
+#include "ProgramVouchers.h"
+
 #include "accounts/core/dmAccounts.h"
 #include "accounts/statements/AccountsAnalysisPivot.h"
 #include "accounts/statements/DeptAnalysisPivot.h"
@@ -22,13 +25,11 @@
 #include "platform/ui/PivotModel.h"
 #include "platform/xlsx/Workbook.h"
 #include "testkit/LedgerCheck.h"
-#include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -40,49 +41,14 @@
 
 namespace {
 
-using testkit::ProgramSession;
+using analysistools::chooseExport;
+using analysistools::open;
+using analysistools::printed;
 using platform::db::selectValue;
+using testkit::ProgramSession;
 
 const QString kCustomer = QStringLiteral("12010001");
 const QString kSupplier = QStringLiteral("21010001");
-
-struct Line {
-    const char* account;
-    const char* side;
-    double amount;
-    const char* dept;
-    const char* job;
-};
-
-// A voucher entered in the accounting module's voucher sets and saved by its voucher save.
-int saveVoucher(int code, const QString& account, const QDateTime& when, const std::vector<Line>& lines,
-                const QString& salesman = {})
-{
-    TdmAccounts& dm = dmAccounts();
-    gvCanAdd = gvCanEdit = true;
-    gvTranCode = code;
-    dm.GetTranControlDefaults(code);
-    dm.OpenVoucher(code, 0);
-    dm.cdsTranHdrTrans.Append();
-    dm.cdsTranHdrTrans.FieldByName(QStringLiteral("AC_CODE")).SetValue(account);
-    dm.cdsTranHdrTrans.FieldByName(QStringLiteral("VOUCHER_DATE")).SetValue(when);
-    if (!salesman.isEmpty())
-        dm.cdsTranHdrTrans.FieldByName(QStringLiteral("SALESMAN_CODE")).SetValue(salesman);
-    for (const Line& l : lines) {
-        dm.cdsTranDetTrans.Append();
-        dm.cdsTranDetTrans.FieldByName(QStringLiteral("AC_CODE")).SetValue(QLatin1String(l.account));
-        dm.cdsTranDetTrans.FieldByName(QStringLiteral("DR_CR")).SetValue(QLatin1String(l.side));
-        dm.cdsTranDetTrans.FieldByName(QStringLiteral("FC_AMOUNT")).SetValue(l.amount);
-        if (*l.dept)
-            dm.cdsTranDetTrans.FieldByName(QStringLiteral("DEPTCODE")).SetValue(QLatin1String(l.dept));
-        if (*l.job)
-            dm.cdsTranDetTrans.FieldByName(QStringLiteral("JOB_NO")).SetValue(QLatin1String(l.job));
-        dm.cdsTranDetTrans.Post();
-    }
-    const VoucherSaveResult saved = dm.SaveVoucher(QStringLiteral("Test"));
-    EXPECT_TRUE(saved.saved) << saved.error.toStdString();
-    return saved.tranNo;
-}
 
 QDateTime day(int month, int d, int hour = 0, int minute = 0)
 {
@@ -94,8 +60,7 @@ testkit::ProgramOptions companyWithJobs()
     testkit::ProgramOptions options;
     options.moreRows = [](const QSqlDatabase& db) {
         using platform::db::execute;
-        execute(db, QStringLiteral("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES ('12010001', 'GULF TRADERS', '1201')"));
-        execute(db, QStringLiteral("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES ('21010001', 'OCEAN LINES', '2101')"));
+        programvouchers::writeParties(db);
         execute(db, QStringLiteral("INSERT INTO SALESMAN (SALESMAN_CODE, SALESMAN_NAME) VALUES ('S01', 'JOHN')"));
         execute(db, QStringLiteral("INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, JOB_DATE, JOB_DESCRIPTION, STATUS) "
                                    "VALUES ('SI', 'J-001', '2023-03-01', 'SEA JOB ONE', 'O')"));
@@ -109,16 +74,13 @@ testkit::ProgramOptions companyWithJobs()
 // without job, an invoice on the year's last afternoon, and an invoice cancelled after saving.
 void saveVouchers()
 {
-    saveVoucher(1, kCustomer, day(3, 10), {{"41010001", "C", 100.005, "SI", "J-001"}}, QStringLiteral("S01"));
-    saveVoucher(1, kCustomer, day(4, 15), {{"41010001", "C", 50.01, "SI", "J-001"}, {"41010002", "C", 20, "AI", "J-002"}});
-    saveVoucher(2, kSupplier, day(3, 20), {{"51010001", "D", 60.015, "SI", "J-001"}});
-    saveVoucher(2, kSupplier, day(5, 2), {{"52010001", "D", 10.01, "ADM", ""}});
-    saveVoucher(1, kCustomer, day(12, 31, 15, 30), {{"41010001", "C", 7.125, "SI", ""}}, QStringLiteral("S01"));
-    const int cancelled = saveVoucher(1, kCustomer, day(5, 5), {{"41010001", "C", 999, "AI", "J-002"}}, QStringLiteral("S01"));
-    TdmAccounts& dm = dmAccounts();
-    dm.OpenVoucher(1, cancelled);
-    const VoucherSaveResult cancel = dm.CancelVoucher(QStringLiteral("Test"));
-    EXPECT_TRUE(cancel.saved) << cancel.error.toStdString();
+    using programvouchers::save;
+    save(1, kCustomer, day(3, 10), {{"41010001", "C", 100.005, "SI", "J-001"}}, QStringLiteral("S01"));
+    save(1, kCustomer, day(4, 15), {{"41010001", "C", 50.01, "SI", "J-001"}, {"41010002", "C", 20, "AI", "J-002"}});
+    save(2, kSupplier, day(3, 20), {{"51010001", "D", 60.015, "SI", "J-001"}});
+    save(2, kSupplier, day(5, 2), {{"52010001", "D", 10.01, "ADM"}});
+    save(1, kCustomer, day(12, 31, 15, 30), {{"41010001", "C", 7.125, "SI"}}, QStringLiteral("S01"));
+    programvouchers::cancel(1, save(1, kCustomer, day(5, 5), {{"41010001", "C", 999, "AI", "J-002"}}, QStringLiteral("S01")));
 }
 
 double sqlSum(const QSqlDatabase& db, const QString& sql)
@@ -126,53 +88,9 @@ double sqlSum(const QSqlDatabase& db, const QString& sql)
     return selectValue(db, sql).toDouble();
 }
 
-// The menu's caption: a tab without one is freed when the next screen opens.
-template <typename Screen>
-Screen* open(ProgramSession& program, int formNo, const char* caption)
-{
-    const ProgramSession::Opened opened = program.openForm(QStringLiteral("AC"), formNo, QLatin1String(caption));
-    EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
-    auto* screen = qobject_cast<Screen*>(opened.screen);
-    if (screen) {
-        EXPECT_LE(screen->minimumSizeHint().width(), 980) << caption << ": beside the side menu at 1280 wide";
-    }
-    return screen;
-}
-
 QVariant grand(ui::PivotGrid* pivot, const char* field)
 {
     return pivot->table().summary({}, {}, QLatin1String(field));
-}
-
-// Prints the current page and reads the PDF of the preview back.
-QString printed(ProgramSession& program, TAnalysisPivotFrame& screen, const QTemporaryDir& dir)
-{
-    TMainForm& main = program.main();
-    EXPECT_TRUE(program.runAsUserAction([&screen] { screen.cxBtnPrint->click(); }).isEmpty());
-    auto* preview = qobject_cast<TdxPrintPreviewForm*>(main.page(main.cxPgMain->currentIndex())->screen.data());
-    if (!preview)
-        return {};
-    const QString pdf = dir.filePath("print.pdf");
-    preview->exportPdf(pdf);
-    for (int i = 1; i < main.cxPgMain->count(); ++i)
-        if (main.page(i)->screen == &screen)
-            main.cxPgMain->setCurrentIndex(i);
-    return testkit::runTool("pdftotext", {"-layout", pdf, "-"}).out;
-}
-
-// The next save dialog writes this file with the filter of that index; an empty path cancels.
-void chooseExport(ProgramSession& program, const QString& path, int filter)
-{
-    program.answers().handleModal([path, filter](QDialog& dialog) {
-        auto& chooser = static_cast<QFileDialog&>(dialog);
-        if (path.isEmpty()) {
-            static_cast<QDialog&>(chooser).reject();
-            return;
-        }
-        chooser.selectNameFilter(chooser.nameFilters().value(filter));
-        chooser.selectFile(path);
-        static_cast<QDialog&>(chooser).accept();
-    });
 }
 
 } // namespace
@@ -195,7 +113,7 @@ TEST(AccountingAnalysisPivots, TotalsMatchTheLedgerAndEachScreenPrintsAndExports
 
     // Accounts analysis: a credit-nature group counts its credits positive; at level 1 the
     // expense group through its level-2 and level-3 groups.
-    auto* accounts = open<TAccountsAnalysisPivotForm>(program, 601, "Account wise Analysis");
+    auto* accounts = open<TAccountsAnalysisPivotForm>(program, "AC", 601, "Account wise Analysis");
     ASSERT_NE(accounts, nullptr);
     EXPECT_EQ(accounts->cxDtFrom->date(), QDate(2023, 1, 1));
     EXPECT_EQ(accounts->cxDtTo->date(), QDate(2023, 12, 31));
@@ -222,7 +140,7 @@ TEST(AccountingAnalysisPivots, TotalsMatchTheLedgerAndEachScreenPrintsAndExports
               QStringList{"Please select an account group"});
 
     // Department: income less expense of every profit-and-loss line.
-    auto* dept = open<TDeptAnalysisPivotForm>(program, 602, "Department wise Analysis");
+    auto* dept = open<TDeptAnalysisPivotForm>(program, "AC", 602, "Department wise Analysis");
     ASSERT_NE(dept, nullptr);
     EXPECT_TRUE(program.runAsUserAction([dept] { dept->cxBtnExecute->click(); }).isEmpty());
     EXPECT_NEAR(grand(dept->cxDBPivotGrid1, "INCOME").toDouble() - grand(dept->cxDBPivotGrid1, "EXPENSE").toDouble(),
@@ -232,7 +150,7 @@ TEST(AccountingAnalysisPivots, TotalsMatchTheLedgerAndEachScreenPrintsAndExports
     EXPECT_TRUE(printed(program, *dept, dir).contains("DEPARTMENT WISE ANALYSIS"));
 
     // Salesman: the sales headers; the invoice of the last afternoon counts, the cancelled not.
-    auto* salesman = open<TSalesmanAnalysisPivotForm>(program, 603, "Salesman wise Analysis");
+    auto* salesman = open<TSalesmanAnalysisPivotForm>(program, "AC", 603, "Salesman wise Analysis");
     ASSERT_NE(salesman, nullptr);
     EXPECT_EQ(salesman->cxBtnExecute->text(), "Generate");
     EXPECT_TRUE(program.runAsUserAction([salesman] { salesman->cxBtnExecute->click(); }).isEmpty());
@@ -249,7 +167,7 @@ TEST(AccountingAnalysisPivots, TotalsMatchTheLedgerAndEachScreenPrintsAndExports
     EXPECT_TRUE(printed(program, *salesman, dir).contains("SALESMAN WISE ANALYSIS"));
 
     // Job: both sides, credits positive; then credits alone.
-    auto* job = open<TJobAnalysisPivotForm>(program, 604, "Job wise Analysis");
+    auto* job = open<TJobAnalysisPivotForm>(program, "AC", 604, "Job wise Analysis");
     ASSERT_NE(job, nullptr);
     EXPECT_TRUE(job->rbBoth->isChecked());
     EXPECT_TRUE(program.runAsUserAction([job] { job->cxBtnExecute->click(); }).isEmpty());
@@ -262,7 +180,7 @@ TEST(AccountingAnalysisPivots, TotalsMatchTheLedgerAndEachScreenPrintsAndExports
     EXPECT_TRUE(printed(program, *job, dir).contains("JOB WISE ANALYSIS"));
 
     // Sales data: the profit of every profit-and-loss line; the drill-down of a cell.
-    auto* salesData = open<TSalesDataAnalysisForm>(program, 606, "Sales Data Analysis");
+    auto* salesData = open<TSalesDataAnalysisForm>(program, "AC", 606, "Sales Data Analysis");
     ASSERT_NE(salesData, nullptr);
     EXPECT_TRUE(program.runAsUserAction([salesData] { salesData->cxBtnExecute->click(); }).isEmpty());
     EXPECT_EQ(salesData->cxBtnExpand->text(), "Collapse");
@@ -309,7 +227,7 @@ TEST(AccountingAnalysisPivots, TheJobCostAnalysisCountsAJobsCostOnce)
     ASSERT_NO_FATAL_FAILURE(saveVouchers());
     const QSqlDatabase db = program.database();
     QTemporaryDir dir;
-    auto* screen = open<TJobCostAnalysisForm>(program, 605, "Job Cost Analysis");
+    auto* screen = open<TJobCostAnalysisForm>(program, "AC", 605, "Job Cost Analysis");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->cxDtTo->date(), QDate(2023, 12, 31)) << "the year has ended";
     EXPECT_TRUE(program.runAsUserAction([screen] { screen->cxBtnExecute->click(); }).isEmpty());
@@ -351,7 +269,7 @@ TEST(AccountingAnalysisPivots, TheJobCostAnalysisCountsAJobsCostOnce)
     screen->cxDBPivotGrid1->table().moveField("DeptCode", ui::PivotArea::Filter);
     EXPECT_TRUE(program.runAsUserAction([screen] { screen->cxBtnClose->click(); }).isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    auto* again = open<TJobCostAnalysisForm>(program, 605, "Job Cost Analysis");
+    auto* again = open<TJobCostAnalysisForm>(program, "AC", 605, "Job Cost Analysis");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->cxDBPivotGrid1->table().fieldNamesIn(ui::PivotArea::Row), QStringList({"Ac_Name", "Job_No"}));
     EXPECT_TRUE(QFileInfo::exists(gvUserFolder + "/A_JCA.ini"));
