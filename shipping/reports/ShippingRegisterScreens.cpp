@@ -2,6 +2,7 @@
 
 #include "app/shared/FormRegistry.h"
 #include "shipping/reports/S_ChargesAnalysisPivot.h"
+#include "shipping/reports/S_CostAnalysis.h"
 #include "shipping/reports/S_CustPerfomRptDlg.h"
 #include "shipping/reports/S_DailySalesRptDlg.h"
 #include "shipping/reports/S_JobListRptDlg.h"
@@ -18,4 +19,5 @@ void RegisterShippingRegisterScreens(FormRegistry& forms)
     forms.RegisterScreen<TS_JobStatRptDlgForm>(QStringLiteral("TS_JobStatRptDlgForm"));
     forms.RegisterScreen<TS_ChargesAnalysisPivotForm>(QStringLiteral("TS_ChargesAnalysisPivotForm"));
     forms.RegisterScreen<TS_SalesAnalysisForm>(QStringLiteral("TS_SalesAnalysisForm"));
+    forms.RegisterScreen<TS_CostAnalysisForm>(QStringLiteral("TS_CostAnalysisForm"));
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/PivotGrid.h"
 #include "platform/xlsx/Workbook.h"
 #include "shipping/reports/S_ChargesAnalysisPivot.h"
+#include "shipping/reports/S_CostAnalysis.h"
 #include "shipping/reports/S_SalesAnalysis.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/ProgramSession.h"
@@ -54,13 +55,31 @@ testkit::ProgramOptions company()
         execute(db, QStringLiteral("INSERT INTO S_INVDET (INV_KEY, SL_KEY, CHARGEKEY, TOTAL) VALUES (9001, 2, NULL, 10.01)"));
         execute(db, QStringLiteral("INSERT INTO S_INVDET (INV_KEY, SL_KEY, CHARGEKEY, TOTAL) VALUES (9002, 1, 901, 20.5)"));
         execute(db, QStringLiteral("INSERT INTO S_INVDET (INV_KEY, SL_KEY, CHARGEKEY, TOTAL) VALUES (9002, 2, 901, 3)"));
+        // Buy charges: a sea job's two (one of them nothing), a cancelled sea job's, an air job's.
+        execute(db, QStringLiteral("INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE) "
+                                   "VALUES (9101, 'SI-9', 'SI', '2023-05-04', 'O', 'SI')"));
+        execute(db, QStringLiteral("INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE) "
+                                   "VALUES (9102, 'SI-10', 'SI', '2023-05-05', 'U', 'SI')"));
+        execute(db, QStringLiteral("INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE) "
+                                   "VALUES (9103, 'AI-9', 'AI', '2023-06-01', 'O', 'AI')"));
+        execute(db, QStringLiteral("INSERT INTO S_SEADET (JOB_KEY, SLNO, INVOICE_TO) VALUES (9101, 1, '12010001')"));
+        execute(db, QStringLiteral("INSERT INTO S_SEADET (JOB_KEY, SLNO, INVOICE_TO) VALUES (9102, 1, '12010001')"));
+        execute(db, QStringLiteral("INSERT INTO S_AIRDET (JOB_KEY, SLNO, INVOICE_TO) VALUES (9103, 1, '12010001')"));
+        execute(db, QStringLiteral("INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, BUYAMOUNT, CR_AC_CODE) "
+                                   "VALUES (9101, 1, 1, 901, 40.005, '21010001')"));
+        execute(db, QStringLiteral("INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, BUYAMOUNT, CR_AC_CODE) "
+                                   "VALUES (9101, 1, 2, 901, 0, '21010001')"));
+        execute(db, QStringLiteral("INSERT INTO S_SEACHARGES (JOB_KEY, SLNO, SEACHARGE_KEY, CHARGEKEY, BUYAMOUNT, CR_AC_CODE) "
+                                   "VALUES (9102, 1, 1, 901, 77, '21010001')"));
+        execute(db, QStringLiteral("INSERT INTO S_AIRCHARGES (JOB_KEY, SLNO, AIRCHARGE_KEY, CHARGEKEY, BUYAMOUNT, CR_AC_CODE) "
+                                   "VALUES (9103, 1, 1, 901, 12.5, '21010001')"));
     };
     return options;
 }
 
 } // namespace
 
-TEST(ShippingAnalyses, SalesAndChargesTotalsMatchWhatIsStoredAndPrintAndExport)
+TEST(ShippingAnalyses, SalesChargesAndCostTotalsMatchWhatIsStoredAndPrintAndExport)
 {
     ProgramSession program(company());
     ASSERT_TRUE(program.signedIn());
@@ -113,5 +132,17 @@ TEST(ShippingAnalyses, SalesAndChargesTotalsMatchWhatIsStoredAndPrintAndExport)
     EXPECT_EQ(program.runAsUserAction([charges] { charges->cxBtnExport->click(); }), QStringList{"Save As"});
     const xlsx::Sheet sheet = xlsx::readWorkbook(workbook).sheets.at(0);
     EXPECT_NEAR(sheet.value(sheet.rowCount() - 1, sheet.columnCount() - 1).toDouble(), 133.515, 1e-9);
+
+    // Cost analysis: buy charges above zero of jobs not cancelled.
+    auto* cost = open<TS_CostAnalysisForm>(program, "SP", 604, "Cost Analysis");
+    ASSERT_NE(cost, nullptr);
+    EXPECT_TRUE(program.runAsUserAction([cost] { cost->cxBtnExecute->click(); }).isEmpty());
+    EXPECT_EQ(cost->fdqCostAnalysis.RecordCount(), 2);
+    const ui::PivotTable& b = cost->cxDBPivotGrid1->table();
+    EXPECT_NEAR(b.summary({}, {}, "BUYAMOUNT").toDouble(), 52.505, 1e-9);
+    EXPECT_NEAR(b.summary({"OCEAN FREIGHT X", "SI-9"}, {}, "BUYAMOUNT").toDouble(), 40.005, 1e-9);
+    EXPECT_EQ(cost->fdqCostAnalysis.Lookup("JOB_NO", {"AI-9"}, "CUSTOMER").toString(), "GULF TRADERS");
+    EXPECT_EQ(cost->fdqCostAnalysis.Lookup("JOB_NO", {"AI-9"}, "CREDITOR").toString(), "OCEAN LINES");
+    EXPECT_TRUE(printed(program, *cost, dir).contains("Cost Analysis"));
     EXPECT_TRUE(testkit::ledgerIsConsistent(db));
 }
