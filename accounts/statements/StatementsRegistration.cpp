@@ -1,10 +1,16 @@
 #include "accounts/statements/StatementsRegistration.h"
 
+#include "accounts/statements/AccountsAnalysisPivot.h"
 #include "accounts/statements/DailySummary.h"
 #include "accounts/statements/DayBook.h"
+#include "accounts/statements/DeptAnalysisPivot.h"
+#include "accounts/statements/JobAnalysisPivot.h"
+#include "accounts/statements/JobCostAnalysis.h"
 #include "accounts/statements/RegisterRpt.h"
-#include "accounts/statements/TAXReturn.h"
+#include "accounts/statements/SalesDataAnalysis.h"
+#include "accounts/statements/SalesmanAnalysisPivot.h"
 #include "accounts/statements/TaxDetailRpt.h"
+#include "accounts/statements/TAXReturn.h"
 #include "accounts/statements/TaxRpt.h"
 #include "accounts/statements/TranStatistics.h"
 #include "accounts/statements/TrialBalanceForm.h"
@@ -20,4 +26,10 @@ void RegisterStatementsScreens(FormRegistry& forms)
     forms.RegisterScreen<TDailySummaryForm>(QStringLiteral("TDailySummaryForm"));
     forms.RegisterScreen<TRegisterRptForm>(QStringLiteral("TRegisterRptForm"));
     forms.RegisterScreen<TTaxDetailRptForm>(QStringLiteral("TTaxDetailRptForm"));
+    forms.RegisterScreen<TAccountsAnalysisPivotForm>(QStringLiteral("TAccountsAnalysisPivotForm"));
+    forms.RegisterScreen<TDeptAnalysisPivotForm>(QStringLiteral("TDeptAnalysisPivotForm"));
+    forms.RegisterScreen<TSalesmanAnalysisPivotForm>(QStringLiteral("TSalesmanAnalysisPivotForm"));
+    forms.RegisterScreen<TJobAnalysisPivotForm>(QStringLiteral("TJobAnalysisPivotForm"));
+    forms.RegisterScreen<TJobCostAnalysisForm>(QStringLiteral("TJobCostAnalysisForm"));
+    forms.RegisterScreen<TSalesDataAnalysisForm>(QStringLiteral("TSalesDataAnalysisForm"));
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/GridReport.h"
 #include "platform/ui/GridXlsExport.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PivotChart.h"
 #include "platform/ui/PivotGrid.h"
 #include "platform/ui/PivotReport.h"
 
@@ -43,6 +44,13 @@ PreviewValues& handed()
 {
     static PreviewValues values;
     return values;
+}
+
+// A chart as drawn, handed when neither grids nor a pivot are; taken by the window created next.
+QImage& handedChart()
+{
+    static QImage chart;
+    return chart;
 }
 
 QString companyName()
@@ -158,6 +166,13 @@ TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
         options.autoWidth = handed().autoWidth;
         options.lastPageFooter = handed().footer;
         preview->setDocument(pivotReport(*pivot_, options));
+    } else if (const QImage chart = std::exchange(handedChart(), QImage()); !chart.isNull()) {
+        btnExcel->hide();
+        ui::PivotReportOptions options;
+        options.title = title_;
+        options.pageHeaderCentre = companyName();
+        options.portrait = handed().portrait;
+        preview->setDocument(ui::renderChartReport(chart, options));
     }
 
     connect(btnClose, &QPushButton::clicked, this, [this] {
@@ -260,6 +275,16 @@ void PreviewPivotGridWithFooter(ui::PivotGrid& pivot, const QString& caption, co
                                 const QString& footer, bool portrait, bool autoWidth)
 {
     handPivot(pivot, caption, title, footer, portrait, autoWidth);
+    if (Host())
+        openInTab(caption);
+    else
+        runModal();
+}
+
+void PreviewPivotChart(ui::PivotChart& chart, const QString& caption, const QString& title, bool portrait)
+{
+    handed() = {{}, nullptr, ExportFileNameFromCaption(caption), title, QString(), portrait, true, QString(), false};
+    handedChart() = chart.image(QSize(1600, 1000));
     if (Host())
         openInTab(caption);
     else

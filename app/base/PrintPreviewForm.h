@@ -19,6 +19,7 @@ class ReportPreview;
 }
 namespace ui {
 class DataGrid;
+class PivotChart;
 class PivotGrid;
 }
 
@@ -76,3 +77,5 @@ void PreviewPivotGrid(ui::PivotGrid& pivot, const QString& caption, const QStrin
 // The footer text is drawn on the last page only.
 void PreviewPivotGridWithFooter(ui::PivotGrid& pivot, const QString& caption, const QString& title,
                                 const QString& footer, bool portrait, bool autoWidth);
+// The chart as it is drawn now, on one page.
+void PreviewPivotChart(ui::PivotChart& chart, const QString& caption, const QString& title, bool portrait);

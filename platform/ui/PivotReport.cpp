@@ -1,6 +1,7 @@
 #include "platform/ui/PivotReport.h"
 
 #include "platform/report/DataPipeline.h"
+#include "platform/report/GraphicComponents.h"
 #include "platform/report/Paginator.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportUnits.h"
@@ -262,6 +263,28 @@ report::RenderedDocument renderPivotReport(const PivotCells& cells, const std::v
     report::RenderedDocument document = report::renderLayout(*layout, {{QStringLiteral("Pivot"), &rows}});
     document.title = options.title;
     drawLastPageFooter(document, options);
+    return document;
+}
+
+report::RenderedDocument renderChartReport(const QImage& chart, const PivotReportOptions& options)
+{
+    report::ReportLayout layout;
+    layout.name = QStringLiteral("Chart");
+    layout.pipeline = QStringLiteral("Chart");
+    layout.page = pageSetupOf(options.portrait);
+    const double printable = pivotPrintableWidthMm(options);
+    addPageHeading(layout, printable, options.pageHeaderCentre, options.title);
+    const double body = layout.page.sizeMm().height() - layout.page.marginsMm.top() - layout.page.marginsMm.bottom()
+        - kPageHeaderMm - kFooterMm - layout.title.heightMm - 2 * kPageSlackMm;
+    // The chart is the one record's detail, filling what the heading leaves of the page.
+    layout.detail.heightMm = body;
+    auto& picture = layout.detail.add<report::ImageComponent>(QStringLiteral("Chart"), QRectF(0, 0, printable, body));
+    picture.image = chart;
+    addPageFooter(layout, printable);
+    report::TablePipeline one(QStringList{QStringLiteral("CHART")});
+    one.appendRow({1});
+    report::RenderedDocument document = report::renderLayout(layout, {{QStringLiteral("Chart"), &one}});
+    document.title = options.title;
     return document;
 }
 

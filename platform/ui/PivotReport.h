@@ -5,6 +5,7 @@
 // starting with the title; shrunk to the page width it fits one page across.
 #include "platform/report/RenderedDocument.h"
 
+#include <QImage>
 #include <vector>
 
 namespace ui {
@@ -32,5 +33,8 @@ bool shouldShrinkToPageWidth(double reportWidthMm, double printableWidthMm, int 
 // `columnWidthsPx` holds the screen width of every column of `cells`.
 report::RenderedDocument renderPivotReport(const PivotCells& cells, const std::vector<int>& columnWidthsPx,
                                            const PivotReportOptions& options);
+
+// A chart as drawn, on one page under the same heading and footer as a pivot's printout.
+report::RenderedDocument renderChartReport(const QImage& chart, const PivotReportOptions& options);
 
 } // namespace ui

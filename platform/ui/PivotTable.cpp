@@ -268,7 +268,7 @@ PivotField& PivotTable::addField(PivotField field)
 PivotField* PivotTable::field(const QString& fieldName)
 {
     for (PivotField& f : fields_)
-        if (f.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+        if (f.id().compare(fieldName, Qt::CaseInsensitive) == 0)
             return &f;
     return nullptr;
 }
@@ -332,7 +332,7 @@ QStringList PivotTable::fieldNamesIn(PivotArea area) const
 {
     QStringList out;
     for (int i : fieldsIn(area))
-        out << fields_[size_t(i)].fieldName;
+        out << fields_[size_t(i)].id();
     return out;
 }
 
@@ -371,8 +371,26 @@ void PivotTable::aggregate()
         rowColumns.push_back(sourceColumn(f));
     for (int f : columnFields)
         columnColumns.push_back(sourceColumn(f));
-    for (int f : dataFields_)
-        dataColumns.push_back(sourceColumn(f));
+    // Each source column is summarised once per cell, whether a data field shows it or a
+    // calculated field reads its sum.
+    const auto slotOf = [&dataColumns](int column) {
+        const auto found = std::find(dataColumns.begin(), dataColumns.end(), column);
+        if (found != dataColumns.end())
+            return int(found - dataColumns.begin());
+        dataColumns.push_back(column);
+        return int(dataColumns.size() - 1);
+    };
+    dataSlots_.clear();
+    for (int f : dataFields_) {
+        const PivotField& field = fields_[size_t(f)];
+        std::vector<int> slotIndexes;
+        if (field.calculated())
+            for (const QString& operand : field.operands)
+                slotIndexes.push_back(slotOf(indexOfName(source_.fieldNames, operand)));
+        else
+            slotIndexes.push_back(slotOf(sourceColumn(f)));
+        dataSlots_.push_back(std::move(slotIndexes));
+    }
 
     rowTree_.reset(int(rowFields.size()));
     columnTree_.reset(int(columnFields.size()));
@@ -432,7 +450,14 @@ QVariant PivotTable::summaryAt(int rowNode, int columnNode, int dataIndex) const
     const auto found = summaries_.constFind(cellKey(rowNode, columnNode));
     if (found == summaries_.constEnd())
         return {};
-    return (*found)[size_t(dataIndex)].result(fields_[size_t(dataFields_[size_t(dataIndex)])].summary);
+    const PivotField& field = fields_[size_t(dataFields_[size_t(dataIndex)])];
+    const std::vector<int>& slotIndexes = dataSlots_[size_t(dataIndex)];
+    if (!field.calculated())
+        return (*found)[size_t(slotIndexes.front())].result(field.summary);
+    std::vector<double> sums;
+    for (int slot : slotIndexes)
+        sums.push_back(double((*found)[size_t(slot)].sum));
+    return field.formula(sums);
 }
 
 // --- laying the cells out -----------------------------------------------------------------------
@@ -478,6 +503,8 @@ void PivotTable::layOut()
     // One header of an axis entry at a level: its text, owner, and expand state.
     auto header = [&](const AxisTree& tree, const Entry& entry, int level, bool columns, PivotCell& cell) -> qint64 {
         cell.kind = columns ? PivotCell::Kind::ColumnHeader : PivotCell::Kind::RowHeader;
+        (columns ? cell.columnNode : cell.rowNode) = entry.kind == Entry::Kind::GrandTotal ? 0 : entry.node;
+        (columns ? cell.rowNode : cell.columnNode) = 0;
         if (entry.kind == Entry::Kind::GrandTotal) {
             cell.total = true;
             cell.text = columns && columnTree_.levels == 0 && dataCount == 1
@@ -489,6 +516,7 @@ void PivotTable::layOut()
             node = tree.nodes[size_t(node)].parent;
         const Node& n = tree.nodes[size_t(node)];
         cell.axisNode = node;
+        (columns ? cell.columnNode : cell.rowNode) = node;
         cell.expandable = n.level < tree.levels - 1;
         cell.expanded = cell.expandable && !tree.collapsed.contains(tree.path(node));
         if (node == entry.node && entry.kind == Entry::Kind::Subtotal) {
@@ -530,6 +558,8 @@ void PivotTable::layOut()
                 cell.kind = PivotCell::Kind::ColumnHeader;
                 cell.text = fields_[size_t(dataFields_[size_t(d)])].shownCaption();
                 cell.total = columnEntries[e].kind != Entry::Kind::Item;
+                cell.rowNode = 0;
+                cell.columnNode = columnEntries[e].node;
                 topOwners[size_t(columnLevels)][size_t(x)] = owner(kUniqueOwner, x);
             }
         }
@@ -550,6 +580,8 @@ void PivotTable::layOut()
             for (int d = 0; d < dataCount; ++d) {
                 PivotCell& cell = cells_.rows[size_t(cells_.headerRows) + r][size_t(cells_.headerColumns) + e * size_t(perEntry) + size_t(d)];
                 cell.kind = PivotCell::Kind::Value;
+                cell.rowNode = rowEntries[r].node;
+                cell.columnNode = columnEntries[e].node;
                 cell.value = summaryAt(rowEntries[r].node, columnEntries[e].node, d);
                 cell.text = valueText(fields_[size_t(dataFields_[size_t(d)])], cell.value);
                 cell.total = rowEntries[r].kind != Entry::Kind::Item || columnEntries[e].kind != Entry::Kind::Item;
@@ -606,6 +638,52 @@ void PivotTable::collapseAll()
     layOut();
 }
 
+// --- drilling down ------------------------------------------------------------------------------
+
+bool PivotTable::nodeHoldsRow(const AxisTree& t, const std::vector<int>& levelFields, int node, int row) const
+{
+    for (int n = node; n > 0; n = t.nodes[size_t(n)].parent) {
+        const PivotField& f = fields_[size_t(levelFields[size_t(t.nodes[size_t(n)].level)])];
+        const int column = indexOfName(source_.fieldNames, f.fieldName);
+        const QVariant raw = column < 0 ? QVariant() : source_.value(row, column);
+        if (grouped(f, raw).second != t.nodes[size_t(n)].key)
+            return false;
+    }
+    return true;
+}
+
+std::vector<int> PivotTable::sourceRows(int cellRow, int cellColumn) const
+{
+    std::vector<int> out;
+    if (cellRow < 0 || cellColumn < 0 || cellRow >= cells_.rowCount() || cellColumn >= cells_.columnCount())
+        return out;
+    const PivotCell& cell = cells_.at(cellRow, cellColumn);
+    if (cell.rowNode < 0 || cell.columnNode < 0 || !source_.value)
+        return out;
+    const std::vector<int> rowFields = fieldsIn(PivotArea::Row);
+    const std::vector<int> columnFields = fieldsIn(PivotArea::Column);
+    std::vector<std::pair<int, QSet<QString>>> filters;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].shownValues.isEmpty())
+            continue;
+        QSet<QString> keys;
+        for (const QVariant& v : fields_[i].shownValues)
+            keys.insert(grouped(fields_[i], v).second);
+        filters.emplace_back(int(i), std::move(keys));
+    }
+    for (int row = 0; row < source_.rowCount; ++row) {
+        const bool shown = std::all_of(filters.begin(), filters.end(), [&](const auto& filter) {
+            const PivotField& f = fields_[size_t(filter.first)];
+            const int column = indexOfName(source_.fieldNames, f.fieldName);
+            return filter.second.contains(grouped(f, column < 0 ? QVariant() : source_.value(row, column)).second);
+        });
+        if (shown && nodeHoldsRow(rowTree_, rowFields, cell.rowNode, row)
+            && nodeHoldsRow(columnTree_, columnFields, cell.columnNode, row))
+            out.push_back(row);
+    }
+    return out;
+}
+
 // --- reading summaries --------------------------------------------------------------------------
 
 int PivotTable::findNode(const AxisTree& t, const QStringList& labels) const
@@ -627,9 +705,31 @@ QVariant PivotTable::summary(const QStringList& rowLabels, const QStringList& co
     const int rowNode = findNode(rowTree_, rowLabels);
     const int columnNode = findNode(columnTree_, columnLabels);
     for (size_t d = 0; d < dataFields_.size(); ++d)
-        if (fields_[size_t(dataFields_[d])].fieldName.compare(dataField, Qt::CaseInsensitive) == 0)
+        if (fields_[size_t(dataFields_[d])].id().compare(dataField, Qt::CaseInsensitive) == 0)
             return rowNode < 0 || columnNode < 0 ? QVariant() : summaryAt(rowNode, columnNode, int(d));
     return {};
+}
+
+} // namespace ui
+
+namespace ui {
+
+PivotField pivotDifference(const QString& name, const QString& caption, const QString& minuend, const QString& subtrahend)
+{
+    PivotField field{.fieldName = name, .caption = caption, .area = PivotArea::Data};
+    field.operands = {minuend, subtrahend};
+    field.formula = [](const std::vector<double>& sums) { return QVariant(sums[0] - sums[1]); };
+    return field;
+}
+
+PivotField pivotMarginPercent(const QString& name, const QString& caption, const QString& base, const QString& subtrahend)
+{
+    PivotField field{.fieldName = name, .caption = caption, .area = PivotArea::Data};
+    field.operands = {base, subtrahend};
+    field.formula = [](const std::vector<double>& sums) {
+        return sums[0] == 0 ? QVariant() : QVariant((sums[0] - sums[1]) / sums[0] * 100);
+    };
+    return field;
 }
 
 } // namespace ui

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QSettings;
 
 namespace platform::db {
 class ClientDataSet;
@@ -28,6 +29,9 @@ enum class PivotInterval { Value, Date, Year, Quarter, Month };
 
 struct PivotField {
     QString fieldName{};            // the source field
+    // Tells apart two fields over one source field ("Year" and "Month" of a date); empty: the
+    // field name. Fields are found, moved and stored in layouts by this.
+    QString name{};
     QString caption{};              // empty: the field name
     PivotArea area = PivotArea::Hidden;
     PivotSummary summary = PivotSummary::Sum;
@@ -35,8 +39,21 @@ struct PivotField {
     QString displayFormat{};        // values of data fields, and labels of row and column fields
     bool descending = false;        // order of the labels of a row or column field
     QVariantList shownValues{};     // when not empty, only rows whose value is one of these count
+    // A calculated data field: each cell is the formula over the sums, in that cell, of the
+    // source fields named in `operands` (a sum without rows counts as 0); a null result leaves
+    // the cell empty. The field's own source field is not read.
+    QStringList operands{};
+    std::function<QVariant(const std::vector<double>& sums)> formula{};
+
+    QString id() const { return name.isEmpty() ? fieldName : name; }
     QString shownCaption() const { return caption.isEmpty() ? fieldName : caption; }
+    bool calculated() const { return bool(formula); }
 };
+
+// Calculated data fields of the analyses: `minuend` - `subtrahend` (a profit), and
+// (`base` - `subtrahend`) / `base` x 100 (a margin), empty where `base` sums to 0.
+PivotField pivotDifference(const QString& name, const QString& caption, const QString& minuend, const QString& subtrahend);
+PivotField pivotMarginPercent(const QString& name, const QString& caption, const QString& base, const QString& subtrahend);
 
 // The rows a pivot reads: a count, the field names and a reader of one value.
 struct PivotSource {
@@ -61,6 +78,10 @@ struct PivotCell {
     bool expandable = false;     // a header whose level has levels below it
     bool expanded = false;
     int axisNode = -1;           // the header's value node on its axis
+    // The row and column nodes whose rows the cell summarises (0: all of that axis); -1 on the
+    // corner.
+    int rowNode = -1;
+    int columnNode = -1;
 };
 
 // The laid-out pivot: header rows above, header columns at the left, values in the rest.
@@ -114,7 +135,20 @@ public:
     // The summary of a data field for the row and column labels given from the outermost level
     // down (fewer labels: a subtotal; none: the grand total); null when no row counts there.
     QVariant summary(const QStringList& rowLabels, const QStringList& columnLabels, const QString& dataField) const;
+    // The ids of the fields in an area, in order.
     QStringList fieldNamesIn(PivotArea area) const;
+
+    // --- Drilling down -----------------------------------------------------------------------
+    // The source rows that a cell of cells() summarises (a value cell, or a row or column
+    // header), in source order; the shown-value filters apply.
+    std::vector<int> sourceRows(int cellRow, int cellColumn) const;
+
+    // --- Layout ------------------------------------------------------------------------------
+    // The areas, order, summaries, label orders and shown values of the fields, written to and
+    // read from the current group of the settings (an INI file or the registry). Restoring
+    // leaves a field the settings do not name where it is and ignores names it no longer has.
+    void saveLayout(QSettings& settings) const;
+    void restoreLayout(QSettings& settings);
 
 private:
     struct Node {
@@ -165,6 +199,9 @@ private:
     AxisTree rowTree_;
     AxisTree columnTree_;
     std::vector<int> dataFields_;                 // indexes into fields_ of the data fields in use
+    // Per data field in use: its slot in a cell's summaries, or those of its operands.
+    std::vector<std::vector<int>> dataSlots_;
+    bool nodeHoldsRow(const AxisTree& tree, const std::vector<int>& levelFields, int node, int row) const;
     QHash<quint64, std::vector<Summary>> summaries_;
     PivotCells cells_;
 };
