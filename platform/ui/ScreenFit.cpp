@@ -112,7 +112,8 @@ private:
         const int total = splitter_->height() - splitter_->handleWidth();
         if (userMoved_ || total <= 0)
             return;
-        const int wanted = entry_->widget()->sizeHint().height() + 2 * entry_->frameWidth();
+        const QWidget* entry = entry_->widget();
+        const int wanted = entry->sizeHint().expandedTo(entry->minimumSize()).height() + 2 * entry_->frameWidth();
         const int entryHeight = qMax(0, qMin(wanted, total - leastList));
         splitter_->setSizes({entryHeight, total - entryHeight});
     }

@@ -127,7 +127,10 @@ QWidget* TS_SeaJobForm::detailsWidget(ClientDataSet* dataSet, const std::vector<
         const std::vector<ui::FieldEditor> row(memos.begin() + std::ptrdiff_t(first),
                                                memos.begin() + std::ptrdiff_t(first + count));
         // Every row as many columns as the first, so that the memos line up under each other.
-        rows->addWidget(fieldColumns(dataSet, row, int(memoRows > 1 ? kMemosPerRow : count), holder));
+        QWidget* memoRow = fieldColumns(dataSet, row, int(count), holder);
+        if (memoRows > 1 && count < kMemosPerRow)
+            static_cast<QHBoxLayout*>(memoRow->layout())->addStretch(int(kMemosPerRow - count));
+        rows->addWidget(memoRow);
         for (size_t i = shownPanels; i < panels_.size(); ++i) {
             auto* form = static_cast<QFormLayout*>(panels_[i]->layout());
             form->setRowWrapPolicy(QFormLayout::WrapAllRows);
