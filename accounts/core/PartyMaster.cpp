@@ -174,18 +174,23 @@ TPartyMasterForm::TPartyMasterForm(const QString& caption, const QString& partyK
                                      {.field = "REMARKS", .caption = "Remarks", .kind = ui::EditorKind::Memo}},
                                     pgParty);
     pgParty->addTab(pnlRemarks, QStringLiteral("Alternate Address"));
-    // The entry on the left, its pages on the right.
-    auto* entry = new QHBoxLayout;
-    entry->addWidget(pnlParty, 1);
-    entry->addWidget(pgParty, 1);
-    bodyLayout->addLayout(entry);
+    // The entry on the left, its pages on the right, the list below.
+    pnlEntry = new QWidget(pnlBody);
+    auto* entryRows = new QVBoxLayout(pnlEntry);
+    entryRows->setContentsMargins(0, 0, 0, 0);
+    auto* entrySides = new QHBoxLayout;
+    // The fields start level with the pages' tabs; the list below keeps the height.
+    pnlParty->layout()->setContentsMargins(4, 2, 4, 2);
+    entrySides->addWidget(pnlParty, 1);
+    entrySides->addWidget(pgParty, 1);
+    entryRows->addLayout(entrySides);
     grdParty = new ui::DataGrid(pnlBody);
     grdParty->setDataSet(&sets_->cdsParty);
     std::vector<ui::GridColumn> columns = partyColumns();
     for (ui::GridColumn& column : columns)
         column.readOnly = true;
     grdParty->setColumns(std::move(columns));
-    bodyLayout->addWidget(grdParty, 1);
+    placeEntryAndList(pnlEntry, grdParty);
     extras = new TPartyScreenExtras(*this);
 
     setEntrySource(&sets_->cdsParty);

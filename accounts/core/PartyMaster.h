@@ -32,6 +32,7 @@ public:
     QTabWidget* pgParty;           // "Address", "Alternate Address", "Other Details"
     ui::FieldPanel* pnlAddress;
     ui::FieldPanel* pnlRemarks;
+    QWidget* pnlEntry;             // the entry and its pages, above the list
     ui::DataGrid* grdParty;
     TPartyScreenExtras* extras;
 

@@ -103,7 +103,7 @@ TPartyScreenExtras::TPartyScreenExtras(TPartyMasterForm& screen) : QObject(&scre
     lstTags = new ui::DbCheckList(body);
     lstTags->setObjectName(QStringLiteral("lstTags"));
     lstTags->setItems(tagNames_);
-    lstTags->setMaximumHeight(80);
+    lstTags->setMaximumHeight(60);  // three tags in sight, the rest scroll
     lstTags->bind(&party, QStringLiteral("TAGS"));
     static_cast<QFormLayout*>(screen.pnlParty->layout())->addRow(QStringLiteral("Tags"), lstTags);
     party.AddCalcField(QStringLiteral("TAGS_TEXT"), platform::db::FieldType::String, 1000);
@@ -175,7 +175,8 @@ TPartyScreenExtras::TPartyScreenExtras(TPartyMasterForm& screen) : QObject(&scre
     for (QPushButton* button : {btnLookup, btnLocationMap, btnDocuments, btnPrint, btnSpreadsheet})
         buttons->addWidget(button);
     buttons->addStretch();
-    screen.bodyLayout->insertLayout(screen.bodyLayout->indexOf(screen.grdParty), buttons);
+    // Beside the party's heading and balance, so that the entry keeps its height for fields.
+    balanceRow->insertLayout(balanceRow->indexOf(chkUpperCase) + 1, buttons);
 
     auto guarded = [](auto handler) { return [handler] { ui::Guarded(handler); }; };
     connect(btnLookup, &QPushButton::clicked, this, guarded([this] { btnLookupClick(); }));

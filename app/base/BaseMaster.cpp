@@ -6,6 +6,7 @@
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/EnterNavigation.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/TagRule.h"
 
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTextEdit>
 
 using platform::db::ClientDataSet;
@@ -47,6 +49,8 @@ TBaseMasterForm::TBaseMasterForm(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pnlButtons);
     layout->addWidget(pnlBody, 1);
+    // The body starts right under the button bar: the descendant's fields and list take the height.
+    bodyLayout->setContentsMargins(6, 2, 6, 4);
 
     bindClick(btnNew, [this] { btnNewClick(); });
     bindClick(btnEdit, [this] { btnEditClick(); });
@@ -94,6 +98,13 @@ void TBaseMasterForm::watchStateOf(ClientDataSet* dataSet)
     };
     connect(dataSet, &ClientDataSet::stateChanged, this, run);
     connect(dataSet, &ClientDataSet::reset, this, run);
+}
+
+QSplitter* TBaseMasterForm::placeEntryAndList(QWidget* entry, ui::DataGrid* list)
+{
+    QSplitter* split = ui::splitEntryAndList(entry, list, list->view(), kLeastListRows, pnlBody);
+    bodyLayout->addWidget(split, 1);
+    return split;
 }
 
 bool TBaseMasterForm::entryEditing() const

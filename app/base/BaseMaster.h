@@ -15,9 +15,11 @@
 class QAbstractButton;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QVBoxLayout;
 
 namespace ui {
+class DataGrid;
 class DbNavigator;
 }
 
@@ -45,6 +47,12 @@ public:
     platform::db::ClientDataSet* dsEntry() const { return dsEntry_; }
     // Another data source whose state changes run the state handler too.
     void watchStateOf(platform::db::ClientDataSet* dataSet);
+
+    // The entry controls above and the list of the entries below share the rest of the body: the
+    // entry takes the height it asks for while the list keeps kLeastListRows rows in sight; on a
+    // lower screen the entry scrolls inside its part. The user may move the handle between them.
+    static constexpr int kLeastListRows = 5;
+    QSplitter* placeEntryAndList(QWidget* entry, ui::DataGrid* list);
 
     // --- Handlers -----------------------------------------------------------------------------
     void FormCreate();

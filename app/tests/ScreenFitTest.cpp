@@ -1,27 +1,46 @@
 // What a user meets on a laptop's 1280 x 800 display: the main window stays on it whatever screen
-// is open, grids head their columns with names a user reads and make room for their values, menu
-// captions show their "&", and the keys typed after opening a screen, New or Add reach a field.
+// is open and the large screens show every control without it scrolling, the party lists keep rows
+// in sight under their entry, grids head their columns with names a user reads, make room for
+// their values and show names and check boxes, menu captions show their "&", and the keys typed
+// after opening a screen, New or Add reach a field.
 #include "app/MainForm.h"
 #include "accounts/core/Currency.h"
 #include "app/base/BaseMaster.h"
 #include "app/base/SearchEx.h"
+#include "shipping/core/S_DataModule.h"
+#include "shipping/invoicing/S_InvBase.h"
+#include "shipping/jobs/S_Quote.h"
+#include "shipping/jobs/S_SeaImport.h"
+#include "accounts/core/SmallMaster.h"
+#include "platform/ui/DbChoiceEdits.h"
+#include "platform/ui/FieldPanel.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/GridModel.h"
+#include "testkit/CellImage.h"
 #include "testkit/ProgramSession.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -42,6 +61,10 @@ testkit::ProgramOptions withCustomer()
     options.moreRows = [](const QSqlDatabase& db) {
         platform::db::execute(db, "INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE, CONTACT_PERSON) "
                                   "VALUES ('12010009', 'Gulf Traders', '1201', 'Omar')");
+        platform::db::execute(db, "INSERT INTO S_COMMODITY (COMMKEY, COMMDESC, HS_CODE, HS_DESC, ISACTIVE) "
+                                  "VALUES (901, 'FROZEN FISH', '0303', 'Fish, frozen', 1)");
+        platform::db::execute(db, "INSERT INTO S_COMMODITY (COMMKEY, COMMDESC, HS_CODE, HS_DESC, ISACTIVE) "
+                                  "VALUES (902, 'OLD MACHINERY', '8479', 'Machines', 0)");
     };
     return options;
 }
@@ -73,6 +96,21 @@ protected:
     QStringList click(QAbstractButton* button)
     {
         return session.runAsUserAction([button] { button->click(); });
+    }
+    static void set(platform::db::ClientDataSet& set, const char* field, const QVariant& value)
+    {
+        if (set.State() == platform::db::DataSetState::Browse)
+            set.Edit();
+        set.FieldByName(QLatin1String(field)).SetValue(value);
+    }
+    // What the grid shows in the field's cell of the row that holds the key there.
+    static QString shownText(const ui::DataGrid& grid, const char* field, const QVariant& key)
+    {
+        const int column = grid.columnOf(QLatin1String(field));
+        for (int r = 0; r < grid.gridModel()->rowCount(); ++r)
+            if (grid.gridModel()->index(r, column).data(Qt::EditRole).toString().trimmed() == key.toString())
+                return grid.gridModel()->index(r, column).data(Qt::DisplayRole).toString().trimmed();
+        return QStringLiteral("(no row holds %1)").arg(key.toString());
     }
     ProgramSession session{withCustomer()};
 };
@@ -203,4 +241,118 @@ TEST_F(ScreenFit, TheKeysTypedAfterOpeningNewAndAddReachAField)
     EXPECT_TRUE(currencies->grdRates->view()->currentIndex().isValid());
     currencies->grdRates->dataSet()->Cancel();
     click(currencies->btnUndo);
+}
+
+TEST_F(ScreenFit, TheLargeScreensShowEveryControlWithoutTheMainWindowScrolling)
+{
+    const Form screens[] = {{"SP", 20200070, "sea import job"}, {"SP", 21000001, "invoice"},
+                            {"SP", 21600090, "quotation"},      {"AC", 110, "customers"},
+                            {"SP", 101, "consignees"},          {"AC", 111, "suppliers"}};
+    for (const Form& form : screens) {
+        SCOPED_TRACE(form.name);
+        QWidget* screen = open(form);
+        ASSERT_NE(screen, nullptr);
+        // The quotation's entry is its details page, shown for a new quotation.
+        auto* quote = qobject_cast<TS_QuoteForm*>(screen);
+        if (quote)
+            click(quote->btnNew);
+        QApplication::processEvents();
+        auto* scroller = qobject_cast<QScrollArea*>(screen->parentWidget()->parentWidget());
+        ASSERT_NE(scroller, nullptr);
+        EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
+        // A page may scroll down inside its tab, never sideways: nothing is cut on the right.
+        for (QScrollArea* inner : screen->findChildren<QScrollArea*>())
+            if (inner->isVisible()) {
+                EXPECT_EQ(inner->horizontalScrollBar()->maximum(), 0) << inner->objectName().toStdString();
+            }
+        for (QWidget* control : screen->findChildren<QWidget*>()) {
+            if (!control->isVisible())
+                continue;
+            const bool captioned = qobject_cast<QLabel*>(control) || qobject_cast<QRadioButton*>(control) ||
+                                   qobject_cast<QCheckBox*>(control);
+            if (captioned) {
+                EXPECT_GE(control->width(), control->sizeHint().width()) << control->property("text").toString().toStdString();
+            }
+            // An address block keeps room for a line of the address.
+            if (qobject_cast<QPlainTextEdit*>(control)) {
+                EXPECT_GE(control->width(), 150) << control->objectName().toStdString();
+            }
+        }
+        // The party lists keep their rows in sight under the entry.
+        if (auto* split = screen->findChild<QSplitter*>(QStringLiteral("EntryListSplitter"))) {
+            auto* list = qobject_cast<ui::DataGrid*>(split->widget(1));
+            ASSERT_NE(list, nullptr);
+            EXPECT_GE(list->height(), ui::listHeightForRows(list, list->view(), TBaseMasterForm::kLeastListRows));
+        } else {
+            EXPECT_TRUE(quote || qobject_cast<TS_SeaJobForm*>(screen) || qobject_cast<TS_InvBaseForm*>(screen));
+        }
+        if (quote)
+            click(quote->btnUndo);
+    }
+    closeAll();
+    EXPECT_EQ(main().size(), QSize(1280, 800));
+}
+
+TEST_F(ScreenFit, TheJobAndInvoiceGridsShowChargeNamesAndTheCommodityFlagsShowCheckBoxes)
+{
+    const QString chargeName =
+        platform::db::selectValue(session.database(), "SELECT CHARGENAME FROM S_CHARGE WHERE CHARGEKEY = 2").toString().trimmed();
+    ASSERT_FALSE(chargeName.isEmpty());
+    TdmShipping& dm = dmShipping();
+
+    auto* job = qobject_cast<TS_SeaImportForm*>(open({"SP", 20200070, "sea import job"}));
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(click(job->btnNew).isEmpty());
+    ASSERT_TRUE(click(job->btnAdd).isEmpty());
+    set(dm.cdsSeaImpDet, "BL_NO", QStringLiteral("HBL-NAMES"));
+    ASSERT_TRUE(click(job->btnChargesAdd).isEmpty());
+    set(dm.cdsSeaImpCharges, "CHARGEKEY", 2);
+    dm.cdsSeaImpCharges.Post();
+    EXPECT_EQ(shownText(*job->grdCharges, "CHARGEKEY", 2), chargeName);
+    click(job->btnUndo);
+
+    auto* invoice = qobject_cast<TS_InvBaseForm*>(open({"SP", 21000001, "invoice"}));
+    ASSERT_NE(invoice, nullptr);
+    ASSERT_TRUE(click(invoice->btnNew).isEmpty());
+    // The sales account shows by its name; its code stays in the list beside it.
+    const QString account = QStringLiteral("41010003");
+    const QString accountName = platform::db::selectValue(session.database(), "SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = ?",
+                                                          {account})
+                                    .toString()
+                                    .trimmed();
+    set(dm.cdsInvHdr, "SALESAC_CODE", account);
+    auto* box = invoice->pnlHeader->editorAs<ui::DbLookupCombo>(QStringLiteral("SALESAC_CODE"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText().trimmed(), accountName);
+    EXPECT_NE(box->currentText().trimmed(), account);
+    ASSERT_TRUE(click(invoice->cxbtnAdd).isEmpty());
+    set(dm.cdsInvDet, "CHARGEKEY", 2);
+    dm.cdsInvDet.Post();
+    EXPECT_EQ(shownText(*invoice->cxGrdInvDet, "CHARGEKEY", 2), chargeName);
+    click(invoice->btnUndo);
+
+    // A flag draws a box, ticked or not, never its stored 1 or 0.
+    auto* commodities = qobject_cast<TSmallMasterForm*>(open({"SP", 111, "commodities"}));
+    ASSERT_NE(commodities, nullptr);
+    ui::DataGrid& grid = *commodities->grid;
+    const int flag = grid.columnOf(QStringLiteral("ISACTIVE"));
+    const auto rowOf = [&grid](const char* name) {
+        for (int r = 0; r < grid.gridModel()->rowCount(); ++r)
+            if (grid.gridModel()->index(r, grid.columnOf(QStringLiteral("COMMDESC"))).data().toString().trimmed() == name)
+                return r;
+        return -1;
+    };
+    const auto painted = [&grid, flag](int row, const QAbstractItemDelegate& delegate) {
+        return testkit::paintedCell(*grid.view(), grid.shownIndex(row, flag), delegate);
+    };
+    const int active = rowOf("FROZEN FISH");
+    const int inactive = rowOf("OLD MACHINERY");
+    ASSERT_GE(active, 0);
+    ASSERT_GE(inactive, 0);
+    const QStyledItemDelegate asText;
+    EXPECT_NE(painted(active, *grid.view()->itemDelegate()), painted(inactive, *grid.view()->itemDelegate()));
+    EXPECT_NE(painted(active, *grid.view()->itemDelegate()), painted(active, asText));
+    EXPECT_NE(painted(inactive, *grid.view()->itemDelegate()), painted(inactive, asText));
+    closeAll();
 }

@@ -234,13 +234,43 @@ void DbLookupCombo::showPopup()
 
 void DbLookupCombo::focusOutEvent(QFocusEvent* event)
 {
-    if (isEditable() && !locked() && lookup_ && currentText() != itemText(currentIndex())) {
-        const int row = findText(currentText(), Qt::MatchFixedString);
-        if (row >= 0)
-            link_.write(lookup_->ValueAt(row, lookup_->FieldByName(keyField_)));
-    }
+    takeTypedText();
     reload();
     DbComboBase::focusOutEvent(event);
+}
+
+void DbLookupCombo::keyPressEvent(QKeyEvent* event)
+{
+    DbComboBase::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        takeTypedText();
+}
+
+void DbLookupCombo::takeTypedText()
+{
+    if (!isEditable() || locked() || !lookup_ || currentText() == itemText(currentIndex()))
+        return;
+    const int row = rowOfTypedText(currentText());
+    if (row < 0)
+        return;
+    link_.write(lookup_->ValueAt(row, lookup_->FieldByName(keyField_)));
+    reload();
+}
+
+int DbLookupCombo::rowOfTypedText(const QString& typed) const
+{
+    const int shown = findText(typed, Qt::MatchFixedString);
+    if (shown >= 0)
+        return shown;
+    const QString wanted = typed.trimmed();
+    if (wanted.isEmpty() || !lookup_->Active())
+        return -1;
+    for (const QString& name : listFields_.mid(1))
+        if (const platform::db::Field* field = lookup_->FindField(name))
+            for (int row = 0; row < lookup_->ViewCount(); ++row)
+                if (lookup_->ValueAt(row, *field).toString().trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+                    return row;
+    return -1;
 }
 
 void DbLookupCombo::reload()

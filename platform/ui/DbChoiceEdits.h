@@ -92,8 +92,9 @@ public:
     // The key of a lookup row, for tests and screens that pick in code.
     bool pickKey(const QVariant& key);
     // Typing in the box lists the rows whose text in searchField (empty: the field shown in the
-    // box) contains what is typed; leaving the box takes the row whose shown text was typed in
-    // full, else shows the field's row again.
+    // box) contains what is typed; Enter or leaving the box takes the row whose shown text, or
+    // the text of another of its list fields (a code beside the name shown), was typed in full,
+    // else leaving shows the field's row again.
     void setContainsSearch(bool on, const QString& searchField = {});
     // Runs each time the drop-down opens, before the list is shown (for instance to read the
     // lookup again); an error it raises is shown and the list opens as it was.
@@ -103,9 +104,12 @@ public:
 protected:
     bool locked() const override { return screenReadOnly_ || !link_.canModify(); }
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void reload();
+    void takeTypedText();
+    int rowOfTypedText(const QString& typed) const;
     int rowOfKey(const QVariant& key) const;
     // The typed search over its field; the box's shown column moves it back at every reload.
     void applySearchColumn();

@@ -109,8 +109,12 @@ FieldPanel::FieldPanel(platform::db::ClientDataSet* dataSet, const std::vector<F
     for (const FieldEditor& spec : fields) {
         QWidget* editor = createFieldEditor(this, dataSet, spec);
         // The row's caption names a group of choices; its box needs no title of its own.
-        if (auto* group = qobject_cast<DbRadioGroup*>(editor))
+        if (auto* group = qobject_cast<DbRadioGroup*>(editor)) {
+            // Captioned beside, the group is one line of buttons in a thin frame, as high as
+            // the editors around it.
             group->setTitle(QString());
+            group->layout()->setContentsMargins(6, 1, 6, 1);
+        }
         auto* label = new QLabel(spec.caption, this);
         label->setBuddy(editor);
         layout->addRow(label, editor);

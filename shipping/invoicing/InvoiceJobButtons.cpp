@@ -21,13 +21,20 @@ TInvoiceJobButtons::TInvoiceJobButtons(TS_InvBaseForm& form) : QObject(&form), f
 {
     btnLoad = new QPushButton(QStringLiteral("Load from Job"), form.pnlTrans);
     cxBtnLoadPayments = new QPushButton(QStringLiteral("Load from Payments"), form.pnlTrans);
-    auto* row = new QHBoxLayout;
+    // Beside the line buttons, so that the lines keep the height.
+    QHBoxLayout* row = nullptr;
+    for (int i = 0; i < form.transLayout->count() && !row; ++i)
+        if (auto* line = qobject_cast<QHBoxLayout*>(form.transLayout->itemAt(i)->layout()); line && line->indexOf(form.cxbtnDel) >= 0)
+            row = line;
+    if (!row) {
+        row = new QHBoxLayout;
+        row->addStretch(1);
+        form.transLayout->insertLayout(form.transLayout->indexOf(form.cxGrdInvDet), row);
+    }
     for (QPushButton* button : {btnLoad, cxBtnLoadPayments}) {
         ui::setTag(button, -1);
-        row->addWidget(button);
+        row->insertWidget(row->indexOf(form.cxbtnDel) + 1 + (button == cxBtnLoadPayments ? 1 : 0), button);
     }
-    row->addStretch(1);
-    form.transLayout->insertLayout(form.transLayout->indexOf(form.cxGrdInvDet), row);
     connect(btnLoad, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnLoadClick(); }); });
     connect(cxBtnLoadPayments, &QPushButton::clicked, this, [this] { ui::Guarded([this] { cxBtnLoadPaymentsClick(); }); });
     const std::pair<const char*, void (TInvoiceJobButtons::*)()> searches[] = {

@@ -52,7 +52,7 @@ std::vector<ui::FieldEditor> TS_InvBaseForm::HeaderFields()
          .choices = {{"Shipper", "S"}, {"Consignee", "C"}, {"Notify", "N"}, {"Other", "O"}, {"Party", "P"}}, .columns = 5},
         {.field = "AC_CODE", .caption = "Customer", .kind = ui::EditorKind::Button, .charCase = ui::CharCase::Upper},
         {.field = "SALESAC_CODE", .caption = "A/c ", .kind = ui::EditorKind::Lookup, .lookup = &dmAccounts().cdsAcmasterL,
-         .lookupKeyField = "AC_CODE", .lookupListFields = "AC_CODE;AC_NAME"},
+         .lookupKeyField = "AC_CODE", .lookupListFields = "AC_NAME;AC_CODE"},
         {.field = "REMARKS2", .caption = "Remarks"},
         {.field = "REMARKS1", .caption = ""},
     };

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -31,6 +32,9 @@ using platform::db::ClientDataSet;
 using platform::db::DataSetState;
 
 namespace {
+
+// The height of the quotation's address and notes: a few lines, scrolling beyond them.
+constexpr int kNoteHeight = 72;
 
 QPushButton* barButton(QWidget* bar, const QString& caption, const QString& name)
 {
@@ -118,6 +122,7 @@ TS_QuoteForm::TS_QuoteForm(QWidget* parent) : QWidget(parent)
 
     tsDetails = new QWidget(pcMain);
     auto* details = new QGridLayout(tsDetails);
+    details->setContentsMargins(6, 4, 6, 4);
     pnlHeader = new ui::FieldPanel(
         &h,
         {{.field = "QUOTE_NO", .caption = "Quote No"},
@@ -140,20 +145,12 @@ TS_QuoteForm::TS_QuoteForm(QWidget* parent) : QWidget(parent)
          {.field = "ORIGIN_CODE", .caption = "Origin", .kind = ui::EditorKind::Lookup, .lookup = &data.fdqPorts(),
           .lookupKeyField = "portcode", .lookupListFields = "portname;portcode"},
          {.field = "DEST_CODE", .caption = "Destination", .kind = ui::EditorKind::Lookup, .lookup = &data.fdqPorts(),
-          .lookupKeyField = "portcode", .lookupListFields = "portname;portcode"},
-         {.field = "NO_OF_PACKAGE", .caption = "No of Packages", .kind = ui::EditorKind::Number},
-         {.field = "GROSS_WT", .caption = "Weight", .kind = ui::EditorKind::Number},
-         {.field = "TOTAL_VOL", .caption = "Volume"},
-         {.field = "SALESMAN_CODE", .caption = "Sales Person", .kind = ui::EditorKind::Lookup,
-          .lookup = &lkp.cdsSalesPersonL, .lookupKeyField = "SALESMAN_CODE", .lookupListFields = "SALESMAN_NAME"},
-         {.field = "PREPARED_BY", .caption = "Prepared by", .kind = ui::EditorKind::Lookup, .lookup = &data.fdqUsersL,
-          .lookupKeyField = "USERID", .lookupListFields = "USERNAME;USERID"},
-         {.field = "APPROVED_BY", .caption = "Approved by", .kind = ui::EditorKind::Lookup, .lookup = &data.fdqUsersL,
-          .lookupKeyField = "USERID", .lookupListFields = "USERNAME;USERID"},
-         {.field = "TRAN_STATUS", .caption = "Status", .kind = ui::EditorKind::ImageCombo, .choices = statusChoices()}},
+          .lookupKeyField = "portcode", .lookupListFields = "portname;portcode"}},
         tsDetails);
     pnlHeader->editor(QStringLiteral("QUOTE_NO"))->setEnabled(false);
-    details->addWidget(pnlHeader, 0, 0, 3, 1);
+    // The quotation's fields in two columns beside its addresses, its lines and terms below
+    // them: the whole quotation on a laptop's display.
+    details->addWidget(pnlHeader, 0, 0, Qt::AlignTop);
 
     auto* consignee = new QWidget(tsDetails);
     auto* consigneeLayout = new QVBoxLayout(consignee);
@@ -170,7 +167,10 @@ TS_QuoteForm::TS_QuoteForm(QWidget* parent) : QWidget(parent)
     consigneeLayout->addWidget(headerCaption);
     consigneeLayout->addWidget(reHeader->bar());
     consigneeLayout->addWidget(reHeader, 1);
-    details->addWidget(consignee, 0, 1);
+    consigneeLayout->setContentsMargins(0, 0, 0, 0);
+    // The address and the header text show a few lines, so that the lines below keep the room.
+    edConsignee->setMaximumHeight(kNoteHeight);
+    reHeader->setMaximumHeight(kNoteHeight);
 
     auto* job = new QWidget(tsDetails);
     auto* jobLayout = new QHBoxLayout(job);
@@ -184,7 +184,10 @@ TS_QuoteForm::TS_QuoteForm(QWidget* parent) : QWidget(parent)
     pnlJob->editor(QStringLiteral("JOB_NO"))->setEnabled(false);
     jobLayout->addWidget(btnCreateJob, 0, Qt::AlignTop);
     jobLayout->addWidget(pnlJob, 1);
-    details->addWidget(job, 1, 1);
+    jobLayout->setContentsMargins(0, 0, 0, 0);
+    static_cast<QFormLayout*>(pnlJob->layout())->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    pnlJob->editor(QStringLiteral("ITEM_DESC"))->setMaximumHeight(kNoteHeight);
+    details->addWidget(consignee, 0, 2, Qt::AlignTop);
 
     auto* lines = new QWidget(tsDetails);
     auto* linesLayout = new QVBoxLayout(lines);
@@ -209,7 +212,8 @@ TS_QuoteForm::TS_QuoteForm(QWidget* parent) : QWidget(parent)
          {.field = "total", .caption = "Amount", .readOnly = true, .summary = ui::SummaryKind::Sum}});
     linesLayout->addLayout(lineButtons);
     linesLayout->addWidget(cxGridCharges, 1);
-    details->addWidget(lines, 2, 1);
+    linesLayout->setContentsMargins(0, 0, 0, 0);
+    details->addWidget(lines, 1, 0, 1, 2);
 
     auto* terms = new QWidget(tsDetails);
     auto* termsLayout = new QVBoxLayout(terms);
@@ -218,19 +222,36 @@ TS_QuoteForm::TS_QuoteForm(QWidget* parent) : QWidget(parent)
     reFooter->bind(&h, QStringLiteral("FOOTER_NARRATION"));
     pnlTerms = new ui::FieldPanel(
         &h,
-        {{.field = "INCO_TERMS", .caption = "Inco Terms", .kind = ui::EditorKind::Lookup, .lookup = &lkp.fdqIncoTerms,
+        {{.field = "NO_OF_PACKAGE", .caption = "No of Packages", .kind = ui::EditorKind::Number},
+         {.field = "GROSS_WT", .caption = "Weight", .kind = ui::EditorKind::Number},
+         {.field = "TOTAL_VOL", .caption = "Volume"},
+         {.field = "SALESMAN_CODE", .caption = "Sales Person", .kind = ui::EditorKind::Lookup,
+          .lookup = &lkp.cdsSalesPersonL, .lookupKeyField = "SALESMAN_CODE", .lookupListFields = "SALESMAN_NAME"},
+         {.field = "PREPARED_BY", .caption = "Prepared by", .kind = ui::EditorKind::Lookup, .lookup = &data.fdqUsersL,
+          .lookupKeyField = "USERID", .lookupListFields = "USERNAME;USERID"},
+         {.field = "APPROVED_BY", .caption = "Approved by", .kind = ui::EditorKind::Lookup, .lookup = &data.fdqUsersL,
+          .lookupKeyField = "USERID", .lookupListFields = "USERNAME;USERID"},
+         {.field = "TRAN_STATUS", .caption = "Status", .kind = ui::EditorKind::ImageCombo, .choices = statusChoices()},
+         {.field = "INCO_TERMS", .caption = "Inco Terms", .kind = ui::EditorKind::Lookup, .lookup = &lkp.fdqIncoTerms,
           .lookupKeyField = "CODE", .lookupListFields = "CODE;DESCRIPTION"},
          {.field = "TRANSIT_TIME", .caption = "Transit Time"},
          {.field = "RECEIPT_PLACE", .caption = "Place of Receipt"},
          {.field = "CARRIER", .caption = "Carrier"}},
-        terms);
+        tsDetails);
+    details->addWidget(pnlTerms, 0, 1, Qt::AlignTop);
+    // Tab and Enter run down the first column of fields into the second, then to the addresses.
+    pnlHeader->setFocusAfter(QStringLiteral("DEST_CODE"), pnlTerms->editor(QStringLiteral("NO_OF_PACKAGE")));
+    pnlTerms->setFocusAfter(QStringLiteral("CARRIER"), btnConsignee);
+    termsLayout->setContentsMargins(0, 0, 0, 0);
+    termsLayout->addWidget(job);
     termsLayout->addWidget(new QLabel(QStringLiteral("Terms and Conditions"), terms));
     termsLayout->addWidget(reFooter->bar());
     termsLayout->addWidget(reFooter, 1);
-    termsLayout->addWidget(pnlTerms);
-    details->addWidget(terms, 3, 0, 1, 2);
-    details->setRowStretch(2, 2);
-    details->setRowStretch(3, 1);
+    details->addWidget(terms, 1, 2);
+    details->setRowStretch(1, 1);
+    details->setColumnStretch(0, 1);
+    details->setColumnStretch(1, 1);
+    details->setColumnStretch(2, 1);
     pcMain->addWidget(tsDetails);
 
     const auto bind = [this](QPushButton* button, void (TS_QuoteForm::*handler)()) {

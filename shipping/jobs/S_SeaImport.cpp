@@ -32,7 +32,7 @@ TS_SeaJobForm::Layout importLayout()
         {.field = "COLLECT_CHARGE", .caption = "Collect Charges", .kind = ui::EditorKind::Number},
         {.field = "ARRIVAL_DATE", .caption = "Arrival Date", .kind = ui::EditorKind::Date},
         {.field = "BL_STATUS", .caption = "B/L Status", .kind = ui::EditorKind::Radio,
-         .choices = {{"N/A", 0}, {"Original B/L Required", 1}, {"Express Release", 2}, {"Surrendered", 3}}, .columns = 4},
+         .choices = {{"N/A", 0}, {"Original B/L Required", 1}, {"Express Release", 2}, {"Surrendered", 3}}, .columns = 2},
         {.field = "MANIFEST_NO", .caption = "Manifest No"},
         {.field = "BOE_DATE", .caption = "BOE Date", .kind = ui::EditorKind::Date},
         {.field = "REMARKS", .caption = "PO No / Remarks", .kind = ui::EditorKind::Button},

@@ -15,6 +15,7 @@
 #include "shipping/jobs/SeaJobParts.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -22,6 +23,13 @@
 using platform::db::ClientDataSet;
 using platform::db::DataSetState;
 using namespace sea_job;
+
+namespace {
+
+// The narration and the invoices under the charge lines: a few lines of each.
+constexpr int kBelowLinesHeight = 120;
+
+} // namespace
 
 std::vector<ui::GridColumn> SeaChargeColumns(bool taxEnabled, const QString& baseCurrency, const QString& chargeTag)
 {
@@ -96,24 +104,33 @@ void TS_SeaJobForm::buildChargesPage()
     ClientDataSet* named = layout_.houseCurrencySelling ? DetSource() : ActiveSource();
     connect(named, &ClientDataSet::currentChanged, this, [this] { ShowSellingCurrency(); });
     connect(named, &ClientDataSet::rowChanged, this, [this] { ShowSellingCurrency(); });
-    layout->addWidget(grdCharges, 2);
-    // The charge line's own narration, below the lines.
+    layout->addWidget(grdCharges, 1);
+    // The charge line's own narration and the house's invoices side by side below the lines, a
+    // few lines high: the lines keep the page's height.
+    auto* below = new QHBoxLayout;
     auto* narration = new ui::FieldPanel(
         SubDetSource(), {{.field = "NARRATION", .caption = "Narration", .kind = ui::EditorKind::Memo}}, page);
-    narration->setMaximumHeight(90);
-    layout->addWidget(narration);
+    narration->setMaximumHeight(kBelowLinesHeight);
+    below->addWidget(narration, 1, Qt::AlignTop);
     auto* documents = new QGroupBox(QStringLiteral("Generated Invoices"), page);
-    auto* docLayout = new QVBoxLayout(documents);
+    documents->setMaximumHeight(kBelowLinesHeight);
+    auto* docLayout = new QHBoxLayout(documents);
+    docLayout->setContentsMargins(4, 2, 4, 2);
     grdInvoices = new ui::DataGrid(documents);
     ui::setTag(grdInvoices, 1);
-    docLayout->addWidget(grdInvoices);
+    docLayout->addWidget(grdInvoices, 1);
     btnGenerateCashMemo = smallButton(QStringLiteral("Cash Memo"), "btnGenerateCashMemo", documents);
     btnGenerateInvoice = smallButton(QStringLiteral(" Invoice"), "btnGenerateInvoice", documents);
     btnRefreshInvoices = smallButton(QStringLiteral("Refresh"), "btnRefreshInvoices", documents);
-    for (QPushButton* button : {btnGenerateCashMemo, btnGenerateInvoice, btnRefreshInvoices})
+    auto* docButtons = new QVBoxLayout;
+    for (QPushButton* button : {btnGenerateCashMemo, btnGenerateInvoice, btnRefreshInvoices}) {
         ui::setTag(button, 1);
-    docLayout->addLayout(buttonRow({btnGenerateCashMemo, btnGenerateInvoice, btnRefreshInvoices}));
-    layout->addWidget(documents, 1);
+        docButtons->addWidget(button);
+    }
+    docButtons->addStretch(1);
+    docLayout->addLayout(docButtons);
+    below->addWidget(documents, 1);
+    layout->addLayout(below);
     blPageControl->addTab(page, QStringLiteral("Charges"));
     bindClick(btnChargesAdd, [this] { btnChargesAddClick(); });
     bindClick(btnChargesDel, [this] { btnChargesDelClick(); });

@@ -14,6 +14,7 @@
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/TagRule.h"
 #include "shipping/core/JobRuleFields.h"
 #include "shipping/core/S_LkpDataModule.h"
@@ -49,12 +50,20 @@ TS_SeaJobForm::TS_SeaJobForm(JobFamily family, const Layout& layout, QWidget* pa
 {
     TdmShipping& dm = dmShipping();
     bindSources(dm.SetsOf(family), layout.rateField);
-    Panel3->layout()->addWidget(fieldColumns(ActiveSource(), layout.header, 2, Panel3));
+    Panel3->layout()->setContentsMargins(0, 0, 0, 0);
+    EntrySheet->layout()->setContentsMargins(kPanelMargins);
+    headerStrip->layout()->setContentsMargins(kPanelMargins);
+    Panel3->layout()->addWidget(fieldColumns(ActiveSource(), layout.header, 3, Panel3));
     houseLayout_ = panel4Layout;
     if (!layout.master.empty())
         buildMasterPage(layout);
     buildHousePanel(layout);
     buildPages(layout);
+    // A tall page (the charges with their invoices) scrolls in its tab: the screen stays within
+    // a laptop's display.
+    for (QTabWidget* pages : {jobPageControl, blPageControl})
+        if (pages)
+            ui::letPagesScroll(pages);
     // The house's booking party hands the focus to the shipper's search, the notes to a new house.
     pnlHouse->setFocusAfter(QStringLiteral("INVOICE_TO"), btnShipper);
     if (auto* notes = editorAs<QPlainTextEdit>(QStringLiteral("FREIGHT_DESC"))) {
@@ -113,51 +122,6 @@ void TS_SeaJobForm::focusAfter(const QString& field, QWidget* target)
             panel->setFocusAfter(field, target);
 }
 
-QWidget* TS_SeaJobForm::sectionsWidget(ClientDataSet* dataSet, const std::vector<Section>& sections, QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    auto* rows = new QVBoxLayout(holder);
-    rows->setContentsMargins(0, 0, 0, 0);
-    auto* sides = new QHBoxLayout;
-    rows->addLayout(sides);
-    const bool twoSides = std::any_of(sections.begin(), sections.end(), [](const Section& s) { return s.side == 1; });
-    QVBoxLayout* columns[3] = {new QVBoxLayout, new QVBoxLayout, new QVBoxLayout};
-    sides->addLayout(columns[0], 1);
-    sides->addLayout(columns[1], twoSides ? 1 : 0);
-    rows->addLayout(columns[2]);
-    QTabWidget* pages = nullptr;
-    for (const Section& section : sections) {
-        QVBoxLayout* into = columns[std::clamp(section.side, 0, 2)];
-        auto* content = new QWidget;
-        auto* contentLayout = new QVBoxLayout(content);
-        contentLayout->setContentsMargins(2, 2, 2, 2);
-        if (!section.fields.empty())
-            contentLayout->addWidget(fieldColumns(dataSet, section.fields, section.columns, content));
-        if (!section.below.empty())
-            contentLayout->addWidget(fieldColumns(dataSet, section.below, section.belowColumns, content));
-        contentLayout->addStretch(1);
-        if (!section.page) {
-            pages = nullptr;
-            if (section.caption.isEmpty()) {
-                into->addWidget(content);
-            } else {
-                auto* box = new QGroupBox(section.caption, holder);
-                (new QVBoxLayout(box))->addWidget(content);
-                into->addWidget(box);
-            }
-            continue;
-        }
-        if (!pages) {
-            pages = new QTabWidget(holder);
-            into->addWidget(pages);
-        }
-        pages->addTab(content, section.caption);
-    }
-    columns[0]->addStretch(1);
-    columns[1]->addStretch(1);
-    return holder;
-}
-
 void TS_SeaJobForm::buildMasterPage(const Layout& layout)
 {
     jobPageControl = new QTabWidget(Panel4);
@@ -199,31 +163,12 @@ void TS_SeaJobForm::showFirstPages()
         pages->setCurrentIndex(0);
 }
 
-QWidget* TS_SeaJobForm::fieldColumns(ClientDataSet* dataSet, const std::vector<ui::FieldEditor>& fields, int columns,
-                                     QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    const size_t perColumn = (fields.size() + size_t(columns) - 1) / size_t(columns);
-    for (size_t first = 0; first < fields.size(); first += perColumn) {
-        const auto from = fields.begin() + std::ptrdiff_t(first);
-        const auto to = fields.begin() + std::ptrdiff_t(std::min(fields.size(), first + perColumn));
-        auto* panel = new ui::FieldPanel(dataSet, std::vector<ui::FieldEditor>(from, to), holder);
-        // Address blocks and quantity lines show a few lines; they scroll beyond that.
-        for (QPlainTextEdit* memo : panel->findChildren<QPlainTextEdit*>())
-            memo->setMaximumHeight(72);
-        panels_.push_back(panel);
-        row->addWidget(panel, 1, Qt::AlignTop);
-    }
-    return holder;
-}
-
 void TS_SeaJobForm::buildHousePanel(const Layout& layout)
 {
     TdmShipping& dm = dmShipping();
     Panel5 = new QWidget(houseLayout_->parentWidget());
     auto* row = new QHBoxLayout(Panel5);
+    row->setContentsMargins(0, 0, 0, 0);
     std::vector<ui::FieldEditor> fields = {
         {.field = layout.houseNoField, .caption = layout.houseNoCaption, .objectName = "HouseBlEdit",
          .charCase = ui::CharCase::Upper},
@@ -232,6 +177,7 @@ void TS_SeaJobForm::buildHousePanel(const Layout& layout)
          .lookupListFields = "AC_NAME;AC_CODE", .beforeDropDown = [&dm] { dm.OpenCustomerL(); }}};
     fields.insert(fields.end(), layout.house.begin(), layout.house.end());
     pnlHouse = new ui::FieldPanel(DetSource(), fields, Panel5);
+    pnlHouse->layout()->setContentsMargins(kPanelMargins);
     panels_.push_back(pnlHouse);
     lblAlphaCode = new QLabel(Panel5);
     btnInvoiceTo = smallButton(QStringLiteral("..."), "btnInvoiceTo", Panel5);
@@ -263,11 +209,12 @@ void TS_SeaJobForm::buildPages(const Layout& layout)
 
     auto* bl = new QWidget;
     auto* blLayout = new QVBoxLayout(bl);
+    blLayout->setContentsMargins(kPanelMargins);
     btnShipper = smallButton(QStringLiteral("Shipper"), "btnShipper", bl);
     btnConsignee = smallButton(QStringLiteral("Consignee"), "btnConsignee", bl);
     btnNotify = smallButton(QStringLiteral("Notify"), "btnNotify", bl);
     blLayout->addLayout(buttonRow({btnShipper, btnConsignee, btnNotify}));
-    pnlBLDetails = fieldColumns(DetSource(), layout.blDetails, 3, bl);
+    pnlBLDetails = detailsWidget(DetSource(), layout.blDetails, bl);
     blLayout->addWidget(pnlBLDetails);
     if (!layout.houseDetails.empty())
         blLayout->addWidget(sectionsWidget(DetSource(), layout.houseDetails, bl));

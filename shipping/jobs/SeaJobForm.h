@@ -170,12 +170,14 @@ protected:
     std::vector<QPushButton*> printButtonList;
 
 private:
-    // The fields in that many panels side by side, in the order declared.
+    // The fields in that many panels side by side, in the order declared, shared by height.
     QWidget* fieldColumns(platform::db::ClientDataSet* dataSet, const std::vector<ui::FieldEditor>& fields, int columns,
                           QWidget* parent);
     std::vector<ui::FieldPanel*> panels_;
     // Tab (or Enter) from the field's editor goes to the target.
     void focusAfter(const QString& field, QWidget* target);
+    // The details of a house: the memos in rows across, the other fields in columns under them.
+    QWidget* detailsWidget(platform::db::ClientDataSet* dataSet, const std::vector<ui::FieldEditor>& fields, QWidget* parent);
     // The blocks of fields, side by side where a section says so.
     QWidget* sectionsWidget(platform::db::ClientDataSet* dataSet, const std::vector<Section>& sections, QWidget* parent);
     void buildMasterPage(const Layout& layout);

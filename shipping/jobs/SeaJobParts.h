@@ -1,8 +1,9 @@
 #pragma once
 // Small pieces the sea job screen's files share: reading the sets and the lookup setup, the
-// delete question, and the rows of buttons.
+// delete question, the rows of buttons and the panels' margins.
 #include "platform/db/ClientDataSet.h"
 
+#include <QMargins>
 #include <QString>
 
 #include <initializer_list>
@@ -12,6 +13,10 @@ class QPushButton;
 class QWidget;
 
 namespace sea_job {
+
+// Thin margins round the job's field panels: the header, the house and its details fit a
+// laptop's display with the pages under them.
+inline constexpr QMargins kPanelMargins{4, 2, 4, 2};
 
 // The field's trimmed text on the set's current record; empty for a closed or empty set.
 QString text(const platform::db::ClientDataSet* set, const char* column);

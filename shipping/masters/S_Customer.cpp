@@ -55,19 +55,19 @@ std::vector<ui::FieldEditor> addressFields()
                                            {.field = "CODE", .caption = "Code"}};
     const std::vector<ui::FieldEditor> address = addressEditors();
     fields.insert(fields.end(), address.begin(), address.end());
-    fields.insert(fields.end(), {
-             {.field = "COUNTRY_CODE", .caption = "Country Code"},
-             {.field = "AREA_CODE", .caption = "Area Code"},
-             {.field = "TELEPHONE1", .caption = "Tel (1)"},
-             {.field = "TELEPHONE2", .caption = "Tel (2)"},
-             {.field = "FACSIMILE", .caption = "Fax"}});
+    fields.push_back({.field = "COUNTRY_CODE", .caption = "Country Code"});
     return fields;
 }
 
-// The right-hand column of the address page.
+// The right-hand column of the address page: the numbers and the kind of the party, level with
+// the address so that the page and the list below both fit a laptop's display.
 std::vector<ui::FieldEditor> contactFields()
 {
-    return {{.field = "EMAIL", .caption = "E-Mail"},
+    return {{.field = "AREA_CODE", .caption = "Area Code"},
+            {.field = "TELEPHONE1", .caption = "Tel (1)"},
+            {.field = "TELEPHONE2", .caption = "Tel (2)"},
+            {.field = "FACSIMILE", .caption = "Fax"},
+            {.field = "EMAIL", .caption = "E-Mail"},
             {.field = "EMAIL2", .caption = "E-Mail 2"},
             {.field = "EMAIL3", .caption = "E-Mail 3"},
             {.field = "BUSINESS_NO", .caption = businessNoCaption()},
@@ -132,12 +132,11 @@ TS_CustomerForm::TS_CustomerForm(QWidget* parent) : TBaseMasterForm(parent)
         platform::db::selectValue(AccountsConnection(), QStringLiteral("select first 1 REG1CAPTION from COMPANY")).toString().trimmed();
     pnlAltAddress = new ui::FieldPanel(&dm.cdsAcRemarks, altAddressFields(regCaption), pgMain);
     pgMain->addTab(pnlAltAddress, QStringLiteral("Alternate Address"));
-    bodyLayout->addWidget(pgMain);
     cxGrid1 = new ui::DataGrid(pnlBody);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setDataSet(&dm.cdsCustomer);
     cxGrid1->setColumns(listColumns());
-    bodyLayout->addWidget(cxGrid1, 1);
+    placeEntryAndList(pgMain, cxGrid1);
     // Moving to another customer shows its address.
     connect(&dm.cdsCustomer, &ClientDataSet::currentChanged, this, [this] { pgMain->setCurrentIndex(0); });
 

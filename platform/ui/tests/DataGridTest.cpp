@@ -4,12 +4,11 @@
 #include "platform/ui/DialogHook.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridView.h"
+#include "testkit/CellImage.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -262,16 +261,7 @@ TEST_F(DataGridTest, AFlagColumnDrawsACheckBoxNotItsStoredLetters)
     ds.Post();
     grid.show();
     const auto cell = [this](int row) {
-        const QModelIndex index = grid.shownIndex(row, grid.columnOf("CODE"));
-        QImage image(grid.view()->visualRect(index).size(), QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QStyleOptionViewItem option;
-        option.initFrom(grid.view()->viewport());
-        option.rect = QRect(QPoint(0, 0), image.size());
-        option.state &= ~QStyle::State_Selected;
-        grid.view()->itemDelegate()->paint(&painter, option, index);
-        return image;
+        return testkit::paintedCell(*grid.view(), grid.shownIndex(row, grid.columnOf("CODE")), *grid.view()->itemDelegate());
     };
     const auto rowOf = [this](const char* code) {
         for (int r = 0; r < grid.shownRowCount(); ++r)

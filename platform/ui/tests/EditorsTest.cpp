@@ -258,6 +258,17 @@ TEST(DataAwareEditors, LookupComboWithContainsSearchListsWhatContainsTheTextType
     QApplication::sendEvent(&combo, &out);
     EXPECT_EQ(ds.FieldByName("CODE").AsString(), "C");
     EXPECT_EQ(combo.currentText(), "Charlie");
+    // The code beside the name shown, typed in full, is taken on leaving and on Enter; the box
+    // then shows the row's name.
+    combo.setEditText("b");
+    QApplication::sendEvent(&combo, &out);
+    EXPECT_EQ(ds.FieldByName("CODE").AsString(), "B");
+    EXPECT_EQ(combo.currentText(), "Bravo");
+    combo.setEditText("D");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&combo, &enter);
+    EXPECT_EQ(ds.FieldByName("CODE").AsString(), "D");
+    EXPECT_EQ(combo.currentText(), "Delta");
     // Read-only by the screen: nothing can be typed.
     combo.setEditorReadOnly(true);
     EXPECT_TRUE(combo.lineEdit()->isReadOnly());
