@@ -1,0 +1,209 @@
+#include "accounts/statements/BalanceSheetData.h"
+
+#include "app/shared/SqlParams.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Per account: its class, the earlier years' closing amounts and the year's opening amount
+// (balance-sheet accounts only count them), the movement of the range without and with the
+// opening vouchers (type 0) on their own.
+const char* const accountParts =
+    "SELECT M.AC_CODE, M.AC_NAME, M.PARENT_CODE, L1.PL_BS, "
+    "COALESCE(B.EARLIER, 0), COALESCE(B.OPENING, 0), COALESCE(L.MOVEMENT, 0), COALESCE(L.OPENING_VOUCHERS, 0) "
+    "FROM ACMASTER M "
+    "LEFT JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE "
+    "LEFT JOIN ACLEVEL2 L2 ON L2.L2_CODE = L3.PARENT_CODE "
+    "LEFT JOIN ACLEVE1 L1 ON L1.L1_CODE = L2.PARENT_CODE "
+    "LEFT JOIN (SELECT AC_CODE, "
+    "  SUM(IIF(FIN_YR_CODE < :FIN_YR_CODE, COALESCE(OP_AMOUNT, 0) + COALESCE(CUR_AMOUNT, 0), 0)) AS EARLIER, "
+    "  SUM(IIF(FIN_YR_CODE = :FIN_YR_CODE, COALESCE(OP_AMOUNT, 0), 0)) AS OPENING "
+    "  FROM ACBALANCE WHERE FIN_YR_CODE <= :FIN_YR_CODE GROUP BY AC_CODE) B ON B.AC_CODE = M.AC_CODE "
+    "LEFT JOIN (SELECT AC_CODE, SUM(IIF(TRAN_CODE <> 0, NET_AMOUNT, 0)) AS MOVEMENT, "
+    "  SUM(IIF(TRAN_CODE = 0, NET_AMOUNT, 0)) AS OPENING_VOUCHERS "
+    "  FROM VI_LEDGER WHERE VOUCHER_DATE BETWEEN :YEAR_START AND :AS_ON GROUP BY AC_CODE) L "
+    "  ON L.AC_CODE = M.AC_CODE "
+    "WHERE B.AC_CODE IS NOT NULL OR L.AC_CODE IS NOT NULL "
+    "ORDER BY M.PARENT_CODE, M.AC_NAME, M.AC_CODE";
+
+struct AccountParts {
+    QString acCode, acName, parentCode;
+    bool balanceSheet = false;
+    Money earlier, opening, movement, openingVouchers;
+};
+
+std::vector<AccountParts> readParts(const QSqlDatabase& db, const BalanceSheetRequest& request)
+{
+    QSqlQuery query = ExecuteWithParams(db, QLatin1String(accountParts),
+                                        {{QStringLiteral("FIN_YR_CODE"), request.finYrCode},
+                                         {QStringLiteral("YEAR_START"), request.yearStart},
+                                         {QStringLiteral("AS_ON"), request.asOn}});
+    std::vector<AccountParts> parts;
+    while (query.next()) {
+        AccountParts p;
+        p.acCode = query.value(0).toString();
+        p.acName = query.value(1).toString();
+        p.parentCode = query.value(2).toString();
+        p.balanceSheet = query.value(3).toString() == QLatin1String("B");
+        p.earlier = Money::fromDouble(query.value(4).toDouble());
+        p.opening = Money::fromDouble(query.value(5).toDouble());
+        p.movement = Money::fromDouble(query.value(6).toDouble());
+        p.openingVouchers = Money::fromDouble(query.value(7).toDouble());
+        if (!p.balanceSheet)
+            p.earlier = p.opening = Money();
+        parts.push_back(std::move(p));
+    }
+    return parts;
+}
+
+// The line that carries retained earnings and the period result: the first line of a sub group
+// flagged as the profit-and-loss group, else a place of its own under Equity.
+StatementLine anchorOf(const std::vector<StatementLine>& lines, int finSchKey)
+{
+    for (const StatementLine& line : lines)
+        if (line.plGroup == QLatin1String("Y"))
+            return line;
+    StatementLine anchor;
+    anchor.finSchKey = finSchKey;
+    anchor.slNo = 99;
+    anchor.groupName = QStringLiteral("Equity");
+    anchor.subGroupName = QStringLiteral("(Profit) / Loss");
+    anchor.plBsType = QStringLiteral("1");
+    anchor.printOrder1 = 99;
+    anchor.printOrder2 = 99;
+    anchor.parentCode = QStringLiteral("3101");
+    return anchor;
+}
+
+StatementLine placedAt(const StatementLine& anchor, const QString& name, const QString& parentCode)
+{
+    StatementLine line;
+    line.finSchKey = anchor.finSchKey;
+    line.slNo = anchor.slNo;
+    line.subSlNo = anchor.subSlNo;
+    line.printOrder1 = anchor.printOrder1;
+    line.printOrder2 = anchor.printOrder2;
+    line.plBsType = anchor.plBsType;
+    line.plGroup = QStringLiteral("N");
+    line.groupName = anchor.groupName;
+    line.subGroupName = anchor.subGroupName;
+    line.parentCode = parentCode;
+    line.l3Name = name;
+    return line;
+}
+
+void sortLines(std::vector<StatementLine>& lines)
+{
+    std::stable_sort(lines.begin(), lines.end(), [](const StatementLine& a, const StatementLine& b) {
+        if (a.printOrder1 != b.printOrder1)
+            return a.printOrder1 < b.printOrder1;
+        if (a.printOrder2 != b.printOrder2)
+            return a.printOrder2 < b.printOrder2;
+        return a.parentCode < b.parentCode;
+    });
+}
+
+// The drill-down leaves out parts within the threshold (or, with none, parts of zero).
+bool shown(Money part, double threshold)
+{
+    return threshold > 0 ? std::abs(part.toDouble()) > threshold : !part.isZero();
+}
+
+} // namespace
+
+BalanceSheet BuildBalanceSheet(const QSqlDatabase& db, const BalanceSheetRequest& request)
+{
+    BalanceSheet sheet;
+    sheet.lines = LoadScheduleLines(db, request.finSchKey);
+    const std::vector<AccountParts> parts = readParts(db, request);
+
+    // Brought-forward balances count on every line of their group, the movement on the first.
+    QHash<QString, Money> broughtForward;
+    QHash<QString, Money> movement;
+    Money broughtForwardTotal;
+    for (const AccountParts& p : parts) {
+        broughtForward[p.parentCode] += p.earlier + p.opening;
+        broughtForwardTotal += p.earlier + p.opening;
+        movement[p.parentCode] += p.movement;
+        if (!p.balanceSheet)
+            sheet.periodResult += p.movement + p.openingVouchers;
+    }
+    for (StatementLine& line : sheet.lines)
+        line.curbal = broughtForward.value(line.parentCode);
+    for (auto it = movement.cbegin(); it != movement.cend(); ++it)
+        if (StatementLine* line = FirstLineOf(sheet.lines, it.key()))
+            line->curbal += it.value();
+
+    // Retained earnings balance what the balance-sheet accounts brought into the year: the
+    // earlier years' results and any difference of the opening amounts.
+    sheet.retainedEarnings = -broughtForwardTotal;
+    const StatementLine anchor = anchorOf(sheet.lines, request.finSchKey);
+    if (!sheet.retainedEarnings.isZero()) {
+        auto flagged = std::find_if(sheet.lines.begin(), sheet.lines.end(),
+                                    [](const StatementLine& l) { return l.plGroup == QLatin1String("Y"); });
+        if (flagged == sheet.lines.end()) {
+            sheet.lines.push_back(placedAt(anchor, QString(), anchor.parentCode));
+            flagged = sheet.lines.end() - 1;
+        }
+        const Money balance = flagged->curbal;
+        *flagged = placedAt(anchor, QStringLiteral("Retained Earnings"), anchor.parentCode);
+        flagged->curbal = balance + sheet.retainedEarnings;
+    }
+    StatementLine result = placedAt(anchor, QStringLiteral("Current Period (Profit) / Loss"), QStringLiteral("9"));
+    result.curbal = sheet.periodResult;
+    sheet.lines.push_back(result);
+    sortLines(sheet.lines);
+
+    // The drill-down: each account's parts, those within the threshold left out.
+    for (const AccountParts& p : parts) {
+        Money amount;
+        bool any = false;
+        for (Money part : {p.earlier, p.opening, p.movement}) {
+            if (shown(part, request.suppressDecimal)) {
+                amount += part;
+                any = true;
+            }
+        }
+        if (any)
+            sheet.accounts.push_back({p.parentCode, p.acCode, p.acName, amount, {}, {}, {}, {}, {}});
+    }
+    auto anchorAccount = [&sheet, &anchor]() -> StatementAccount& {
+        for (StatementAccount& account : sheet.accounts)
+            if (account.parentCode == anchor.parentCode)
+                return account;
+        sheet.accounts.push_back({anchor.parentCode, anchor.parentCode, QStringLiteral("Retained Earnings"), {}, {}, {},
+                                  {}, {}, {}});
+        return sheet.accounts.back();
+    };
+    if (!sheet.retainedEarnings.isZero())
+        anchorAccount().opbal += sheet.retainedEarnings;
+    sheet.accounts.push_back({QStringLiteral("9"), anchor.parentCode, QStringLiteral("Current Period (Profit) / Loss"),
+                              sheet.periodResult, {}, {}, {}, {}, {}});
+
+    // Rounded, the lines sum to zero: the anchor's line takes what is left, and its first account
+    // the same difference, so that the drill-down still adds up to the line.
+    Money sum;
+    for (StatementLine& line : sheet.lines) {
+        line.curbal = RoundedMoney(line.curbal, request.baseDecimals);
+        sum += line.curbal;
+    }
+    sum = RoundedMoney(sum, request.baseDecimals);
+    if (!sum.isZero()) {
+        if (StatementLine* line = FirstLineOf(sheet.lines, anchor.parentCode)) {
+            const Money corrected = RoundedMoney(line->curbal - sum, request.baseDecimals);
+            sheet.correction = corrected - line->curbal;
+            line->curbal = corrected;
+            anchorAccount().opbal += sheet.correction;
+        }
+    }
+
+    std::erase_if(sheet.accounts, [](const StatementAccount& a) { return a.opbal.isZero(); });
+    std::erase_if(sheet.lines, [](const StatementLine& l) { return l.curbal.isZero(); });
+    SortAccounts(sheet.accounts);
+    return sheet;
+}
