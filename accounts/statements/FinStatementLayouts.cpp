@@ -159,7 +159,7 @@ std::vector<const char*> ProfitLossColumns(int show)
 
 const char* AccountColumnOf(const char* lineColumn)
 {
-    if (std::strcmp(lineColumn, "curbal") == 0)
+    if (std::strcmp(lineColumn, "curbal") == 0 || std::strcmp(lineColumn, "clbal") == 0)
         return "OPBAL";
     if (std::strcmp(lineColumn, "uptobal") == 0)
         return "uptototal";

@@ -88,9 +88,10 @@ void addAmounts(ClientDataSet& set, const char* const (&names)[6])
         set.AddField(QLatin1String(name), FieldType::Currency);
 }
 
+// A figure of nothing prints empty.
 void setAmount(ClientDataSet& set, const char* name, Money value)
 {
-    set.FieldByName(QLatin1String(name)).SetValue(value.toDouble());
+    set.FieldByName(QLatin1String(name)).SetValue(value.isZero() ? QVariant() : QVariant(value.toDouble()));
 }
 
 } // namespace
