@@ -10,7 +10,6 @@
 #include "app/shared/ReportFormats.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
-#include "platform/report/ClientDataSetPipeline.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -20,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,29 +66,21 @@ TBalanceSheetForm::TBalanceSheetForm(QWidget* parent) : QWidget(parent), sheet_(
 
     const QSqlDatabase db = AccountsConnection();
     periods_ = LoadStatementPeriods(*cxLkpPeriod, db, dm.AC_ActiveFinYrCode(), QDate::currentDate(), dm.AC_TrStDate());
-    schedules_ = LoadFinSchedules(db, QStringLiteral("B"));
-    for (const FinSchedule& s : schedules_)
-        cmbSchedule->addItem(s.name, s.key);
+    schedules_ = OfferSchedules(*cmbSchedule, *this, db, QStringLiteral("B"),
+                                QStringLiteral("Balance Sheet schedule not created!"));
     deAsOn->setDate(defaultAsOn(gvWorkDate, dm.AC_TrStDate(), dm.AC_TrEnDate()));
 
     DefineStatementSets(cdsPLBS, cdsDetails);
     BalanceSheetRpt.setLayout(BalanceSheetLayout());
-    linesPipeline_ = std::make_unique<report::ClientDataSetPipeline>(cdsPLBS);
-    accountsPipeline_ = std::make_unique<report::ClientDataSetPipeline>(cdsDetails);
-    detailsPipeline_ = std::make_unique<report::DetailPipeline>(
-        *linesPipeline_, *accountsPipeline_,
-        std::vector<report::DetailPipeline::Link>{{QStringLiteral("PARENT_CODE"), QStringLiteral("PARENT_CODE")}});
-    BalanceSheetRpt.setPipeline(QStringLiteral("PLBSPipeline"), linesPipeline_.get());
-    BalanceSheetRpt.setPipeline(QStringLiteral("DetailsPipeline"), detailsPipeline_.get());
+    pipelines_ = std::make_unique<StatementPipelines>(cdsPLBS, cdsDetails);
+    pipelines_->bind(BalanceSheetRpt);
 
     connect(cxLkpPeriod, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && size_t(index) < periods_.size())
             deAsOn->setDate(periods_[size_t(index)].end);
     });
     connect(btnPreview, &QPushButton::clicked, this, &TBalanceSheetForm::btnPreviewClick);
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnOpenReport, &QPushButton::clicked, this, [] { OpenSavedReports(); });
-    QTimer::singleShot(0, this, &TBalanceSheetForm::noScheduleCheck);
+    ConnectStatementButtons(*this, *btnClose, *btnOpenReport);
 }
 
 TBalanceSheetForm::~TBalanceSheetForm() = default;
@@ -98,14 +88,6 @@ TBalanceSheetForm::~TBalanceSheetForm() = default;
 const BalanceSheet& TBalanceSheetForm::LastSheet() const
 {
     return *sheet_;
-}
-
-void TBalanceSheetForm::noScheduleCheck()
-{
-    if (!schedules_.empty())
-        return;
-    ui::ShowInformation(QStringLiteral("Balance Sheet schedule not created!"));
-    close();
 }
 
 void TBalanceSheetForm::btnPreviewClick()

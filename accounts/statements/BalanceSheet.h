@@ -15,10 +15,6 @@ struct BalanceSheet;
 class QComboBox;
 class QDateEdit;
 class QPushButton;
-namespace report {
-class ClientDataSetPipeline;
-class DetailPipeline;
-}
 
 class TBalanceSheetForm : public QWidget
 {
@@ -44,12 +40,9 @@ public:
     const BalanceSheet& LastSheet() const;
 
 private:
-    void noScheduleCheck();
 
     std::vector<FinSchedule> schedules_;
     std::vector<StatementPeriod> periods_;
     std::unique_ptr<BalanceSheet> sheet_;
-    std::unique_ptr<report::ClientDataSetPipeline> linesPipeline_;
-    std::unique_ptr<report::ClientDataSetPipeline> accountsPipeline_;
-    std::unique_ptr<report::DetailPipeline> detailsPipeline_;
+    std::unique_ptr<StatementPipelines> pipelines_;
 };

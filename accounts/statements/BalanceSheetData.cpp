@@ -12,7 +12,9 @@ namespace {
 
 // Per account: its class, the earlier years' closing amounts and the year's opening amount
 // (balance-sheet accounts only count them), the movement of the range without and with the
-// opening vouchers (type 0) on their own.
+// opening vouchers (type 0) on their own. The movement sums the ledger amount of each posting row
+// (LEDGER_AMOUNT over VI_POSTINGS, as the ledger view and the balances take it) straight from the
+// vouchers: the ledger view's lookups of names, open items and terms would cost most of the time.
 const char* const accountParts =
     "SELECT M.AC_CODE, M.AC_NAME, M.PARENT_CODE, L1.PL_BS, "
     "COALESCE(B.EARLIER, 0), COALESCE(B.OPENING, 0), COALESCE(L.MOVEMENT, 0), COALESCE(L.OPENING_VOUCHERS, 0) "
@@ -24,10 +26,13 @@ const char* const accountParts =
     "  SUM(IIF(FIN_YR_CODE < :FIN_YR_CODE, COALESCE(OP_AMOUNT, 0) + COALESCE(CUR_AMOUNT, 0), 0)) AS EARLIER, "
     "  SUM(IIF(FIN_YR_CODE = :FIN_YR_CODE, COALESCE(OP_AMOUNT, 0), 0)) AS OPENING "
     "  FROM ACBALANCE WHERE FIN_YR_CODE <= :FIN_YR_CODE GROUP BY AC_CODE) B ON B.AC_CODE = M.AC_CODE "
-    "LEFT JOIN (SELECT AC_CODE, SUM(IIF(TRAN_CODE <> 0, NET_AMOUNT, 0)) AS MOVEMENT, "
-    "  SUM(IIF(TRAN_CODE = 0, NET_AMOUNT, 0)) AS OPENING_VOUCHERS "
-    "  FROM VI_LEDGER WHERE VOUCHER_DATE BETWEEN :YEAR_START AND :AS_ON GROUP BY AC_CODE) L "
-    "  ON L.AC_CODE = M.AC_CODE "
+    "LEFT JOIN (SELECT AC_CODE, SUM(IIF(TRAN_CODE <> 0, AMOUNT, 0)) AS MOVEMENT, "
+    "  SUM(IIF(TRAN_CODE = 0, AMOUNT, 0)) AS OPENING_VOUCHERS "
+    "  FROM (SELECT P.AC_CODE, P.TRAN_CODE, "
+    "    LEDGER_AMOUNT(P.DR_CR, P.FC_AMOUNT, P.DISC_FC_AMOUNT, P.CONV_RATE, D.DECIMALS) AS AMOUNT "
+    "    FROM (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) D CROSS JOIN VI_POSTINGS P "
+    "    WHERE P.VOUCHER_DATE >= :YEAR_START AND P.VOUCHER_DATE < :DAY_AFTER) "
+    "  GROUP BY AC_CODE) L ON L.AC_CODE = M.AC_CODE "
     "WHERE B.AC_CODE IS NOT NULL OR L.AC_CODE IS NOT NULL "
     "ORDER BY M.PARENT_CODE, M.AC_NAME, M.AC_CODE";
 
@@ -42,7 +47,7 @@ std::vector<AccountParts> readParts(const QSqlDatabase& db, const BalanceSheetRe
     QSqlQuery query = ExecuteWithParams(db, QLatin1String(accountParts),
                                         {{QStringLiteral("FIN_YR_CODE"), request.finYrCode},
                                          {QStringLiteral("YEAR_START"), request.yearStart},
-                                         {QStringLiteral("AS_ON"), request.asOn}});
+                                         {QStringLiteral("DAY_AFTER"), request.asOn.addDays(1)}});
     std::vector<AccountParts> parts;
     while (query.next()) {
         AccountParts p;

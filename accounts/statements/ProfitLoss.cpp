@@ -12,7 +12,6 @@
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
-#include "platform/report/ClientDataSetPipeline.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Messages.h"
 
@@ -27,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,9 +102,8 @@ TProfitLossForm::TProfitLossForm(QWidget* parent) : QWidget(parent), statement_(
     const QSqlDatabase db = AccountsConnection();
     gbPeriod->LoadPeriods(db, dm.AC_ActiveFinYrCode());
     gbPeriod->SelectCurrentMonth(QDate::currentDate());
-    schedules_ = LoadFinSchedules(db, QStringLiteral("P"));
-    for (const FinSchedule& s : schedules_)
-        cmbSchedule->addItem(s.name, s.key);
+    schedules_ = OfferSchedules(*cmbSchedule, *this, db, QStringLiteral("P"),
+                                QStringLiteral("Profit & Loss schedule not created!"));
     for (QSqlQuery q = platform::db::execute(db, QStringLiteral("SELECT DEPTCODE, DEPTNAME FROM DEPT ORDER BY DEPTNAME"));
          q.next();)
         cmbDept->addItem(q.value(1).toString() + QStringLiteral(" (") + q.value(0).toString() + u')', q.value(0));
@@ -120,19 +117,13 @@ TProfitLossForm::TProfitLossForm(QWidget* parent) : QWidget(parent), statement_(
         gbPeriod->deTo->setDate(gbPeriod->deFrom->date());
 
     DefineStatementSets(cdsPLBS, cdsDetails);
-    linesPipeline_ = std::make_unique<report::ClientDataSetPipeline>(cdsPLBS);
-    accountsPipeline_ = std::make_unique<report::ClientDataSetPipeline>(cdsDetails);
-    detailsPipeline_ = std::make_unique<report::DetailPipeline>(
-        *linesPipeline_, *accountsPipeline_,
-        std::vector<report::DetailPipeline::Link>{{QStringLiteral("PARENT_CODE"), QStringLiteral("PARENT_CODE")}});
+    pipelines_ = std::make_unique<StatementPipelines>(cdsPLBS, cdsDetails);
 
     connect(gbPeriod->chkUpto, &QCheckBox::clicked, this, &TProfitLossForm::periodRule);
     connect(gbPeriod->deFrom, &QDateEdit::editingFinished, this, &TProfitLossForm::fromChanged);
     connect(rbAllDept, &QRadioButton::toggled, this, &TProfitLossForm::departmentChosen);
     connect(btnPreview, &QPushButton::clicked, this, &TProfitLossForm::btnPreviewClick);
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnOpenReport, &QPushButton::clicked, this, [] { OpenSavedReports(); });
-    QTimer::singleShot(0, this, &TProfitLossForm::noScheduleCheck);
+    ConnectStatementButtons(*this, *btnClose, *btnOpenReport);
 }
 
 TProfitLossForm::~TProfitLossForm() = default;
@@ -140,14 +131,6 @@ TProfitLossForm::~TProfitLossForm() = default;
 const ProfitLoss& TProfitLossForm::LastStatement() const
 {
     return *statement_;
-}
-
-void TProfitLossForm::noScheduleCheck()
-{
-    if (!schedules_.empty())
-        return;
-    ui::ShowInformation(QStringLiteral("Profit & Loss schedule not created!"));
-    close();
 }
 
 void TProfitLossForm::periodRule()
@@ -202,8 +185,7 @@ void TProfitLossForm::btnPreviewClick()
 void TProfitLossForm::printStatement(int show)
 {
     ProfitLossRpt.setLayout(ProfitLossLayout(show));
-    ProfitLossRpt.setPipeline(QStringLiteral("PLBSPipeline"), linesPipeline_.get());
-    ProfitLossRpt.setPipeline(QStringLiteral("DetailsPipeline"), detailsPipeline_.get());
+    pipelines_->bind(ProfitLossRpt);
     const QString period = rangeText(gbPeriod->deFrom->date(), gbPeriod->deTo->date());
     const QString second = rangeText(statement_->toDateFrom, statement_->toDateTo);
     const std::vector<const char*> columns = ProfitLossColumns(show);

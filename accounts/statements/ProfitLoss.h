@@ -18,10 +18,6 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class ReportPeriodBox;
-namespace report {
-class ClientDataSetPipeline;
-class DetailPipeline;
-}
 
 class TProfitLossForm : public QWidget
 {
@@ -50,7 +46,6 @@ public:
     const ProfitLoss& LastStatement() const;
 
 private:
-    void noScheduleCheck();
     void periodRule();
     void fromChanged();
     void departmentChosen();
@@ -58,7 +53,5 @@ private:
 
     std::vector<FinSchedule> schedules_;
     std::unique_ptr<ProfitLoss> statement_;
-    std::unique_ptr<report::ClientDataSetPipeline> linesPipeline_;
-    std::unique_ptr<report::ClientDataSetPipeline> accountsPipeline_;
-    std::unique_ptr<report::DetailPipeline> detailsPipeline_;
+    std::unique_ptr<StatementPipelines> pipelines_;
 };

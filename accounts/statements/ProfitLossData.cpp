@@ -10,7 +10,10 @@ namespace {
 
 // Per account: the earlier years' closing amounts (balance-sheet accounts only), the period's
 // ledger amount, the second range's (to date or the previous year) with its number of rows, and
-// the budget of the months from the period's first to its last.
+// the budget of the months from the period's first to its last. %1 is the ledger's rows with
+// their department: the posting rows of the vouchers with their ledger amount for all
+// departments (without the ledger view's lookups, which would cost most of the time), the ledger
+// view for one.
 const char* const accountFigures =
     "SELECT M.AC_CODE, M.AC_NAME, M.PARENT_CODE, IIF(L1.PL_BS = 'B', COALESCE(B.EARLIER, 0), 0), "
     "COALESCE(L.PERIOD_AMOUNT, 0), COALESCE(L.SECOND_AMOUNT, 0), COALESCE(L.SECOND_ROWS, 0), "
@@ -22,17 +25,26 @@ const char* const accountFigures =
     "LEFT JOIN (SELECT AC_CODE, SUM(COALESCE(OP_AMOUNT, 0) + COALESCE(CUR_AMOUNT, 0)) AS EARLIER "
     "  FROM ACBALANCE WHERE FIN_YR_CODE < :FIN_YR_CODE GROUP BY AC_CODE) B ON B.AC_CODE = M.AC_CODE "
     "LEFT JOIN (SELECT AC_CODE, "
-    "  SUM(IIF(VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE, NET_AMOUNT, 0)) AS PERIOD_AMOUNT, "
-    "  SUM(IIF(VOUCHER_DATE BETWEEN :SECOND_FROM AND :SECOND_TO, NET_AMOUNT, 0)) AS SECOND_AMOUNT, "
-    "  SUM(IIF(VOUCHER_DATE BETWEEN :SECOND_FROM AND :SECOND_TO, 1, 0)) AS SECOND_ROWS "
-    "  FROM VI_LEDGER WHERE TRAN_CODE <> 0 AND (:ALL_DEPT = 1 OR DEPTCODE = :DEPTCODE) "
-    "  AND (VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE OR VOUCHER_DATE BETWEEN :SECOND_FROM AND :SECOND_TO) "
+    "  SUM(IIF(ROW_DATE BETWEEN :FROM_DATE AND :TO_DATE, AMOUNT, 0)) AS PERIOD_AMOUNT, "
+    "  SUM(IIF(ROW_DATE BETWEEN :SECOND_FROM AND :SECOND_TO, AMOUNT, 0)) AS SECOND_AMOUNT, "
+    "  SUM(IIF(ROW_DATE BETWEEN :SECOND_FROM AND :SECOND_TO, 1, 0)) AS SECOND_ROWS "
+    "  FROM (%1) R "
+    "  WHERE ROW_DATE BETWEEN :FROM_DATE AND :TO_DATE OR ROW_DATE BETWEEN :SECOND_FROM AND :SECOND_TO "
     "  GROUP BY AC_CODE) L ON L.AC_CODE = M.AC_CODE "
     "LEFT JOIN (SELECT AC_CODE, SUM(IIF(DR_CR = 'D', 1, -1) * COALESCE(AMOUNT, 0)) AS BUDGET "
     "  FROM BUDGET WHERE CYEAR * 12 + CMONTH BETWEEN :FIRST_MONTH AND :LAST_MONTH GROUP BY AC_CODE) BU "
     "  ON BU.AC_CODE = M.AC_CODE "
     "WHERE B.AC_CODE IS NOT NULL OR L.AC_CODE IS NOT NULL OR BU.AC_CODE IS NOT NULL "
     "ORDER BY M.PARENT_CODE, M.AC_NAME, M.AC_CODE";
+
+const char* const allDepartments =
+    "SELECT P.AC_CODE, CAST(P.VOUCHER_DATE AS DATE) AS ROW_DATE, "
+    "LEDGER_AMOUNT(P.DR_CR, P.FC_AMOUNT, P.DISC_FC_AMOUNT, P.CONV_RATE, D.DECIMALS) AS AMOUNT "
+    "FROM (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) D CROSS JOIN VI_POSTINGS P "
+    "WHERE P.TRAN_CODE <> 0";
+const char* const oneDepartment =
+    "SELECT V.AC_CODE, V.VOUCHER_DATE AS ROW_DATE, V.NET_AMOUNT AS AMOUNT FROM VI_LEDGER V "
+    "WHERE V.TRAN_CODE <> 0 AND V.DEPTCODE = :DEPTCODE";
 
 struct AccountFigures {
     QString acCode, acName, parentCode;
@@ -62,18 +74,19 @@ std::vector<AccountFigures> readFigures(const QSqlDatabase& db, const ProfitLoss
 {
     const bool second = hasSecondRange(request.show);
     const bool budget = hasBudget(request.show);
+    SqlParams params{{QStringLiteral("FIN_YR_CODE"), request.finYrCode},
+                     {QStringLiteral("FROM_DATE"), request.from},
+                     {QStringLiteral("TO_DATE"), request.to},
+                     // Without a second column its range is the period's, which reads no further row.
+                     {QStringLiteral("SECOND_FROM"), second ? secondFrom : request.from},
+                     {QStringLiteral("SECOND_TO"), second ? secondTo : request.to},
+                     {QStringLiteral("FIRST_MONTH"), budget ? monthIndex(request.from) : 1},
+                     {QStringLiteral("LAST_MONTH"), budget ? monthIndex(request.to) : 0}};
+    if (!request.allDepartments)
+        params.insert(QStringLiteral("DEPTCODE"), request.deptCode);
     QSqlQuery query = ExecuteWithParams(
-        db, QLatin1String(accountFigures),
-        {{QStringLiteral("FIN_YR_CODE"), request.finYrCode},
-         {QStringLiteral("FROM_DATE"), request.from},
-         {QStringLiteral("TO_DATE"), request.to},
-         // Without a second column its range is the period's, which reads no further row.
-         {QStringLiteral("SECOND_FROM"), second ? secondFrom : request.from},
-         {QStringLiteral("SECOND_TO"), second ? secondTo : request.to},
-         {QStringLiteral("ALL_DEPT"), request.allDepartments ? 1 : 0},
-         {QStringLiteral("DEPTCODE"), request.deptCode},
-         {QStringLiteral("FIRST_MONTH"), budget ? monthIndex(request.from) : 1},
-         {QStringLiteral("LAST_MONTH"), budget ? monthIndex(request.to) : 0}});
+        db, QLatin1String(accountFigures).arg(QLatin1String(request.allDepartments ? allDepartments : oneDepartment)),
+        params);
     std::vector<AccountFigures> figures;
     while (query.next()) {
         AccountFigures f;

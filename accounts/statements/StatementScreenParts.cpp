@@ -4,14 +4,17 @@
 #include "app/shared/FormSender.h"
 #include "app/shared/SqlParams.h"
 #include "platform/db/Query.h"
+#include "platform/report/ClientDataSetPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/report/SubReport.h"
+#include "platform/ui/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 std::vector<FinSchedule> LoadFinSchedules(const QSqlDatabase& db, const QString& plBs)
@@ -23,6 +26,43 @@ std::vector<FinSchedule> LoadFinSchedules(const QSqlDatabase& db, const QString&
     while (query.next())
         schedules.push_back({query.value(0).toInt(), query.value(1).toString()});
     return schedules;
+}
+
+std::vector<FinSchedule> OfferSchedules(QComboBox& list, QWidget& screen, const QSqlDatabase& db, const QString& plBs,
+                                        const QString& noneMessage)
+{
+    std::vector<FinSchedule> schedules = LoadFinSchedules(db, plBs);
+    for (const FinSchedule& s : schedules)
+        list.addItem(s.name, s.key);
+    if (schedules.empty())
+        QTimer::singleShot(0, &screen, [&screen, noneMessage] {
+            ui::ShowInformation(noneMessage);
+            screen.close();
+        });
+    return schedules;
+}
+
+void ConnectStatementButtons(QWidget& screen, QPushButton& close, QPushButton& openReport)
+{
+    QObject::connect(&close, &QPushButton::clicked, &screen, &QWidget::close);
+    QObject::connect(&openReport, &QPushButton::clicked, &screen, [] { OpenSavedReports(); });
+}
+
+StatementPipelines::StatementPipelines(platform::db::ClientDataSet& lines, platform::db::ClientDataSet& accounts)
+    : lines_(std::make_unique<report::ClientDataSetPipeline>(lines)),
+      accounts_(std::make_unique<report::ClientDataSetPipeline>(accounts)),
+      details_(std::make_unique<report::DetailPipeline>(
+          *lines_, *accounts_,
+          std::vector<report::DetailPipeline::Link>{{QStringLiteral("PARENT_CODE"), QStringLiteral("PARENT_CODE")}}))
+{
+}
+
+StatementPipelines::~StatementPipelines() = default;
+
+void StatementPipelines::bind(report::Report& report) const
+{
+    report.setPipeline(QStringLiteral("PLBSPipeline"), lines_.get());
+    report.setPipeline(QStringLiteral("DetailsPipeline"), details_.get());
 }
 
 std::vector<StatementPeriod> LoadStatementPeriods(QComboBox& list, const QSqlDatabase& db, int finYrCode,

@@ -7,14 +7,20 @@
 #include <QGroupBox>
 #include <QSqlDatabase>
 
+#include <memory>
 #include <vector>
 
 class QCheckBox;
+namespace platform::db {
+class ClientDataSet;
+}
 class QComboBox;
 class QPushButton;
 class QRadioButton;
 namespace report {
 class Report;
+class ClientDataSetPipeline;
+class DetailPipeline;
 }
 
 struct FinSchedule {
@@ -24,6 +30,27 @@ struct FinSchedule {
 
 // The schedules of the kind ("B" or "P"), by key.
 std::vector<FinSchedule> LoadFinSchedules(const QSqlDatabase& db, const QString& plBs);
+// The schedules of the kind into the list; with none the screen shows the message and closes as
+// soon as it is open.
+std::vector<FinSchedule> OfferSchedules(QComboBox& list, QWidget& screen, const QSqlDatabase& db, const QString& plBs,
+                                        const QString& noneMessage);
+// "Close" closes the screen, "Open Saved Report" lists the saved reports.
+void ConnectStatementButtons(QWidget& screen, QPushButton& close, QPushButton& openReport);
+
+// What the statement layouts print: the lines ("PLBSPipeline") and, linked by PARENT_CODE, their
+// accounts ("DetailsPipeline").
+class StatementPipelines
+{
+public:
+    StatementPipelines(platform::db::ClientDataSet& lines, platform::db::ClientDataSet& accounts);
+    ~StatementPipelines();
+    void bind(report::Report& report) const;
+
+private:
+    std::unique_ptr<report::ClientDataSetPipeline> lines_;
+    std::unique_ptr<report::ClientDataSetPipeline> accounts_;
+    std::unique_ptr<report::DetailPipeline> details_;
+};
 
 struct StatementPeriod {
     QDate start;
