@@ -16,25 +16,27 @@ namespace {
 // (LEDGER_AMOUNT over VI_POSTINGS, as the ledger view and the balances take it) straight from the
 // vouchers: the ledger view's lookups of names, open items and terms would cost most of the time.
 const char* const accountParts =
-    "SELECT M.AC_CODE, M.AC_NAME, M.PARENT_CODE, L1.PL_BS, "
-    "COALESCE(B.EARLIER, 0), COALESCE(B.OPENING, 0), COALESCE(L.MOVEMENT, 0), COALESCE(L.OPENING_VOUCHERS, 0) "
-    "FROM ACMASTER M "
+    "SELECT X.AC_CODE, M.AC_NAME, M.PARENT_CODE, L1.PL_BS, X.EARLIER, X.OPENING, X.MOVEMENT, X.OPENING_VOUCHERS "
+    "FROM (SELECT AC_CODE, SUM(EARLIER) AS EARLIER, SUM(OPENING) AS OPENING, SUM(MOVEMENT) AS MOVEMENT, "
+    "  SUM(OPENING_VOUCHERS) AS OPENING_VOUCHERS FROM ("
+    "    SELECT AC_CODE, "
+    "      IIF(FIN_YR_CODE < :FIN_YR_CODE, COALESCE(OP_AMOUNT, 0) + COALESCE(CUR_AMOUNT, 0), 0) AS EARLIER, "
+    "      IIF(FIN_YR_CODE = :FIN_YR_CODE, COALESCE(OP_AMOUNT, 0), 0) AS OPENING, "
+    "      CAST(0 AS DOUBLE PRECISION) AS MOVEMENT, CAST(0 AS DOUBLE PRECISION) AS OPENING_VOUCHERS "
+    "    FROM ACBALANCE WHERE FIN_YR_CODE <= :FIN_YR_CODE "
+    "    UNION ALL "
+    "    SELECT P.AC_CODE, 0, 0, IIF(P.TRAN_CODE <> 0, P.AMOUNT, 0), IIF(P.TRAN_CODE = 0, P.AMOUNT, 0) "
+    "    FROM (SELECT R.AC_CODE, R.TRAN_CODE, "
+    "      LEDGER_AMOUNT(R.DR_CR, R.FC_AMOUNT, R.DISC_FC_AMOUNT, R.CONV_RATE, D.DECIMALS) AS AMOUNT "
+    "      FROM (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) D CROSS JOIN VI_POSTINGS R "
+    "      WHERE R.VOUCHER_DATE >= :YEAR_START AND R.VOUCHER_DATE < :DAY_AFTER) P) "
+    "  GROUP BY AC_CODE) X "
+    // The accounts joined to the sums, not the sums to each account: the sums are made once.
+    "LEFT JOIN ACMASTER M ON M.AC_CODE = X.AC_CODE "
     "LEFT JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE "
     "LEFT JOIN ACLEVEL2 L2 ON L2.L2_CODE = L3.PARENT_CODE "
     "LEFT JOIN ACLEVE1 L1 ON L1.L1_CODE = L2.PARENT_CODE "
-    "LEFT JOIN (SELECT AC_CODE, "
-    "  SUM(IIF(FIN_YR_CODE < :FIN_YR_CODE, COALESCE(OP_AMOUNT, 0) + COALESCE(CUR_AMOUNT, 0), 0)) AS EARLIER, "
-    "  SUM(IIF(FIN_YR_CODE = :FIN_YR_CODE, COALESCE(OP_AMOUNT, 0), 0)) AS OPENING "
-    "  FROM ACBALANCE WHERE FIN_YR_CODE <= :FIN_YR_CODE GROUP BY AC_CODE) B ON B.AC_CODE = M.AC_CODE "
-    "LEFT JOIN (SELECT AC_CODE, SUM(IIF(TRAN_CODE <> 0, AMOUNT, 0)) AS MOVEMENT, "
-    "  SUM(IIF(TRAN_CODE = 0, AMOUNT, 0)) AS OPENING_VOUCHERS "
-    "  FROM (SELECT P.AC_CODE, P.TRAN_CODE, "
-    "    LEDGER_AMOUNT(P.DR_CR, P.FC_AMOUNT, P.DISC_FC_AMOUNT, P.CONV_RATE, D.DECIMALS) AS AMOUNT "
-    "    FROM (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) D CROSS JOIN VI_POSTINGS P "
-    "    WHERE P.VOUCHER_DATE >= :YEAR_START AND P.VOUCHER_DATE < :DAY_AFTER) "
-    "  GROUP BY AC_CODE) L ON L.AC_CODE = M.AC_CODE "
-    "WHERE B.AC_CODE IS NOT NULL OR L.AC_CODE IS NOT NULL "
-    "ORDER BY M.PARENT_CODE, M.AC_NAME, M.AC_CODE";
+    "ORDER BY M.PARENT_CODE, M.AC_NAME, X.AC_CODE";
 
 struct AccountParts {
     QString acCode, acName, parentCode;
@@ -50,6 +52,8 @@ std::vector<AccountParts> readParts(const QSqlDatabase& db, const BalanceSheetRe
                                          {QStringLiteral("DAY_AFTER"), request.asOn.addDays(1)}});
     std::vector<AccountParts> parts;
     while (query.next()) {
+        if (query.value(2).isNull())
+            continue;  // rows of accounts that are no longer in the chart belong to no group
         AccountParts p;
         p.acCode = query.value(0).toString();
         p.acName = query.value(1).toString();

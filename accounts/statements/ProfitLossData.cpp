@@ -15,27 +15,31 @@ namespace {
 // departments (without the ledger view's lookups, which would cost most of the time), the ledger
 // view for one.
 const char* const accountFigures =
-    "SELECT M.AC_CODE, M.AC_NAME, M.PARENT_CODE, IIF(L1.PL_BS = 'B', COALESCE(B.EARLIER, 0), 0), "
-    "COALESCE(L.PERIOD_AMOUNT, 0), COALESCE(L.SECOND_AMOUNT, 0), COALESCE(L.SECOND_ROWS, 0), "
-    "COALESCE(BU.BUDGET, 0), IIF(BU.AC_CODE IS NULL, 0, 1), IIF(L1.PL_BS = 'B' AND B.AC_CODE IS NOT NULL, 1, 0) "
-    "FROM ACMASTER M "
+    "SELECT X.AC_CODE, M.AC_NAME, M.PARENT_CODE, IIF(L1.PL_BS = 'B', X.EARLIER, 0), X.PERIOD_AMOUNT, "
+    "X.SECOND_AMOUNT, X.SECOND_ROWS, X.BUDGET, X.BUDGET_ROWS, IIF(L1.PL_BS = 'B' AND X.EARLIER_ROWS > 0, 1, 0) "
+    "FROM (SELECT AC_CODE, SUM(EARLIER) AS EARLIER, SUM(EARLIER_ROWS) AS EARLIER_ROWS, "
+    "  SUM(PERIOD_AMOUNT) AS PERIOD_AMOUNT, SUM(SECOND_AMOUNT) AS SECOND_AMOUNT, SUM(SECOND_ROWS) AS SECOND_ROWS, "
+    "  SUM(BUDGET) AS BUDGET, SUM(BUDGET_ROWS) AS BUDGET_ROWS FROM ("
+    "    SELECT AC_CODE, COALESCE(OP_AMOUNT, 0) + COALESCE(CUR_AMOUNT, 0) AS EARLIER, 1 AS EARLIER_ROWS, "
+    "      CAST(0 AS DOUBLE PRECISION) AS PERIOD_AMOUNT, CAST(0 AS DOUBLE PRECISION) AS SECOND_AMOUNT, "
+    "      0 AS SECOND_ROWS, CAST(0 AS DOUBLE PRECISION) AS BUDGET, 0 AS BUDGET_ROWS "
+    "    FROM ACBALANCE WHERE FIN_YR_CODE < :FIN_YR_CODE "
+    "    UNION ALL "
+    "    SELECT AC_CODE, 0, 0, IIF(ROW_DATE BETWEEN :FROM_DATE AND :TO_DATE, AMOUNT, 0), "
+    "      IIF(ROW_DATE BETWEEN :SECOND_FROM AND :SECOND_TO, AMOUNT, 0), "
+    "      IIF(ROW_DATE BETWEEN :SECOND_FROM AND :SECOND_TO, 1, 0), 0, 0 "
+    "    FROM (%1) R "
+    "    WHERE ROW_DATE BETWEEN :FROM_DATE AND :TO_DATE OR ROW_DATE BETWEEN :SECOND_FROM AND :SECOND_TO "
+    "    UNION ALL "
+    "    SELECT AC_CODE, 0, 0, 0, 0, 0, IIF(DR_CR = 'D', 1, -1) * COALESCE(AMOUNT, 0), 1 "
+    "    FROM BUDGET WHERE CYEAR * 12 + CMONTH BETWEEN :FIRST_MONTH AND :LAST_MONTH) "
+    "  GROUP BY AC_CODE) X "
+    // The accounts joined to the sums, not the sums to each account: the sums are made once.
+    "LEFT JOIN ACMASTER M ON M.AC_CODE = X.AC_CODE "
     "LEFT JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE "
     "LEFT JOIN ACLEVEL2 L2 ON L2.L2_CODE = L3.PARENT_CODE "
     "LEFT JOIN ACLEVE1 L1 ON L1.L1_CODE = L2.PARENT_CODE "
-    "LEFT JOIN (SELECT AC_CODE, SUM(COALESCE(OP_AMOUNT, 0) + COALESCE(CUR_AMOUNT, 0)) AS EARLIER "
-    "  FROM ACBALANCE WHERE FIN_YR_CODE < :FIN_YR_CODE GROUP BY AC_CODE) B ON B.AC_CODE = M.AC_CODE "
-    "LEFT JOIN (SELECT AC_CODE, "
-    "  SUM(IIF(ROW_DATE BETWEEN :FROM_DATE AND :TO_DATE, AMOUNT, 0)) AS PERIOD_AMOUNT, "
-    "  SUM(IIF(ROW_DATE BETWEEN :SECOND_FROM AND :SECOND_TO, AMOUNT, 0)) AS SECOND_AMOUNT, "
-    "  SUM(IIF(ROW_DATE BETWEEN :SECOND_FROM AND :SECOND_TO, 1, 0)) AS SECOND_ROWS "
-    "  FROM (%1) R "
-    "  WHERE ROW_DATE BETWEEN :FROM_DATE AND :TO_DATE OR ROW_DATE BETWEEN :SECOND_FROM AND :SECOND_TO "
-    "  GROUP BY AC_CODE) L ON L.AC_CODE = M.AC_CODE "
-    "LEFT JOIN (SELECT AC_CODE, SUM(IIF(DR_CR = 'D', 1, -1) * COALESCE(AMOUNT, 0)) AS BUDGET "
-    "  FROM BUDGET WHERE CYEAR * 12 + CMONTH BETWEEN :FIRST_MONTH AND :LAST_MONTH GROUP BY AC_CODE) BU "
-    "  ON BU.AC_CODE = M.AC_CODE "
-    "WHERE B.AC_CODE IS NOT NULL OR L.AC_CODE IS NOT NULL OR BU.AC_CODE IS NOT NULL "
-    "ORDER BY M.PARENT_CODE, M.AC_NAME, M.AC_CODE";
+    "ORDER BY M.PARENT_CODE, M.AC_NAME, X.AC_CODE";
 
 const char* const allDepartments =
     "SELECT P.AC_CODE, CAST(P.VOUCHER_DATE AS DATE) AS ROW_DATE, "
@@ -89,6 +93,8 @@ std::vector<AccountFigures> readFigures(const QSqlDatabase& db, const ProfitLoss
         params);
     std::vector<AccountFigures> figures;
     while (query.next()) {
+        if (query.value(2).isNull())
+            continue;  // rows of accounts that are no longer in the chart belong to no group
         AccountFigures f;
         f.acCode = query.value(0).toString();
         f.acName = query.value(1).toString();
@@ -98,7 +104,7 @@ std::vector<AccountFigures> readFigures(const QSqlDatabase& db, const ProfitLoss
         f.second = Money::fromDouble(query.value(5).toDouble());
         f.inSecond = second && (query.value(6).toInt() > 0 || query.value(9).toInt() == 1);
         f.budget = Money::fromDouble(query.value(7).toDouble());
-        f.budgeted = budget && query.value(8).toInt() == 1;
+        f.budgeted = budget && query.value(8).toInt() > 0;
         figures.push_back(std::move(f));
     }
     return figures;
