@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kInvoices = 200000;  // a customer header and four sales lines each
+constexpr int kInvoices = 200000;  // a customer header, three sales lines and a rounding line each
 constexpr int kLines = kInvoices * 5;
 constexpr int kCustomers = 500;
 constexpr int kSalesAccounts = 60;
@@ -38,7 +38,8 @@ QString customer(int i) { return bench::accountCode(QStringLiteral("1201"), i, k
 QString salesAccount(int i) { return bench::accountCode(QStringLiteral("41019"), i, kSalesAccounts); }
 
 // A company with a year of sales invoices at an awkward rate, so that every row rounds on its
-// own; the balances are rebuilt once at the end instead of posted line by line.
+// own and a rounding line takes up what the rows miss; the balances are rebuilt once at the end
+// instead of posted line by line.
 class Company
 {
 public:
@@ -65,16 +66,22 @@ public:
         head.prepare(QStringLiteral(
             "INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, AC_CODE, CURRENCY_CODE, "
             "CONV_RATE, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, DISC_AMOUNT, DR_CR, TRAN_STATUS) "
-            "VALUES (1, ?, 1, ?, ?, ?, 'USD', 0.377, ?, 0, 0, 0, 'D', 'A')"));
+            "VALUES (1, ?, 1, ?, ?, ?, 'USD', 0.3771, ?, 0, 0, 0, 'D', 'A')"));
         line.prepare(QStringLiteral(
             "INSERT INTO TRANDET (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, DR_CR, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, "
             "DISC_AMOUNT) VALUES (1, ?, ?, ?, 'C', ?, 0, 0, 0)"));
         for (int n = 1; n <= kInvoices; ++n) {
             const double amount = 100 + n % 97 * 0.125;
-            bind(head, {n, n, kYearStart.addDays(n % 366), customer(n), amount * 4});
-            for (int serial = 1; serial <= 4; ++serial)
+            bind(head, {n, n, kYearStart.addDays(n % 366), customer(n), amount * 3});
+            for (int serial = 1; serial <= 3; ++serial)
                 bind(line, {n, serial, salesAccount(n + serial), amount});
         }
+        // What each voucher's rounded rows leave over, on the rounding account.
+        execute(db, QStringLiteral(
+            "INSERT INTO TRANDET (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, DR_CR, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, "
+            "DISC_AMOUNT) SELECT 1, TRAN_NO, 4, '33010001', IIF(LEFT_OVER > 0, 'C', 'D'), ABS(LEFT_OVER) / 0.3771, 0, 0, 0 "
+            "FROM (SELECT TRAN_NO, SUM(LEDGER_AMOUNT(DR_CR, FC_AMOUNT, DISC_FC_AMOUNT, CONV_RATE, 3)) AS LEFT_OVER "
+            "      FROM VI_POSTINGS GROUP BY TRAN_NO)"));
         execute(db, QStringLiteral(
             "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'POSTING_TRIGGERS_OFF', NULL) FROM RDB$DATABASE"));
         execute(db, QStringLiteral("EXECUTE PROCEDURE PROC_ACBALANCE_UPDATE('N')"));
@@ -95,7 +102,9 @@ private:
         QTextStream out(&file);
         int current = -1;
         for (QSqlQuery q = platform::db::execute(connection(), QStringLiteral(
-                 "SELECT TRAN_NO, VOUCHER_DATE, TRIM(AC_CODE), NET_AMOUNT FROM VI_LEDGER ORDER BY TRAN_NO, SERIAL_NO"));
+                 "SELECT TRAN_NO, VOUCHER_DATE, TRIM(AC_CODE), "
+                 "LEDGER_AMOUNT(DR_CR, FC_AMOUNT, DISC_FC_AMOUNT, CONV_RATE, 3) FROM VI_POSTINGS "
+                 "ORDER BY TRAN_NO, SERIAL_NO"));
              q.next();) {
             if (q.value(0).toInt() != current) {
                 current = q.value(0).toInt();
@@ -161,6 +170,7 @@ void LedgerProgramBalance(benchmark::State& state)
         ledger.start(QStringLiteral("ledger"), {QStringLiteral("-f"), journal, QStringLiteral("--flat"),
                                                  QStringLiteral("--no-total"), QStringLiteral("balance")});
         if (!ledger.waitForFinished(600000) || ledger.exitCode() != 0) {
+            std::fprintf(stderr, "%s\n", ledger.readAllStandardError().constData());
             state.SkipWithError("ledger did not run");
             break;
         }

@@ -12,9 +12,12 @@ namespace {
 
 // Per account: its class, the earlier years' closing amounts and the year's opening amount
 // (balance-sheet accounts only count them), the movement of the range without and with the
-// opening vouchers (type 0) on their own. The movement sums the ledger amount of each posting row
-// (LEDGER_AMOUNT over VI_POSTINGS, as the ledger view and the balances take it) straight from the
-// vouchers: the ledger view's lookups of names, open items and terms would cost most of the time.
+// opening vouchers (type 0) on their own. The movement starts from the year's movement that the
+// balances hold (the sum of the same rounded ledger amounts, kept by the posting triggers) and
+// corrects it by the posting rows that lie on the other side of the range: rows of the year
+// dated outside it go out, rows of other years (opening vouchers too) dated inside it come in.
+// Only those rows are priced (LEDGER_AMOUNT over VI_POSTINGS, as the ledger view and the balances
+// take them), so a balance sheet at the year's end prices no ledger row at all.
 const char* const accountParts =
     "SELECT X.AC_CODE, M.AC_NAME, M.PARENT_CODE, L1.PL_BS, X.EARLIER, X.OPENING, X.MOVEMENT, X.OPENING_VOUCHERS "
     "FROM (SELECT AC_CODE, SUM(EARLIER) AS EARLIER, SUM(OPENING) AS OPENING, SUM(MOVEMENT) AS MOVEMENT, "
@@ -22,14 +25,18 @@ const char* const accountParts =
     "    SELECT AC_CODE, "
     "      IIF(FIN_YR_CODE < :FIN_YR_CODE, COALESCE(OP_AMOUNT, 0) + COALESCE(CUR_AMOUNT, 0), 0) AS EARLIER, "
     "      IIF(FIN_YR_CODE = :FIN_YR_CODE, COALESCE(OP_AMOUNT, 0), 0) AS OPENING, "
-    "      CAST(0 AS DOUBLE PRECISION) AS MOVEMENT, CAST(0 AS DOUBLE PRECISION) AS OPENING_VOUCHERS "
+    "      IIF(FIN_YR_CODE = :FIN_YR_CODE, COALESCE(CUR_AMOUNT, 0), 0) AS MOVEMENT, "
+    "      CAST(0 AS DOUBLE PRECISION) AS OPENING_VOUCHERS "
     "    FROM ACBALANCE WHERE FIN_YR_CODE <= :FIN_YR_CODE "
     "    UNION ALL "
-    "    SELECT P.AC_CODE, 0, 0, IIF(P.TRAN_CODE <> 0, P.AMOUNT, 0), IIF(P.TRAN_CODE = 0, P.AMOUNT, 0) "
+    "    SELECT P.AC_CODE, 0, 0, IIF(P.TRAN_CODE = 0, 0, IIF(P.INSIDE = 1, 1, -1) * P.AMOUNT), "
+    "      IIF(P.TRAN_CODE = 0, P.AMOUNT, 0) "
     "    FROM (SELECT R.AC_CODE, R.TRAN_CODE, "
+    "      IIF(R.VOUCHER_DATE >= :YEAR_START AND R.VOUCHER_DATE < :DAY_AFTER, 1, 0) AS INSIDE, "
     "      LEDGER_AMOUNT(R.DR_CR, R.FC_AMOUNT, R.DISC_FC_AMOUNT, R.CONV_RATE, D.DECIMALS) AS AMOUNT "
     "      FROM (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) D CROSS JOIN VI_POSTINGS R "
-    "      WHERE R.VOUCHER_DATE >= :YEAR_START AND R.VOUCHER_DATE < :DAY_AFTER) P) "
+    "      WHERE IIF(R.VOUCHER_DATE >= :YEAR_START AND R.VOUCHER_DATE < :DAY_AFTER, 1, 0) "
+    "        <> IIF(R.TRAN_CODE <> 0 AND R.FIN_YR_CODE = :FIN_YR_CODE, 1, 0)) P) "
     "  GROUP BY AC_CODE) X "
     // The accounts joined to the sums, not the sums to each account: the sums are made once.
     "LEFT JOIN ACMASTER M ON M.AC_CODE = X.AC_CODE "
