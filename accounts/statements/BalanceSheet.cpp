@@ -95,11 +95,7 @@ void TBalanceSheetForm::btnPreviewClick()
     if (cmbSchedule->currentIndex() < 0)
         return;
     btnPreview->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([this] {
-        QApplication::restoreOverrideCursor();
-        btnPreview->setEnabled(true);
-    });
+    const auto enable = qScopeGuard([this] { btnPreview->setEnabled(true); });
     TdmAccounts& dm = dmAccounts();
     BalanceSheetRequest request;
     request.finSchKey = cmbSchedule->currentData().toInt();
@@ -108,12 +104,12 @@ void TBalanceSheetForm::btnPreviewClick()
     request.asOn = deAsOn->date();
     request.baseDecimals = dm.AC_BaseCurrencyDecimals();
     request.suppressDecimal = gvSuppressDecimal;
-    *sheet_ = BuildBalanceSheet(AccountsConnection(), request);
-    FillStatementSets(cdsPLBS, sheet_->lines, cdsDetails, sheet_->accounts);
-    restore.dismiss();
-    QApplication::restoreOverrideCursor();
-    const auto enable = qScopeGuard([this] { btnPreview->setEnabled(true); });
-
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        *sheet_ = BuildBalanceSheet(AccountsConnection(), request);
+        FillStatementSets(cdsPLBS, sheet_->lines, cdsDetails, sheet_->accounts);
+    }
     SetReportComponentText(QStringLiteral("AsOn"),
                            QStringLiteral("as on ") + request.asOn.toString(QtDateFormat(gvDateFormat)), BalanceSheetRpt);
     if (request.baseDecimals >= 1 && request.baseDecimals <= 4)
