@@ -212,6 +212,17 @@ TEST(ProfitLossScreen, SavedAsPdfWithTheYearToDateAndListedAsSavedReport)
                                     QStringLiteral("(") + amount(decimals == 3 ? 1.068 : 1.07) + QStringLiteral(")")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 
+    // Period and year to date, each beside its budget and the variance, on a landscape page.
+    screen->rgShow->button(3)->setChecked(true);
+    EXPECT_TRUE(program.runAsUserAction([screen] { screen->btnPreview->click(); }).isEmpty());
+    const QStringList both = savedReports(QStringLiteral("Profit And Loss"));
+    ASSERT_EQ(both.size(), 2);
+    const QString wideText = pdfText(QDir(gvUserFolder).filePath(both.front() == saved.front() ? both.back() : both.front()));
+    const QString wide = wideText.left(wideText.indexOf(QStringLiteral("Page 1 of")));  // the first page
+    EXPECT_EQ(wide.count(QStringLiteral("01/11/2023 - 31/12/2023")), 4) << "period, budget, variance and the heading";
+    EXPECT_EQ(wide.count(QStringLiteral("01/01/2023 - 31/12/2023")), 3) << wide.toStdString();
+    EXPECT_TRUE(wideText.contains(QStringLiteral("Net Profit / (Loss)")));
+
     expectListedByOpenSavedReport(program, screen->btnOpenReport, saved.front());
     EXPECT_TRUE(testkit::ledgerIsConsistent(program.database()));
 }

@@ -150,6 +150,31 @@ TEST_F(FinStatementsTest, OpeningVouchersCountInTheBalancesAndOnlyInThePeriodRes
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
+TEST_F(FinStatementsTest, WithoutAProfitAndLossGroupTheResultGoesUnderEquity)
+{
+    exec("UPDATE FINSCHSUBGROUP SET PLGROUP = 'N' WHERE FINSCHKEY = 5");
+    writeVoucher({.code = 0, .no = 1, .voucherNo = 1, .date = YearStart, .account = Bank, .amount = 75.5, .lines = {}});
+    invoice({{Sales, 10.005}});
+    const BalanceSheet sheet = balanceSheet(YearEnd);
+    std::vector<const StatementLine*> added;
+    for (const StatementLine& l : sheet.lines)
+        if (l.printOrder1 == 99)
+            added.push_back(&l);
+    ASSERT_EQ(added.size(), 2u);
+    for (const StatementLine* l : added) {
+        EXPECT_EQ(l->groupName, "Equity");
+        EXPECT_EQ(l->subGroupName, "(Profit) / Loss");
+        EXPECT_EQ(l->plBsType, "1");
+    }
+    EXPECT_EQ(added[0]->l3Name, "Retained Earnings");
+    EXPECT_EQ(added[0]->parentCode, "3101");
+    EXPECT_EQ(added[0]->curbal, money(-75.5));
+    EXPECT_EQ(added[1]->l3Name, "Current Period (Profit) / Loss");
+    EXPECT_EQ(added[1]->curbal, money(-10.01));
+    EXPECT_EQ(net(sheet.lines), Money());
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
 TEST_F(FinStatementsTest, DepartmentsFilterTheLedgerAndBudgetsCoverThePeriodsMonths)
 {
     exec("INSERT INTO DEPT (DEPTCODE, DEPTNAME) VALUES ('D1', 'FREIGHT')");
