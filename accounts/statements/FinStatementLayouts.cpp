@@ -17,7 +17,7 @@ const QString lines = QStringLiteral("PLBSPipeline");
 const QString details = QStringLiteral("DetailsPipeline");
 constexpr double portraitWidth = 190;
 constexpr double landscapeWidth = 277;
-constexpr double amountWidth = 30;
+constexpr double amountWidth = 34;  // a date range fits above the column
 // What a currency without a format of its own (0 or more than 4 decimals) prints with.
 const QString balanceSheetFormat = QStringLiteral("#,0.000;(#,0.000)");
 const QString profitLossFormat = QStringLiteral("(#,0.000);#,0.000");
@@ -41,7 +41,7 @@ void statementHeader(ReportBand& band, double width, const QString& title, const
     for (int i = 1; i <= 3; ++i)
         label(band, QStringLiteral("Address%1").arg(i), QString(), 0, 2 + 5.0 * i, width).alignment =
             Qt::AlignHCenter | Qt::AlignTop;
-    label(band, QStringLiteral("FinYr"), QString(), width - 40, 0, 40).alignment = Qt::AlignRight | Qt::AlignTop;
+    label(band, QStringLiteral("FinYr"), QString(), width - 70, 0, 70).alignment = Qt::AlignRight | Qt::AlignTop;
     auto& heading = label(band, QStringLiteral("ReportTitle"), title, 0, 23, width);
     heading.font.setBold(true);
     heading.font.setPointSize(11);
@@ -81,7 +81,7 @@ void printOrderGroups(ReportLayout& layout, const std::vector<std::pair<const ch
         name.font.setBold(true);
         group.footer.heightMm = 6;
         auto& caption = field(group.footer, QLatin1String(level.group) + QStringLiteral("TotalCaption"), lines,
-                              level.totalCaption, level.indent, 0.5, 100);
+                              level.totalCaption, level.indent, 0.5, columns.front().second - level.indent - 2);
         caption.font.setBold(true);
         for (const auto& [column, left] : columns) {
             auto& sum = asAmount(total(group.footer, QLatin1String(level.group) + QStringLiteral("Total_") + QLatin1String(column),
@@ -98,7 +98,8 @@ void statementDetail(ReportLayout& layout, const std::vector<std::pair<const cha
 {
     ReportBand& row = layout.detail;
     row.heightMm = 11;
-    auto& name = field(row, QStringLiteral("L3Name"), lines, "L3_NAME", 8, 0.5, 90);
+    const double nameRoom = columns.front().second - 10;
+    auto& name = field(row, QStringLiteral("L3Name"), lines, "L3_NAME", 8, 0.5, nameRoom);
     for (const auto& [column, left] : columns)
         asAmount(field(row, QStringLiteral("Line_") + QLatin1String(column), lines, column, left, 0.5, amountWidth), format);
     auto& sub = row.add<SubReportComponent>(QStringLiteral("AccountsSubReport"), QRectF(0, 6, width, 5));
@@ -108,7 +109,7 @@ void statementDetail(ReportLayout& layout, const std::vector<std::pair<const cha
     sub.layout->pipeline = details;
     ReportBand& account = sub.layout->detail;
     account.heightMm = 5;
-    auto& accountName = field(account, QStringLiteral("AcName"), details, "AC_NAME", 16, 0, 90);
+    auto& accountName = field(account, QStringLiteral("AcName"), details, "AC_NAME", 16, 0, nameRoom - 8);
     accountName.font.setItalic(true);
     for (const auto& [column, left] : columns) {
         const char* accountColumn = AccountColumnOf(column);
@@ -185,7 +186,6 @@ std::unique_ptr<ReportLayout> ProfitLossLayout(int show)
     for (const char* column : shown) {
         columns.emplace_back(column, left);
         auto& caption = label(layout->pageHeader, QStringLiteral("Caption%1").arg(++n), QString(), left, 42, amountWidth);
-        caption.font.setBold(true);
         caption.font.setPointSize(7);
         caption.alignment = Qt::AlignRight | Qt::AlignTop;
         left += amountWidth;
