@@ -70,7 +70,8 @@ TProfitLossForm::TProfitLossForm(QWidget* parent) : QWidget(parent), statement_(
     rgShow = new QButtonGroup(this);
     auto* showLayout = new QVBoxLayout(gbShow);
     for (int i = 0; i < 5; ++i) {
-        auto* choice = new QRadioButton(QString::fromLatin1(showCaptions[i]).replace(QStringLiteral("&&"), QStringLiteral("&")), gbShow);
+        // A doubled "&" shows one ampersand, as in the captions' own text.
+        auto* choice = new QRadioButton(QString::fromLatin1(showCaptions[i]), gbShow);
         rgShow->addButton(choice, i);
         showLayout->addWidget(choice);
     }
