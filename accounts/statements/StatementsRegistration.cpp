@@ -1,11 +1,13 @@
 #include "accounts/statements/StatementsRegistration.h"
 
 #include "accounts/statements/AccountsAnalysisPivot.h"
+#include "accounts/statements/BalanceSheet.h"
 #include "accounts/statements/DailySummary.h"
 #include "accounts/statements/DayBook.h"
 #include "accounts/statements/DeptAnalysisPivot.h"
 #include "accounts/statements/JobAnalysisPivot.h"
 #include "accounts/statements/JobCostAnalysis.h"
+#include "accounts/statements/ProfitLoss.h"
 #include "accounts/statements/RegisterRpt.h"
 #include "accounts/statements/SalesDataAnalysis.h"
 #include "accounts/statements/SalesmanAnalysisPivot.h"
@@ -32,4 +34,6 @@ void RegisterStatementsScreens(FormRegistry& forms)
     forms.RegisterScreen<TJobAnalysisPivotForm>(QStringLiteral("TJobAnalysisPivotForm"));
     forms.RegisterScreen<TJobCostAnalysisForm>(QStringLiteral("TJobCostAnalysisForm"));
     forms.RegisterScreen<TSalesDataAnalysisForm>(QStringLiteral("TSalesDataAnalysisForm"));
+    forms.RegisterScreen<TBalanceSheetForm>(QStringLiteral("TBalanceSheetForm"));
+    forms.RegisterScreen<TProfitLossForm>(QStringLiteral("TProfitLossForm"));
 }

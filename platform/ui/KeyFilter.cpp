@@ -1,5 +1,6 @@
 #include "platform/ui/KeyFilter.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
@@ -34,7 +35,35 @@ private:
     QString allowed_;
 };
 
+class DeleteClears : public QObject
+{
+public:
+    explicit DeleteClears(QComboBox* list) : QObject(list), list_(list) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+                list_->setCurrentIndex(-1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QComboBox* list_;
+};
+
 } // namespace
+
+void clearChoiceOnDelete(QComboBox* list)
+{
+    if (list)
+        list->installEventFilter(new DeleteClears(list));
+}
 
 void acceptOnlyCharacters(QWidget* editor, const QString& allowed)
 {
