@@ -32,8 +32,11 @@ public:
     report::Report& Report(bool cards, const QDate& from, const QDate& to, bool delivered);
 
     platform::db::ClientDataSet cdsDelivery;
+    // The cards two to a row, left and right, each row within one delivery date.
+    platform::db::ClientDataSet cdsCards;
     std::unique_ptr<report::Report> RptDeliveryList, RptDeliveryTile;
 
 private:
-    std::unique_ptr<report::DataPipeline> rows_;
+    void fillCards();
+    std::unique_ptr<report::DataPipeline> rows_, cards_;
 };

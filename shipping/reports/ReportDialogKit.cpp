@@ -13,8 +13,19 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFormLayout>
 
 namespace report_dialogs {
+
+QFormLayout* PeriodRows(QWidget* page, ui::DateEditor*& from, ui::DateEditor*& to)
+{
+    auto* form = new QFormLayout;
+    from = new ui::DateEditor(page);
+    to = new ui::DateEditor(page);
+    form->addRow(QStringLiteral("From"), from);
+    form->addRow(QStringLiteral("To"), to);
+    return form;
+}
 
 void YearToWorkDate(ui::DateEditor* from, ui::DateEditor* to)
 {

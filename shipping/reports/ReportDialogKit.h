@@ -7,6 +7,8 @@
 #include <initializer_list>
 
 class QComboBox;
+class QFormLayout;
+class QWidget;
 namespace report {
 class Report;
 }
@@ -18,6 +20,9 @@ class DateEditor;
 }
 
 namespace report_dialogs {
+
+// A form layout of "From" and "To" date rows for the page; the caller places it.
+QFormLayout* PeriodRows(QWidget* page, ui::DateEditor*& from, ui::DateEditor*& to);
 
 // From the start of the working year to the working date, or to the year's end once the year
 // has ended.

@@ -14,13 +14,10 @@ using report_dialogs::DateText;
 
 TS_AWBCSRForm::TS_AWBCSRForm(QWidget* parent) : TS_BaseRptDlgForm(QStringLiteral("Cargo Report"), parent)
 {
-    auto* form = new QFormLayout(cxtbsGen);
-    cxDtFrom = new ui::DateEditor(cxtbsGen);
-    cxDtTo = new ui::DateEditor(cxtbsGen);
+    auto* form = report_dialogs::PeriodRows(cxtbsGen, cxDtFrom, cxDtTo);
+    cxtbsGen->setLayout(form);
     cxLkpAirline = new QComboBox(cxtbsGen);
     cxLkpAirline->setMinimumWidth(240);
-    form->addRow(QStringLiteral("From"), cxDtFrom);
-    form->addRow(QStringLiteral("To"), cxDtTo);
     form->addRow(QStringLiteral("Airline"), cxLkpAirline);
     cxpgRpts->addTab(cxtbsGen, QString());
     cxpgRpts->tabBar()->hide();

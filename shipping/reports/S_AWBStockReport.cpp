@@ -23,16 +23,12 @@ TS_AWBStockReportForm::TS_AWBStockReportForm(QWidget* parent)
     : TS_BaseRptDlgForm(QStringLiteral("Airwaybill Stock Report"), parent)
 {
     auto* page = new QVBoxLayout(cxtbsGen);
-    auto* form = new QFormLayout;
-    cxDtFrom = new ui::DateEditor(cxtbsGen);
-    cxDtTo = new ui::DateEditor(cxtbsGen);
+    auto* form = report_dialogs::PeriodRows(cxtbsGen, cxDtFrom, cxDtTo);
     cxLkpAirline = new QComboBox(cxtbsGen);
     cxLkpAirline->setMinimumWidth(240);
     cxAWBType = new QComboBox(cxtbsGen);
     cxAWBType->addItem(QStringLiteral("AWB"), 1);
     cxAWBType->addItem(QStringLiteral("CBV"), 2);
-    form->addRow(QStringLiteral("From"), cxDtFrom);
-    form->addRow(QStringLiteral("To"), cxDtTo);
     form->addRow(QStringLiteral("Airline"), cxLkpAirline);
     form->addRow(QStringLiteral("AWB Type"), cxAWBType);
     page->addLayout(form);

@@ -16,13 +16,10 @@
 TS_CustomerLedgerForm::TS_CustomerLedgerForm(QWidget* parent)
     : TS_BaseRptDlgForm(QStringLiteral("Customer Ledger"), parent)
 {
-    auto* form = new QFormLayout(cxtbsGen);
-    cxDtFrom = new ui::DateEditor(cxtbsGen);
-    cxDtTo = new ui::DateEditor(cxtbsGen);
+    auto* form = report_dialogs::PeriodRows(cxtbsGen, cxDtFrom, cxDtTo);
+    cxtbsGen->setLayout(form);
     cxLkpCustomer = new QComboBox(cxtbsGen);
     cxLkpCustomer->setMinimumWidth(300);
-    form->addRow(QStringLiteral("From"), cxDtFrom);
-    form->addRow(QStringLiteral("To"), cxDtTo);
     form->addRow(QStringLiteral("Customer"), cxLkpCustomer);
     cxpgRpts->addTab(cxtbsGen, QString());
     cxpgRpts->tabBar()->hide();

@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DateEditor.h"
 #include "shipping/reports/RegisterDialogParts.h"
+#include "shipping/reports/ReportDialogKit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,14 +21,10 @@ using register_dialogs::Chosen;
 TS_DeliveryListForm::TS_DeliveryListForm(QWidget* parent) : TS_BaseRptDlgForm(QStringLiteral("Delivery List"), parent)
 {
     auto* page = new QVBoxLayout(cxtbsGen);
-    auto* form = new QFormLayout;
-    cxDtFrom = new ui::DateEditor(cxtbsGen);
-    cxDtTo = new ui::DateEditor(cxtbsGen);
+    auto* form = report_dialogs::PeriodRows(cxtbsGen, cxDtFrom, cxDtTo);
     cxLkpPerson = new QComboBox(cxtbsGen);
     cxLkpPerson->setMinimumWidth(200);
     cxLkpPerson->addItems(DeliveryList::DeliveryPersons());
-    form->addRow(QStringLiteral("From"), cxDtFrom);
-    form->addRow(QStringLiteral("To"), cxDtTo);
     form->addRow(QStringLiteral("Delivery Person"), cxLkpPerson);
     page->addLayout(form);
     page->addWidget(Choices(cxtbsGen, QStringLiteral("Options"),

@@ -18,11 +18,7 @@ TS_ProvisionsActualsReportForm::TS_ProvisionsActualsReportForm(QWidget* parent)
     : TS_BaseRptDlgForm(QStringLiteral("Provisions VS Actuals"), parent)
 {
     auto* page = new QVBoxLayout(cxtbsGen);
-    auto* dates = new QFormLayout;
-    cxDtFrom = new ui::DateEditor(cxtbsGen);
-    cxDtTo = new ui::DateEditor(cxtbsGen);
-    dates->addRow(QStringLiteral("From"), cxDtFrom);
-    dates->addRow(QStringLiteral("To"), cxDtTo);
+    auto* dates = report_dialogs::PeriodRows(cxtbsGen, cxDtFrom, cxDtTo);
     page->addLayout(dates);
     page->addWidget(register_dialogs::Choices(cxtbsGen, QString(),
                                               {QStringLiteral("Open Jobs"), QStringLiteral("Closed Jobs"),

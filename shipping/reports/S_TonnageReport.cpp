@@ -21,13 +21,10 @@ using report_dialogs::DateText;
 TS_TonnageReportForm::TS_TonnageReportForm(QWidget* parent)
     : TS_BaseRptDlgForm(QStringLiteral("Tonnage Report"), parent)
 {
-    auto* form = new QFormLayout(cxtbsGen);
-    cxDtFrom = new ui::DateEditor(cxtbsGen);
-    cxDtTo = new ui::DateEditor(cxtbsGen);
+    auto* form = report_dialogs::PeriodRows(cxtbsGen, cxDtFrom, cxDtTo);
+    cxtbsGen->setLayout(form);
     cxLkpJobType = register_dialogs::DepartmentBox(cxtbsGen);
     cxChkAll = new QCheckBox(QStringLiteral("All"), cxtbsGen);
-    form->addRow(QStringLiteral("From"), cxDtFrom);
-    form->addRow(QStringLiteral("To"), cxDtTo);
     form->addRow(QStringLiteral("Job Type"), cxLkpJobType);
     form->addRow(QString(), cxChkAll);
     connect(cxChkAll, &QCheckBox::toggled, cxLkpJobType, &QWidget::setDisabled);

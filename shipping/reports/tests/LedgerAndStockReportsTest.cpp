@@ -2,6 +2,8 @@
 // shipping menu on a scratch company holding air and sea jobs with charges, a waybill stock,
 // invoices (a debit note and a cancelled one among them), deliveries and vouchers saved through
 // the voucher save; each report printed to PDF and read back as a reader sees it.
+#include "ReportDialogFixture.h"
+
 #include "accounts/core/dmAccounts.h"
 #include "app/shared/Globals.h"
 #include "app/shared/SingleInstance.h"
@@ -16,14 +18,9 @@
 #include "shipping/reports/S_ProvisionsActualsReport.h"
 #include "shipping/reports/S_TonnageReport.h"
 #include "shipping/reports/ShippingRegisters.h"
-#include "testkit/LedgerCheck.h"
-#include "testkit/PdfTools.h"
-#include "testkit/ProgramSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -127,12 +124,15 @@ testkit::ProgramOptions withJobsStockAndDeliveries()
             "(20, 601, '2023-04-01', 1, 'SE', 'SE/0010', '12010002', 100, 100, 1, 'A')",
             "INSERT INTO S_INVDET (INV_KEY, SL_KEY, NARRATION, TOTAL, CHARGEKEY, TAX_CODE) VALUES "
             "(20, 1, 'SEA LEG', 100, 905, 'T5')",
-            // A driver's deliveries: one to make, one made.
+            // A driver's deliveries: two to make on one day, one made.
             "INSERT INTO GROUPDET (PKGCODE, GROUPID, USERID) VALUES ('SP', 'OPERATIONS', 'DRIVER1')",
             "INSERT INTO S_DELIVERY (JOB_KEY, SLNO, JOB_NO, JOB_TYPE, HBL, DELIVERY_DATE, DELIVERY_ADDRESS, LOCATION, "
             "TELEPHONE, EMAIL, DESCRIPTION, DELIVERY_USER, DELIVERED) VALUES (1, 1, 'AE/0001', 'AE', 'H-1', "
             "'2023-03-15 10:30:00', 'WAREHOUSE 12, AL QUOZ INDUSTRIAL AREA 3, DUBAI', 'AL QUOZ', '+971 4 1234567', "
             "'store@example.com', 'TEN CARTONS', 'DRIVER1', 'N')",
+            "INSERT INTO S_DELIVERY (JOB_KEY, SLNO, JOB_NO, JOB_TYPE, HBL, DELIVERY_DATE, DELIVERY_ADDRESS, LOCATION, "
+            "DELIVERY_USER, DELIVERED) VALUES (2, 1, 'AE/0002', 'AE', '', '2023-03-15 14:00:00', 'SHOP 4', 'DEIRA', "
+            "'DRIVER1', 'N')",
             "INSERT INTO S_DELIVERY (JOB_KEY, SLNO, JOB_NO, JOB_TYPE, HBL, DELIVERY_DATE, DELIVERY_ADDRESS, LOCATION, "
             "TELEPHONE, DESCRIPTION, DELIVERY_USER, DELIVERED) VALUES (10, 1, 'SE/0010', 'SE', 'HBL-A', "
             "'2023-03-16 09:00:00', 'PORT ROAD 1', 'JEBEL ALI', '+971 4 7654321', 'PALLETS', 'DRIVER1', 'Y')",
@@ -151,34 +151,11 @@ struct Line
     const char* jobNo = "";
 };
 
-class LedgerAndStockReportsTest : public ::testing::Test
+class LedgerAndStockReportsTest : public ReportDialogFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(session.signedIn()) << session.messages().join('\n').toStdString(); }
-    void TearDown() override { EXPECT_TRUE(testkit::ledgerIsConsistent(session.database())); }
+    LedgerAndStockReportsTest() : ReportDialogFixture(withJobsStockAndDeliveries()) {}
 
-    template <class Dialog>
-    Dialog* open(int formNo)
-    {
-        const testkit::ProgramSession::Opened opened = session.openForm("SP", formNo);
-        EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
-        return qobject_cast<Dialog*>(opened.screen);
-    }
-    // Prints to PDF; the messages shown, and the text of the PDF written (empty when none).
-    std::pair<QStringList, QString> print(QPushButton* button, report::Report& report)
-    {
-        report.device = report::devices::Pdf;
-        report.fileName.clear();
-        const QStringList shown = session.runAsUserAction([button] { button->click(); });
-        if (report.fileName.isEmpty() || !QFile::exists(report.fileName))
-            return {shown, QString()};
-        return {shown, testkit::runTool("pdftotext", {"-layout", report.fileName, "-"}).out.simplified()};
-    }
-    static void contains(const QString& text, std::initializer_list<const char*> expected, bool present = true)
-    {
-        for (const char* e : expected)
-            EXPECT_EQ(text.contains(QLatin1String(e)), present) << e << "\n" << text.toStdString();
-    }
     // A voucher entered in the accounting module's voucher sets and saved (or then cancelled) by
     // its voucher save.
     void saveVoucher(int code, const QString& header, const QDate& date, const std::vector<Line>& lines,
@@ -211,8 +188,6 @@ protected:
             ASSERT_TRUE(cancelled.saved) << cancelled.error.toStdString();
         }
     }
-
-    testkit::ProgramSession session{withJobsStockAndDeliveries()};
 };
 
 // The tonnage of a house counts its active invoices and cash memos, less its notes; a cancelled
@@ -330,8 +305,8 @@ TEST_F(LedgerAndStockReportsTest, ProvisionsShowEveryActualLineBesideTheChargeLi
     contains(text, {"Job No : SE/0020", "7.770 8.880", "From 01/12/2023 To 31/12/2023"});
 }
 
-// Planned deliveries as cards with the QR code's address cut to 30 characters, delivered ones as
-// a list; a person without deliveries prints an empty list.
+// Planned deliveries as cards, two to a row, with the QR code's address cut to 30 characters,
+// delivered ones as a list; a person without deliveries prints an empty list.
 TEST_F(LedgerAndStockReportsTest, DeliveryListPrintsCardsOrAListOfThePersonsDeliveries)
 {
     auto* dialog = open<TS_DeliveryListForm>(322);
@@ -342,7 +317,8 @@ TEST_F(LedgerAndStockReportsTest, DeliveryListPrintsCardsOrAListOfThePersonsDeli
     auto [shown, text] = print(dialog->cxbtnExecute, *dialog->deliveries.RptDeliveryTile);
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     contains(text, {"DELIVERY LIST", "For Delivery", "Date: 15/03/2023", "AE/0001",
-                    "WAREHOUSE 12, AL QUOZ INDUSTRIAL AREA 3, DUBAI", "TEN CARTONS"});
+                    "WAREHOUSE 12, AL QUOZ", "INDUSTRIAL AREA 3, DUBAI", "TEN CARTONS", "AE/0002", "DEIRA"});
+    EXPECT_EQ(dialog->deliveries.cdsCards.RecordCount(), 1);
     contains(text, {"HBL-A"}, false);
     dialog->deliveries.cdsDelivery.First();
     EXPECT_EQ(dialog->deliveries.cdsDelivery.FieldByName(QStringLiteral("BARCODE")).AsString().toStdString(),
