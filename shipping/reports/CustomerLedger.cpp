@@ -178,6 +178,7 @@ report::Report& CustomerLedger::Report(const QString& customerName, const QDate&
         label(layout.summary, QStringLiteral("lblCumCredit"), QString(), 202, 23, true);
         label(layout.summary, QStringLiteral("lblClosing"), QString(), 228, 25, true);
     }
+    report_dialogs::ShowCompanyLogo(report);
     report_dialogs::SetAmountFormats(report, {"dbADEBIT", "dbACREDIT", "GroupADEBIT", "GroupACREDIT"}, true);
     report_dialogs::SetAmountFormats(report, {"dbBALANCE"}, false);
     const Money startDebit = opening_ > Money() ? opening_ : Money();

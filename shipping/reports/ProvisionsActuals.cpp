@@ -100,6 +100,7 @@ report::Report& ProvisionsActuals::Report(const QDate& from, const QDate& to)
     report_dialogs::LoadDialogLayout(report, QStringLiteral("RptProvisions"));
     report.setPipeline(QStringLiteral("plProvisions"), provisions_.get());
     report.setPipeline(QStringLiteral("plActuals"), actuals_.get());
+    report_dialogs::ShowCompanyLogo(report);
     report_dialogs::SetAmountFormats(report,
                                      {"dbBUYING", "dbSELLING", "GroupBUYING", "GroupSELLING", "dbDEBIT", "dbCREDIT",
                                       "LinesDEBIT", "LinesCREDIT"},

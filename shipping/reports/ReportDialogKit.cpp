@@ -2,10 +2,12 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "app/shared/DataSetProcs.h"
+#include "app/shared/ReportComponents.h"
 #include "app/shared/ReportFolders.h"
 #include "app/shared/Session.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DateFormat.h"
+#include "platform/report/GraphicComponents.h"
 #include "platform/report/Report.h"
 #include "platform/report/TextComponents.h"
 #include "platform/ui/DateEditor.h"
@@ -61,6 +63,17 @@ void LoadDialogLayout(report::Report& report, const QString& layoutName)
     if (!gvSPReportsPath.isEmpty())
         report.loadTemplate(gvSPReportsPath, file);
     report.documentName = QFileInfo(file).completeBaseName();
+}
+
+void ShowCompanyLogo(report::Report& report)
+{
+    report::ReportLayout& layout = report.layout();
+    if (report.templateFile().isEmpty() && layout.componentsNamed(QStringLiteral("CompanyLogo")).empty()) {
+        const report::PageSetup& page = layout.page;
+        const double width = page.sizeMm().width() - page.marginsMm.left() - page.marginsMm.right();
+        layout.title.add<report::ImageComponent>(QStringLiteral("CompanyLogo"), QRectF(width - 30, 0, 30, 15));
+    }
+    SetReportCompanyLogo(report);
 }
 
 void SetAmountFormats(report::Report& report, std::initializer_list<const char*> names, bool blankZero)

@@ -38,6 +38,10 @@ void FillStockAirlines(QComboBox* box, platform::db::ClientDataSet& list);
 // of its name when the shipping reports folder has one; the caller binds the pipelines.
 void LoadDialogLayout(report::Report& report, const QString& layoutName);
 
+// The company's logo at the top right of a built-in layout's title (a template places its own),
+// filled from the company's row.
+void ShowCompanyLogo(report::Report& report);
+
 // The data-bound texts and totals of those names show amounts in the base currency's decimals,
 // zero as blank when blankZero is set.
 void SetAmountFormats(report::Report& report, std::initializer_list<const char*> names, bool blankZero);

@@ -59,5 +59,6 @@ void TS_DeliveryListForm::cxbtnExecuteClick()
 void TS_DeliveryListForm::cxbtnCancelClick()
 {
     deliveries.cdsDelivery.Close();
+    deliveries.cdsCards.Close();
     TS_BaseRptDlgForm::cxbtnCancelClick();
 }

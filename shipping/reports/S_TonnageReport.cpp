@@ -49,6 +49,7 @@ void TS_TonnageReportForm::cxbtnExecuteClick()
                           heading = cxLkpJobType->currentText() + QLatin1Char(' ') + heading;
                       SetReportComponentText(QStringLiteral("lblHeading"), heading, report);
                       SetReportDrCrFormats(dmAccounts().AC_BaseCurrency(), report);
+                      report_dialogs::SetAmountFormats(report, {"dbAMOUNT", "GrandAMOUNT"}, false);
                       report.documentName = QStringLiteral("Tonnage Report");
                       PrintReport(report, QStringLiteral("Tonnage"), false);
                   });

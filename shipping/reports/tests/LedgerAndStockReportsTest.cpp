@@ -289,6 +289,7 @@ TEST_F(LedgerAndStockReportsTest, ProvisionsShowEveryActualLineBesideTheChargeLi
     contains(text, {"PROVISIONS VS ACTUALS", "From 01/01/2023 To 31/12/2023", "Job No : SE/0010", "OCEAN FREIGHT",
                     "36.762 50.000", "PRINTING & STATIONERY", "Actuals 20.020"});
     EXPECT_EQ(text.count(QStringLiteral("PRINTING & STATIONERY")), 2) << text.toStdString();
+    EXPECT_FALSE(dialog->provisions.RptProvisions->layout().componentsNamed(QStringLiteral("CompanyLogo")).empty());
     contains(text, {"SE/0020", "SE/0030"}, false);
 
     dialog->cxRGJobs[1]->setChecked(true);
@@ -363,6 +364,7 @@ TEST_F(LedgerAndStockReportsTest, CustomerLedgerRunsFromTheOpeningToTheAccountsB
                     "INV", "10.005 -489.995", "4.010 -494.005", "3.670 -490.335", "Closing Balance: 13.675 504.010 -490.335"});
     contains(text, {"999", "777"}, false);
     EXPECT_EQ(dialog->ledger.opening(), Money::fromDouble(-500));
+    EXPECT_FALSE(dialog->ledger.RptCustomerLedger->layout().componentsNamed(QStringLiteral("CompanyLogo")).empty());
     const double balance = platform::db::selectValue(session.database(),
                                                      QStringLiteral("SELECT SUM(COALESCE(OP_AMOUNT, 0) + "
                                                                     "COALESCE(CUR_AMOUNT, 0)) FROM ACBALANCE "
