@@ -21,8 +21,8 @@ const char* const LineAmount = "abs(LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_F
 
 // The lines of the customer's active vouchers of the period, each voucher shown by the lines on
 // its other side: notes and other vouchers headed by the customer and accounting invoices with
-// their sides turned, receipts and payments by the customer's own lines, journals by the
-// customer's own lines, shipping invoices by their charges.
+// their sides turned; receipts, payments, journals and other accounts' vouchers by the
+// customer's own lines; shipping invoices by their charges.
 QString ledgerSelect()
 {
     const QString amount = QLatin1String(LineAmount);
@@ -37,7 +37,9 @@ QString ledgerSelect()
         "where H.TRAN_STATUS = 'A' and cast(H.VOUCHER_DATE as date) between :DFROM and :DTO and %2");
     const QString parts[] = {
         lines.arg(turned, QStringLiteral("H.AC_CODE = :AC_CODE and H.TRAN_CODE not in (0, 1, 3, 4, 5, 7)")),
-        lines.arg(own, QStringLiteral("D.AC_CODE = :AC_CODE and H.TRAN_CODE in (3, 4, 5, 7)")),
+        // Where the customer is a line of another account's voucher, the customer's own lines.
+        lines.arg(own, QStringLiteral("D.AC_CODE = :AC_CODE and (H.TRAN_CODE in (3, 4, 5, 7) "
+                                      "or (H.TRAN_CODE not in (0, 1) and H.AC_CODE <> :AC_CODE))")),
         // An opening voucher stands for the balance brought forward by its header alone.
         QStringLiteral(
             "select H.FIN_YR_CODE, H.TRAN_CODE, H.VOUCHER_NO, 0, C.TRAN_ABBREV, cast(H.VOUCHER_DATE as date), "

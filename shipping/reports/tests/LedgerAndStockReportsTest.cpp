@@ -351,6 +351,7 @@ TEST_F(LedgerAndStockReportsTest, CustomerLedgerRunsFromTheOpeningToTheAccountsB
     ASSERT_NO_FATAL_FAILURE(saveVoucher(5, {}, QDate(2023, 5, 12), {{"12010001", "D", 3.67}, {"41010001", "C", 3.67}}));
     ASSERT_NO_FATAL_FAILURE(
         saveVoucher(5, {}, QDate(2023, 5, 13), {{"12010001", "D", 777}, {"41010001", "C", 777}}, true));
+    ASSERT_NO_FATAL_FAILURE(saveVoucher(2, "12030003", QDate(2023, 5, 20), {{"12010001", "D", 2.5}}));
 
     auto* dialog = open<TS_CustomerLedgerForm>(318);
     ASSERT_NE(dialog, nullptr);
@@ -361,7 +362,8 @@ TEST_F(LedgerAndStockReportsTest, CustomerLedgerRunsFromTheOpeningToTheAccountsB
     auto [shown, text] = print(dialog->cxbtnExecute, *dialog->ledger.RptCustomerLedger);
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     contains(text, {"CUSTOMER LEDGER", "01/03/2023 - 31/12/2023", "GULF TRADERS", "Opening Balance: 500.000 -500.000",
-                    "INV", "10.005 -489.995", "4.010 -494.005", "3.670 -490.335", "Closing Balance: 13.675 504.010 -490.335"});
+                    "INV", "10.005 -489.995", "4.010 -494.005", "3.670 -490.335", "20/05/2023", "2.500 -487.835",
+                    "Closing Balance: 16.175 504.010 -487.835"});
     contains(text, {"999", "777"}, false);
     EXPECT_EQ(dialog->ledger.opening(), Money::fromDouble(-500));
     EXPECT_FALSE(dialog->ledger.RptCustomerLedger->layout().componentsNamed(QStringLiteral("CompanyLogo")).empty());
@@ -372,7 +374,7 @@ TEST_F(LedgerAndStockReportsTest, CustomerLedgerRunsFromTheOpeningToTheAccountsB
                                                      {Customer})
                                .toDouble();
     EXPECT_EQ(dialog->ledger.balance(), Money::fromDouble(balance));
-    EXPECT_EQ(dialog->ledger.balance(), Money::fromDouble(-490.335));
+    EXPECT_EQ(dialog->ledger.balance(), Money::fromDouble(-487.835));
 
     dialog->cxLkpCustomer->setCurrentIndex(dialog->cxLkpCustomer->findText(QStringLiteral("SEA SHIPPER LLC")));
     std::tie(shown, text) = print(dialog->cxbtnExecute, *dialog->ledger.RptCustomerLedger);
