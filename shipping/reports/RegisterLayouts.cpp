@@ -52,6 +52,7 @@ struct Register
     const char* grandTotal = "";     // the caption of the report's totals
     Lines underEachRow{"", {}};      // the lines of each row, printed under it
     std::vector<const char*> companyLabels{"CompanyName"};
+    Lines underEachGroup{"", {}};    // lines of the group's key, printed under its totals
 };
 
 // The houses of the tonnage registers, one line each, with their weights and invoiced amounts.
@@ -162,9 +163,53 @@ const std::vector<Register>& registers()
          {"plAWBStock",
           {{"SLKEY", "Sl#", 10, "0"}, {"MAWBNO", "AWB No", 30}, {"ISSUE_DATE", "Issue Date", 20, "dd/mm/yyyy"},
            {"JOB_NO", "Job No", 26}, {"AGENTNAME", "Agent Name", 50}, {"REMARKS", "Remarks", 50}}},
-         "AWB STOCK", {"lblDateRange"}, QPageSize::Letter, false, "ASTKEY", "Batch : ", "",
+         "AWB STOCK", {"lblDateRange", "lblAWBType"}, QPageSize::Letter, false, "ASTKEY", "Batch : ", "",
          {{"ASTDATE", "Receipt Date", 20, "dd/mm/yyyy"}, {"MNO", "Middle No", 12}, {"RNO", "Running No", 14},
           {"CDIGIT", "Check Digit", 8}, {"IATACODE", "IATA Code", 10}, {"NOOFAWB", "No of AWB's", 10, "0"}}},
+        {"RptAWBStockSumm", "Airwaybill Stock Summary.RTM",
+         {"plAWBStockSumm",
+          {{"ASTDATE", "Receipt Date", 24, "dd/mm/yyyy"}, {"FIRST_NO", "AWB From", 34}, {"LAST_NO", "AWB To", 34},
+           {"TOTAL", "Received Qty", 24, "0", true}, {"BALANCE", "Balance Qty", 24, "0", true}}},
+         "AWB STOCK", {"lblDateRange", "lblAWBType"}, QPageSize::Letter, false, "", "", "", {}, "", "Total :"},
+        {"RptAWBCSR", "Cargo Report.rtm",
+         {"plAWBCSR",
+          {{"VOUCHER_DATE", "DATE OF\nISSUE", 19, "dd/mm/yyyy"}, {"MAWB_NO", "AWB", 23}, {"ORIGIN", "ORGIN", 13},
+           {"DESTINATION", "DESTINATION", 24}, {"JOB_NO", "JOB NO", 20}, {"JOB_DATE", "JOB DATE", 17, "dd/mm/yyyy"},
+           {"GROSS_WT", "GROSS\nWEIGHT", 19, "0.000", true}, {"CHARGABLE_WT", "CHARGEABLE\nWEIGHT", 25, "0.000", true},
+           {"PRICE", "RATE", 15, "#,0.000;-#,0.000"}, {"AGREED_VALUE", "AGREED\nVALUE", 22, "#,0.000;-#,0.000", true},
+           {"OTHER_CHARGES", "PREPAID OTHER\nCHARGES", 30, "#,0.000;-#,0.000", true},
+           {"COMM_AMOUNT", "COMMISSION", 22, "#,0.000;-#,0.000", true},
+           {"NET_AMOUNT", "NET AMOUNT\nPAYABLE", 25, "#,0.000;-#,0.000", true}}},
+         "CARGO REPORT", {"lblDateRange"}, QPageSize::A4, true, "", "", "", {}, "", "TOTAL :", {"", {}},
+         {"CompanyName", "Address1", "Address2"}},
+        {"RptProvisions", "Provisions Vs Actuals.rtm",
+         {"plProvisions",
+          {{"lblProvJob", "Job No", 26, "", false, true}, {"lblProvDate", "Date", 20, "", false, true},
+           {"CHARGENAME", "Charge Name", 70}, {"BUYING", "Buying", 30, "#,0.00;-#,0.00; ", true},
+           {"SELLING", "Selling", 30, "#,0.00;-#,0.00; ", true}}},
+         "PROVISIONS VS ACTUALS", {"lblCriteria"}, QPageSize::Letter, true, "JOB_NO", "Job No : ", "",
+         {{"JOB_DATE", "Date", 20, "dd/mm/yyyy"}}, "Provisions", "", {"", {}},
+         {"CompanyName", "Address1", "Address2"},
+         {"plActuals",
+          {{"TRAN_ABBREV", "", 10}, {"VOUCHER_NO", "Voucher #", 20, "0"}, {"VOUCHER_DATE", "Date", 20, "dd/mm/yyyy"},
+           {"AC_NAME", "Account Name", 70}, {"DEBIT", "Debit", 30, "#,0.00;-#,0.00; ", true},
+           {"CREDIT", "Credit", 30, "#,0.00;-#,0.00; ", true}},
+          "Actuals"}},
+        {"RptDeliveryList", "Delivery List.rtm",
+         {"plDelivery",
+          {{"JOB_NO", "Job No", 24}, {"HBL", "AWB/BL", 28}, {"TELEPHONE", "Telephone", 26},
+           {"DELIVERY_ADDRESS", "Delivery Address", 70}, {"LOCATION", "Location", 40}, {"EMAIL", "Email", 36},
+           {"DESCRIPTION", "Description", 50}}},
+         "DELIVERY LIST", {"lblDateRange", "Status"}, QPageSize::A4, true, "DELIVERY_DAY", "Date:", "",
+         {}, "", "", {"", {}}, {"CompanyName", "Address1", "Address2", "Address3"}},
+        {"RptCustomerLedger", "Customer Ledger.rtm",
+         {"plCustLedger",
+          {{"VOUCHER_DATE", "Date", 18, "dd/mm/yyyy"}, {"VOUCHER_NO", "Voucher No.", 20}, {"JOB_NO", "Job No.", 22},
+           {"TRAN_ABBREV", "", 9}, {"NARRATION", "Narration", 57}, {"ACCOUNT", "Account", 50},
+           {"ADEBIT", "Debit", 26, "#,0.00;-#,0.00; ", true}, {"ACREDIT", "Credit", 26, "#,0.00;-#,0.00; ", true},
+           {"BALANCE", "Balance", 28, "#,0.00;-#,0.00"}}},
+         "CUSTOMER LEDGER", {"lblFromTo", "lblCustomer"}, QPageSize::Letter, true, "VOUCHER_KEY", "", "lblVoucherKey",
+         {}, "Total", "", {"", {}}, {"CompanyName", "Address1", "Address2", "Address3"}},
         {"rptSalesReport", "SalesReport - Detail.rtm",
          {"plInvHdr",
           {{"VOUCHER_NO", "Inv#", 16}, {"VOUCHER_DATE", "Date", 19, "dd/mm/yyyy"}, {"JOB_NO", "Job No", 24},
@@ -247,8 +292,15 @@ void columnLine(ReportBand& header, ReportBand& detail, const std::vector<Column
     double left = indent;
     for (const Column& column : columns) {
         const bool number = column.format[0] && QLatin1String(column.format) != QLatin1String("dd/mm/yyyy");
-        label(header, QLatin1String(column.field) + QStringLiteral("Caption"), QLatin1String(column.caption), left, 0.5,
-              column.width - (number ? NumberGap : 1), number, true);
+        LabelComponent& caption = label(header, QLatin1String(column.field) + QStringLiteral("Caption"),
+                                        QLatin1String(column.caption), left, 0.5, column.width - (number ? NumberGap : 1),
+                                        number, true);
+        // A caption of two lines makes the column line two rows high.
+        if (caption.text.contains(QLatin1Char('\n'))) {
+            caption.wordWrap = true;
+            caption.boundsMm.setHeight(2 * RowHeight);
+            header.heightMm = 2 * RowHeight + 1;
+        }
         if (column.label)
             label(detail, QLatin1String(column.field), QString(), left, 0, column.width - 1);
         else
@@ -263,6 +315,21 @@ double widthOf(const std::vector<Column>& columns)
     for (const Column& column : columns)
         width += column.width;
     return width;
+}
+
+// The lines of a further pipeline under what the band prints, with their own captions and total.
+void subLines(ReportBand& band, const Lines& of, double top)
+{
+    const double indent = 20;
+    auto& lines = band.add<SubReportComponent>(QLatin1String(of.pipeline), QRectF(indent, top, widthOf(of.columns), 1));
+    lines.layout = std::make_unique<ReportLayout>();
+    lines.layout->name = QLatin1String(of.pipeline);
+    lines.layout->pipeline = QLatin1String(of.pipeline);
+    columnLine(lines.layout->columnHeader, lines.layout->detail, of.columns, 0);
+    if (of.totalCaption[0])
+        totals(lines.layout->summary, of.columns, QLatin1String(of.totalCaption), ResetScope::Report, QString(),
+               QStringLiteral("Lines"));
+    band.heightMm = top + 1.5;
 }
 
 } // namespace
@@ -331,20 +398,11 @@ std::unique_ptr<ReportLayout> RegisterLayout(const QString& layoutName)
         if (r.groupTotal[0])
             totals(group.footer, r.rows.columns, QLatin1String(r.groupTotal), ResetScope::Group,
                    QLatin1String(r.groupField), QStringLiteral("Group"));
+        if (!r.underEachGroup.columns.empty())
+            subLines(group.footer, r.underEachGroup, group.footer.heightMm + 1);
     }
-    if (!r.underEachRow.columns.empty()) {
-        const double indent = 20;
-        auto& lines = layout->detail.add<SubReportComponent>(QLatin1String(r.underEachRow.pipeline),
-                                                            QRectF(indent, RowHeight, widthOf(r.underEachRow.columns), 1));
-        lines.layout = std::make_unique<ReportLayout>();
-        lines.layout->name = QLatin1String(r.underEachRow.pipeline);
-        lines.layout->pipeline = QLatin1String(r.underEachRow.pipeline);
-        columnLine(lines.layout->columnHeader, lines.layout->detail, r.underEachRow.columns, 0);
-        if (r.underEachRow.totalCaption[0])
-            totals(lines.layout->summary, r.underEachRow.columns, QLatin1String(r.underEachRow.totalCaption),
-                   ResetScope::Report, QString(), QStringLiteral("Lines"));
-        layout->detail.heightMm = RowHeight + 1.5;
-    }
+    if (!r.underEachRow.columns.empty())
+        subLines(layout->detail, r.underEachRow, RowHeight);
     if (r.grandTotal[0])
         totals(layout->summary, r.rows.columns, QLatin1String(r.grandTotal), ResetScope::Report, QString(),
                QStringLiteral("Grand"));

@@ -290,3 +290,96 @@ bool ShippingRegisters::OpenDSR(const QDate& from, const QDate& to)
                                "order by I.JOB_TYPE, I.TRAN_CODE, I.VOUCHER_NO"),
                 {{"DFROM", from}, {"DTO", to}});
 }
+
+namespace {
+
+// A part of the tonnage rows: one row per house of a family's jobs, a job without houses as one
+// row, with the numbers and the base amount of the house's active invoices (invoices and cash
+// memos add, notes and other documents subtract).
+QString tonnagePart(const char* header, const char* houses, const char* ports, const char* master,
+                    const char* house, const char* consignee, const char* origin, const char* destination,
+                    const char* packages, const char* chargeable)
+{
+    return QStringLiteral(
+               "select H.JOB_DATE, H.JOB_TYPE, H.JOB_NO, %4 as MASTER_NO, %5 as HOUSE_NO, %6 as CONSIGNEE, "
+               "O.PORTNAME as ORIGIN, T.PORTNAME as DESTINATION, D.%9 as PACKAGES, D.GROSS_WT, D.%10 as CHARGABLE_WT, "
+               "cast((select list(I.VOUCHER_NO, ',') from S_INVHDR I where I.TRAN_STATUS = 'A' "
+               "and I.JOB_NO = H.JOB_NO and I.HOUSE_KEY = D.SLNO) as varchar(1000)) as INVOICE_NOS, "
+               "(select sum(iif(I.TRAN_CODE in (1, 21), 1, -1) * round(I.AMOUNT * I.EXCH_RATE, B.DECIMALS)) "
+               "from S_INVHDR I where I.TRAN_STATUS = 'A' and I.JOB_NO = H.JOB_NO and I.HOUSE_KEY = D.SLNO) as AMOUNT "
+               "from (select BASE_DECIMALS() as DECIMALS from RDB$DATABASE) B cross join %1 H "
+               "left join %2 D on D.JOB_KEY = H.JOB_KEY left join %3 O on O.PORTKEY = H.%7 "
+               "left join %3 T on T.PORTKEY = H.%8 "
+               "where H.JOB_DATE between :DFROM and :DTO and (:ALLTYPES = 1 or H.JOB_TYPE = :JOB_TYPE)")
+        .arg(QLatin1String(header), QLatin1String(houses), QLatin1String(ports), QLatin1String(master),
+             QLatin1String(house), QLatin1String(consignee), QLatin1String(origin), QLatin1String(destination),
+             QLatin1String(packages))
+        .arg(QLatin1String(chargeable));
+}
+
+// Per batch: its first and last number by serial, how many it holds and how many no job took.
+const char* const BatchFigures =
+    "(select first 1 X.MAWBNO from S_AWBSTDET X where X.ASTKEY = H.ASTKEY order by X.SLKEY) as FIRST_NO, "
+    "(select first 1 X.MAWBNO from S_AWBSTDET X where X.ASTKEY = H.ASTKEY order by X.SLKEY desc) as LAST_NO, "
+    "(select count(*) from S_AWBSTDET X where X.ASTKEY = H.ASTKEY) as TOTAL, "
+    "(select count(*) from S_AWBSTDET X where X.ASTKEY = H.ASTKEY and coalesce(X.JOB_NO, '') = '') as BALANCE ";
+
+} // namespace
+
+bool ShippingRegisters::OpenTonnage(const QString& jobType, bool allTypes, const QDate& from, const QDate& to)
+{
+    const QString select =
+        tonnagePart("S_AIRHDR", "S_AIRDET", "S_AIRPORT", "H.MAWB_NO", "D.HAW_NO", "H.CONSIGNEE", "ORIGIN_PORTKEY",
+                    "DEST_PORTKEY", "NO_OF_PACKAGES", "CHARGABLE_WT") +
+        QStringLiteral(" union ") +
+        tonnagePart("S_SEAHDR", "S_SEADET", "S_PORT", "D.BL_NO", "D.BL_NO", "D.CONSIGNEE", "LOADING_PORTKEY",
+                    "DISCHARGE_PORTKEY", "NO_PACKAGES", "WEIGHT") +
+        QStringLiteral(" union ") +
+        tonnagePart("S_MISCHDR", "S_MISCDET", "S_PORT", "D.BL_NO", "D.BL_NO", "D.CONSIGNEE", "LOADING_PORTKEY",
+                    "DISCHARGE_PORTKEY", "NO_PACKAGES", "WEIGHT") +
+        QStringLiteral(" order by 1, 2, 3");
+    return open(Tonnage(jobType, allTypes), select,
+                {{"DFROM", from}, {"DTO", to}, {"ALLTYPES", allTypes ? 1 : 0}, {"JOB_TYPE", jobType}});
+}
+
+ClientDataSet& ShippingRegisters::Tonnage(const QString& jobType, bool allTypes)
+{
+    const JobTables family = allTypes ? JobTables::Sea : JobTablesOf(jobType);
+    return family == JobTables::Air ? cdsTonnageAir : family == JobTables::Misc ? cdsTonnageMisc : cdsTonnageSea;
+}
+
+report::Report& ShippingRegisters::TonnageReport(const QString& jobType, bool allTypes)
+{
+    const JobTables family = allTypes ? JobTables::Sea : JobTablesOf(jobType);
+    return family == JobTables::Air ? *RptTonnageAir : family == JobTables::Misc ? *RptTonnageMisc : *RptTonnageSea;
+}
+
+bool ShippingRegisters::OpenAWBStock(int flightKey, int awbType, AwbIssue issued, const QDate& from, const QDate& to)
+{
+    QString select = QStringLiteral(
+                         "select H.ASTKEY, H.ASTDATE, H.MNO, H.RNO, H.CDIGIT, H.IATACODE, H.NOOFAWB, H.AWBTYPE, "
+                         "iif(H.AWBTYPE = 1, 'AWB', 'CBV') as AWB_TYPE, D.SLKEY, D.MAWBNO, D.ISSUE_DATE, D.JOB_NO, "
+                         "A.AGENTNAME, D.REMARKS, %1"
+                         "from S_AWBSTHDR H join S_AWBSTDET D on D.ASTKEY = H.ASTKEY "
+                         "left join S_SHIPAGENT A on A.AGENTKEY = D.AGENTKEY "
+                         "where H.FLIGHTKEY = :FLIGHTKEY and H.AWBTYPE = :AWBTYPE and H.ASTDATE between :DFROM and :DTO")
+                         .arg(QLatin1String(BatchFigures));
+    if (issued == AwbIssue::Issued)
+        select += QStringLiteral(" and A.AGENTKEY is not null");
+    else if (issued == AwbIssue::NotIssued)
+        select += QStringLiteral(" and A.AGENTKEY is null");
+    select += QStringLiteral(" order by H.ASTKEY, D.SLKEY");
+    return open(cdsAWBStock, select,
+                {{"FLIGHTKEY", flightKey}, {"AWBTYPE", awbType}, {"DFROM", from}, {"DTO", to}});
+}
+
+bool ShippingRegisters::OpenAWBStockSumm(int flightKey, int awbType, const QDate& from, const QDate& to)
+{
+    const QString select =
+        QStringLiteral("select H.ASTKEY, H.ASTDATE, H.IATACODE, H.MNO, H.RNO, H.NOOFAWB, %1"
+                       "from S_AWBSTHDR H where H.FLIGHTKEY = :FLIGHTKEY and H.AWBTYPE = :AWBTYPE "
+                       "and H.ASTDATE between :DFROM and :DTO "
+                       "and exists (select 1 from S_AWBSTDET X where X.ASTKEY = H.ASTKEY) order by H.ASTKEY")
+            .arg(QLatin1String(BatchFigures));
+    return open(cdsAWBStockSumm, select, {{"FLIGHTKEY", flightKey}, {"AWBTYPE", awbType}, {"DFROM", from}, {"DTO", to}});
+}

@@ -1,14 +1,20 @@
 #include "shipping/reports/ShippingRegisterScreens.h"
 
 #include "app/shared/FormRegistry.h"
+#include "shipping/reports/S_AWBCSR.h"
+#include "shipping/reports/S_AWBStockReport.h"
 #include "shipping/reports/S_ChargesAnalysisPivot.h"
 #include "shipping/reports/S_CostAnalysis.h"
+#include "shipping/reports/S_CustomerLedger.h"
 #include "shipping/reports/S_CustPerfomRptDlg.h"
 #include "shipping/reports/S_DailySalesRptDlg.h"
+#include "shipping/reports/S_DeliveryList.h"
 #include "shipping/reports/S_JobListRptDlg.h"
 #include "shipping/reports/S_JobNAccRptDlg.h"
 #include "shipping/reports/S_JobStatRptDlg.h"
+#include "shipping/reports/S_ProvisionsActualsReport.h"
 #include "shipping/reports/S_SalesAnalysis.h"
+#include "shipping/reports/S_TonnageReport.h"
 
 void RegisterShippingRegisterScreens(FormRegistry& forms)
 {
@@ -20,4 +26,10 @@ void RegisterShippingRegisterScreens(FormRegistry& forms)
     forms.RegisterScreen<TS_ChargesAnalysisPivotForm>(QStringLiteral("TS_ChargesAnalysisPivotForm"));
     forms.RegisterScreen<TS_SalesAnalysisForm>(QStringLiteral("TS_SalesAnalysisForm"));
     forms.RegisterScreen<TS_CostAnalysisForm>(QStringLiteral("TS_CostAnalysisForm"));
+    forms.RegisterScreen<TS_TonnageReportForm>(QStringLiteral("TS_TonnageReportForm"));
+    forms.RegisterScreen<TS_AWBStockReportForm>(QStringLiteral("TS_AWBStockReportForm"));
+    forms.RegisterScreen<TS_AWBCSRForm>(QStringLiteral("TS_AWBCSRForm"));
+    forms.RegisterScreen<TS_ProvisionsActualsReportForm>(QStringLiteral("TS_ProvisionsActualsReportForm"));
+    forms.RegisterScreen<TS_DeliveryListForm>(QStringLiteral("TS_DeliveryListForm"));
+    forms.RegisterScreen<TS_CustomerLedgerForm>(QStringLiteral("TS_CustomerLedgerForm"));
 }

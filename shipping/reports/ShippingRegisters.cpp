@@ -65,12 +65,12 @@ ShippingRegisters::ShippingRegisters()
 {
     for (auto* r : {&RptSeaJobList, &RptAirJobList, &RptMiscJobList, &RptJobStat, &RptJobNAcc, &RptCustPerformImp,
                     &RptCustPerformExp, &RptCustPerformMisc, &RptDailySales, &RptTonnageAir, &RptTonnageSea,
-                    &RptTonnageMisc, &RptJobCharges, &RptJobchargesSumm, &RptAWBStock})
+                    &RptTonnageMisc, &RptJobCharges, &RptJobchargesSumm, &RptAWBStock, &RptAWBStockSumm})
         *r = std::make_unique<Report>();
     for (ClientDataSet* set : {&cdsSeaJobList, &cdsAirJobList, &cdsMiscJobList, &cdsJobStat, &cdsJobStatInv, &cdsJobStatSum,
                                &cdsJobStatGtotal, &cdsJobNAcc, &cdsCustPerformImp, &cdsCustPerformExp,
                                &cdsCustPerformMisc, &cdsDSR, &cdsTonnageAir, &cdsTonnageSea, &cdsTonnageMisc,
-                               &cdsJobCharges, &cdsAWBStock})
+                               &cdsJobCharges, &cdsAWBStock, &cdsAWBStockSumm})
         set->SetReadOnly(true);
     rowRules();
 
@@ -113,6 +113,7 @@ ShippingRegisters::ShippingRegisters()
     rows("plTonnageMisc", cdsTonnageMisc);
     rows("plJobCharges", cdsJobCharges);
     rows("plAWBStock", cdsAWBStock);
+    rows("plAWBStockSumm", cdsAWBStockSumm);
 
     const std::pair<Report*, const char*> layouts[] = {
         {RptSeaJobList.get(), "RptSeaJobList"},         {RptAirJobList.get(), "RptAirJobList"},
@@ -122,7 +123,7 @@ ShippingRegisters::ShippingRegisters()
         {RptDailySales.get(), "RptDailySales"},         {RptTonnageAir.get(), "RptTonnageAir"},
         {RptTonnageSea.get(), "RptTonnageSea"},         {RptTonnageMisc.get(), "RptTonnageMisc"},
         {RptJobCharges.get(), "RptJobCharges"},         {RptJobchargesSumm.get(), "RptJobchargesSumm"},
-        {RptAWBStock.get(), "RptAWBStock"}};
+        {RptAWBStock.get(), "RptAWBStock"},             {RptAWBStockSumm.get(), "RptAWBStockSumm"}};
     for (const auto& [report, name] : layouts) {
         report->setLayout(register_layouts::RegisterLayout(QLatin1String(name)));
         bind(*report);

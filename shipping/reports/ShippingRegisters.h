@@ -58,6 +58,20 @@ public:
     // The active shipping invoices, notes and cash memos dated in the period.
     bool OpenDSR(const QDate& from, const QDate& to);
 
+    // The houses of the jobs dated in the period, of the type or of every type, with their active
+    // invoices' numbers and amount, into the rows of the type's family (every type: the sea rows).
+    bool OpenTonnage(const QString& jobType, bool allTypes, const QDate& from, const QDate& to);
+    platform::db::ClientDataSet& Tonnage(const QString& jobType, bool allTypes);
+    report::Report& TonnageReport(const QString& jobType, bool allTypes);
+
+    // The numbers of the airline's batches of the waybill type received in the period, with each
+    // batch's first and last number, count and numbers without a job; `issued` keeps the numbers
+    // given to an agent (Issued), those given to none (NotIssued) or all. The summary rows are one
+    // per batch.
+    enum class AwbIssue { Both, Issued, NotIssued };
+    bool OpenAWBStock(int flightKey, int awbType, AwbIssue issued, const QDate& from, const QDate& to);
+    bool OpenAWBStockSumm(int flightKey, int awbType, const QDate& from, const QDate& to);
+
     // The report with its built-in layout again, then the template of its name when the shipping
     // reports folder has one, bound to its rows.
     report::Report& Load(report::Report& report);
@@ -72,12 +86,12 @@ public:
     // charges and their summary) and per waybill number of a stock batch.
     platform::db::ClientDataSet cdsTonnageAir, cdsTonnageSea, cdsTonnageMisc;
     platform::db::ClientDataSet cdsJobCharges;
-    platform::db::ClientDataSet cdsAWBStock;
+    platform::db::ClientDataSet cdsAWBStock, cdsAWBStockSumm;
 
     std::unique_ptr<report::Report> RptSeaJobList, RptAirJobList, RptMiscJobList, RptJobStat, RptJobNAcc,
         RptCustPerformImp, RptCustPerformExp, RptCustPerformMisc, RptDailySales;
     std::unique_ptr<report::Report> RptTonnageAir, RptTonnageSea, RptTonnageMisc, RptJobCharges, RptJobchargesSumm,
-        RptAWBStock;
+        RptAWBStock, RptAWBStockSumm;
 
 private:
     report::DataPipeline& rows(const char* name, platform::db::ClientDataSet& set);

@@ -1,6 +1,8 @@
 // The shipping register dialogs opened from the shipping menu on a scratch company holding a sea
 // and an air export job under the same job key, a cancelled job and invoices, a credit note and
 // a cancelled invoice; each register printed to PDF and read back as a reader sees it.
+#include "ReportDialogFixture.h"
+
 #include "app/base/ReportOutput.h"
 #include "app/shared/ReportComponents.h"
 #include "app/shared/ReportFolders.h"
@@ -71,29 +73,10 @@ testkit::ProgramOptions withJobsAndInvoices()
     return options;
 }
 
-class ShippingRegistersTest : public ::testing::Test
+class ShippingRegistersTest : public ReportDialogFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(session.signedIn()) << session.messages().join('\n').toStdString(); }
-    void TearDown() override { EXPECT_TRUE(testkit::ledgerIsConsistent(session.database())); }
-    template <class Dialog>
-    Dialog* open(int formNo)
-    {
-        const testkit::ProgramSession::Opened opened = session.openForm("SP", formNo);
-        EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
-        return qobject_cast<Dialog*>(opened.screen);
-    }
-    // Prints to PDF; the messages shown, and the text of the PDF written (empty when none).
-    std::pair<QStringList, QString> print(QPushButton* button, report::Report& report)
-    {
-        report.device = report::devices::Pdf;
-        report.fileName.clear();
-        const QStringList shown = session.runAsUserAction([button] { button->click(); });
-        EXPECT_TRUE(button->isEnabled());
-        if (report.fileName.isEmpty() || !QFile::exists(report.fileName))
-            return {shown, QString()};
-        return {shown, testkit::runTool("pdftotext", {"-layout", report.fileName, "-"}).out.simplified()};
-    }
+    ShippingRegistersTest() : ReportDialogFixture(withJobsAndInvoices()) {}
     static void choose(QComboBox* box, const QString& text)
     {
         const int index = box->findText(text);
@@ -101,13 +84,6 @@ protected:
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
-    static void contains(const QString& text, std::initializer_list<const char*> expected, bool present = true)
-    {
-        for (const char* e : expected)
-            EXPECT_EQ(text.contains(QLatin1String(e)), present) << e << "\n" << text.toStdString();
-    }
-
-    testkit::ProgramSession session{withJobsAndInvoices()};
 };
 
 TEST_F(ShippingRegistersTest, DailySalesSignsCreditNotesAndTheDetailListsInvoicesWithTheirLines)
