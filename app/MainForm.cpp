@@ -4,6 +4,7 @@
 #include "app/EnterKeyNavigation.h"
 #include "app/FinancialYearSwitch.h"
 #include "app/shared/FormRegistry.h"
+#include "app/MenuBuilder.h"
 #include "app/MenuTags.h"
 #include "app/QuorixMenus.h"
 #include "app/ServiceEntries.h"
@@ -172,7 +173,7 @@ QWidget* TMainForm::CreateForm(const QString& frmClass, const FormSender& sender
     const int formNo = sender.carriesCaption ? sender.tag : gvFormTag;
 
     for (int i = 1; i < cxPgMain->count(); ++i) {
-        if (cxPgMain->tabText(i) == caption && page(i)->Tag == formNo && cxPgMain->isTabVisible(i)) {
+        if (cxPgMain->tabText(i) == MenuText(caption) && page(i)->Tag == formNo && cxPgMain->isTabVisible(i)) {
             if (cxPgMain->currentIndex() == i)
                 dispatchServices().setFormAccessFlags(page(i)->Tag, page(i)->HelpKeyword);
             else
@@ -213,7 +214,8 @@ QWidget* TMainForm::CreateForm(const QString& frmClass, const FormSender& sender
     sheet->screen = screen;
     sheet->layout()->addWidget(scroller);
     screen->setWindowTitle(caption);
-    cxPgMain->setTabText(index, caption);
+    // The tab shows the caption as the menu does, its "&" a letter and not a shortcut's mark.
+    cxPgMain->setTabText(index, MenuText(caption));
     sheet->Hint = frmClass;
     sheet->HelpKeyword = gvPkgCode;
     screen->show();
@@ -247,7 +249,7 @@ void TMainForm::ActivatePage(QWidget* page)
 void TMainForm::CloseScreenWithCaption(const QString& caption)
 {
     for (int i = 1; i < cxPgMain->count(); ++i) {
-        if (!cxPgMain->isTabVisible(i) || cxPgMain->tabText(i) != caption)
+        if (!cxPgMain->isTabVisible(i) || cxPgMain->tabText(i) != MenuText(caption))
             continue;
         cxPgMain->setCurrentIndex(i);
         if (TTabSheet* sheet = page(i); sheet && sheet->screen)

@@ -210,6 +210,15 @@ TEST_F(ScreenFit, AMenuCaptionShowsItsAmpersand)
                 found = action;
     ASSERT_NE(found, nullptr) << "the menus hold a caption with \"&\"";
     EXPECT_EQ(found->text(), found->property("Caption").toString().replace("&", "&&"));
+    // The screen's tab shows it the same way, and the menu finds that tab again.
+    QWidget* statement = open({"AC", 323, "profit and loss statement"});
+    ASSERT_NE(statement, nullptr);
+    const int tab = main().cxPgMain->currentIndex();
+    EXPECT_EQ(main().cxPgMain->tabText(tab), "Profit && Loss Statement");
+    open({"AC", 323, "profit and loss statement again"});
+    EXPECT_EQ(main().cxPgMain->currentIndex(), tab);
+    EXPECT_EQ(main().page(tab)->screen, statement);
+    closeAll();
 }
 
 TEST_F(ScreenFit, TheKeysTypedAfterOpeningNewAndAddReachAField)
