@@ -1,5 +1,6 @@
 #include "accounts/vouchers/VouchersRegistration.h"
 
+#include "accounts/vouchers/AcOpening.h"
 #include "accounts/vouchers/BankRecon.h"
 #include "accounts/vouchers/ExpenseSheet.h"
 #include "accounts/vouchers/Jv.h"
@@ -37,5 +38,6 @@ void RegisterVoucherScreens(FormRegistry& forms)
             refuseBesideOpen(open, open->MenuCaption());
         return new TExpenseSheetForm(parent);
     });
+    forms.Register(QStringLiteral("TAcOpeningForm"), [](QWidget* parent) -> QWidget* { return new TAcOpeningForm(parent); });
     forms.Register(QStringLiteral("TBankReconForm"), [](QWidget* parent) -> QWidget* { return new TBankReconForm(parent); });
 }
