@@ -288,10 +288,9 @@ void TAcOpeningForm::cxBtnUndoAllClick()
         if (bills.State() != platform::db::DataSetState::Browse)
             bills.Cancel();
         bills.CancelUpdates();
-    } else {
-        sets_->LoadOpeningList();
     }
-    setEditing(false);
+    // The list shows what is stored, also after bills whose save failed.
+    sets_->LoadOpeningList();
     cxPageControl1->setCurrentWidget(tsList);
     setEditing(false);
 }

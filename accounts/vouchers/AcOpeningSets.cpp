@@ -1,5 +1,6 @@
 #include "accounts/vouchers/AcOpeningSets.h"
 
+#include "accounts/core/VoucherSave.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
@@ -14,6 +15,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/money/Money.h"
 #include "platform/money/Rounding.h"
+
+#include <stdexcept>
 
 using platform::db::ClientDataSet;
 using platform::db::DataSetState;
@@ -126,8 +129,12 @@ TAcOpeningSets::TAcOpeningSets(TdmAccounts& module) : module_(module)
 
 void TAcOpeningSets::refuseWithout(const char* right)
 {
+    // The refusals the other screens give for the same rights.
+    static const QHash<QString, QString> refusals{{QStringLiteral("Add"), QStringLiteral("New access denied.")},
+                                                  {QStringLiteral("Edit"), QStringLiteral("Edit access denied.")},
+                                                  {QStringLiteral("Delete"), QStringLiteral("Delete/Cancel access denied.")}};
     if (!HasAccess(opening::FormNo, QStringLiteral("AC"), QLatin1String(right)))
-        throw UMAccessError(QLatin1String(right) + QStringLiteral(" access denied."));
+        throw UMAccessError(refusals.value(QLatin1String(right)));
 }
 
 void TAcOpeningSets::Open()
@@ -254,12 +261,8 @@ void TAcOpeningSets::SaveOpeningList()
     if (list.ChangeCount() == 0)
         return;
     const QSqlDatabase db = AccountsConnection();
-    const int year = module_.AC_ActiveFinYrCode();
     const int decimals = module_.AC_BaseCurrencyDecimals();
-    const bool own = !platform::db::Transaction::openOn(db);
-    std::optional<platform::db::Transaction> save;
-    if (own)
-        save.emplace(db);
+    platform::db::Transaction save(db);
     const platform::db::Bookmark at = list.GetBookmark();
     list.DisableControls();
     try {
@@ -269,17 +272,9 @@ void TAcOpeningSets::SaveOpeningList()
             const double net = RoundN(decimals, (Money::fromDouble(orZero(field(list, "DEBIT"))) -
                                                  Money::fromDouble(orZero(field(list, "CREDIT"))))
                                                     .toDouble());
-            const QString account = field(list, "AC_CODE").AsString();
-            QSqlQuery update = platform::db::execute(
-                db, QStringLiteral("UPDATE ACBALANCE SET OP_AMOUNT = ? WHERE FIN_YR_CODE = ? AND AC_CODE = ?"),
-                {net, year, account});
-            if (update.numRowsAffected() == 0)
-                platform::db::execute(
-                    db, QStringLiteral("INSERT INTO ACBALANCE (FIN_YR_CODE, AC_CODE, OP_AMOUNT, CUR_AMOUNT) VALUES (?, ?, ?, 0)"),
-                    {year, account, net});
+            writeOpening(db, field(list, "AC_CODE").AsString(), net);
         }
-        if (save)
-            save->commit();
+        save.commit();
     } catch (...) {
         list.EnableControls();
         throw;
@@ -290,56 +285,90 @@ void TAcOpeningSets::SaveOpeningList()
     list.EnableControls();
 }
 
+namespace {
+
+// Two users numbering opening bills at once: the unique number index refuses the later one.
+bool numberTaken(const QString& engineText)
+{
+    return engineText.contains(QLatin1String("TRANHEAD_IDX1"), Qt::CaseInsensitive);
+}
+
+struct NumberTaken : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
 void TAcOpeningSets::SaveOpeningBills()
 {
     ClientDataSet& bills = cdsTranHead;
     bills.CheckBrowseMode();
     const QSqlDatabase db = AccountsConnection();
     const QString account = field(cdsAcList, "AC_CODE").AsString();
-    platform::db::Transaction save(db);
-    int last = HighestOpeningNo();
-    Money net;
-    bills.DisableControls();
-    try {
-        for (bills.First(); !bills.Eof(); bills.Next()) {
-            const bool isNew = bills.RecordStatus() == UpdateStatus::Inserted;
-            if (isNew) {
-                platform::db::DetachHandler<platform::db::DataSetEvent> noRules(bills.BeforeEdit);
-                bills.Edit();
-                field(bills, "VOUCHER_NO").SetValue(++last);
-                bills.Post();
+    const int decimals = module_.AC_BaseCurrencyDecimals();
+    for (int attempt = 1;; ++attempt) {
+        int last = 0;
+        Money net;
+        bills.DisableControls();
+        try {
+            platform::db::Transaction save(db);
+            last = HighestOpeningNo();
+            for (bills.First(); !bills.Eof(); bills.Next()) {
+                const bool isNew = bills.RecordStatus() == UpdateStatus::Inserted;
+                if (isNew) {
+                    platform::db::DetachHandler<platform::db::DataSetEvent> noRules(bills.BeforeEdit);
+                    bills.Edit();
+                    field(bills, "VOUCHER_NO").SetValue(++last);
+                    bills.Post();
+                }
+                const Money amount = Money::fromDouble(orZero(field(bills, "AMOUNT")));
+                net += field(bills, "DR_CR").AsString() == QLatin1String("D") ? amount : -amount;
+                const QVariant oldAmount = field(bills, "AMOUNT").OldValue();
+                const QVariant oldFc = field(bills, "FC_AMOUNT").OldValue();
+                if (!LogTransaction(0, field(bills, "TRAN_NO").AsInteger(), field(bills, "VOUCHER_NO").AsInteger(),
+                                    isNew ? QStringLiteral("Insert") : QStringLiteral("Edit"),
+                                    field(bills, "VOUCHER_DATE").AsDateTime(),
+                                    isNew ? field(bills, "VOUCHER_DATE").AsDateTime()
+                                          : field(bills, "VOUCHER_DATE").OldValue().toDateTime(),
+                                    account, isNew ? QString() : account, amount.toDouble(),
+                                    isNew ? 0 : oldAmount.toDouble(), orZero(field(bills, "FC_AMOUNT")),
+                                    isNew ? 0 : oldFc.toDouble(), QStringLiteral("Opening")))
+                    throw EZnException(QStringLiteral("Transaction log updation failed."));
             }
-            const Money amount = Money::fromDouble(orZero(field(bills, "AMOUNT")));
-            net += field(bills, "DR_CR").AsString() == QLatin1String("D") ? amount : -amount;
-            const QVariant oldAmount = field(bills, "AMOUNT").OldValue();
-            const QVariant oldFc = field(bills, "FC_AMOUNT").OldValue();
-            if (!LogTransaction(0, field(bills, "TRAN_NO").AsInteger(), field(bills, "VOUCHER_NO").AsInteger(),
-                                isNew ? QStringLiteral("Insert") : QStringLiteral("Edit"),
-                                field(bills, "VOUCHER_DATE").AsDateTime(),
-                                isNew ? field(bills, "VOUCHER_DATE").AsDateTime()
-                                      : field(bills, "VOUCHER_DATE").OldValue().toDateTime(),
-                                account, isNew ? QString() : account, amount.toDouble(),
-                                isNew ? 0 : oldAmount.toDouble(), orZero(field(bills, "FC_AMOUNT")),
-                                isNew ? 0 : oldFc.toDouble(), QStringLiteral("Opening")))
-                throw EZnException(QStringLiteral("Transaction log updation failed."));
+            if (bills.ApplyUpdates(0) > 0) {
+                const QString reason = bills.LastApplyErrors().front().Message();
+                if (numberTaken(reason))
+                    throw NumberTaken(reason.toStdString());
+                throw EZnException(QStringLiteral("Error: ") + reason);
+            }
+            // The account's opening is the net of its bills.
+            writeOpening(db, account, RoundN(decimals, net.toDouble()));
+            save.commit();
+        } catch (const NumberTaken&) {
+            bills.EnableControls();
+            if (attempt < voucher_save::Attempts)
+                continue;  // rolled back with every change pending again: numbered afresh
+            throw EZnException(voucher_save::OtherUserSaving);
+        } catch (...) {
+            bills.EnableControls();
+            throw;
         }
-        if (bills.ApplyUpdates(0) > 0)
-            throw EZnException(QStringLiteral("Error: ") + bills.LastApplyErrors().front().Message());
-        // The list row takes the net of the bills; its write sets OP_AMOUNT to it.
-        platform::db::DetachHandler<platform::db::DataSetEvent> noListRules(cdsAcList.BeforeEdit);
-        cdsAcList.Edit();
-        const double netValue = RoundN(module_.AC_BaseCurrencyDecimals(), net.toDouble());
-        field(cdsAcList, "DEBIT").SetValue(netValue >= 0 ? netValue : 0.0);
-        field(cdsAcList, "CREDIT").SetValue(netValue >= 0 ? 0.0 : -netValue);
-        cdsAcList.Post();
-        SaveOpeningList();
-        save.commit();
-    } catch (...) {
         bills.EnableControls();
-        throw;
+        LastVoucherNo = last;
+        break;
     }
-    bills.EnableControls();
-    LastVoucherNo = last;
+}
+
+void TAcOpeningSets::writeOpening(const QSqlDatabase& db, const QString& account, double net)
+{
+    const int year = module_.AC_ActiveFinYrCode();
+    QSqlQuery update = platform::db::execute(
+        db, QStringLiteral("UPDATE ACBALANCE SET OP_AMOUNT = ? WHERE FIN_YR_CODE = ? AND AC_CODE = ?"), {net, year, account});
+    if (update.numRowsAffected() == 0)
+        platform::db::execute(
+            db, QStringLiteral("INSERT INTO ACBALANCE (FIN_YR_CODE, AC_CODE, OP_AMOUNT, CUR_AMOUNT) VALUES (?, ?, ?, 0)"),
+            {year, account, net});
 }
 
 int TAcOpeningSets::FixOpening()

@@ -7,6 +7,7 @@
 // The screen's add, edit and delete rights (form 414) are checked at every change.
 #include "platform/db/ClientDataSet.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 class TdmAccounts;
@@ -42,8 +43,8 @@ public:
     void LoadOpeningList();
     // The bills of the account under the list's cursor.
     void LoadOpeningBills();
-    // The changed list rows into ACBALANCE (OP_AMOUNT = DEBIT - CREDIT) of the open year; inside
-    // the caller's transaction when one is open.
+    // The changed list rows into ACBALANCE (OP_AMOUNT = DEBIT - CREDIT) of the open year, in one
+    // transaction.
     void SaveOpeningList();
     // The bills of the account, numbered, logged and written with its net opening in one
     // transaction; throws (all rolled back, the entry kept) on any failure.
@@ -64,6 +65,8 @@ private:
     void billBeforeDelete();
     void recomputeAmount();
     void refuseWithout(const char* right);
+    // OP_AMOUNT of the account in the open year, its balance row made when it has none.
+    void writeOpening(const QSqlDatabase& db, const QString& account, double net);
 
     TdmAccounts& module_;
 };

@@ -128,6 +128,33 @@ TEST_F(OpeningBalancesScreenTest, CustomerBillsMakeTheOpeningAndOpenItemsAndNumb
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
+TEST_F(OpeningBalancesScreenTest, AnotherUserTakingTheNextNumberMeanwhileRenumbersTheSave)
+{
+    // Another workstation commits an opening bill of the number this save is about to write.
+    platform::db::execute(session.database(),
+                          "CREATE TRIGGER TEST_OTHER_USER FOR TRANHEAD ACTIVE BEFORE INSERT POSITION 99 AS BEGIN "
+                          "IF (NEW.TRAN_CODE = 0 AND COALESCE(NEW.REF_DOC_NO, '') <> 'OTHER' AND NOT EXISTS "
+                          "(SELECT 1 FROM TRANHEAD WHERE REF_DOC_NO = 'OTHER')) THEN IN AUTONOMOUS TRANSACTION DO "
+                          "INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, AC_CODE, "
+                          "CURRENCY_CODE, CONV_RATE, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, DISC_AMOUNT, DR_CR, TRAN_STATUS, "
+                          "TRAN_TYPE, REF_DOC_NO) VALUES (0, GEN_ID(TRANNO, 1), NEW.FIN_YR_CODE, NEW.VOUCHER_NO, "
+                          "NEW.VOUCHER_DATE, '12010002', NEW.CURRENCY_CODE, 1, 5, 5, 0, 0, 'D', 'A', 'N', 'OTHER'); END");
+    TAcOpeningForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    editBills(screen, Customer);
+    addBill(screen, "inv 1", 250.25);
+    addBill(screen, "inv 2", 99.99);
+    clickOk(screen->cxBtnSaveAll);
+    EXPECT_EQ(value("SELECT LIST(TRIM(REF_DOC_NO) || '=' || VOUCHER_NO, ',') FROM (SELECT REF_DOC_NO, VOUCHER_NO FROM "
+                    "TRANHEAD WHERE TRAN_CODE = 0 ORDER BY VOUCHER_NO)").toString(),
+              QStringLiteral("OTHER=1,INV 1=2,INV 2=3"));
+    EXPECT_DOUBLE_EQ(opening(Customer), 350.24);
+    EXPECT_DOUBLE_EQ(opening(Customer2), 5);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 0").toInt(), 2) << "the failed attempt left no log";
+    platform::db::execute(session.database(), "DROP TRIGGER TEST_OTHER_USER");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
 TEST_F(OpeningBalancesScreenTest, AForeignBillTakesItsRateAndFollowsEveryRateChange)
 {
     TAcOpeningForm* screen = open();
@@ -184,7 +211,7 @@ TEST_F(OpeningBalancesScreenTest, AViewOnlyUserChangesNothingAndAClosedFirstPeri
     TAcOpeningForm* screen = open();
     ASSERT_NE(screen, nullptr);
     editBills(screen, Customer);
-    EXPECT_EQ(click(screen->cxBtnAdd), QStringList{"Add access denied."});
+    EXPECT_EQ(click(screen->cxBtnAdd), QStringList{"New access denied."});
     ClientDataSet& list = screen->Sets().cdsAcList;
     screen->Sets().LoadOpeningList();
     ASSERT_TRUE(list.Locate(QStringLiteral("AC_CODE"), Bank));
