@@ -98,16 +98,22 @@ TAcOpeningForm::TAcOpeningForm(QWidget* parent)
     ref.charCase = ui::CharCase::Upper;
     ui::GridColumn date = column("VOUCHER_DATE");
     date.editor = ui::ColumnEditor::Date;
-    ui::GridColumn currency = column("CURRENCY_CODE");
-    currency.editor = ui::ColumnEditor::Lookup;
-    currency.lookup = &sets.cdsCurrency;
-    currency.lookupKeyField = QStringLiteral("CURRENCY_CODE");
-    currency.lookupListField = QStringLiteral("CURRENCY_NAME");
+    const auto lookup = [](const char* name, ClientDataSet& rows, const char* key, const char* shown) {
+        ui::GridColumn c = column(name);
+        c.editor = ui::ColumnEditor::Lookup;
+        c.lookup = &rows;
+        c.lookupKeyField = QLatin1String(key);
+        c.lookupListField = QLatin1String(shown);
+        c.deleteClears = true;
+        return c;
+    };
+    ui::GridColumn currency = lookup("CURRENCY_CODE", sets.cdsCurrency, "CURRENCY_CODE", "CURRENCY_NAME");
     currency.immediatePost = true;
     ui::GridColumn side = column("DR_CR");
     side.editor = ui::ColumnEditor::List;
     side.items = {QStringLiteral("D"), QStringLiteral("C")};
-    cxGridBills->setColumns({ref, date, column("DOC_CR_REF"), column("SALESMAN_CODE"), column("DEPTCODE"),
+    cxGridBills->setColumns({ref, date, column("DOC_CR_REF"), lookup("SALESMAN_CODE", sets.cdsSalesman, "SALESMAN_CODE", "SALESMAN_NAME"),
+                             lookup("DEPTCODE", sets.cdsDept, "DEPTCODE", "DEPTNAME"),
                              column("NARRATION"), currency, amount("CONV_RATE", false), amount("FC_AMOUNT", false),
                              amount("AMOUNT", true, true), side});
     billLayout->addWidget(cxGridBills);

@@ -92,6 +92,10 @@ TAcOpeningSets::TAcOpeningSets(TdmAccounts& module) : module_(module)
     UseAccountsConnection(cdsCurrency,
                           QStringLiteral("SELECT CURRENCY_CODE, CURRENCY_NAME, CONV_FACTOR FROM CURRENCY ORDER BY CURRENCY_NAME"));
 
+    UseAccountsConnection(cdsSalesman,
+                          QStringLiteral("SELECT SALESMAN_CODE, SALESMAN_NAME FROM SALESMAN ORDER BY SALESMAN_CODE"));
+    UseAccountsConnection(cdsDept, QStringLiteral("SELECT DEPTCODE, DEPTNAME FROM DEPT ORDER BY DEPTCODE"));
+
     ClientDataSet& bills = cdsTranHead;
     UseAccountsConnection(bills, QStringLiteral("SELECT * FROM TRANHEAD WHERE TRAN_CODE = 0 AND AC_CODE = :AC_CODE "
                                                 "ORDER BY VOUCHER_NO"));
@@ -144,7 +148,8 @@ void TAcOpeningSets::Open()
                                                             "AND CLOSED = 1"))
                        .isNull();
     ReopenDataSet(cdsAcGroup);
-    ReopenDataSet(cdsCurrency);
+    for (ClientDataSet* lookup : {&cdsCurrency, &cdsSalesman, &cdsDept})
+        ReopenDataSet(*lookup);
     LoadOpeningList();
 }
 

@@ -33,6 +33,8 @@ public:
     platform::db::ClientDataSet cdsAcGroup;   // the group tree (read only)
     platform::db::ClientDataSet cdsTranHead;  // the opening bills of one account
     platform::db::ClientDataSet cdsCurrency;  // currencies with their rates
+    platform::db::ClientDataSet cdsSalesman;  // salesmen by code, with their names
+    platform::db::ClientDataSet cdsDept;      // departments by code, with their names
 
     // Period 1 of year 1 is closed: nothing may be changed.
     bool LockOpening = false;

@@ -61,7 +61,7 @@ TExpenseSheetForm::TExpenseSheetForm(QWidget* parent)
 
     auto* header = new QWidget(pnlTrans);
     auto* form = new QFormLayout(header);
-    cxdbeVoucherNo = new ui::DbNumberEdit(header);
+    cxdbeVoucherNo = new ui::DbTextEdit(header);
     cxdbeVoucherNo->setObjectName(QStringLiteral("cxdbeVoucherNo"));
     ui::setTag(cxdbeVoucherNo, -1);
     cxdbeVoucherNo->bind(&sets.cdsExpHead, QStringLiteral("VOUCHER_NO"));

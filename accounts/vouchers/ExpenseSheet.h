@@ -12,7 +12,7 @@ class TExpenseSheetSets;
 namespace ui {
 class DataGrid;
 class DbDateEdit;
-class DbNumberEdit;
+class DbTextEdit;
 }
 
 class TExpenseSheetForm : public TBaseTransForm {
@@ -21,7 +21,7 @@ public:
     explicit TExpenseSheetForm(QWidget* parent = nullptr);
     ~TExpenseSheetForm() override;
 
-    ui::DbNumberEdit* cxdbeVoucherNo;
+    ui::DbTextEdit* cxdbeVoucherNo;
     ui::DbDateEdit* cxdbeDate;
     ui::DataGrid* ExpenseSheetGrid;
     QPushButton* cxbtnAdd;

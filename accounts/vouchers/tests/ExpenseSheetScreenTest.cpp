@@ -7,6 +7,7 @@
 #include "app/shared/Session.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DbEdits.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/ProgramSession.h"
 
@@ -112,6 +113,7 @@ TEST_F(ExpenseSheetScreenTest, ThreeRowsAreSixLinesAndRemovingTheMiddleRowRenumb
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 23 AND TRAN_TYPE = 'Insert'").toInt(), 1);
     EXPECT_DOUBLE_EQ(balance(Expense), 43.41);
     EXPECT_EQ(screen->Sets().cdsExpDet.RecordCount(), 3);
+    EXPECT_EQ(screen->cxdbeVoucherNo->text(), QStringLiteral("1"));
 
     // Edit: the middle row goes (answering No first keeps it), the lines after it move down.
     clickOk(screen->btnEdit);
