@@ -320,6 +320,8 @@ const BuiltScreen builtScreens[] = {
     {"SP", 305, "TS_JobNAccRptDlgForm", ""},
     {"SP", 306, "TS_AWBNRRptDlgForm", ""},
     {"SP", 309, "TS_JobStatRptDlgForm", ""},
+    {"SP", 313, "TS_JobProfitForm", ""},
+    {"SP", 315, "TS_JobBuySellForm", ""},
     {"SP", 403, "TS_InvoiceStatementForm", ""},
     {"SP", 20200070, "TS_SeaImportForm", "SI"},
     {"SP", 20300072, "TS_SeaExportForm", "SE"},
