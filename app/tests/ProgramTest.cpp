@@ -321,6 +321,7 @@ const BuiltScreen builtScreens[] = {
     {"SP", 306, "TS_AWBNRRptDlgForm", ""},
     {"SP", 309, "TS_JobStatRptDlgForm", ""},
     {"SP", 313, "TS_JobProfitForm", ""},
+    {"SP", 314, "TS_JobDetailsForm", ""},
     {"SP", 315, "TS_JobBuySellForm", ""},
     {"SP", 403, "TS_InvoiceStatementForm", ""},
     {"SP", 20200070, "TS_SeaImportForm", "SI"},
