@@ -5,6 +5,7 @@
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/Globals.h"
 #include "app/shared/ReportComponents.h"
+#include "app/shared/ReportFolders.h"
 #include "app/shared/ReportFormats.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
@@ -47,6 +48,15 @@ void fill(QComboBox* box, platform::db::ClientDataSet& rows, const char* key, co
     for (int row = 0; row < rows.ViewCount(); ++row)
         box->addItem(rows.ValueAt(row, n).toString().trimmed(), rows.ValueAt(row, k));
     box->setCurrentIndex(0);
+}
+
+// The report with its built-in layout again, replaced by the template of that name in the
+// shipping reports folder when there is one.
+void reload(report::Report& report, std::unique_ptr<report::ReportLayout> layout, const QString& templateName)
+{
+    report.setLayout(std::move(layout));
+    if (!gvSPReportsPath.isEmpty())
+        report.loadTemplate(gvSPReportsPath, templateName);
 }
 
 QString shownDate(const ui::DateEditor* editor)
@@ -259,6 +269,7 @@ void TS_JobDetailsForm::PrintJobSummary()
         return;
     const Filters f = filters();
     sets->OpenSummary(f, cxFromDate->value(), cxToDate->value(), rbJobWise->isChecked());
+    reload(*rptJobDetails, SummaryLayout(), QStringLiteral("Job Details Report.rtm"));
     SetReportComponentText(QStringLiteral("lblHeading"), Heading(f), *rptJobDetails);
     SetReportComponentText(QStringLiteral("lblFromTo"), shownDate(cxFromDate) + QStringLiteral(" - ") + shownDate(cxToDate),
                            *rptJobDetails);
@@ -276,6 +287,7 @@ void TS_JobDetailsForm::PrintJobDetailOrTonnage()
             sets->OpenDetail(f, cxLkpFromJob->currentText(), cxLkpToJob->currentText(), true);
         else
             sets->OpenDetail(f, cxFromDate->value(), cxToDate->value(), false);
+        reload(*rptDetailReport, DetailLayout(), QStringLiteral("Job Details.rtm"));
         SetReportComponentText(QStringLiteral("lblHeading"), Heading(f), *rptDetailReport);
         SetReportComponentText(QStringLiteral("lblFromTo"),
                                jobWise ? cxLkpFromJob->currentText() + QStringLiteral(" - ") + cxLkpToJob->currentText()
@@ -286,6 +298,7 @@ void TS_JobDetailsForm::PrintJobDetailOrTonnage()
         return;
     }
     sets->OpenTonnage(f, cxFromDate->value(), cxToDate->value());
+    reload(*rptTonnage, TonnageLayout(), QStringLiteral("Tonnage Report.rtm"));
     SetReportComponentText(QStringLiteral("lblHeading"), Heading(f), *rptTonnage);
     SetReportComponentText(QStringLiteral("lblFromTo"), shownDate(cxFromDate) + QStringLiteral(" - ") + shownDate(cxToDate),
                            *rptTonnage);

@@ -2,8 +2,11 @@
 // export job of two houses with estimated charges, an invoice in dollars, a credit note, a
 // cancelled invoice and a payment booked to it, a cancelled job and a closed one; each report
 // printed to PDF and read back.
+#include "app/shared/ReportFolders.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "platform/report/RtmFormat.h"
+#include "platform/report/TextComponents.h"
 #include "platform/ui/DateEditor.h"
 #include "shipping/reports/JobDetailsSets.h"
 #include "shipping/reports/S_JobDetails.h"
@@ -13,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +161,20 @@ TEST_F(JobDetailsTest, TheTonnageGroupsHousesByCountryWithTheirTotals)
     const QString text = print(*screen->rptTonnage);
     contains(text, {"TONNAGE REPORT", "Quarterly tonnage", "ZEDLAND", "ZED HARBOUR", "100.125", "50.500", "150.625",
                     "14.750", "Open Jobs"});
+}
+
+TEST_F(JobDetailsTest, ATemplateInTheShippingReportsFolderReplacesTheBuiltInSummary)
+{
+    report::ReportLayout own;
+    own.name = QStringLiteral("Job Details Report");
+    own.pipeline = QStringLiteral("plJobDetails");
+    own.detail.heightMm = 6;
+    own.detail.add<report::LabelComponent>(QStringLiteral("lblOwn"), QRectF(0, 0, 100, 5)).text = QStringLiteral("OUR OWN");
+    QDir().mkpath(gvSPReportsPath);
+    report::saveTemplate(own, gvSPReportsPath + QStringLiteral("/Job Details Report.rtm"));
+    const QString text = print(*screen->rptJobDetails);
+    contains(text, {"OUR OWN"});
+    contains(text, {"HBL-A"}, false);
 }
 
 TEST_F(JobDetailsTest, ADateBeforeTheWorkingYearIsRefused)
