@@ -32,6 +32,7 @@
 #include "shipping/jobs/QuoteRegistration.h"
 #include "shipping/jobs/JobRegistration.h"
 #include "shipping/reports/ShippingRegisterScreens.h"
+#include "shipping/reports/JobReportScreens.h"
 #include "shipping/reports/ShippingReportModule.h"
 
 void RegisterProgramScreens(FormRegistry& forms)
@@ -60,6 +61,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     RegisterQuoteScreens(forms);
     RegisterJobScreens(forms);
     RegisterShippingRegisterScreens(forms);
+    RegisterJobReportScreens(forms);
     RegisterPayrollScreens(forms);
     // The job screens' "DHL Connect" opens the carrier's tracking window.
     integrationServices().ShowDHLTracking = ShowDHLTracking;

@@ -1,0 +1,13 @@
+#include "shipping/reports/JobReportScreens.h"
+
+#include "app/shared/FormRegistry.h"
+#include "shipping/reports/S_JobBuySell.h"
+#include "shipping/reports/S_JobDetails.h"
+#include "shipping/reports/S_JobProfit.h"
+
+void RegisterJobReportScreens(FormRegistry& forms)
+{
+    forms.RegisterScreen<TS_JobProfitForm>(QStringLiteral("TS_JobProfitForm"));
+    forms.RegisterScreen<TS_JobBuySellForm>(QStringLiteral("TS_JobBuySellForm"));
+    forms.RegisterScreen<TS_JobDetailsForm>(QStringLiteral("TS_JobDetailsForm"));
+}
