@@ -30,6 +30,24 @@ const QString userLinesOnly = QStringLiteral("((TRAN_TYPE_ID = NULL) OR (TRAN_TY
 const QString amountLabels = QStringLiteral("   ");
 const QString jobLabels = QStringLiteral("      ");
 
+// An amount typed or imported finer than its currency is stored to the currency's decimals: the
+// ledger takes the stored amount times the rate rounded by the database, whose rounding of a
+// finer amount (1.005) parts from ours, so the voucher would no longer balance in its rows.
+// Generated lines keep their precision: a tax-inclusive pair cancels whatever its decimals, and
+// the rounding line is whatever the rate turns into the difference. True when the amount was
+// put back rounded, which runs the field's rules again.
+bool roundEnteredAmount(Field& f, int decimals)
+{
+    const ClientDataSet& l = f.DataSet();
+    if (field(l, "TRAN_TYPE_ID").AsInteger() == GeneratedLine || f.IsNull())
+        return false;
+    const double stored = rounded(decimals, money(f));
+    if (stored == f.AsFloat())
+        return false;
+    f.SetValue(stored);
+    return true;
+}
+
 } // namespace
 
 void TdmAccounts::setUpVoucherLines()
@@ -53,6 +71,9 @@ void TdmAccounts::setUpVoucherLines()
     l.FieldByName(QStringLiteral("FC_AMOUNT")).OnChange = [this](Field& f) { cdsTranDetTransFC_AMOUNTChange(f); };
     rule("DISC_PERC", &TdmAccounts::cdsTranDetTransDISC_PERCValidate);
     rule("DISC_FC_AMOUNT", &TdmAccounts::cdsTranDetTransDISC_FC_AMOUNTValidate);
+    l.FieldByName(QStringLiteral("DISC_FC_AMOUNT")).OnChange = [this](Field& f) {
+        roundEnteredAmount(f, GetDecimal(field(cdsTranHdrTrans, "CURRENCY_CODE").AsString()));
+    };
     l.AddCalcField(QStringLiteral("NET_AMOUNT"), FieldType::Currency);
     l.AddCalcField(QStringLiteral("TAX_AMOUNT"), FieldType::Currency);
     l.AddLookupField(QStringLiteral("ACNAME"), FieldType::String, 100, QStringLiteral("AC_CODE"), cdsAcmasterL,
@@ -359,8 +380,10 @@ void TdmAccounts::cdsTranDetTransFC_AMOUNTValidate(Field& f)
 
 void TdmAccounts::cdsTranDetTransFC_AMOUNTChange(Field& f)
 {
-    ClientDataSet& l = f.DataSet();
     const int d = GetDecimal(field(cdsTranHdrTrans, "CURRENCY_CODE").AsString());
+    if (roundEnteredAmount(f, d))
+        return;
+    ClientDataSet& l = f.DataSet();
     field(l, "DISC_FC_AMOUNT").SetValue(rounded(d, money(f) * (field(l, "DISC_PERC").AsFloat() / 100)));
 }
 

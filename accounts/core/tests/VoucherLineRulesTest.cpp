@@ -65,6 +65,43 @@ TEST_F(VoucherLineRulesTest, DiscountFollowsTheAmount)
     EXPECT_EQ(lineField("DISC_PERC").AsFloat(), 0);
 }
 
+// An amount typed finer than the voucher's currency is kept to its decimals, the discount too, so
+// that the ledger, which the database rounds its own way, takes what the voucher worked out. A
+// generated line keeps its four decimals.
+TEST_F(VoucherLineRulesTest, AnAmountTypedFinerThanItsCurrencyIsKeptToItsDecimals)
+{
+    beginVoucher(3);
+    lines().Append();
+    lineField("AC_CODE").SetValue(Sales);
+    lineField("FC_AMOUNT").SetValue(10.005);
+    EXPECT_DOUBLE_EQ(lineField("FC_AMOUNT").AsFloat(), 10.01);
+    lineField("DISC_FC_AMOUNT").SetValue(1.0049);
+    EXPECT_DOUBLE_EQ(lineField("DISC_FC_AMOUNT").AsFloat(), 1);
+    EXPECT_NEAR(lineField("DISC_PERC").AsFloat(), 9.99, 0.0001) << "the percentage follows the stored discount";
+    lineField("DISC_PERC").SetValue(10.0);
+    EXPECT_DOUBLE_EQ(lineField("DISC_FC_AMOUNT").AsFloat(), 1);
+    lines().Cancel();
+    lines().Append();
+    lineField("AC_CODE").SetValue(Sales);
+    lineField("TRAN_TYPE_ID").SetValue(99);
+    lineField("FC_AMOUNT").SetValue(4.9762);
+    EXPECT_DOUBLE_EQ(lineField("FC_AMOUNT").AsFloat(), 4.9762) << "a generated line is not an entered one";
+    lines().Cancel();
+    header().Cancel();
+
+    beginVoucher(3);
+    headerField("CURRENCY_CODE").SetValue(QStringLiteral("BHD"));
+    headerField("CONV_RATE").SetValue(9.75);
+    lines().Append();
+    lineField("AC_CODE").SetValue(Sales);
+    lineField("FC_AMOUNT").SetValue(10.005);
+    EXPECT_DOUBLE_EQ(lineField("FC_AMOUNT").AsFloat(), 10.005) << "a three-decimal currency keeps three";
+    lineField("FC_AMOUNT").SetValue(10.0004);
+    EXPECT_DOUBLE_EQ(lineField("FC_AMOUNT").AsFloat(), 10);
+    lines().Cancel();
+    header().Cancel();
+}
+
 TEST_F(VoucherLineRulesTest, TaxIsTakenAfterTheHeaderDiscount)
 {
     gvTaxEnabled = true;

@@ -103,6 +103,7 @@ TEST_F(VoucherSaveTest, SalesInvoiceReceiptAndJournalPostToAConsistentLedger)
 TEST_F(VoucherSaveTest, EveryVoucherBalancesWithItsDiscountTaxAndRoundingLines)
 {
     writeTaxCode();
+    writeTaxCode(QStringLiteral("VAT10"), 10);
     struct Case
     {
         const char* what;
@@ -130,6 +131,14 @@ TEST_F(VoucherSaveTest, EveryVoucherBalancesWithItsDiscountTaxAndRoundingLines)
          {InputTax + " D 0.45", PurchaseDiscount + " C 1.05"}},
         {"foreign invoice at an awkward rate", 1, Customer, "N", 10, {{Sales, "C", 10.01, "VAT5"}}, 10.46,
          {OutputTax + " C 1.65", Rounding + " C 0.01", SalesDiscount + " D 3.86"}, QStringLiteral("USD"), 3.6725},
+        // An amount typed finer than its currency is stored to its decimals, so the database's
+        // rounding of the ledger amounts meets the voucher's own.
+        {"tax-exclusive invoice typed finer than its currency", 1, Customer, "N", 0, {{Sales, "C", 10.005, "VAT10"}},
+         11.01, {OutputTax + " C 1.00"}},
+        {"the same in a foreign currency", 1, Customer, "N", 0, {{Sales, "C", 10.005, "VAT10"}}, 11.01,
+         {OutputTax + " C 3.67"}, QStringLiteral("USD"), 3.6725},
+        {"foreign purchase typed finer than its currency", 2, Bank, "", 0, {{Expense, "D", 0.335}, {Expense, "D", 4089.65}},
+         4089.99, {}, QStringLiteral("USD"), 3.6725},
         {"tax-exclusive receipt", 3, {}, "N", 0, {{Customer, "C", 100, "VAT5"}}, 105, {OutputTax + " C 5.00"}},
         {"tax-exclusive journal", 5, {}, "N", 0, {{Expense, "D", 100, "VAT5"}, {Bank, "C", 105}}, 0,
          {InputTax + " D 5.00"}},
