@@ -2,8 +2,8 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/finrpt/dmFinRpt.h"
+#include "app/base/PrintDialogParts.h"
 #include "app/shared/Globals.h"
-#include "app/shared/RegistrySettings.h"
 #include "app/shared/ReportComponents.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SqlParams.h"
@@ -24,9 +24,6 @@
 using platform::db::ClientDataSet;
 
 namespace {
-
-const char* const outputs[] = {"Screen", "Printer", "Excel", "PDF"};
-const QString SettingName = QStringLiteral("VchPrnDlg");
 
 // The type's templates for as long as the print needs them; the filter never outlives it.
 class TypeTemplates
@@ -61,15 +58,8 @@ TVchPrnDlgForm::TVchPrnDlgForm(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout(this);
     cxlkpcbRptTemplate = new QComboBox(this);
     form->addRow(QStringLiteral("Report Template"), cxlkpcbRptTemplate);
-    auto* outputRow = new QHBoxLayout;
-    outputGroup_ = new QButtonGroup(this);
-    for (size_t i = 0; i < rgPrintOption.size(); ++i) {
-        rgPrintOption[i] = new QRadioButton(QLatin1String(outputs[i]), this);
-        outputGroup_->addButton(rgPrintOption[i], int(i));
-        outputRow->addWidget(rgPrintOption[i]);
-    }
-    rgPrintOption[0]->setChecked(true);
-    form->addRow(QStringLiteral("Output Report to"), outputRow);
+    output_ = print_dialog::addOutputRow(*form, *this);
+    rgPrintOption = output_.buttons;
     cxGBMultiple = new QGroupBox(QStringLiteral("Print Voucher"), this);
     auto* range = new QHBoxLayout(cxGBMultiple);
     cxSpFrom = new QSpinBox(cxGBMultiple);
@@ -89,20 +79,16 @@ TVchPrnDlgForm::TVchPrnDlgForm(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cxbtnPrint);
     buttons->addWidget(cxbtnClose);
     form->addRow(buttons);
+    print_dialog::keepCheckedPerUser(*cxchkPrintComp, QStringLiteral("VchPrnDlg"));
     FormShow();
 
-    connect(cxchkPrintComp, &QCheckBox::clicked, this, [this] { cxchkPrintCompClick(); });
-    connect(outputGroup_, &QButtonGroup::idToggled, this, [this] { rgPrintOptionPropertiesChange(); });
+    connect(output_.group, &QButtonGroup::idToggled, this, [this] { rgPrintOptionPropertiesChange(); });
     connect(cxbtnPrint, &QPushButton::clicked, this, [this] { ui::Guarded([this] { cxbtnPrintClick(); }); });
     connect(cxbtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TVchPrnDlgForm::FormShow()
 {
-    // An empty setting is stored as "N" first.
-    if (RegReadString(SettingName, QString()).isEmpty())
-        RegWriteString(SettingName, QStringLiteral("N"));
-    cxchkPrintComp->setChecked(RegReadString(SettingName, QStringLiteral("N")) == QLatin1String("Y"));
     if (gvWebMode)
         rgPrintOption[1]->setChecked(true);
     rgPrintOptionPropertiesChange();
@@ -110,20 +96,12 @@ void TVchPrnDlgForm::FormShow()
 
 QString TVchPrnDlgForm::OutputChoice() const
 {
-    const int id = outputGroup_->checkedId();
-    return id < 0 ? QString() : QLatin1String(outputs[id]);
+    return output_.choice();
 }
 
 void TVchPrnDlgForm::chooseOutput(const QString& output)
 {
-    for (size_t i = 0; i < rgPrintOption.size(); ++i)
-        if (output == QLatin1String(outputs[i]))
-            rgPrintOption[i]->setChecked(true);
-}
-
-void TVchPrnDlgForm::cxchkPrintCompClick()
-{
-    RegWriteString(SettingName, cxchkPrintComp->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    output_.choose(output);
 }
 
 void TVchPrnDlgForm::rgPrintOptionPropertiesChange()

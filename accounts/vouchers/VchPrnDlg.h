@@ -3,11 +3,12 @@
 // the output (screen, printer, Excel, PDF), the company details and, for the printer, a range of
 // voucher numbers. The financial-report module prints; a voucher sent to the printer counts the
 // print in its PRINTCOUNT. The company-details choice is kept per user in "VchPrnDlg".
+#include "app/base/PrintDialogParts.h"
+
 #include <QDialog>
 
 #include <array>
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -34,7 +35,6 @@ public:
     QPushButton* cxbtnClose;
 
     void FormShow();
-    void cxchkPrintCompClick();
     void rgPrintOptionPropertiesChange();
     void cxbtnPrintClick();
     // The voucher held in the report module, by its kind: "A" accounts, "B" post-dated cheque,
@@ -46,7 +46,7 @@ public:
     void loadTemplates();
 
 private:
-    QButtonGroup* outputGroup_;
+    print_dialog::OutputRow output_;
 };
 
 // The dialog for one voucher of the type, shown modally.
