@@ -49,6 +49,17 @@ public:
     TypeTemplates& operator=(const TypeTemplates&) = delete;
 };
 
+// One more print of the voucher of the type in the open year.
+void RaisePrintCount(int tranCode, int vchNo)
+{
+    ExecuteWithParams(AccountsConnection(),
+                      QStringLiteral("UPDATE TRANHEAD SET PRINTCOUNT = COALESCE(PRINTCOUNT, 0) + 1 WHERE TRAN_CODE = "
+                                     ":TRAN_CODE AND VOUCHER_NO = :VOUCHER_NO AND FIN_YR_CODE = :FIN_YR_CODE"),
+                      {{QStringLiteral("TRAN_CODE"), tranCode},
+                       {QStringLiteral("VOUCHER_NO"), vchNo},
+                       {QStringLiteral("FIN_YR_CODE"), dmAccounts().AC_ActiveFinYrCode()}});
+}
+
 } // namespace
 
 TVchPrnDlgForm::TVchPrnDlgForm(QWidget* parent) : QDialog(parent)
@@ -136,10 +147,16 @@ void TVchPrnDlgForm::cxbtnPrintClick()
 {
     cxbtnPrint->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor
+    // After a failure the dialog stays open for another try.
+    struct Restore
     {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+        QPushButton* print;
+        ~Restore()
+        {
+            QApplication::restoreOverrideCursor();
+            print->setEnabled(true);
+        }
+    } restore{cxbtnPrint};
     TdmFinRpt& rpt = dmFinRpt();
     rpt.SetPrintCompDet(cxchkPrintComp->isChecked());
     rpt.SetVchRtmName(GetVoucherTemplate(cxlkpcbRptTemplate->currentData()));
@@ -158,19 +175,8 @@ void TVchPrnDlgForm::cxbtnPrintClick()
         rpt.SetSendOutput(output, true);
         rpt.SetVchNo(VNo);
         PrintAcVoucher();
-        cxbtnPrint->setEnabled(true);
     }
     accept();
-}
-
-void RaisePrintCount(int tranCode, int vchNo)
-{
-    ExecuteWithParams(AccountsConnection(),
-                      QStringLiteral("UPDATE TRANHEAD SET PRINTCOUNT = COALESCE(PRINTCOUNT, 0) + 1 WHERE TRAN_CODE = "
-                                     ":TRAN_CODE AND VOUCHER_NO = :VOUCHER_NO AND FIN_YR_CODE = :FIN_YR_CODE"),
-                      {{QStringLiteral("TRAN_CODE"), tranCode},
-                       {QStringLiteral("VOUCHER_NO"), vchNo},
-                       {QStringLiteral("FIN_YR_CODE"), dmAccounts().AC_ActiveFinYrCode()}});
 }
 
 void ShowAcVoucherPrintDialog(int tranCode, int vchNo, const QString& vchType)

@@ -55,5 +55,3 @@ void ShowAcVoucherPrintDialog(int tranCode, int vchNo, const QString& vchType);
 // details, without the printer's dialog; the next print goes to the screen again, also after a
 // failure.
 void PrintAcVoucherDirect(int tranCode, int vchNo, const QString& vchType);
-// Counts one more print of the voucher of the type in the open year.
-void RaisePrintCount(int tranCode, int vchNo);

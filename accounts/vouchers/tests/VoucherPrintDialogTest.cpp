@@ -2,6 +2,7 @@
 // to PDF and read back, a range of journals sent to the printer counted on those journals only,
 // file outputs counting nothing, the company-details choice kept per user, browser access
 // starting with the printer, and a type without templates.
+#include "accounts/core/SpreadsheetExchange.h"
 #include "accounts/core/dmAccounts.h"
 #include "accounts/finrpt/FinRptVoucherLayouts.h"
 #include "accounts/finrpt/dmFinRpt.h"
@@ -16,6 +17,7 @@
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -226,6 +228,53 @@ TEST_F(VoucherPrintDialogTest, TheCompanyDetailsChoiceIsKeptAndBrowserAccessStar
     session.runAsUserAction([] { ShowAcVoucherPrintDialog(20, 1, QStringLiteral("A")); });
     EXPECT_EQ(offered, 0);
     EXPECT_FALSE(dmFinRpt().cdsAcRptTemplateL.Filtered());
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(VoucherPrintDialogTest, AJournalTypedDuplicatedAndImportedIsSavedAndPrinted)
+{
+    TJvForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    ASSERT_TRUE(click(screen->cxbtnAdd).isEmpty());
+    ClientDataSet& lines = dmAccounts().cdsTranDetTrans;
+    lines.FieldByName("AC_CODE").SetValue(Expense);
+    lines.FieldByName("DR_CR").SetValue(QStringLiteral("D"));
+    lines.FieldByName("FC_AMOUNT").SetValue(25.25);
+    lines.FieldByName("NARRATION").SetValue(QStringLiteral("Handling"));
+    EXPECT_TRUE(session.runAsUserAction([screen] { screen->DuplicateSelectedLine1->trigger(); }).isEmpty());
+
+    // The credit comes from a sheet: heading, then 50.50 on the cash account.
+    ClientDataSet sheet;
+    for (const char* heading : {"Account", "Name", "Narration", "Dept", "Job", "Amount"})
+        sheet.AddField(QLatin1String(heading), platform::db::FieldType::String, 20);
+    sheet.CreateDataSet();
+    sheet.Append();
+    sheet.FieldByName("Account").SetValue(Cash);
+    sheet.FieldByName("Narration").SetValue(QStringLiteral("Paid"));
+    sheet.FieldByName("Amount").SetValue(QStringLiteral("50.50"));
+    sheet.Post();
+    const QString path = reports.filePath("credit.xlsx");
+    writeExchangeWorkbook(sheet, path);
+    const WorkbookChooser previous = workbookChooser();
+    workbookChooser() = [&path](const QString&, const QString&, bool) { return path; };
+    EXPECT_TRUE(session.runAsUserAction([screen] { screen->DirectImport1->trigger(); }).isEmpty());
+    workbookChooser() = previous;
+    QStringList shown = click(screen->btnSave);
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANDET WHERE TRAN_CODE = 5").toInt(), 3);
+    EXPECT_DOUBLE_EQ(value("SELECT SUM(AMOUNT) FROM TRANDET WHERE TRAN_CODE = 5 AND DR_CR = 'C'").toDouble(), 50.5);
+
+    shown = print(screen, [](TVchPrnDlgForm& dialog) {
+        dialog.chooseOutput("PDF");
+        dialog.cxbtnPrint->click();
+    });
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    ASSERT_EQ(written.size(), 1);
+    const QString text =
+        testkit::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), written[0], QStringLiteral("-")}).out;
+    EXPECT_EQ(text.count("25.25"), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains("50.50")) << text.toStdString();
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
