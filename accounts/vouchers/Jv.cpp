@@ -130,6 +130,22 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
 
     ui::GridColumn account{.field = QStringLiteral("AC_CODE"), .caption = QStringLiteral("A/c Code")};
     account.charCase = ui::CharCase::Upper;
+    account.editor = ui::ColumnEditor::Button;
+    account.onButton = [this](ui::DataGrid&) { ui::Guarded([this] { AccountSearch(); }); };
+    // A line is not left without its account: the search comes up instead.
+    account.onLeave = [this](ui::DataGrid&) {
+        const ClientDataSet& lines = dm().cdsTranDetTrans;
+        if (lines.Active() && (lines.State() == DataSetState::Insert || lines.State() == DataSetState::Edit) &&
+            field(lines, "AC_CODE").AsString().trimmed().isEmpty())
+            ui::Guarded([this] { AccountSearch(); });
+    };
+    ui::GridColumn narration{.field = QStringLiteral("NARRATION"), .caption = QStringLiteral("Narration")};
+    narration.keys[Qt::Key_F5] = [this](ui::DataGrid&) {
+        ui::Guarded([this] {
+            if (entryEditing())
+                voucher_lines::CopyNarration(dm(), true);
+        });
+    };
     ui::GridColumn name{.field = QStringLiteral("ACNAME"), .caption = QStringLiteral("A/c Name")};
     name.readOnly = true;
     const auto lookup = [](const char* name, const char* caption, ClientDataSet& rows) {
@@ -144,6 +160,7 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
     job.lookupMatch = ui::LookupMatch::Contains;
     job.dropDownRows = 20;
     job.deleteClears = true;
+    job.keys[Qt::Key_F4] = [this](ui::DataGrid&) { ui::Guarded([this] { JobSearch(); }); };
     ui::GridColumn tax = lookup("TAX_CODE", "Tax", module.cdsTaxL);
     tax.immediatePost = true;
     ui::GridColumn amount{.field = QStringLiteral("FC_AMOUNT"), .caption = QStringLiteral("Amount")};
@@ -155,7 +172,7 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
     ui::GridColumn allocation{.field = QStringLiteral("CCKEY"), .caption = QStringLiteral("Cost Centre")};
     allocation.editor = ui::ColumnEditor::Button;
     allocation.onButton = [this](ui::DataGrid&) { ui::Guarded([this] { AllocateLine(); }); };
-    cxgrdAcEntry->setColumns({account, name, {.field = QStringLiteral("NARRATION"), .caption = QStringLiteral("Narration")},
+    cxgrdAcEntry->setColumns({account, name, narration,
                               {.field = QStringLiteral("DEPTCODE"), .caption = QStringLiteral("Dept.")}, job,
                               allocation, tax, amount, side});
 
@@ -562,4 +579,45 @@ void TJvForm::DirectImport1Click()
     const voucher_lines::DirectImportResult result = voucher_lines::DirectImport(dm(), path);
     if (!result.refused.isEmpty())
         ui::ShowError(voucher_lines::RefusedRowsMessage(result));
+}
+
+void TJvForm::AccountSearch()
+{
+    TdmAccounts& module = dm();
+    const TdmAccounts::AccountLookup lookup = module.OpenCodeFilterAC(QStringLiteral("D"), ATranCode);
+    const QString layout = QStringLiteral("JV-") + QString::number(ATranCode);
+    QVariant picked;
+    if (!TSearchExForm::OpenSearch(QStringLiteral("acmaster"), lookup.sql, QStringLiteral("ac_code"), picked,
+                                   QStringLiteral("ac_name"), layout, layout, false, {}, lookup.params) ||
+        picked.isNull())
+        return;
+    ClientDataSet& lines = module.cdsTranDetTrans;
+    if (lines.State() == DataSetState::Browse) {
+        if (lines.IsEmpty())
+            lines.Append();
+        else
+            lines.Edit();
+    }
+    field(lines, "AC_CODE").SetValue(picked.toString().trimmed());
+}
+
+void TJvForm::JobSearch()
+{
+    ClientDataSet& lines = dm().cdsTranDetTrans;
+    if (!lines.Active() || (lines.IsEmpty() && lines.State() == DataSetState::Browse))
+        return;
+    const QString dept = field(lines, "DEPTCODE").AsString();
+    if (dept.isEmpty())
+        throw EZnException(QStringLiteral("Select Department and continue."));
+    const QString layout = QStringLiteral("JV-") + QString::number(ATranCode);
+    QVariant picked;
+    if (!TSearchExForm::GetCodeFromQuery(
+            QStringLiteral("SELECT JOB_NO, JOB_DESCRIPTION FROM JOB_DEPT WHERE DEPTCODE = :DEPTCODE ORDER BY JOB_NO"),
+            QStringLiteral("JOB_NO"), AccountsConnection(), picked, QStringLiteral("JOB_DESCRIPTION"), layout, layout,
+            false, false, {}, {{QStringLiteral("DEPTCODE"), dept}}) ||
+        picked.isNull())
+        return;
+    if (lines.State() == DataSetState::Browse)
+        lines.Edit();
+    field(lines, "JOB_NO").SetValue(picked.toString().trimmed());
 }

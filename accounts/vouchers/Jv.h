@@ -70,6 +70,11 @@ public:
     // The lines of a workbook the user picks; nothing is added while any row is refused, and the
     // refused rows are listed.
     void DirectImport1Click();
+    // The account search of the line grid (its button, or leaving a line without account): a
+    // chosen account becomes the line's.
+    void AccountSearch();
+    // F4 in the job column: the jobs of the line's department.
+    void JobSearch();
 
     // The voucher number on screen (0 when none is shown).
     int ShownVoucherNo() const { return shownNo_; }

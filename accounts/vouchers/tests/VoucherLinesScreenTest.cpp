@@ -7,6 +7,7 @@
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/AllocationWorkingSet.h"
 #include "accounts/vouchers/Jv.h"
+#include "app/base/SearchEx.h"
 #include "app/shared/Globals.h"
 #include "app/shared/UserRights.h"
 #include "platform/db/Query.h"
@@ -250,6 +251,48 @@ TEST_F(VoucherLinesScreenTest, DuplicatesCopyTheLineAndOneLineForEachOtherOpenJo
     const QStringList shown = click(screen->btnSave);
     ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANDET WHERE TRAN_CODE = 5 AND DEPTCODE = 'OPS'").toInt(), 4);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(VoucherLinesScreenTest, TheGridSearchesAccountsAndJobsAndCopiesAnEmptyNarration)
+{
+    TJvForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    header().FieldByName("NARRATION").SetValue("Quarter rent");
+    ASSERT_TRUE(click(screen->cxbtnAdd).isEmpty());
+    ui::DataGrid& grid = *screen->cxgrdAcEntry;
+    const auto column = [&grid](const char* name) { return grid.columnSpec(QLatin1String(name)); };
+    session.answers().handleModal([](QDialog& dialog) {
+        auto& window = static_cast<TSearchExForm&>(dialog);
+        ASSERT_TRUE(window.cxgrdSearch->dataSet()->Locate(QStringLiteral("ac_code"), Expense));
+        window.btnOk->click();
+    });
+    EXPECT_EQ(session.runAsUserAction([&] { column("AC_CODE")->onButton(grid); }).size(), 1) << "the search window";
+    EXPECT_EQ(lines().FieldByName("AC_CODE").AsString(), Expense);
+
+    EXPECT_EQ(session.runAsUserAction([&] { column("JOB_NO")->keys.at(Qt::Key_F4)(grid); }),
+              QStringList{"Select Department and continue."});
+    ASSERT_TRUE(type("DEPTCODE", "OPS").isEmpty());
+    session.answers().handleModal([](QDialog& dialog) {
+        auto& window = static_cast<TSearchExForm&>(dialog);
+        EXPECT_EQ(window.cxgrdSearch->dataSet()->RecordCount(), 4) << "the department's jobs";
+        ASSERT_TRUE(window.cxgrdSearch->dataSet()->Locate(QStringLiteral("JOB_NO"), QStringLiteral("OPS-003")));
+        window.btnOk->click();
+    });
+    session.runAsUserAction([&] { column("JOB_NO")->keys.at(Qt::Key_F4)(grid); });
+    EXPECT_EQ(lines().FieldByName("JOB_NO").AsString(), "OPS-003");
+
+    session.runAsUserAction([&] { column("NARRATION")->keys.at(Qt::Key_F5)(grid); });
+    EXPECT_EQ(lines().FieldByName("NARRATION").AsString(), "Quarter rent");
+    ASSERT_TRUE(type("NARRATION", "Own words").isEmpty());
+    session.runAsUserAction([&] { column("NARRATION")->keys.at(Qt::Key_F5)(grid); });
+    EXPECT_EQ(lines().FieldByName("NARRATION").AsString(), "Own words") << "F5 fills an empty narration only";
+    ASSERT_TRUE(type("DR_CR", "D").isEmpty());
+    ASSERT_TRUE(type("FC_AMOUNT", 99.99).isEmpty());
+    ASSERT_TRUE(addLine(screen, Cash, "C", 99.99).isEmpty());
+    const QStringList shown = click(screen->btnSave);
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
