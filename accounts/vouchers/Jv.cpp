@@ -4,6 +4,10 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/JournalRules.h"
+#include "accounts/vouchers/VchPrnDlg.h"
+#include "accounts/vouchers/VoucherLineTools.h"
+#include "accounts/core/SpreadsheetExchange.h"
+#include "integrations/services/IntegrationServices.h"
 #include "app/base/Exceptions.h"
 #include "app/base/SearchEx.h"
 #include "app/shared/Globals.h"
@@ -11,6 +15,7 @@
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SingleInstance.h"
+#include "app/shared/UserRights.h"
 #include "platform/db/DataSetErrors.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbChoiceEdits.h"
@@ -21,7 +26,9 @@
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 using platform::db::ClientDataSet;
@@ -123,6 +130,22 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
 
     ui::GridColumn account{.field = QStringLiteral("AC_CODE"), .caption = QStringLiteral("A/c Code")};
     account.charCase = ui::CharCase::Upper;
+    account.editor = ui::ColumnEditor::Button;
+    account.onButton = [this](ui::DataGrid&) { ui::Guarded([this] { AccountSearch(); }); };
+    // A line is not left without its account: the search comes up instead.
+    account.onLeave = [this](ui::DataGrid&) {
+        const ClientDataSet& lines = dm().cdsTranDetTrans;
+        if (lines.Active() && (lines.State() == DataSetState::Insert || lines.State() == DataSetState::Edit) &&
+            field(lines, "AC_CODE").AsString().trimmed().isEmpty())
+            ui::Guarded([this] { AccountSearch(); });
+    };
+    ui::GridColumn narration{.field = QStringLiteral("NARRATION"), .caption = QStringLiteral("Narration")};
+    narration.keys[Qt::Key_F5] = [this](ui::DataGrid&) {
+        ui::Guarded([this] {
+            if (entryEditing())
+                voucher_lines::CopyNarration(dm(), true);
+        });
+    };
     ui::GridColumn name{.field = QStringLiteral("ACNAME"), .caption = QStringLiteral("A/c Name")};
     name.readOnly = true;
     const auto lookup = [](const char* name, const char* caption, ClientDataSet& rows) {
@@ -137,6 +160,7 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
     job.lookupMatch = ui::LookupMatch::Contains;
     job.dropDownRows = 20;
     job.deleteClears = true;
+    job.keys[Qt::Key_F4] = [this](ui::DataGrid&) { ui::Guarded([this] { JobSearch(); }); };
     ui::GridColumn tax = lookup("TAX_CODE", "Tax", module.cdsTaxL);
     tax.immediatePost = true;
     ui::GridColumn amount{.field = QStringLiteral("FC_AMOUNT"), .caption = QStringLiteral("Amount")};
@@ -148,7 +172,7 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
     ui::GridColumn allocation{.field = QStringLiteral("CCKEY"), .caption = QStringLiteral("Cost Centre")};
     allocation.editor = ui::ColumnEditor::Button;
     allocation.onButton = [this](ui::DataGrid&) { ui::Guarded([this] { AllocateLine(); }); };
-    cxgrdAcEntry->setColumns({account, name, {.field = QStringLiteral("NARRATION"), .caption = QStringLiteral("Narration")},
+    cxgrdAcEntry->setColumns({account, name, narration,
                               {.field = QStringLiteral("DEPTCODE"), .caption = QStringLiteral("Dept.")}, job,
                               allocation, tax, amount, side});
 
@@ -161,9 +185,44 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
     bindClick(btnPrior, [this] { btnPriorClick(); });
     bindClick(btnNext, [this] { btnNextClick(); });
     bindClick(btnLast, [this] { btnLastClick(); });
+    bindClick(btnPrint, [this] { btnPrintClick(); });
+    bindClick(btnPrintDirect, [this] { btnPrintDirectClick(); });
+    buildLineTools();
     bindStateChange([this] { dsEntryStateChange(); });
     bindShow([this] { FormShow(); });
     dsEntryStateChange();
+}
+
+void TJvForm::buildLineTools()
+{
+    const auto guarded = [this](QAction* action, void (TJvForm::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { ui::Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    btnPrintDirect->setText(QStringLiteral("Print Direct"));
+    btnDocuments = new QPushButton(QStringLiteral("Documents"), btnPrintDirect->parentWidget());
+    btnSpreadsheet = new QPushButton(QStringLiteral("Spreadsheet"), btnPrintDirect->parentWidget());
+    auto* bar = static_cast<QHBoxLayout*>(btnPrintDirect->parentWidget()->layout());
+    bar->insertWidget(bar->indexOf(btnPrintDirect) + 1, btnDocuments);
+    bar->insertWidget(bar->indexOf(btnDocuments) + 1, btnSpreadsheet);
+    bindClick(btnDocuments, [this] { btnDocumentsClick(); });
+    auto* sheet = new QMenu(btnSpreadsheet);
+    Export1 = sheet->addAction(QStringLiteral("Export"));
+    Import1 = sheet->addAction(QStringLiteral("Import"));
+    DirectImport1 = sheet->addAction(QStringLiteral("Direct Import"));
+    btnSpreadsheet->setMenu(sheet);
+    guarded(Export1, &TJvForm::Export1Click);
+    guarded(Import1, &TJvForm::Import1Click);
+    guarded(DirectImport1, &TJvForm::DirectImport1Click);
+
+    mnuReminder->setShortcut(Qt::Key_F6);
+    guarded(mnuReminder, &TJvForm::Reminder1Click);
+    CopyNarration1 = PopupMenu->addAction(QStringLiteral("Copy Narration"));
+    CopyNarration1->setShortcut(Qt::Key_F5);
+    DuplicateSelectedLine1 = PopupMenu->addAction(QStringLiteral("Duplicate Selected Line"));
+    DuplicateAllJobs1 = PopupMenu->addAction(QStringLiteral("Duplicate All Jobs"));
+    guarded(CopyNarration1, &TJvForm::CopyNarration1Click);
+    guarded(DuplicateSelectedLine1, &TJvForm::DuplicateSelectedLine1Click);
+    guarded(DuplicateAllJobs1, &TJvForm::DuplicateAllJobs1Click);
 }
 
 TJvForm::~TJvForm()
@@ -301,6 +360,9 @@ void TJvForm::dsEntryStateChange()
             button->setEnabled(false);
     for (QWidget* total : std::initializer_list<QWidget*>{cxdbeDrTotal, cxdbeCrTotal})
         showRow(total, editing);
+    for (QAction* lineTool : {CopyNarration1, DuplicateSelectedLine1, DuplicateAllJobs1})
+        lineTool->setEnabled(editing);
+    Import1->setEnabled(btnSave->isEnabled());
     const ClientDataSet& h = *dsEntry();
     const bool shown = h.Active() && !h.IsEmpty();
     CancelledImage->setVisible(shown && field(h, "TRAN_STATUS").AsString() == QLatin1String("C"));
@@ -436,4 +498,126 @@ void TJvForm::AllocateLine()
         field(h, "CURRENCY_CODE").AsString(), field(h, "CONV_RATE").AsFloat());
     if (saved)
         btnEditClick();
+}
+
+void TJvForm::btnPrintClick()
+{
+    TBaseTransForm::btnPrintClick();
+    ShowAcVoucherPrintDialog(ATranCode, shownNo_, QStringLiteral("A"));
+}
+
+void TJvForm::btnPrintDirectClick()
+{
+    TBaseTransForm::btnPrintClick();
+    PrintAcVoucherDirect(ATranCode, shownNo_, QStringLiteral("A"));
+}
+
+void TJvForm::btnDocumentsClick()
+{
+    const ClientDataSet& h = dm().cdsTranHdrTrans;
+    ClientDataSet& lines = dm().cdsTranDetTrans;
+    if (!h.Active() || h.IsEmpty())
+        return;
+    QString account;
+    if (lines.Active() && !lines.IsEmpty()) {
+        lines.First();
+        account = field(lines, "AC_CODE").AsString();
+    }
+    integrationServices().ShowTransactionDocuments(field(h, "TRAN_CODE").AsInteger(), field(h, "TRAN_NO").AsInteger(),
+                                                   account, this);
+}
+
+void TJvForm::Reminder1Click()
+{
+    const ClientDataSet& h = dm().cdsTranHdrTrans;
+    if (!h.Active() || h.IsEmpty())
+        return;
+    const ClientDataSet& type = dm().cdsTranCtrlDef;
+    const QString abbrev = type.Active() && !type.IsEmpty() ? field(type, "TRAN_ABBREV").AsString().trimmed() : QString();
+    integrationServices().ShowQuickReminder(
+        abbrev + QLatin1Char(' ') + field(h, "VOUCHER_NO").AsString() + QLatin1Char(' ') + field(h, "ACNAME").AsString(),
+        QString(), QStringLiteral("AC"), field(h, "VOUCHER_NO").AsInteger(), field(h, "TRAN_NO").AsInteger(),
+        field(h, "TRAN_CODE").AsInteger(), field(h, "VOUCHER_DATE").AsDate());
+}
+
+void TJvForm::CopyNarration1Click()
+{
+    if (entryEditing())
+        voucher_lines::CopyNarration(dm(), false);
+}
+
+void TJvForm::DuplicateSelectedLine1Click()
+{
+    if (entryEditing())
+        voucher_lines::DuplicateLine(dm());
+}
+
+void TJvForm::DuplicateAllJobs1Click()
+{
+    if (entryEditing())
+        voucher_lines::DuplicateAllJobs(dm());
+}
+
+void TJvForm::Export1Click()
+{
+    voucher_lines::ExportLines(dm(), menuCaption_ + QLatin1Char(' ') + QString::number(shownNo_));
+}
+
+void TJvForm::Import1Click()
+{
+    if (Import1->isEnabled())
+        voucher_lines::ImportLines(dm());
+}
+
+void TJvForm::DirectImport1Click()
+{
+    if (!gvCanAdd)
+        throw UMAccessError(QStringLiteral("New access denied."));
+    const QString path = workbookChooser()(QStringLiteral("Direct Import"), QString(), false);
+    if (path.isEmpty())
+        return;
+    const voucher_lines::DirectImportResult result = voucher_lines::DirectImport(dm(), path);
+    if (!result.refused.isEmpty())
+        ui::ShowError(voucher_lines::RefusedRowsMessage(result));
+}
+
+void TJvForm::AccountSearch()
+{
+    TdmAccounts& module = dm();
+    const TdmAccounts::AccountLookup lookup = module.OpenCodeFilterAC(QStringLiteral("D"), ATranCode);
+    const QString layout = QStringLiteral("JV-") + QString::number(ATranCode);
+    QVariant picked;
+    if (!TSearchExForm::OpenSearch(QStringLiteral("acmaster"), lookup.sql, QStringLiteral("ac_code"), picked,
+                                   QStringLiteral("ac_name"), layout, layout, false, {}, lookup.params) ||
+        picked.isNull())
+        return;
+    ClientDataSet& lines = module.cdsTranDetTrans;
+    if (lines.State() == DataSetState::Browse) {
+        if (lines.IsEmpty())
+            lines.Append();
+        else
+            lines.Edit();
+    }
+    field(lines, "AC_CODE").SetValue(picked.toString().trimmed());
+}
+
+void TJvForm::JobSearch()
+{
+    ClientDataSet& lines = dm().cdsTranDetTrans;
+    if (!lines.Active() || (lines.IsEmpty() && lines.State() == DataSetState::Browse))
+        return;
+    const QString dept = field(lines, "DEPTCODE").AsString();
+    if (dept.isEmpty())
+        throw EZnException(QStringLiteral("Select Department and continue."));
+    const QString layout = QStringLiteral("JV-") + QString::number(ATranCode);
+    QVariant picked;
+    if (!TSearchExForm::GetCodeFromQuery(
+            QStringLiteral("SELECT JOB_NO, JOB_DESCRIPTION FROM JOB_DEPT WHERE DEPTCODE = :DEPTCODE ORDER BY JOB_NO"),
+            QStringLiteral("JOB_NO"), AccountsConnection(), picked, QStringLiteral("JOB_DESCRIPTION"), layout, layout,
+            false, false, {}, {{QStringLiteral("DEPTCODE"), dept}}) ||
+        picked.isNull())
+        return;
+    if (lines.State() == DataSetState::Browse)
+        lines.Edit();
+    field(lines, "JOB_NO").SetValue(picked.toString().trimmed());
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QAction;
 class TdmAccounts;
 
 namespace journal {
@@ -34,6 +35,14 @@ public:
     ui::DbNumberEdit* cxdbeBalance;
     ui::DbCheckBox* cxdbchkVerified;
     ui::DbCheckBox* cxdbchkReconciled;
+    QPushButton* btnDocuments;
+    QPushButton* btnSpreadsheet;
+    QAction* Export1;
+    QAction* Import1;
+    QAction* DirectImport1;
+    QAction* CopyNarration1;
+    QAction* DuplicateSelectedLine1;
+    QAction* DuplicateAllJobs1;
 
     void FormShow();
     void btnNewClick();
@@ -49,6 +58,23 @@ public:
     // balanced journal only; the voucher goes into edit once allocations were saved.
     void AllocateLine();
     void dsEntryStateChange();
+    void btnPrintClick();
+    void btnPrintDirectClick();
+    void btnDocumentsClick();
+    void Reminder1Click();
+    void CopyNarration1Click();
+    void DuplicateSelectedLine1Click();
+    void DuplicateAllJobs1Click();
+    void Export1Click();
+    void Import1Click();
+    // The lines of a workbook the user picks; nothing is added while any row is refused, and the
+    // refused rows are listed.
+    void DirectImport1Click();
+    // The account search of the line grid (its button, or leaving a line without account): a
+    // chosen account becomes the line's.
+    void AccountSearch();
+    // F4 in the job column: the jobs of the line's department.
+    void JobSearch();
 
     // The voucher number on screen (0 when none is shown).
     int ShownVoucherNo() const { return shownNo_; }
@@ -68,6 +94,7 @@ private:
     // the year has no such voucher.
     void loadVoucher(int voucherNo);
     void discardChanges();
+    void buildLineTools();
     TdmAccounts& dm() const;
 
     std::unique_ptr<journal::TJournalRules> rules_;

@@ -59,4 +59,10 @@ void printDocument(const RenderedDocument& document, QPrinter& printer, const Pr
     painter.end();
 }
 
+PrinterSink& printerSink()
+{
+    static PrinterSink sink;
+    return sink;
+}
+
 } // namespace report

@@ -2,6 +2,8 @@
 // Printing through Qt PrintSupport.
 #include "platform/report/RenderedDocument.h"
 
+#include <functional>
+
 class QPrinter;
 
 namespace report {
@@ -19,5 +21,10 @@ PrintOptions printOptionsFrom(const QPrinter& printer);
 // Prints the chosen pages and copies; the engine makes the copies itself so that every driver
 // gets the same result. Throws std::runtime_error when the printer cannot be opened.
 void printDocument(const RenderedDocument& document, QPrinter& printer, const PrintOptions& options);
+
+// Where printer output goes instead of a printer when set (a machine without printers, a test):
+// the pages and whether the print dialog was asked for.
+using PrinterSink = std::function<void(const RenderedDocument& document, bool printDialog)>;
+PrinterSink& printerSink();
 
 } // namespace report

@@ -106,6 +106,8 @@ void Report::print(QWidget* parent, const ModalRunner& runModal)
         writeXls(document, fileName);
     } else if (target == devices::Rtf) {
         writeRtf(document, fileName, {pdf.title, layout().page.marginsMm});
+    } else if (printerSink()) {
+        printerSink()(document, showPrintDialog);
     } else {
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(document.title);

@@ -1,7 +1,7 @@
 #include "shipping/invoicing/S_VchPrnDlg.h"
 
+#include "app/base/PrintDialogParts.h"
 #include "app/shared/LoginDataMod.h"
-#include "app/shared/RegistrySettings.h"
 #include "app/shared/ReportComponents.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
@@ -23,9 +23,6 @@ using platform::db::ClientDataSet;
 
 namespace {
 
-const char* const outputs[] = {"Screen", "Printer", "Excel", "PDF"};
-const QString SettingName = QStringLiteral("S_VchPrnDlg");
-
 QString companyText(const char* column, int slot)
 {
     ClientDataSet& company = LoginDataMod->cdsCompany;
@@ -42,15 +39,8 @@ TS_VchPrnDlgForm::TS_VchPrnDlgForm(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout(this);
     cxlkpTemplate = new QComboBox(this);
     form->addRow(QStringLiteral("Report Template"), cxlkpTemplate);
-    auto* outputRow = new QHBoxLayout;
-    outputGroup_ = new QButtonGroup(this);
-    for (size_t i = 0; i < rgPrintOption.size(); ++i) {
-        rgPrintOption[i] = new QRadioButton(QLatin1String(outputs[i]), this);
-        outputGroup_->addButton(rgPrintOption[i], int(i));
-        outputRow->addWidget(rgPrintOption[i]);
-    }
-    rgPrintOption[0]->setChecked(true);
-    form->addRow(QStringLiteral("Output Report to"), outputRow);
+    output_ = print_dialog::addOutputRow(*form, *this);
+    rgPrintOption = output_.buttons;
     cxchkPrintComp = new QCheckBox(QStringLiteral("Print Company Details"), this);
     cxchkPrintDateTime = new QCheckBox(QStringLiteral("Print Datetime"), this);
     cxchkPrintPageNo = new QCheckBox(QStringLiteral("Print Page No"), this);
@@ -67,29 +57,19 @@ TS_VchPrnDlgForm::TS_VchPrnDlgForm(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cxbtnClose);
     form->addRow(buttons);
 
-    // An empty setting is stored as "N" first.
-    if (RegReadString(SettingName, QString()).isEmpty())
-        RegWriteString(SettingName, QStringLiteral("N"));
-    cxchkPrintComp->setChecked(RegReadString(SettingName, QStringLiteral("N")) == QStringLiteral("Y"));
+    print_dialog::keepCheckedPerUser(*cxchkPrintComp, QStringLiteral("S_VchPrnDlg"));
     if (gvWebMode)
         rgPrintOption[1]->setChecked(true);
     rgPrintOptionClick();
 
-    connect(cxchkPrintComp, &QCheckBox::clicked, this, [this] { cxchkPrintCompClick(); });
-    connect(outputGroup_, &QButtonGroup::idClicked, this, [this] { rgPrintOptionClick(); });
+    connect(output_.group, &QButtonGroup::idClicked, this, [this] { rgPrintOptionClick(); });
     connect(cxbtnPrint, &QPushButton::clicked, this, [this] { ui::Guarded([this] { cxbtnPrintClick(); }); });
     connect(cxbtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TS_VchPrnDlgForm::OutputChoice() const
 {
-    const int id = outputGroup_->checkedId();
-    return id < 0 ? QString() : QLatin1String(outputs[id]);
-}
-
-void TS_VchPrnDlgForm::cxchkPrintCompClick()
-{
-    RegWriteString(SettingName, cxchkPrintComp->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    return output_.choice();
 }
 
 void TS_VchPrnDlgForm::rgPrintOptionClick()

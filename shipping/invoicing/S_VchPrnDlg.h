@@ -3,11 +3,12 @@
 // template, the output, company details, date and time, page numbers and the bank account to
 // show, handed to the shipping report module, which prints. The company-details choice is kept
 // per user in "S_VchPrnDlg" ("Y" or "N").
+#include "app/base/PrintDialogParts.h"
+
 #include <QDialog>
 
 #include <array>
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -35,7 +36,6 @@ public:
 
     void PrepareVoucher(int tranCode, int voucherNo);
     void PrepareQuote(int quoteKey);
-    void cxchkPrintCompClick();
     void rgPrintOptionClick();
     void cxbtnPrintClick();
     void PrintSPVoucher();
@@ -43,7 +43,7 @@ public:
 
 private:
     void chooseFirstTemplate();
-    QButtonGroup* outputGroup_;
+    print_dialog::OutputRow output_;
 };
 
 // The dialog for a shipping document of that code and number, shown modally.

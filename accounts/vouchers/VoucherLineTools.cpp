@@ -1,0 +1,291 @@
+#include "accounts/vouchers/VoucherLineTools.h"
+
+#include "accounts/core/SpreadsheetExchange.h"
+#include "accounts/core/VoucherRules.h"
+#include "accounts/core/dmAccounts.h"
+#include "app/base/Exceptions.h"
+#include "app/shared/SessionConnections.h"
+#include "app/shared/UserRights.h"
+#include "platform/db/Query.h"
+#include "platform/xlsx/Workbook.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+using platform::db::ClientDataSet;
+using platform::db::DataSetState;
+using platform::db::FieldType;
+using voucher_rules::field;
+
+namespace voucher_lines {
+
+namespace {
+
+bool editing(const ClientDataSet& set)
+{
+    return set.State() == DataSetState::Edit || set.State() == DataSetState::Insert;
+}
+
+// The grid is held still while a tool adds several lines: a line dropped by the rules would
+// otherwise move the grid's row, which posts whatever the set is holding at that moment.
+class ControlsSuspended
+{
+public:
+    explicit ControlsSuspended(ClientDataSet& set) : set_(set) { set_.DisableControls(); }
+    ~ControlsSuspended() { set_.EnableControls(); }
+    ControlsSuspended(const ControlsSuspended&) = delete;
+    ControlsSuspended& operator=(const ControlsSuspended&) = delete;
+
+private:
+    ClientDataSet& set_;
+};
+
+// What a new line is given, in the order the rules need it: the department before the job,
+// since a new department clears the job.
+struct LineValues
+{
+    QVariant account, narration, chequeNo, chequeDate, bank, dept, job, taxCode, amount, side;
+};
+
+// Appends one line through the set's rules; a refused line is dropped and the refusal rethrown.
+void appendLine(ClientDataSet& lines, const LineValues& values)
+{
+    lines.Append();
+    try {
+        const auto set = [&lines](const char* name, const QVariant& value) {
+            if (value.isValid())
+                field(lines, name).SetValue(value);
+        };
+        set("AC_CODE", values.account);
+        set("NARRATION", values.narration);
+        set("CHEQUE_NO", values.chequeNo);
+        set("CHEQUE_DATE", values.chequeDate);
+        set("BANK", values.bank);
+        set("DEPTCODE", values.dept);
+        set("JOB_NO", values.job);
+        set("TAX_CODE", values.taxCode);
+        set("FC_AMOUNT", values.amount);
+        set("DR_CR", values.side);
+        lines.Post();
+    } catch (...) {
+        if (editing(lines))
+            lines.Cancel();
+        throw;
+    }
+}
+
+QVariant valueOrNone(const ClientDataSet& set, const char* name)
+{
+    const platform::db::Field& f = field(set, name);
+    return f.IsNull() ? QVariant() : f.Value();
+}
+
+LineValues focusedLine(ClientDataSet& lines)
+{
+    lines.CheckBrowseMode();
+    if (!lines.Active() || lines.IsEmpty())
+        throw EZnException(QStringLiteral("No line to duplicate"));
+    LineValues values;
+    values.account = valueOrNone(lines, "AC_CODE");
+    values.narration = valueOrNone(lines, "NARRATION");
+    values.chequeNo = valueOrNone(lines, "CHEQUE_NO");
+    values.chequeDate = valueOrNone(lines, "CHEQUE_DATE");
+    values.bank = valueOrNone(lines, "BANK");
+    values.dept = valueOrNone(lines, "DEPTCODE");
+    values.job = valueOrNone(lines, "JOB_NO");
+    values.amount = valueOrNone(lines, "FC_AMOUNT");
+    values.side = valueOrNone(lines, "DR_CR");
+    return values;
+}
+
+// The amount of a direct-import row: a number cell, or a text that reads as a number.
+std::optional<double> amountOf(const QVariant& cell)
+{
+    if (cell.metaType().id() == QMetaType::Double)
+        return std::isfinite(cell.toDouble()) ? std::optional<double>(cell.toDouble()) : std::nullopt;
+    bool ok = false;
+    const double number = cell.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
+
+QString textOf(const xlsx::Sheet& sheet, int row, int column)
+{
+    const QVariant cell = sheet.value(row, column);
+    if (cell.metaType().id() == QMetaType::Double && cell.toDouble() == std::trunc(cell.toDouble()))
+        return QString::number(qint64(cell.toDouble()));
+    return cell.toString().trimmed();
+}
+
+} // namespace
+
+void DuplicateLine(TdmAccounts& module)
+{
+    ClientDataSet& lines = module.cdsTranDetTrans;
+    appendLine(lines, focusedLine(lines));
+}
+
+int DuplicateAllJobs(TdmAccounts& module)
+{
+    ClientDataSet& lines = module.cdsTranDetTrans;
+    LineValues values = focusedLine(lines);
+    const QString dept = values.dept.toString();
+    if (dept.isEmpty())
+        return 0;
+    QSqlQuery jobs = platform::db::execute(
+        AccountsConnection(),
+        QStringLiteral("SELECT JOB_NO FROM JOB_DEPT WHERE DEPTCODE = ? AND STATUS = 'O' AND JOB_NO <> ? ORDER BY JOB_NO"),
+        {dept, values.job.toString()});
+    QStringList others;
+    while (jobs.next())
+        others << jobs.value(0).toString();
+    const ControlsSuspended still(lines);
+    for (const QString& job : others) {
+        values.job = job;
+        appendLine(lines, values);
+    }
+    return int(others.size());
+}
+
+void CopyNarration(TdmAccounts& module, bool onlyWhenEmpty)
+{
+    ClientDataSet& lines = module.cdsTranDetTrans;
+    if (!lines.Active() || (lines.IsEmpty() && !editing(lines)))
+        return;
+    if (onlyWhenEmpty && !field(lines, "NARRATION").AsString().isEmpty())
+        return;
+    if (!editing(lines))
+        lines.Edit();
+    field(lines, "NARRATION").SetValue(field(module.cdsTranHdrTrans, "NARRATION").Value());
+}
+
+bool ExportLines(TdmAccounts& module, const QString& caption)
+{
+    ClientDataSet& lines = module.cdsTranDetTrans;
+    lines.CheckBrowseMode();
+    ClientDataSet table;
+    const std::pair<const char*, std::pair<FieldType, int>> columns[] = {
+        {"AC_CODE", {FieldType::String, 8}},    {"ACNAME", {FieldType::String, 100}},
+        {"NARRATION", {FieldType::String, 100}}, {"DEPTCODE", {FieldType::String, 10}},
+        {"JOB_NO", {FieldType::String, 15}},     {"TAX_CODE", {FieldType::String, 5}},
+        {"FC_AMOUNT", {FieldType::Float, 0}},    {"DR_CR", {FieldType::String, 1}}};
+    for (const auto& [name, type] : columns)
+        table.AddField(QLatin1String(name), type.first, type.second);
+    table.CreateDataSet();
+    {
+        const ControlsSuspended still(lines);
+        for (lines.First(); !lines.Eof(); lines.Next()) {
+            table.Append();
+            for (const auto& [name, type] : columns)
+                field(table, name).SetValue(field(lines, name).Value());
+            table.Post();
+        }
+    }
+    return ExportToExcel(table, caption);
+}
+
+int ImportLines(TdmAccounts& module)
+{
+    std::unique_ptr<ClientDataSet> rows = ImportFromExcel();
+    if (!rows)
+        return 0;
+    ClientDataSet& accounts = module.cdsAcmasterL;
+    TdmAccounts::OpenWhenClosed(accounts);
+    const auto cell = [&rows](const char* name) {
+        const platform::db::Field* f = rows->FindField(QLatin1String(name));
+        return f && !f->IsNull() ? f->Value() : QVariant();
+    };
+    int added = 0;
+    const ControlsSuspended still(module.cdsTranDetTrans);
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const QString account = cell("AC_CODE").toString().trimmed();
+        if (account.isEmpty() || !accounts.Locate(QStringLiteral("AC_CODE"), account))
+            continue;
+        LineValues values;
+        values.account = account;
+        const auto trimmed = [&cell](const char* name) {
+            const QVariant v = cell(name);
+            return v.isValid() ? QVariant(v.toString().trimmed()) : QVariant();
+        };
+        values.narration = trimmed("NARRATION");
+        values.dept = trimmed("DEPTCODE");
+        values.job = trimmed("JOB_NO");
+        values.taxCode = trimmed("TAX_CODE");
+        values.side = trimmed("DR_CR");
+        values.amount = cell("FC_AMOUNT");
+        appendLine(module.cdsTranDetTrans, values);
+        ++added;
+    }
+    return added;
+}
+
+DirectImportResult DirectImport(TdmAccounts& module, const QString& path)
+{
+    if (!gvCanAdd)
+        throw UMAccessError(QStringLiteral("New access denied."));
+    const xlsx::Workbook book = xlsx::readWorkbook(path);
+    DirectImportResult result;
+    if (book.sheets.empty())
+        return result;
+    const xlsx::Sheet& sheet = book.sheets.front();
+    ClientDataSet& lines = module.cdsTranDetTrans;
+    lines.CheckBrowseMode();
+    const ClientDataSet& h = module.cdsTranHdrTrans;
+    const QString headerNarration = field(h, "NARRATION").AsString().trimmed();
+    const int decimals = module.GetDecimal(field(h, "CURRENCY_CODE").AsString());
+    std::vector<int> serials;
+    const ControlsSuspended still(lines);
+    for (int row = 0; row < sheet.rowCount(); ++row) {
+        const QVariant cell = sheet.value(row, 5);
+        if (cell.isNull() || cell.toString().trimmed().isEmpty())
+            continue;
+        const std::optional<double> amount = amountOf(cell);
+        const QString rowName = QStringLiteral("Row ") + QString::number(row + 1) + QStringLiteral(": ");
+        if (!amount) {
+            if (row > 0)
+                result.refused << rowName + QStringLiteral("the amount \"") + cell.toString().trimmed() +
+                                      QStringLiteral("\" is not a number");
+            continue;
+        }
+        const Money signedAmount = Money::fromDouble(*amount);
+        if (signedAmount.isZero())
+            continue;
+        LineValues values;
+        values.account = textOf(sheet, row, 0);
+        values.narration = headerNarration.isEmpty() ? textOf(sheet, row, 2) : headerNarration;
+        const QString dept = textOf(sheet, row, 3);
+        const QString job = textOf(sheet, row, 4);
+        values.dept = dept.isEmpty() ? QVariant() : QVariant(dept);
+        values.job = job.isEmpty() ? QVariant() : QVariant(job);
+        values.amount = voucher_rules::rounded(decimals, signedAmount < Money() ? -signedAmount : signedAmount);
+        values.side = signedAmount < Money() ? QStringLiteral("D") : QStringLiteral("C");
+        try {
+            appendLine(lines, values);
+            serials.push_back(field(lines, "SERIAL_NO").AsInteger());
+        } catch (const UMAccessError&) {
+            throw;
+        } catch (const std::exception& refusal) {
+            result.refused << rowName + QString::fromStdString(refusal.what()).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        }
+    }
+    if (result.refused.isEmpty()) {
+        result.added = int(serials.size());
+        return result;
+    }
+    // Nothing of a sheet with refused rows stays: the lines it added are its own, new and
+    // unallocated, so they go without the delete rules.
+    platform::db::DetachHandler<platform::db::DataSetEvent> quiet(lines.BeforeDelete);
+    for (int serial : serials)
+        if (lines.Locate(QStringLiteral("SERIAL_NO"), serial))
+            lines.Delete();
+    return result;
+}
+
+QString RefusedRowsMessage(const DirectImportResult& result)
+{
+    return QStringLiteral("Nothing was imported. These rows cannot be imported:\n") + result.refused.join(QLatin1Char('\n'));
+}
+
+} // namespace voucher_lines
