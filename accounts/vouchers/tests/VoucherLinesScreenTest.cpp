@@ -3,6 +3,7 @@
 // profit-and-loss line needs, an allocated line's account and amount, duplicating a line for each
 // open job of its department, and the spreadsheet imports, saved through the screen's own save.
 #include "accounts/core/SpreadsheetExchange.h"
+#include "accounts/core/XLImportExport.h"
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/AllocationWorkingSet.h"
@@ -353,11 +354,27 @@ TEST_F(VoucherLinesScreenTest, ExportedLinesImportBackAndDocumentsAndRemindersGe
 
     const QString exported = folder.filePath("lines.xlsx");
     workbookChooser() = [&exported](const QString&, const QString&, bool) { return exported; };
-    EXPECT_TRUE(trigger(screen->Export1).isEmpty());
+    // The lines go out and come back through the exchange window.
+    QString window;
+    session.answers().handleModal([&window](QDialog& dialog) {
+        auto& form = static_cast<TXLImportExportForm&>(dialog);
+        window = form.windowTitle();
+        EXPECT_EQ(form.Rows().RecordCount(), 2);
+        form.btnSave->click();
+        form.btnClose->click();
+    });
+    const QStringList exportShown = trigger(screen->Export1);
+    EXPECT_EQ(exportShown, QStringList{window});
     ASSERT_TRUE(click(screen->btnNew).isEmpty());
     ASSERT_TRUE(screen->Import1->isEnabled());
+    session.answers().handleModal([&window](QDialog& dialog) {
+        auto& form = static_cast<TXLImportExportForm&>(dialog);
+        window = form.windowTitle();
+        form.btnOpen->click();
+        form.btnImport->click();
+    });
     const QStringList shown = trigger(screen->Import1);
-    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    ASSERT_EQ(shown, QStringList{window}) << shown.join('|').toStdString();
     EXPECT_EQ(shownLines(), QStringList({Expense + " D 10.01 OPS", Cash + " C 10.01"}));
     ASSERT_TRUE(click(screen->btnSave).isEmpty());
     EXPECT_EQ(screen->ShownVoucherNo(), 2);
