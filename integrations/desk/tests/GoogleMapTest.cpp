@@ -74,7 +74,9 @@ TEST_F(GoogleMapTest, TheAddressIsAskedAsOneEncodedPlaceInATabOfItsOwn)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(tabs(), before + 1);
     const QString caption = QString::fromUtf8("Company: DUNE TRADERS Address: Quay Road & Sons #4, Düsseldorf");
-    EXPECT_EQ(session.main().cxPgMain->tabText(session.main().cxPgMain->currentIndex()), caption);
+    // The tab shows the "&" as a letter, as every tab caption does.
+    EXPECT_EQ(session.main().cxPgMain->tabText(session.main().cxPgMain->currentIndex()),
+              QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
     const QByteArray place = "/maps/place/Quay%20Road%20%26%20Sons%20%234%2C%20D%C3%BCsseldorf";
     EXPECT_EQ(form->WebBrowser1->url().toString(QUrl::FullyEncoded).toUtf8(), map.address().toString().toUtf8() + place);
     EXPECT_TRUE(mapAsked(place)) << "the page the map service was asked for";
