@@ -364,10 +364,12 @@ void TAnalysisPivotFrame::cxBtnPrintClick()
         return;
     Page& p = page(index);
     const QString title = p.printTitle.isNull() ? caption().toUpper() : p.printTitle;
+    // A page with a title of its own previews under it, so two pages' previews keep their own tabs.
+    const QString previewCaption = p.printTitle.isEmpty() ? caption() : p.printTitle;
     if (p.pivot)
-        PreviewPivotGrid(*p.pivot, caption(), title, false, false);
+        PreviewPivotGrid(*p.pivot, previewCaption, title, false, false);
     else if (p.chart)
-        PreviewPivotChart(*p.chart, caption(), title, false);
+        PreviewPivotChart(*p.chart, previewCaption, title, false);
 }
 
 void TAnalysisPivotFrame::KeepLayoutInFile(int index, const QString& iniFile, const QString& section)

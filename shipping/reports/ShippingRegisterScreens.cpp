@@ -5,6 +5,7 @@
 #include "shipping/reports/S_AWBStockReport.h"
 #include "shipping/reports/S_ChargesAnalysisPivot.h"
 #include "shipping/reports/S_CostAnalysis.h"
+#include "shipping/reports/S_Analysis.h"
 #include "shipping/reports/S_CustomerLedger.h"
 #include "shipping/reports/S_CustPerfomRptDlg.h"
 #include "shipping/reports/S_DailySalesRptDlg.h"
@@ -26,6 +27,7 @@ void RegisterShippingRegisterScreens(FormRegistry& forms)
     forms.RegisterScreen<TS_ChargesAnalysisPivotForm>(QStringLiteral("TS_ChargesAnalysisPivotForm"));
     forms.RegisterScreen<TS_SalesAnalysisForm>(QStringLiteral("TS_SalesAnalysisForm"));
     forms.RegisterScreen<TS_CostAnalysisForm>(QStringLiteral("TS_CostAnalysisForm"));
+    forms.RegisterScreen<TS_AnalysisForm>(QStringLiteral("TS_AnalysisForm"));
     forms.RegisterScreen<TS_TonnageReportForm>(QStringLiteral("TS_TonnageReportForm"));
     forms.RegisterScreen<TS_AWBStockReportForm>(QStringLiteral("TS_AWBStockReportForm"));
     forms.RegisterScreen<TS_AWBCSRForm>(QStringLiteral("TS_AWBCSRForm"));
