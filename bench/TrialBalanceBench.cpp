@@ -59,17 +59,11 @@ public:
         using platform::db::execute;
         const QSqlDatabase db = company_.connection();
         platform::db::Transaction save(db);
-        execute(db, QStringLiteral("INSERT INTO COMPANY (COMPANY_CODE, BC_CODE) VALUES ('TB', 'BHD')"));
-        execute(db, QStringLiteral("INSERT INTO FINYEAR (FIN_YR_CODE, START_MONTH, START_YEAR, END_MONTH, END_YEAR, "
-                                   "PERIODS, STATUS) VALUES (1, 1, 2024, 12, 2024, 12, 'O')"));
-        for (int i = 0; i < kCustomers; ++i)
-            execute(db, QStringLiteral("INSERT INTO ACMASTER (AC_CODE, AC_NAME, PARENT_CODE, BILL_ALLOCATION) "
-                                       "VALUES (?, ?, '1201', 'Y')"),
-                    {customer(i), QStringLiteral("Customer %1").arg(i)});
-        for (int i = 0; i < kSalesAccounts; ++i)
-            execute(db, QStringLiteral("INSERT INTO ACMASTER (AC_CODE, AC_NAME, PARENT_CODE, BILL_ALLOCATION) "
-                                       "VALUES (?, ?, '4101', 'N')"),
-                    {salesAccount(i), QStringLiteral("Sales %1").arg(i)});
+        bench::writeCompanyYear(db, QStringLiteral("TB"));
+        bench::writeAccounts(db, QStringLiteral("1201"), QStringLiteral("1201"), kCustomers, QStringLiteral("Customer"),
+                             QStringLiteral("Y"));
+        bench::writeAccounts(db, QStringLiteral("4101"), QStringLiteral("41019"), kSalesAccounts, QStringLiteral("Sales"),
+                             QStringLiteral("N"));
         execute(db, QStringLiteral(
             "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'POSTING_TRIGGERS_OFF', 'Y') FROM RDB$DATABASE"));
         QSqlQuery head(db);

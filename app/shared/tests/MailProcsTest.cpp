@@ -49,6 +49,9 @@ protected:
         ASSERT_GT(port_, 0) << server_->failure().toStdString();
         server_->clearReceived();
         gvShareName = share.path();  // where the installation's key lives
+        // An INI file of this run's own: the other test programs of this folder, run beside it,
+        // write and remove theirs beside the program.
+        SetInstallationFolder(share.path());
         setting("SMTP_CA_FILE", server_->certificate());
         gvUserMail = {"accounts@example.com", "127.0.0.1", User, SealMailPassword(Password), true, port_, "N"};
     }
@@ -56,6 +59,7 @@ protected:
     void TearDown() override
     {
         QFile::remove(InstallationIniFile());
+        SetInstallationFolder({});
         gvUserMail = {};
     }
 

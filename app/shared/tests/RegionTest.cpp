@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +70,14 @@ protected:
         server.replies["/moved"] =
             "HTTP/1.1 302 Found\r\nLocation: " + server.address("/ae").toLatin1() + "\r\nContent-Length: 0\r\n\r\n";
         server.replies["/fail"] = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n";
+        // An INI file of this run's own, apart from the other test programs of this folder.
+        SetInstallationFolder(folder.path());
     }
-    void TearDown() override { QFile::remove(InstallationIniFile()); }
+    void TearDown() override
+    {
+        QFile::remove(InstallationIniFile());
+        SetInstallationFolder({});
+    }
 
     TRegion detectAt(const QString& address)
     {
@@ -82,6 +89,7 @@ protected:
     }
 
     LoopbackServer server;
+    QTemporaryDir folder;
 };
 
 TEST_F(DetectRegionTest, TakesCountryAndCurrencyFromTheService)
