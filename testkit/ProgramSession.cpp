@@ -71,8 +71,8 @@ ProgramSession::ProgramSession(const ProgramOptions& options, const QString& com
     }
     RegWriteString(QStringLiteral("Company"), QStringLiteral("TST"));
     // Year 1, the one with its periods.
-    RegWriteStringEx(QStringLiteral("Company"), QStringLiteral("ADMIN"), QStringLiteral("TST"));
-    RegWriteStringEx(QStringLiteral("FinancialYear"), QStringLiteral("ADMIN"), QStringLiteral("1"));
+    RegWriteStringEx(QStringLiteral("Company"), options.userId, QStringLiteral("TST"));
+    RegWriteStringEx(QStringLiteral("FinancialYear"), options.userId, QStringLiteral("1"));
 
     RegisterProgramScreens(Forms());
     RegisterProgramDataModules(DataModules());
@@ -82,9 +82,9 @@ ProgramSession::ProgramSession(const ProgramOptions& options, const QString& com
         return;
     objects_->MainForm->restartProgram = [] {};
     objects_->MainForm->endProgram = [] {};
-    answers_.handleModal([](QDialog& dialog) {
+    answers_.handleModal([userId = options.userId](QDialog& dialog) {
         auto& form = static_cast<TPasswordForm&>(dialog);
-        form.edtUserID->setText(QStringLiteral("ADMIN"));
+        form.edtUserID->setText(userId);
         form.edtPassword->setText(QStringLiteral("Secret"));
         form.OKBBtn->click();
     });

@@ -2,9 +2,10 @@
 // The whole program on a scratch company, for tests of screens and of the joints between parts.
 // It starts as the program's entry does: the installation's INI file and shared folder, the global
 // objects behind the splash (the main window's start, the sign-in window, every data module of the
-// program), then the real sign-in of "ADMIN" through the sign-in dialog and the opening of company
-// "TST" (see TstCompany.h) and its year 1 (2023). Every screen and data module of the program is
-// registered. Screens then open from their package and form number through the real dispatchers.
+// program), then the real sign-in of "ADMIN" (or the options' user) through the sign-in dialog and
+// the opening of company "TST" (see TstCompany.h) and its year 1 (2023). Every screen and data
+// module of the program is registered. Screens then open from their package and form number
+// through the real dispatchers.
 //
 // One session per test: it owns the program's globals while it lives.
 #include "testkit/CompanyDatabase.h"
@@ -29,6 +30,8 @@ struct ProgramOptions
     QString dateFormat = QStringLiteral("dd/mm/yyyy");  // DATE_FORMAT of the INI file
     // Rows added to the company's first save, before the program starts.
     std::function<void(const QSqlDatabase&)> moreRows;
+    // The user who signs in, with the password "Secret" (moreRows adds any user but "ADMIN").
+    QString userId = QStringLiteral("ADMIN");
 };
 
 class ProgramSession

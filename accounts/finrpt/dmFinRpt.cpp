@@ -157,7 +157,11 @@ void TdmFinRpt::openFileOutput(const report::Report& report)
 
 void TdmFinRpt::PrintVoucher(report::Report& report)
 {
-    loadVoucherTemplate(report, {});
+    // The caller's layout is its own built-in one: the template file replaces it only when the
+    // file is there.
+    const QFileInfo file(vchRtmName_);
+    if (!file.fileName().isEmpty())
+        report.loadTemplate(file.path(), file.fileName());
     showPrintComponents(report);
     SetReportDrCrFormats(accounts_.AC_BaseCurrency(), report);
     routeOutput(report, report::devices::Xls);

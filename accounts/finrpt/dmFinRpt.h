@@ -86,7 +86,7 @@ public:
     // The periodic-journal template that is current in the accounting module's periodic-journal
     // header set (FinRptPjv.cpp).
     void PrintVoucher_TypeC(int tranCode, int vchNo);
-    // A layout of the caller with the template file VchRtmName.
+    // A layout of the caller's, replaced by the template file VchRtmName when that file exists.
     void PrintVoucher(report::Report& report);
     // One of the module's voucher layouts, addressed for e-mail to the recipient.
     void PrintVoucher(report::Report& report, const QString& currCode, const QString& toEmailAddr,

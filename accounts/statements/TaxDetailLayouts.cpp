@@ -157,6 +157,8 @@ std::unique_ptr<ReportLayout> TaxFormat2Layout()
     cross.rowField = QStringLiteral("TRAN_ABBREV");
     cross.columnField = QStringLiteral("TAX");
     cross.valueField = QStringLiteral("AMOUNT");
+    cross.rowCaption = QStringLiteral("Type");
+    cross.columnCaption = QStringLiteral("Tax");
     cross.font.setPointSize(8);
     cross.cellWidthMm = 28;
     return layout;

@@ -3,6 +3,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/AcOpeningSets.h"
 #include "app/base/Exceptions.h"
+#include "app/base/PrintPreviewForm.h"
 #include "platform/db/DataSetErrors.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
@@ -64,6 +65,7 @@ TAcOpeningForm::TAcOpeningForm(QWidget* parent)
     btnCollapse = button("Collapse");
     btnExpand = button("Expand");
     btnFixOpening = button("Fix Opening");
+    btnPrint = button("Print");
     bar->addStretch();
     cxBtnClose = button("Close");
     layout->addLayout(bar);
@@ -130,6 +132,7 @@ TAcOpeningForm::TAcOpeningForm(QWidget* parent)
     bind(cxBtnDelete, [this] { cxBtnDeleteClick(); });
     bind(cxBtnBack, [this] { cxBtnBackClick(); });
     bind(btnFixOpening, [this] { btnFixOpeningClick(); });
+    bind(btnPrint, [this] { btnPrintClick(); });
     bind(btnCollapse, [this] { cxDBTreeAcGroup->collapseAll(); });
     bind(btnExpand, [this] { cxDBTreeAcGroup->expandAll(); });
     bind(cxBtnClose, [this] { close(); });
@@ -337,4 +340,14 @@ void TAcOpeningForm::btnFixOpeningClick()
         list.Locate(QStringLiteral("AC_CODE"), account);
     btnFixOpening->setEnabled(true);
     cxGrid1->setEnabled(true);
+}
+
+void TAcOpeningForm::btnPrintClick()
+{
+    if (cxPageControl1->currentWidget() == tsOpening)
+        PreviewGrid(*cxGridBills, QStringLiteral("Opening Transactions Preview"), QStringLiteral("OPENING TRANSACTIONS"),
+                    false, true);
+    else
+        PreviewGrid(*cxGrid1, QStringLiteral("Opening Trial Balance Preview"), QStringLiteral("OPENING TRIAL BALANCE"),
+                    false, true);
 }

@@ -38,6 +38,7 @@ public:
     QPushButton* btnCollapse;
     QPushButton* btnExpand;
     QPushButton* btnFixOpening;
+    QPushButton* btnPrint;
     QPushButton* cxBtnClose;
 
     TAcOpeningSets& Sets() const { return *sets_; }
@@ -52,6 +53,8 @@ public:
     void cxBtnDeleteClick();
     void cxBtnBackClick();
     void btnFixOpeningClick();
+    // The grid of the page shown in a print preview, landscape.
+    void btnPrintClick();
     // Changes the page; refused while changes are unsaved.
     void ShowPage(QWidget* page);
 

@@ -1,6 +1,7 @@
 #include "accounts/vouchers/ExpenseSheet.h"
 
 #include "accounts/core/dmAccounts.h"
+#include "accounts/vouchers/ExpenseSheetReport.h"
 #include "accounts/vouchers/ExpenseSheetSets.h"
 #include "app/base/Exceptions.h"
 #include "app/base/SearchEx.h"
@@ -53,7 +54,8 @@ QPushButton* button(QWidget* parent, const QString& caption, const QString& hint
 } // namespace
 
 TExpenseSheetForm::TExpenseSheetForm(QWidget* parent)
-    : TBaseTransForm(parent), sets_(std::make_unique<TExpenseSheetSets>(dmAccounts()))
+    : TBaseTransForm(parent), sets_(std::make_unique<TExpenseSheetSets>(dmAccounts())),
+      report_(std::make_unique<TExpenseSheetReport>(*sets_))
 {
     liveScreen = this;
     setObjectName(QStringLiteral("ExpenseSheetForm"));
@@ -128,6 +130,8 @@ TExpenseSheetForm::TExpenseSheetForm(QWidget* parent)
     bindClick(btnUndo, [this] { btnUndoClick(); });
     bindClick(btnDelete, [this] { btnDeleteClick(); });
     bindClick(btnFind, [this] { btnFindClick(); });
+    bindClick(btnPrint, [this] { btnPrintClick(); });
+    bindClick(btnPrintDirect, [this] { btnPrintClick(); });
     bindClick(btnFirst, [this] { btnFirstClick(); });
     bindClick(btnPrior, [this] { btnPriorClick(); });
     bindClick(btnNext, [this] { btnNextClick(); });
@@ -282,6 +286,12 @@ void TExpenseSheetForm::btnDeleteClick()
     dsEntryStateChange();
     if (!result.saved && !result.error.isEmpty())
         ui::ShowError(result.error);
+}
+
+void TExpenseSheetForm::btnPrintClick()
+{
+    TBaseTransForm::btnPrintClick();  // refuses without the right
+    report_->Print();
 }
 
 void TExpenseSheetForm::cxbtnAddClick()

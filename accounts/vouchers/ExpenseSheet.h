@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLabel;
+class TExpenseSheetReport;
 class TExpenseSheetSets;
 
 namespace ui {
@@ -33,6 +34,7 @@ public:
     QLabel* CancelledImage;
 
     TExpenseSheetSets& Sets() const { return *sets_; }
+    TExpenseSheetReport& Report() const { return *report_; }
     // The live expense sheet screen, if one is open: it shares the accounting module's voucher
     // header set with the journal screen at its save.
     static TExpenseSheetForm* OpenScreen();
@@ -48,6 +50,7 @@ public:
     void btnSaveClick();
     void btnUndoClick();
     void btnDeleteClick();
+    void btnPrintClick();
     void cxbtnAddClick();
     void cxbtnDelClick();
     void ExpenseSheetGridDBTableViewJob_No1PropertiesButtonClick();
@@ -60,6 +63,7 @@ private:
     void showSheet(int tranNo);
 
     std::unique_ptr<TExpenseSheetSets> sets_;
+    std::unique_ptr<TExpenseSheetReport> report_;
     QString caption_;
     bool opened_ = false;
 };

@@ -110,8 +110,8 @@ TExpenseSheetSets::TExpenseSheetSets(TdmAccounts& module) : module_(module)
 void TExpenseSheetSets::setUpHead()
 {
     ClientDataSet& h = cdsExpHead;
-    UseAccountsConnection(h, QStringLiteral("SELECT TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, TRAN_STATUS "
-                                            "FROM TRANHEAD WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO"));
+    UseAccountsConnection(h, QStringLiteral("SELECT TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, TRAN_STATUS, "
+                                            "NARRATION FROM TRANHEAD WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO"));
     h.SetKeyFields(QStringLiteral("TRAN_CODE;TRAN_NO"));
     h.AddField(QStringLiteral("TRAN_CODE"), FieldType::SmallInt);
     h.AddField(QStringLiteral("TRAN_NO"), FieldType::Integer);
@@ -121,6 +121,7 @@ void TExpenseSheetSets::setUpHead()
     date.SetDisplayLabel(QStringLiteral("Date"));
     date.OnValidate = [this](Field& f) { headDateValidate(f); };
     h.AddField(QStringLiteral("TRAN_STATUS"), FieldType::String, 1);
+    h.AddField(QStringLiteral("NARRATION"), FieldType::String, 500);  // printed only; the sheet writes none
     h.OnNewRecord = [this](ClientDataSet&) { headNewRecord(); };
     h.AfterScroll = [this](ClientDataSet& ds) {
         if (!ds.IsEmpty() && ds.State() == DataSetState::Browse)

@@ -194,6 +194,13 @@ void ShowAcVoucherPrintDialog(int tranCode, int vchNo, const QString& vchType)
     ui::ExecModal(dialog);
 }
 
+QString FirstTemplateOfType(int tranCode)
+{
+    const TypeTemplates templates(tranCode);
+    const ClientDataSet& list = dmFinRpt().cdsAcRptTemplateL;
+    return list.IsEmpty() ? QString() : GetVoucherTemplate(list.FieldByName(QStringLiteral("RPTID")).Value());
+}
+
 void PrintAcVoucherDirect(int tranCode, int vchNo, const QString& vchType)
 {
     TdmFinRpt& rpt = dmFinRpt();
@@ -205,9 +212,7 @@ void PrintAcVoucherDirect(int tranCode, int vchNo, const QString& vchType)
     {
         ~BackToScreen() { dmFinRpt().SetSendOutput(QStringLiteral("Screen"), true); }
     } backToScreen;
-    const TypeTemplates templates(tranCode);
-    const ClientDataSet& list = rpt.cdsAcRptTemplateL;
-    rpt.SetVchRtmName(list.IsEmpty() ? QString() : GetVoucherTemplate(list.FieldByName(QStringLiteral("RPTID")).Value()));
+    rpt.SetVchRtmName(FirstTemplateOfType(tranCode));
     rpt.SetSendOutput(QStringLiteral("Printer"), false);
     TVchPrnDlgForm::PrintAcVoucher();
 }

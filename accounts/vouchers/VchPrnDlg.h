@@ -51,6 +51,9 @@ private:
 
 // The dialog for one voucher of the type, shown modally.
 void ShowAcVoucherPrintDialog(int tranCode, int vchNo, const QString& vchType);
+// The template file name of the first print template of the type (in the templates' order);
+// empty when the type has none.
+QString FirstTemplateOfType(int tranCode);
 // Prints the voucher at once on the printer with the first template of its type and company
 // details, without the printer's dialog; the next print goes to the screen again, also after a
 // failure.

@@ -68,7 +68,24 @@ double CrosstabComponent::produce(const RenderContext& context, const QRectF& bo
     double y = box.top();
     double x = box.left();
     using Kind = CrosstabCaption::Kind;
-    cell(x, y, headerW, caption(Kind::Corner, QVariant(), cornerCaption), QVariant(), Qt::AlignLeft, true);
+    const bool headings = !rowCaption.isEmpty() || !columnCaption.isEmpty();
+    if (headings) {
+        cell(x, y, headerW, caption(Kind::Corner, QVariant(), cornerCaption), QVariant(), Qt::AlignLeft, true);
+        x += headerW;
+        if (!columns.empty()) {
+            const double across = cellW * double(columns.size());
+            cell(x, y, across, caption(Kind::ColumnHeading, QVariant(), columnCaption), QVariant(), Qt::AlignHCenter,
+                 true);
+            x += across;
+        }
+        if (rowTotals)
+            cell(x, y, cellW, QString(), QVariant(), Qt::AlignHCenter, true);
+        y += h;
+        x = box.left();
+        cell(x, y, headerW, caption(Kind::RowHeading, QVariant(), rowCaption), QVariant(), Qt::AlignLeft, true);
+    } else {
+        cell(x, y, headerW, caption(Kind::Corner, QVariant(), cornerCaption), QVariant(), Qt::AlignLeft, true);
+    }
     x += headerW;
     for (const auto& [column, unused] : columns) {
         cell(x, y, cellW, caption(Kind::Column, column, formatReportValue(column, QString())), column, Qt::AlignHCenter, true);
@@ -129,6 +146,10 @@ void CrosstabComponent::writeProperties(QJsonObject& json) const
     json["aggregate"] = aggregateName(aggregate);
     json["displayFormat"] = displayFormat;
     json["cornerCaption"] = cornerCaption;
+    if (!rowCaption.isEmpty())
+        json["rowCaption"] = rowCaption;
+    if (!columnCaption.isEmpty())
+        json["columnCaption"] = columnCaption;
     json["totalCaption"] = totalCaption;
     json["rowTotals"] = rowTotals;
     json["columnTotals"] = columnTotals;
@@ -147,6 +168,8 @@ void CrosstabComponent::readProperties(json::Reader& in)
     aggregate = readAggregate(in);
     displayFormat = in.text("displayFormat");
     cornerCaption = in.text("cornerCaption");
+    rowCaption = in.text("rowCaption");
+    columnCaption = in.text("columnCaption");
     totalCaption = in.text("totalCaption", QStringLiteral("Total"));
     rowTotals = in.boolean("rowTotals", true);
     columnTotals = in.boolean("columnTotals", true);

@@ -6,10 +6,11 @@
 
 namespace report {
 
-// A caption of the grid as it is about to print: the corner, a column's or a row's value, or a
-// total's caption (the total column's heading and the total row's label).
+// A caption of the grid as it is about to print: the corner, a column's or a row's value, a
+// total's caption (the total column's heading and the total row's label), or the heading of the
+// row values or of the column values.
 struct CrosstabCaption {
-    enum class Kind { Corner, Column, Row, Total };
+    enum class Kind { Corner, Column, Row, Total, RowHeading, ColumnHeading };
     Kind kind;
     QVariant value;     // the column's or row's value; null for the corner and totals
     QString text;       // as the grid would print it
@@ -31,6 +32,12 @@ public:
     Aggregate aggregate = Aggregate::Sum;
     QString displayFormat;
     QString cornerCaption;
+    // Headings of the two dimensions. With either set, a heading row comes first: the corner
+    // above the row values' column and the column heading across the columns' captions; the
+    // row heading then heads the row values' column beside those captions. With neither, the
+    // corner sits beside the columns' captions.
+    QString rowCaption;
+    QString columnCaption;
     QString totalCaption = QStringLiteral("Total");
     bool rowTotals = true;             // a total column at the right
     bool columnTotals = true;          // a total row at the bottom

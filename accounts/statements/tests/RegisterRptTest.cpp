@@ -1,5 +1,6 @@
-// The register of a voucher type in the whole program: the types a user's group may list, the
-// documents settled against each line, the printed register and the export in each format.
+// The register of a voucher type in the whole program: the types a user's group may list, a clerk
+// signed in without any, the documents settled against each line, the printed register and the
+// export in each format.
 #include "ScreenVouchers.h"
 
 #include "accounts/core/dmAccounts.h"
@@ -7,6 +8,8 @@
 #include "accounts/statements/RegisterRpt.h"
 #include "app/MainForm.h"
 #include "app/base/PreviewRBForm.h"
+#include "app/shared/Globals.h"
+#include "app/shared/UserRights.h"
 #include "platform/db/Query.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/ReportPreview.h"
@@ -184,4 +187,44 @@ TEST(RegisterScreen, AGroupListsTheTypesWhoseScreensItMayViewAndPrint)
     OpenRegisterTypes(types, db, QStringLiteral("ADMINISTRATOR"));
     EXPECT_GT(types.RecordCount(), 5);
     types.Close();
+}
+
+// A clerk signed in through the sign-in window, whose group may open the register but print no
+// voucher screen: the register lists no type and offers neither Print nor Export. Once the group
+// may also print the invoice screen, the register lists the invoices alone.
+TEST(RegisterScreen, AClerkWhoseGroupPrintsNoVoucherScreenGetsNoTypesAndNoPrint)
+{
+    testkit::ProgramOptions options;
+    options.userId = QStringLiteral("CLERK");
+    options.moreRows = [](const QSqlDatabase& db) {
+        platform::db::execute(db, QStringLiteral("INSERT INTO USERS (USERID, USERNAME, UPASSWORD, MODIFIEDON) SELECT "
+                                                 "'CLERK', 'CLERK', UPASSWORD, CURRENT_TIMESTAMP FROM USERS WHERE USERID = 'ADMIN'"));
+        platform::db::execute(db, QStringLiteral("INSERT INTO GROUPDET (PKGCODE, GROUPID, USERID) VALUES ('AC', 'CLERKS', 'CLERK')"));
+        for (const auto& [form, print] : {std::pair{330, 1}, std::pair{20100001, 0}})
+            platform::db::execute(db, QStringLiteral("INSERT INTO RIGHTS (PKGCODE, GROUPID, FORMNO, CANADD, CANEDIT, "
+                                                     "CANDELETE, CANPRINT, CANVIEW) VALUES ('AC', 'CLERKS', ?, 0, 0, 0, ?, 1)"),
+                                  {form, print});
+    };
+    ProgramSession program(options);
+    ASSERT_TRUE(program.signedIn()) << program.messages().join('|').toStdString();
+    EXPECT_EQ(gvUserID, "CLERK");
+
+    ProgramSession::Opened opened = program.openForm(QStringLiteral("AC"), 330, QStringLiteral("Register"));
+    ASSERT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
+    auto* screen = qobject_cast<TRegisterRptForm*>(opened.screen);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(gvIsAdmin);
+    EXPECT_TRUE(screen->qryTranCtrl.IsEmpty());
+    EXPECT_FALSE(screen->btnPrint->isEnabled());
+    EXPECT_FALSE(screen->btnExport->isEnabled());
+    screen->close();
+
+    platform::db::execute(program.database(), QStringLiteral("UPDATE RIGHTS SET CANPRINT = 1 WHERE GROUPID = 'CLERKS' "
+                                                             "AND FORMNO = 20100001"));
+    opened = program.openForm(QStringLiteral("AC"), 330, QStringLiteral("Register"));
+    screen = qobject_cast<TRegisterRptForm*>(opened.screen);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(codesOf(screen->qryTranCtrl), QList<int>{1});
+    EXPECT_TRUE(screen->btnPrint->isEnabled());
+    EXPECT_TRUE(screen->btnExport->isEnabled());
 }

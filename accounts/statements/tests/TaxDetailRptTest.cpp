@@ -73,6 +73,19 @@ TEST(TaxDetailScreen, PrintsItsFormatsAndExportsTheTaxLines)
     EXPECT_TRUE(text.contains("VAT 0%"));
     EXPECT_TRUE(text.contains("00123"));
     EXPECT_TRUE(text.contains("01/05/2023 - 31/05/2023"));
+    // The summary's headings: "Tax" over the codes' captions with the corner empty, "Type" beside
+    // the captions.
+    const QStringList printedLines = text.split(u'\n');
+    qsizetype typeLine = -1;
+    for (qsizetype i = 0; i < printedLines.size() && typeLine < 0; ++i)
+        if (printedLines[i].trimmed().startsWith(QLatin1String("Type ")) && printedLines[i].contains("VAT 5%"))
+            typeLine = i;
+    ASSERT_GT(typeLine, 0) << text.toStdString();
+    qsizetype above = typeLine - 1;
+    while (above > 0 && printedLines[above].trimmed().isEmpty())
+        --above;
+    EXPECT_EQ(printedLines[above].trimmed(), "Tax") << text.toStdString();
+    EXPECT_TRUE(printedLines[typeLine].contains("Total"));
     TMainForm& main = program.main();
     main.cxPgMain->setCurrentIndex(main.cxPgMain->indexOf(screen));
 

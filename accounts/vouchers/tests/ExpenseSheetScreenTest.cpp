@@ -1,18 +1,31 @@
 // The expense sheet in the program's main window on a scratch company, opened from its voucher
 // form number: rows stored as debit and credit line pairs, an edit that renumbers, lines kept in
-// place with their allocations and reconciliation marks, cancel, and the screen's refusals.
+// place with their allocations and reconciliation marks, cancel, the screen's refusals, and the
+// print with its built-in layout or a template file, read back from a PDF.
 #include "accounts/core/dmAccounts.h"
+#include "accounts/finrpt/dmFinRpt.h"
 #include "accounts/vouchers/ExpenseSheet.h"
+#include "accounts/vouchers/ExpenseSheetReport.h"
 #include "accounts/vouchers/ExpenseSheetSets.h"
+#include "app/MainForm.h"
+#include "app/base/PreviewRBForm.h"
+#include "app/shared/ReportFolders.h"
 #include "app/shared/Session.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/PdfOutput.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/RtmFormat.h"
+#include "platform/report/TextComponents.h"
 #include "platform/ui/DbEdits.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -288,6 +301,80 @@ TEST_F(ExpenseSheetScreenTest, RefusalsOfRowsDatesAndJobsAndTheClosedPeriodOnSav
                   .toDate(),
               start);
     clickOk(screen->btnUndo);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+// The sheet printed to the screen and read back from a PDF: the built-in layout with the rows by
+// account name and the total, then the voucher type's template file, then a template of the
+// layout's own name.
+TEST_F(ExpenseSheetScreenTest, PrintsTheSheetWithItsBuiltInLayoutOrATemplateFile)
+{
+    QTemporaryDir reports;
+    reports.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_PDF"));
+    const QString previousReports = gvACReportsPath;
+    gvACReportsPath = reports.path();
+    TExpenseSheetForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    clickOk(screen->btnNew);
+    screen->Sets().cdsExpHead.FieldByName("VOUCHER_DATE").SetValue(QDateTime(QDate(2023, 3, 14), QTime()));
+    addRow(screen, Expense, 10.005);
+    addRow(screen, Expense, 10.01, Bank);
+    ClientDataSet& rows = screen->Sets().cdsExpDet;
+    rows.Edit();
+    rows.FieldByName("Cheque_No").SetValue(QStringLiteral("CHQ-77"));
+    rows.FieldByName("Cheque_date").SetValue(QDate(2023, 3, 20));
+    rows.Post();
+    save(screen);
+    dmFinRpt().SetPrintCompDet(true);  // as the voucher print dialog leaves it with company details
+
+    const auto printed = [&](const char* pdfName) {
+        const QStringList shown = click(screen->btnPrint);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        TMainForm& main = session.main();
+        auto* preview = qobject_cast<TPreviewRBForm*>(main.page(main.cxPgMain->currentIndex())->screen.data());
+        if (!preview)
+            return QString();
+        const QString pdf = reports.filePath(QLatin1String(pdfName));
+        report::writePdf(preview->preview->document(), pdf);
+        main.cxPgMain->setCurrentIndex(main.cxPgMain->indexOf(screen));
+        return testkit::runTool("pdftotext", {"-layout", pdf, "-"}).out;
+    };
+    const QString expenseName = value("SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = ?", {Expense}).toString().trimmed();
+    const QString bankName = value("SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = ?", {Bank}).toString().trimmed();
+    const QString text = printed("builtin.pdf");
+    for (const QString& expected :
+         {QStringLiteral("Expense Sheet"), QStringLiteral("Voucher No"), QStringLiteral("14/03/2023"),
+          QStringLiteral("Expense Name"), QStringLiteral("Cash / Bank"), QStringLiteral("Cheque Date"), expenseName,
+          bankName, QStringLiteral("CHQ-77"), QStringLiteral("20/03/2023"), QStringLiteral("10.005"),
+          QStringLiteral("10.010"), QStringLiteral("Total Amount"), QStringLiteral("20.015"), QStringLiteral("Prepared By"),
+          QStringLiteral("Checked By"), QStringLiteral("Approved By"), QStringLiteral("Test Freight"),
+          QStringLiteral("row 10.005")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("Continued..")) << "a hidden box";
+    EXPECT_LT(text.indexOf("10.005"), text.indexOf("10.010")) << "rows in the sheet's order";
+
+    // A template file replaces the built-in layout: the type's own one first, else one named as
+    // the layout.
+    const auto writeTemplate = [&reports](const QString& file, const QString& title) {
+        auto layout = ExpenseSheetLayout();
+        layout->componentsNamedAs<report::LabelComponent>(QStringLiteral("Title")).front()->text = title;
+        report::saveTemplate(*layout, reports.filePath(file));
+    };
+    const QString typeTemplate =
+        value("SELECT FIRST 1 VCHRTMNAME FROM RPTTEMPLATES WHERE PKGCODE = 'AC' AND TRAN_CODE = 23 "
+              "ORDER BY SORTORDER, VCHRPTDESC").toString();
+    ASSERT_FALSE(typeTemplate.isEmpty());
+    writeTemplate(QStringLiteral("rptExpenseSheet.rtm"), QStringLiteral("Site Expenses"));
+    writeTemplate(typeTemplate, QStringLiteral("Petty Cash Sheet"));
+    QString withTemplate = printed("type.pdf");
+    EXPECT_TRUE(withTemplate.contains("Petty Cash Sheet")) << withTemplate.toStdString();
+    EXPECT_TRUE(withTemplate.contains("20.015"));
+    ASSERT_TRUE(QFile::remove(reports.filePath(typeTemplate)));
+    withTemplate = printed("own.pdf");
+    EXPECT_TRUE(withTemplate.contains("Site Expenses")) << withTemplate.toStdString();
+    EXPECT_FALSE(withTemplate.contains("Petty Cash Sheet"));
+
+    gvACReportsPath = previousReports;
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 

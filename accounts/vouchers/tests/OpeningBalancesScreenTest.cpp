@@ -1,19 +1,24 @@
 // The opening balances in the program's main window on a scratch company, opened from form 414:
 // opening bills of a customer with their open items and numbers, foreign bills at their rate, a
 // bank's opening in the list, the refusals, the rights of the screen, the lock of a closed first
-// period and Fix Opening; and random bills edited and deleted, then fixed.
+// period, Fix Opening and the grids' print previews; and random bills edited and deleted, then
+// fixed.
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/AcOpening.h"
 #include "accounts/vouchers/AcOpeningSets.h"
+#include "app/MainForm.h"
+#include "app/base/PrintPreviewForm.h"
 #include "app/shared/Globals.h"
 #include "platform/db/Query.h"
 #include "platform/money/Rounding.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -305,6 +310,54 @@ TEST_F(OpeningBalancesScreenTest, RandomBillsEditedAndDeletedKeepTheOpeningAndTh
         EXPECT_EQ(value("SELECT COUNT(*) FROM UNALLOC WHERE TRAN_CODE = 0 AND AC_CODE = ?", {account}).toInt(),
                   value("SELECT COUNT(*) FROM TRANHEAD WHERE TRAN_CODE = 0 AND AC_CODE = ?", {account}).toInt());
     }
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+// "Print" previews the grid of the page shown, landscape, under the page's heading.
+TEST_F(OpeningBalancesScreenTest, PrintPreviewsTheGridOfThePageShown)
+{
+    TAcOpeningForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ClientDataSet& list = screen->Sets().cdsAcList;
+    ASSERT_TRUE(list.Locate(QStringLiteral("AC_CODE"), Bank));
+    clickOk(screen->cxBtnEdit);
+    list.Edit();
+    list.FieldByName("DEBIT").SetValue(10.005);
+    list.Post();
+    clickOk(screen->cxBtnSaveAll);
+    editBills(screen, Customer);
+    addBill(screen, "inv 1", 10.01, nullptr, QStringLiteral("AUD"));
+    clickOk(screen->cxBtnSaveAll);
+
+    QTemporaryDir dir;
+    const auto preview = [&](const char* name) {
+        clickOk(screen->btnPrint);
+        TMainForm& main = session.main();
+        auto* shown = qobject_cast<TdxPrintPreviewForm*>(main.page(main.cxPgMain->currentIndex())->screen.data());
+        if (!shown)
+            return std::pair{QString(), QString()};
+        const QString pdf = dir.filePath(QLatin1String(name));
+        shown->exportPdf(pdf);
+        shown->btnClose->click();
+        main.cxPgMain->setCurrentIndex(main.cxPgMain->indexOf(screen));
+        return std::pair{testkit::runTool("pdftotext", {"-layout", pdf, "-"}).out, testkit::pdfInfo(pdf, "Page size")};
+    };
+    const auto landscape = [](const QString& size) {
+        const QStringList parts = size.split(' ');
+        return parts.size() >= 3 && parts[0].toDouble() > parts[2].toDouble();
+    };
+    const auto [listText, listPage] = preview("list.pdf");
+    for (const char* expected : {"OPENING TRIAL BALANCE", "GULF TRADERS", "36.762", "10.005", "Page 1 of"})
+        EXPECT_TRUE(listText.contains(QLatin1String(expected))) << expected << "\n" << listText.toStdString();
+    EXPECT_TRUE(landscape(listPage)) << listPage.toStdString();
+
+    editBills(screen, Customer);
+    const auto [billText, billPage] = preview("bills.pdf");
+    for (const char* expected : {"OPENING TRANSACTIONS", "INV 1", "36.762", "Page 1 of"})
+        EXPECT_TRUE(billText.contains(QLatin1String(expected))) << expected << "\n" << billText.toStdString();
+    EXPECT_FALSE(billText.contains("GULF TRADERS")) << "the bills only, not the list";
+    EXPECT_TRUE(landscape(billPage)) << billPage.toStdString();
+    clickOk(screen->cxBtnUndoAll);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 

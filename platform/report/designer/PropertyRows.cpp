@@ -33,6 +33,8 @@ const std::vector<PropertyRow>& componentProperties()
         {"columnField", "Column Field", PropertyEditor::Field, {}, {"crosstab"}},
         {"valueField", "Value Field", PropertyEditor::Field, {}, {"crosstab"}},
         {"cornerCaption", "Corner Caption", PropertyEditor::Text, {}, {"crosstab"}},
+        {"rowCaption", "Row Caption", PropertyEditor::Text, {}, {"crosstab"}},
+        {"columnCaption", "Column Caption", PropertyEditor::Text, {}, {"crosstab"}},
         {"totalCaption", "Total Caption", PropertyEditor::Text, {}, {"crosstab"}, QStringLiteral("Total")},
         {"rowTotals", "Row Totals", PropertyEditor::Flag, {}, {"crosstab"}, true},
         {"columnTotals", "Column Totals", PropertyEditor::Flag, {}, {"crosstab"}, true},

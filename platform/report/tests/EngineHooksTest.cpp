@@ -10,6 +10,7 @@
 #include "platform/report/SubReport.h"
 #include "platform/report/TextComponents.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -75,6 +76,19 @@ struct Voucher {
         lines.onTraverse = [this](DataPipeline& p) { traversed << p.fieldValue("ITEM").toString(); };
     }
 };
+
+// A crosstab of AMOUNT by TYPE and TAX over the pipeline "Tax", in the report's summary.
+CrosstabComponent& taxSummary(Report& report)
+{
+    ReportLayout& l = report.layout();
+    l.summary.heightMm = 30;
+    auto& cross = l.summary.add<CrosstabComponent>("Summary", {0, 0, 150, 20});
+    cross.pipeline = "Tax";
+    cross.rowField = "TYPE";
+    cross.columnField = "TAX";
+    cross.valueField = "AMOUNT";
+    return cross;
+}
 
 } // namespace
 
@@ -216,13 +230,7 @@ TEST(EngineHooks, CrosstabCaptionsCanBeRewritten)
 {
     TablePipeline tax({"TYPE", "TAX", "AMOUNT"}, {{"SI", "VAT", 100.0}, {"SI", "ZVAT", 50.0}, {"PI", "VAT10", 20.0}});
     Report report;
-    ReportLayout& l = report.layout();
-    l.summary.heightMm = 30;
-    auto& cross = l.summary.add<CrosstabComponent>("Summary", {0, 0, 150, 20});
-    cross.pipeline = "Tax";
-    cross.rowField = "TYPE";
-    cross.columnField = "TAX";
-    cross.valueField = "AMOUNT";
+    CrosstabComponent& cross = taxSummary(report);
     cross.cornerCaption = "corner";
     cross.onCaption = [](const CrosstabCaption& c) {
         using Kind = CrosstabCaption::Kind;
@@ -246,4 +254,32 @@ TEST(EngineHooks, CrosstabCaptionsCanBeRewritten)
     EXPECT_FALSE(texts.contains("corner"));
     EXPECT_EQ(texts.count("Taxable Sales"), 2);   // the total column and the total row
     EXPECT_TRUE(texts.contains("SI"));            // rows keep their values
+}
+
+// The dimension headings: the corner above the row values' column, the column heading across the
+// columns' captions (and a blank above the total), the row heading beside those captions.
+TEST(EngineHooks, CrosstabHeadingsStandAboveAndBesideTheColumnCaptions)
+{
+    TablePipeline rows({"TYPE", "TAX", "AMOUNT"}, {{"SI", "VAT", 100.0}, {"SI", "ZVAT", 50.0}, {"PI", "VAT", 20.0}});
+    Report report;
+    CrosstabComponent& cross = taxSummary(report);
+    cross.rowCaption = "Type";
+    cross.columnCaption = "Tax";
+    report.setPipeline("Tax", &rows);
+    const RenderedDocument doc = report.render();
+    const auto item = [&doc](const QString& text) {
+        const auto found = std::find_if(doc.pages[0].items.begin(), doc.pages[0].items.end(),
+                                        [&text](const RenderItem& i) { return i.kind == RenderItem::Kind::Text && i.text == text; });
+        return found == doc.pages[0].items.end() ? QRectF() : found->rect;
+    };
+    const QRectF type = item("Type"), tax = item("Tax"), vat = item("VAT"), zvat = item("ZVAT"), total = item("Total");
+    ASSERT_FALSE(type.isNull());
+    ASSERT_FALSE(tax.isNull());
+    EXPECT_DOUBLE_EQ(tax.bottom(), vat.top()) << "the column heading right above the columns' captions";
+    EXPECT_DOUBLE_EQ(tax.left(), vat.left());
+    EXPECT_DOUBLE_EQ(tax.right(), zvat.right()) << "across both columns, not the total";
+    EXPECT_LT(tax.right(), total.right());
+    EXPECT_DOUBLE_EQ(type.top(), vat.top()) << "the row heading beside the columns' captions";
+    EXPECT_DOUBLE_EQ(type.right(), vat.left());
+    EXPECT_DOUBLE_EQ(item("PI").top(), type.bottom()) << "the rows follow under the heading";
 }

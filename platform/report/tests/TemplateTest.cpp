@@ -61,6 +61,8 @@ std::unique_ptr<ReportLayout> everyKindLayout()
     cross.valueField = "AMOUNT";
     cross.displayFormat = "#,0";
     cross.cornerCaption = "Customer";
+    cross.rowCaption = "Name";
+    cross.columnCaption = "Branch";
     auto& section = s.add<SubReportComponent>("Appendix", QRectF(0, 62, 190, 5));
     section.mode = SubReportMode::Section;
     section.resetPageNo = true;
