@@ -22,6 +22,7 @@
 #include "platform/sys/IniFile.h"
 #include "platform/sys/PasswordHash.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DialogHook.h"
 #include "platform/ui/GridExport.h"
 #include "platform/ui/DbCheckList.h"
 #include "platform/ui/FieldPanel.h"
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -441,6 +443,17 @@ TEST(ExchangeWorkbook, ReadsFieldsTypedByTheSecondRowAndRefusesANameGivenTwice)
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(QString(e.what()), "The column \"CODE\" is named twice in the first row of book3.xlsx.");
     }
+
+    // Opened in the exchange window by a click: refused in those words, Import stays off.
+    const WorkbookChooser previous = workbookChooser();
+    workbookChooser() = [&repeated](const QString&, const QString&, bool) { return repeated; };
+    ui::DialogAnswers answers;
+    TXLImportExportForm form(TXLImportExportForm::Mode::Import, "Import from Excel");
+    form.setVisible(true);
+    QTest::mouseClick(form.btnOpen, Qt::LeftButton);
+    workbookChooser() = previous;
+    EXPECT_EQ(answers.texts(), QStringList{"The column \"CODE\" is named twice in the first row of book3.xlsx."});
+    EXPECT_FALSE(form.btnImport->isEnabled());
 }
 
 TEST(ExchangeWindow, ProposesTheCaptionWithoutBlanksAndSymbols)
