@@ -68,10 +68,9 @@ double CrosstabComponent::produce(const RenderContext& context, const QRectF& bo
     double y = box.top();
     double x = box.left();
     using Kind = CrosstabCaption::Kind;
-    const bool headings = !rowCaption.isEmpty() || !columnCaption.isEmpty();
-    if (headings) {
-        cell(x, y, headerW, caption(Kind::Corner, QVariant(), cornerCaption), QVariant(), Qt::AlignLeft, true);
-        x += headerW;
+    cell(x, y, headerW, caption(Kind::Corner, QVariant(), cornerCaption), QVariant(), Qt::AlignLeft, true);
+    x += headerW;
+    if (!rowCaption.isEmpty() || !columnCaption.isEmpty()) {
         if (!columns.empty()) {
             const double across = cellW * double(columns.size());
             cell(x, y, across, caption(Kind::ColumnHeading, QVariant(), columnCaption), QVariant(), Qt::AlignHCenter,
@@ -83,10 +82,8 @@ double CrosstabComponent::produce(const RenderContext& context, const QRectF& bo
         y += h;
         x = box.left();
         cell(x, y, headerW, caption(Kind::RowHeading, QVariant(), rowCaption), QVariant(), Qt::AlignLeft, true);
-    } else {
-        cell(x, y, headerW, caption(Kind::Corner, QVariant(), cornerCaption), QVariant(), Qt::AlignLeft, true);
+        x += headerW;
     }
-    x += headerW;
     for (const auto& [column, unused] : columns) {
         cell(x, y, cellW, caption(Kind::Column, column, formatReportValue(column, QString())), column, Qt::AlignHCenter, true);
         x += cellW;
