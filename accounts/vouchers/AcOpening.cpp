@@ -4,6 +4,7 @@
 #include "accounts/vouchers/AcOpeningSets.h"
 #include "app/base/Exceptions.h"
 #include "app/base/PrintPreviewForm.h"
+#include "app/shared/InstallationSettings.h"
 #include "platform/db/DataSetErrors.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
@@ -198,6 +199,8 @@ void TAcOpeningForm::SetOpeningFormats()
     const QString format = QStringLiteral("0.") + QString(dmAccounts().AC_BaseCurrencyDecimals(), QLatin1Char('0'));
     for (const char* name : {"DEBIT", "CREDIT"})
         field(sets_->cdsAcList, name).SetDisplayFormat(format);
+    // A bill's date has no time of day worth showing, on screen or in the print.
+    field(sets_->cdsTranHead, "VOUCHER_DATE").SetDisplayFormat(gvDateFormat);
 }
 
 bool TAcOpeningForm::editing() const

@@ -353,9 +353,10 @@ TEST_F(OpeningBalancesScreenTest, PrintPreviewsTheGridOfThePageShown)
 
     editBills(screen, Customer);
     const auto [billText, billPage] = preview("bills.pdf");
-    for (const char* expected : {"OPENING TRANSACTIONS", "INV 1", "36.762", "Page 1 of"})
+    for (const char* expected : {"OPENING TRANSACTIONS", "INV 1", "31/12/2022", "36.762", "Page 1 of"})
         EXPECT_TRUE(billText.contains(QLatin1String(expected))) << expected << "\n" << billText.toStdString();
     EXPECT_FALSE(billText.contains("GULF TRADERS")) << "the bills only, not the list";
+    EXPECT_FALSE(billText.contains("31/12/2022 00")) << "a bill's date without a time";
     EXPECT_TRUE(landscape(billPage)) << billPage.toStdString();
     clickOk(screen->cxBtnUndoAll);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
