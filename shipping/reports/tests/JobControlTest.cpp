@@ -219,6 +219,15 @@ TEST_F(JobControlTest, ReadsEachJobAndAccountOfTheGroupInTheBackgroundAndTheJobs
     EXPECT_FALSE(screen->cdsJobControl.Locate("JOB_NO", "J-3"));
     screen->cbHideZeroes->click();
     EXPECT_EQ(screen->cdsJobControl.RecordCount(), 7);
+
+    // Grouped by the job date, the grid makes a group of each month.
+    screen->cxGrid->groupBy({"JOB_DATE"});
+    QStringList groups;
+    for (const ui::GridRow& row : screen->cxGrid->snapshot().rows)
+        if (row.kind == ui::GridRowKind::GroupRow)
+            groups << row.text.section(" (", 0, 0);
+    EXPECT_EQ(groups, (QStringList{"Job Date: ", "Job Date: January 2023", "Job Date: February 2023",
+                                   "Job Date: March 2023"}));
 }
 
 TEST_F(JobControlTest, TheFromDateCountsOnlyWithoutAsOnAndIsPrintedEither)
