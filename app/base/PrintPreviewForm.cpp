@@ -307,7 +307,7 @@ void ExportGridWithDialog(QWidget* parent, ui::DataGrid& grid, const QString& de
 }
 
 void ExportWorkbookWithDialog(QWidget* parent, const QString& filter, const QString& defaultName,
-                              const std::function<QString(const QString& path)>& write)
+                              const std::function<QString(const QString& path)>& write, bool openOnDesktop)
 {
     QFileDialog dialog(parent, QString(), defaultName, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -316,16 +316,19 @@ void ExportWorkbookWithDialog(QWidget* parent, const QString& filter, const QStr
     if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString written = write(dialog.selectedFiles().front());
-    if (QFileInfo::exists(written) && !SendFileToBrowser(written))
+    if (QFileInfo::exists(written) && !SendFileToBrowser(written) && openOnDesktop)
         HandOverWrittenFile(written);
 }
 
 void ExportPivotWithDialog(QWidget* parent, ui::PivotGrid& pivot, const QString& filter, const QString& defaultName,
-                           const QString& title)
+                           const QString& title, bool openOnDesktop)
 {
-    ExportWorkbookWithDialog(parent, filter, defaultName, [&pivot, &title](const QString& chosen) {
-        const QString path = ui::exportPath(chosen, ui::ExportFormat::Xlsx);
-        pivot.exportTo(ui::ExportFormat::Xlsx, path, title);
-        return path;
-    });
+    ExportWorkbookWithDialog(
+        parent, filter, defaultName,
+        [&pivot, &title](const QString& chosen) {
+            const QString path = ui::exportPath(chosen, ui::ExportFormat::Xlsx);
+            pivot.exportTo(ui::ExportFormat::Xlsx, path, title);
+            return path;
+        },
+        openOnDesktop);
 }

@@ -318,13 +318,15 @@ void TS_JobControlForm::btnPrintClick()
 
 void TS_JobControlForm::btnExportClick()
 {
+    // The file goes to the browser under browser access; on the desktop it stays where it was saved.
     const QString filter = QStringLiteral("Excel Files (*.xlsx)");
     const QString name = gvUserFolder + QStringLiteral("/Job Control.xlsx");
     if (cxPageControl->currentWidget() == tsPivot) {
-        ExportPivotWithDialog(this, *cxPivot, filter, name, QLatin1String(kTitle));
+        ExportPivotWithDialog(this, *cxPivot, filter, name, QLatin1String(kTitle), false);
         return;
     }
-    ExportWorkbookWithDialog(this, filter, name, [this](const QString& path) { return ExportGridXlsx(*cxGrid, path); });
+    ExportWorkbookWithDialog(
+        this, filter, name, [this](const QString& path) { return ExportGridXlsx(*cxGrid, path); }, false);
 }
 
 void TS_JobControlForm::btnShowPostingClick()

@@ -146,6 +146,7 @@ protected:
 TEST_F(JobControlTest, ReadsEachJobAndAccountOfTheGroupInTheBackgroundAndTheJobsTotalsAreTheirProfit)
 {
     EXPECT_EQ(screen->windowTitle(), "Job Control Report");  // the menu's caption on its tab
+    EXPECT_LE(screen->minimumSizeHint().width(), 980) << "beside the side menu at 1280 wide";
     EXPECT_TRUE(screen->cbAsOn->isChecked());
     EXPECT_FALSE(screen->cxDtFrom->isVisibleTo(screen));
     EXPECT_FALSE(screen->cbHideZeroes->isVisibleTo(screen));
