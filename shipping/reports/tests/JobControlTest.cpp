@@ -12,6 +12,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEditor.h"
+#include "platform/ui/PivotFilterDialog.h"
 #include "platform/ui/PivotGrid.h"
 #include "platform/xlsx/Workbook.h"
 #include "shipping/invoicing/S_AccountsPosting.h"
@@ -28,6 +29,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -215,6 +218,22 @@ TEST_F(JobControlTest, ReadsEachJobAndAccountOfTheGroupInTheBackgroundAndTheJobs
     EXPECT_EQ(last, "Grand Total");
     EXPECT_NEAR(cells.at(cells.rowCount() - 1, cells.columnCount() - 1).value.toDouble(), -13.697, 1e-9);
     EXPECT_EQ(cells.rowCount() - cells.headerRows, 4);  // three accounts and the grand total
+    // A filter field narrows the pivot to the values ticked: every job but J-1.
+    session.answers().handleModal([](QDialog& dialog) {
+        auto& values = *static_cast<ui::PivotFilterDialog&>(dialog).values;
+        for (int r = 0; r < values.count(); ++r)
+            if (values.item(r)->text() == "J-1")
+                values.item(r)->setCheckState(Qt::Unchecked);
+        dialog.accept();
+    });
+    QMenu fields;
+    screen->cxPivot->fillFieldMenu(fields);
+    for (QAction* action : fields.findChild<QMenu*>("JOB_NO")->actions())
+        if (action->text() == "Filter Values...")
+            action->trigger();
+    EXPECT_NEAR(screen->cxPivot->table().summary({}, {}, "BALANCE").toDouble(), -13.697 + 44.267 - 20.02, 1e-9);
+    screen->cxPivot->table().setShownValues("JOB_NO", {});
+    screen->cxPivot->refresh();
     screen->cbHideZeroes->click();
     EXPECT_EQ(screen->cdsJobControl.RecordCount(), 6);
     EXPECT_FALSE(screen->cdsJobControl.Locate("JOB_NO", "J-3"));
