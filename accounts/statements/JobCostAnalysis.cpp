@@ -43,6 +43,7 @@ TJobCostAnalysisForm::TJobCostAnalysisForm(QWidget* parent)
     SetPrintable(1, false);
     SetExport(QStringLiteral("Analysis"), {}, false);
     KeepLayoutInFile(0, gvUserFolder + QStringLiteral("/A_JCA.ini"), QStringLiteral("cxDBPivotGrid1"));
+    KeepLayoutInFile(1, gvUserFolder + QStringLiteral("/A_JCA.ini"), QStringLiteral("cxGrid1DBChartView1"));
     RestoreLayouts();
 
     const TdmAccounts& dm = dmAccounts();

@@ -387,17 +387,32 @@ void TAnalysisPivotFrame::KeepLayoutInRegistry(int index, const QString& key)
 void TAnalysisPivotFrame::RestoreLayouts()
 {
     for (const auto& p : pages_) {
-        if (!p->pivot || p->layoutSection.isEmpty())
+        if (p->layoutSection.isEmpty())
             continue;
-        p->pivot->restoreLayout(p->layoutFile.isEmpty() ? RegistryFile() : p->layoutFile, p->layoutSection);
+        const QString file = p->layoutFile.isEmpty() ? RegistryFile() : p->layoutFile;
+        if (p->pivot)
+            p->pivot->restoreLayout(file, p->layoutSection);
+        if (p->groups) {
+            // A chart page keeps the data group it draws; one the page no longer offers is passed over.
+            const QSettings ini(file, QSettings::IniFormat);
+            const int kept = p->groups->findData(ini.value(p->layoutSection + QStringLiteral("/ChartGroup")));
+            if (kept >= 0)
+                p->groups->setCurrentIndex(kept);
+        }
     }
 }
 
 void TAnalysisPivotFrame::StoreLayouts() const
 {
     for (const auto& p : pages_) {
-        if (!p->pivot || p->layoutSection.isEmpty())
+        if (p->layoutSection.isEmpty())
             continue;
-        ui::Guarded([&] { p->pivot->saveLayout(p->layoutFile.isEmpty() ? RegistryFile() : p->layoutFile, p->layoutSection); });
+        const QString file = p->layoutFile.isEmpty() ? RegistryFile() : p->layoutFile;
+        if (p->pivot)
+            ui::Guarded([&] { p->pivot->saveLayout(file, p->layoutSection); });
+        if (p->groups) {
+            QSettings ini(file, QSettings::IniFormat);
+            ini.setValue(p->layoutSection + QStringLiteral("/ChartGroup"), p->groups->currentData());
+        }
     }
 }

@@ -302,13 +302,33 @@ QString ExportGridXlsx(ui::DataGrid& grid, const QString& fileName)
 
 void ExportGridWithDialog(QWidget* parent, ui::DataGrid& grid, const QString& defaultName)
 {
-    QFileDialog dialog(parent, QString(), defaultName, QStringLiteral("Excel (*.xlsx)"));
+    ExportWorkbookWithDialog(parent, QStringLiteral("Excel (*.xlsx)"), defaultName,
+                             [&grid](const QString& path) { return ExportGridXlsx(grid, path); });
+}
+
+void ExportWorkbookWithDialog(QWidget* parent, const QString& filter, const QString& defaultName,
+                              const std::function<QString(const QString& path)>& write, bool openOnDesktop)
+{
+    QFileDialog dialog(parent, QString(), defaultName, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString written = ExportGridXlsx(grid, dialog.selectedFiles().front());
-    if (QFileInfo::exists(written) && !SendFileToBrowser(written))
+    const QString written = write(dialog.selectedFiles().front());
+    if (QFileInfo::exists(written) && !SendFileToBrowser(written) && openOnDesktop)
         HandOverWrittenFile(written);
+}
+
+void ExportPivotWithDialog(QWidget* parent, ui::PivotGrid& pivot, const QString& filter, const QString& defaultName,
+                           const QString& title, bool openOnDesktop)
+{
+    ExportWorkbookWithDialog(
+        parent, filter, defaultName,
+        [&pivot, &title](const QString& chosen) {
+            const QString path = ui::exportPath(chosen, ui::ExportFormat::Xlsx);
+            pivot.exportTo(ui::ExportFormat::Xlsx, path, title);
+            return path;
+        },
+        openOnDesktop);
 }

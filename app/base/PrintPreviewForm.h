@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -65,6 +66,16 @@ QString ExportGridXlsx(ui::DataGrid& grid, const QString& fileName);
 // Asks for the file (save dialog, "Excel (*.xlsx)", the default name given), writes the grid there
 // and hands the file to the browser under browser access, else opens it with its program.
 void ExportGridWithDialog(QWidget* parent, ui::DataGrid& grid, const QString& defaultName);
+// The same save dialog with its filter given ("Excel Files (*.xlsx)"): `write` puts the workbook at
+// the path chosen (its extension made ".xlsx") and returns the file it wrote, which then goes to
+// the browser under browser access, else (when asked) to its program. Nothing is written when the
+// dialog is cancelled.
+void ExportWorkbookWithDialog(QWidget* parent, const QString& filter, const QString& defaultName,
+                              const std::function<QString(const QString& path)>& write, bool openOnDesktop = true);
+// A pivot page as a workbook through that dialog: every group expanded, the values in the first
+// data field's format; the pivot on screen stays as it is.
+void ExportPivotWithDialog(QWidget* parent, ui::PivotGrid& pivot, const QString& filter, const QString& defaultName,
+                           const QString& title, bool openOnDesktop = true);
 void PreviewGridModal(ui::DataGrid& grid, const QString& caption, const QString& title, bool portrait, bool autoWidth);
 // The grids one below the other in one report, as a modal window.
 void PreviewGridsModal(const std::vector<ui::DataGrid*>& grids, const QString& caption, const QString& title, bool portrait,

@@ -70,6 +70,8 @@ struct GridColumn {
     // for ticked and unticked.
     QVariant checkedValue = QStringLiteral("Y");
     QVariant uncheckedValue = QStringLiteral("N");
+    // A date column that the user groups by makes one group per month ("March 2023").
+    bool groupByMonth = false;
     SummaryKind summary = SummaryKind::None;
     QString summaryFormat{};      // "#,0.00"; empty: the column's format
     // Off: the summary is shown in the group footers (and group rows) only, not in the grid's

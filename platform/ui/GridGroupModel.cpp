@@ -5,6 +5,8 @@
 #include "platform/ui/GridSummary.h"
 
 #include <QColor>
+#include <QDate>
+#include <QLocale>
 #include <QFont>
 #include <algorithm>
 #include <numeric>
@@ -143,8 +145,14 @@ void GridGroupModel::rebuild()
     // Values read once: sorting and splitting then compare in memory.
     std::vector<QVariant> keys(size_t(n) * levels);
     for (int r = 0; r < n; ++r)
-        for (size_t l = 0; l < levels; ++l)
-            keys[size_t(r) * levels + l] = source->index(r, columns_[l].column).data(Qt::EditRole);
+        for (size_t l = 0; l < levels; ++l) {
+            QVariant key = source->index(r, columns_[l].column).data(Qt::EditRole);
+            if (columns_[l].byMonth && !key.isNull()) {
+                const QDate date = key.toDate();
+                key = date.isValid() ? QVariant(QDate(date.year(), date.month(), 1)) : QVariant();
+            }
+            keys[size_t(r) * levels + l] = key;
+        }
     auto compare = [&](int a, int b, size_t level) {
         const QVariant& x = keys[size_t(a) * levels + level];
         const QVariant& y = keys[size_t(b) * levels + level];
@@ -225,12 +233,20 @@ void GridGroupModel::indexRows()
 QStringList GridGroupModel::groupPath(int group) const
 {
     QStringList path;
-    for (int g = group; g >= 0; g = groups_[size_t(g)].parent) {
-        const Group& grp = groups_[size_t(g)];
-        const int row = order_[size_t(grp.first)];
-        path.prepend(sourceModel()->index(row, columns_[size_t(grp.level)].column).data(Qt::DisplayRole).toString());
-    }
+    for (int g = group; g >= 0; g = groups_[size_t(g)].parent)
+        path.prepend(groupValueText(g));
     return path;
+}
+
+QString GridGroupModel::groupValueText(int group) const
+{
+    const Group& g = groups_[size_t(group)];
+    const GroupColumn& column = columns_[size_t(g.level)];
+    const QModelIndex first = sourceModel()->index(order_[size_t(g.first)], column.column);
+    if (!column.byMonth)
+        return first.data(Qt::DisplayRole).toString();
+    const QDate date = first.data(Qt::EditRole).toDate();
+    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("MMMM yyyy")) : QString();
 }
 
 QString GridGroupModel::groupText(int group) const
@@ -238,7 +254,7 @@ QString GridGroupModel::groupText(int group) const
     const Group& g = groups_[size_t(group)];
     const int column = columns_[size_t(g.level)].column;
     const QString caption = sourceModel()->headerData(column, Qt::Horizontal).toString();
-    const QString value = sourceModel()->index(order_[size_t(g.first)], column).data(Qt::DisplayRole).toString();
+    const QString value = groupValueText(group);
     QString text = valueOnly_ ? value : QStringLiteral("%1: %2 (%3)").arg(caption, value).arg(g.count);
     if (rowSummaries_)
         for (int c : grid_.shownColumns()) {

@@ -17,6 +17,7 @@ class DataGrid;
 struct GroupColumn {
     int column = -1;  // a column of the grid model
     Qt::SortOrder order = Qt::AscendingOrder;
+    bool byMonth = false;  // a date column grouped by its month ("March 2023")
     bool operator==(const GroupColumn&) const = default;
 };
 
@@ -55,6 +56,8 @@ public:
     // Source rows (rows of the grid model) in group order.
     const std::vector<int>& order() const { return order_; }
     QString groupText(int group) const;
+    // The grouped value of a group as its group row shows it.
+    QString groupValueText(int group) const;
     // The summary of a column over the group's rows; null where the column has none.
     QVariant groupSummary(int group, int column) const;
     QString groupSummaryText(int group, int column) const;

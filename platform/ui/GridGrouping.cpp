@@ -87,8 +87,10 @@ void DataGrid::applyGrouping(const std::vector<GroupState>& groups)
         if (dataModel_ && column < 0)
             continue;
         kept.push_back(group);
-        if (column >= 0)
-            columns.push_back({column, group.order});
+        if (column >= 0) {
+            const GridColumn* spec = columnSpec(group.field);
+            columns.push_back({column, group.order, spec && spec->groupByMonth});
+        }
     }
     groups_ = kept;
     if (columns.empty()) {

@@ -1,6 +1,7 @@
 #include "platform/ui/PivotGrid.h"
 
 #include "platform/ui/PivotExport.h"
+#include "platform/ui/PivotFilterDialog.h"
 #include "platform/ui/PivotModel.h"
 
 #include <QFontMetrics>
@@ -206,6 +207,15 @@ void PivotGrid::fillFieldMenu(QMenu& menu)
             connect(order, &QAction::triggered, this, [this, id](bool descending) {
                 table_.setDescending(id, descending);
                 refresh();
+            });
+        }
+        if (field.area != PivotArea::Data && field.area != PivotArea::Hidden) {
+            QAction* filter = sub->addAction(QStringLiteral("Filter Values..."));
+            connect(filter, &QAction::triggered, this, [this, id] {
+                if (const std::optional<QVariantList> shown = AskShownValues(table_, id, this)) {
+                    table_.setShownValues(id, *shown);
+                    refresh();
+                }
             });
         }
         if (field.area != PivotArea::Data || field.calculated())

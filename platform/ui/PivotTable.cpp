@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QLocale>
 #include <algorithm>
+#include <numeric>
 
 namespace ui {
 namespace {
@@ -430,6 +431,39 @@ void PivotTable::aggregate()
     }
     sortChildren(rowTree_, rowFields);
     sortChildren(columnTree_, columnFields);
+}
+
+std::vector<PivotFieldValue> PivotTable::fieldValues(const QString& fieldName) const
+{
+    const auto field = std::find_if(fields_.begin(), fields_.end(), [&](const PivotField& f) { return f.id() == fieldName; });
+    const int column = field == fields_.end() ? -1 : indexOfName(source_.fieldNames, field->fieldName);
+    if (column < 0)
+        return {};
+    QSet<QString> shownKeys;
+    for (const QVariant& v : field->shownValues)
+        shownKeys.insert(grouped(*field, v).second);
+    std::vector<PivotFieldValue> found;
+    std::vector<QVariant> groupedValues;
+    QSet<QString> seen;
+    for (int row = 0; row < source_.rowCount; ++row) {
+        const QVariant raw = source_.value(row, column);
+        const auto [value, key] = grouped(*field, raw);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        found.push_back({raw, labelOf(*field, value), shownKeys.isEmpty() || shownKeys.contains(key)});
+        groupedValues.push_back(value);
+    }
+    std::vector<size_t> order(found.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int c = compareValues(groupedValues[a], groupedValues[b]);
+        return field->descending ? c > 0 : c < 0;
+    });
+    std::vector<PivotFieldValue> out;
+    for (size_t i : order)
+        out.push_back(std::move(found[i]));
+    return out;
 }
 
 void PivotTable::sortChildren(AxisTree& tree, const std::vector<int>& levelFields)

@@ -55,6 +55,14 @@ struct PivotField {
 PivotField pivotDifference(const QString& name, const QString& caption, const QString& minuend, const QString& subtrahend);
 PivotField pivotMarginPercent(const QString& name, const QString& caption, const QString& base, const QString& subtrahend);
 
+// One label of a field as its values group into it, with a source value that stands for it, and
+// whether its rows count under the field's shown values.
+struct PivotFieldValue {
+    QVariant value{};
+    QString text{};
+    bool shown = true;
+};
+
 // The rows a pivot reads: a count, the field names and a reader of one value.
 struct PivotSource {
     int rowCount = 0;
@@ -114,6 +122,9 @@ public:
     void setSummary(const QString& fieldName, PivotSummary summary);
     void setDescending(const QString& fieldName, bool descending);
     void setShownValues(const QString& fieldName, const QVariantList& values);
+    // The labels a field's values make in the source, in the field's label order, each with a
+    // value standing for it, so that a choice among them can go to setShownValues.
+    std::vector<PivotFieldValue> fieldValues(const QString& fieldName) const;
 
     void setShowGrandTotals(bool rows, bool columns);
     void setShowSubtotals(bool show);

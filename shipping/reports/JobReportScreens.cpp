@@ -2,6 +2,7 @@
 
 #include "app/shared/FormRegistry.h"
 #include "shipping/reports/S_JobBuySell.h"
+#include "shipping/reports/S_JobControl.h"
 #include "shipping/reports/S_JobDetails.h"
 #include "shipping/reports/S_JobProfit.h"
 
@@ -10,4 +11,5 @@ void RegisterJobReportScreens(FormRegistry& forms)
     forms.RegisterScreen<TS_JobProfitForm>(QStringLiteral("TS_JobProfitForm"));
     forms.RegisterScreen<TS_JobBuySellForm>(QStringLiteral("TS_JobBuySellForm"));
     forms.RegisterScreen<TS_JobDetailsForm>(QStringLiteral("TS_JobDetailsForm"));
+    forms.RegisterScreen<TS_JobControlForm>(QStringLiteral("TS_JobControlForm"));
 }

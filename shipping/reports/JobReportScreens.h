@@ -1,5 +1,5 @@
 #pragma once
-// Registers the job profit and job report screens of the shipping menu.
+// Registers the job profit, job details and job control screens of the shipping menu.
 class FormRegistry;
 
 void RegisterJobReportScreens(FormRegistry& forms);

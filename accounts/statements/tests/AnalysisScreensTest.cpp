@@ -265,13 +265,16 @@ TEST(AccountingAnalysisPivots, TheJobCostAnalysisCountsAJobsCostOnce)
     EXPECT_EQ(program.main().cxPgMain->count(), tabs);
     screen->cxPageControl1->setCurrentIndex(0);
 
-    // The layout goes to the user's A_JCA.ini when the screen closes and comes back.
+    // The layout goes to the user's A_JCA.ini when the screen closes and comes back, the data
+    // group the chart draws with it.
     screen->cxDBPivotGrid1->table().moveField("DeptCode", ui::PivotArea::Filter);
+    screen->ChartGroups(1)->setCurrentIndex(screen->ChartGroups(1)->findText("Account"));
     EXPECT_TRUE(program.runAsUserAction([screen] { screen->cxBtnClose->click(); }).isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto* again = open<TJobCostAnalysisForm>(program, "AC", 605, "Job Cost Analysis");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->cxDBPivotGrid1->table().fieldNamesIn(ui::PivotArea::Row), QStringList({"Ac_Name", "Job_No"}));
+    EXPECT_EQ(again->ChartGroups(1)->currentText(), "Account");
     EXPECT_TRUE(QFileInfo::exists(gvUserFolder + "/A_JCA.ini"));
     EXPECT_TRUE(testkit::ledgerIsConsistent(db));
 }

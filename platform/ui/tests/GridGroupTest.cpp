@@ -149,6 +149,23 @@ TEST_F(GridGroupTest, GroupRowsCountsAndSumsByOneAndTwoLevels)
     EXPECT_EQ(describe(grid.snapshot()).first(), "D0 C");
 }
 
+TEST_F(GridGroupTest, ADateColumnMarkedByMonthGroupsItsRowsByMonth)
+{
+    ClientDataSet dated;
+    uitest::fillSample(dated, {{"A", "North", 10, kFirst},
+                               {"B", "South", 20, QDate(2024, 1, 31)},
+                               {"C", "North", 30, QDate(2024, 2, 3)},
+                               {"D", "North", 5, QDate(2023, 12, 31)}});
+    grid.setDataSet(&dated);
+    grid.setColumns({{.field = "CODE"}, {.field = "AMOUNT", .summary = SummaryKind::Sum},
+                     {.field = "DUE", .groupByMonth = true}});
+    grid.groupBy({"DUE"});
+    EXPECT_EQ(describe(grid.snapshot()),
+              QStringList({"G0 DUE: December 2023 (1)", "D1 D", "F0 5.00", "G0 DUE: January 2024 (2)", "D1 A", "D1 B",
+                           "F0 30.00", "G0 DUE: February 2024 (1)", "D1 C", "F0 30.00", "T 65.00"}));
+    grid.setDataSet(nullptr);
+}
+
 TEST_F(GridGroupTest, ASumKeptToTheGroupFootersAndCaptionedFooters)
 {
     // NAME is grouped on; the first column shown then is the code column without a summary.

@@ -1,8 +1,11 @@
 // What the analysis screens take from the pivot kit: calculated data fields, the source rows of
-// a cell, exports read back, the layout kept per screen and the chart of the cells.
+// a cell, exports read back, the layout kept per screen, the chart of the cells and the choice
+// of a field's values.
 #include "PivotFixtures.h"
 #include "platform/ui/PivotChart.h"
+#include "platform/ui/DialogHook.h"
 #include "platform/ui/PivotExport.h"
+#include "platform/ui/PivotFilterDialog.h"
 #include "platform/ui/PivotGrid.h"
 #include "platform/ui/PivotModel.h"
 #include "platform/ui/PivotReport.h"
@@ -11,9 +14,12 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -332,4 +338,69 @@ TEST(PivotKit, TheFieldMenuMovesFieldsAndChangesSummaries)
     EXPECT_EQ(grid.cells().shownText(1, 0), "Sales");
     action("AMOUNT", "Max")->trigger();
     EXPECT_DOUBLE_EQ(grid.table().summary({"Sales"}, {}, "AMOUNT").toDouble(), 100.0);
+}
+
+TEST(PivotKit, FilterValuesNarrowAFieldToTheLabelsTicked)
+{
+    platform::db::ClientDataSet ds;
+    uitest::fillLedger(ds);
+    PivotGrid grid;
+    grid.setDataSet(ds);
+    arrangeLedger(grid);
+    grid.table().moveField("REGION", PivotArea::Filter);
+    grid.refresh();
+    const auto filterValues = [&grid](const char* field) {
+        QMenu menu;
+        grid.fillFieldMenu(menu);
+        for (QAction* a : menu.findChild<QMenu*>(QLatin1String(field))->actions())
+            if (a->text() == "Filter Values...")
+                a->trigger();
+    };
+    const auto total = [&grid] { return grid.table().summary({}, {}, "AMOUNT").toDouble(); };
+    const auto labels = [](const PivotFilterDialog& d) {
+        QStringList out;
+        for (int r = 0; r < d.values->count(); ++r)
+            out << d.values->item(r)->text() + (d.values->item(r)->checkState() == Qt::Checked ? "+" : "-");
+        return out;
+    };
+    ui::DialogAnswers answers;
+    EXPECT_DOUBLE_EQ(total(), 270.0);
+
+    // A field in the filter area: South unticked leaves North's rows.
+    answers.handleModal([&](QDialog& dialog) {
+        auto& d = static_cast<PivotFilterDialog&>(dialog);
+        EXPECT_EQ(labels(d), (QStringList{"(All)+", "North+", "South+"}));
+        d.values->item(2)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(d.values->item(0)->checkState(), Qt::PartiallyChecked);
+        d.accept();
+    });
+    filterValues("REGION");
+    EXPECT_DOUBLE_EQ(total(), 180.0);
+
+    // The choice shows again; nothing ticked cannot be chosen, "(All)" ticks every label.
+    answers.handleModal([&](QDialog& dialog) {
+        auto& d = static_cast<PivotFilterDialog&>(dialog);
+        EXPECT_EQ(labels(d), (QStringList{"(All)-", "North+", "South-"}));
+        d.values->item(1)->setCheckState(Qt::Unchecked);
+        EXPECT_FALSE(d.buttons->button(QDialogButtonBox::Ok)->isEnabled());
+        d.values->item(0)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(d.buttons->button(QDialogButtonBox::Ok)->isEnabled());
+        d.accept();
+    });
+    filterValues("REGION");
+    EXPECT_DOUBLE_EQ(total(), 270.0);
+    EXPECT_TRUE(grid.table().field("REGION")->shownValues.isEmpty());
+
+    // A date field grouped by month lists its months, in their order; a cancel changes nothing.
+    answers.handleModal([&](QDialog& dialog) {
+        auto& d = static_cast<PivotFilterDialog&>(dialog);
+        EXPECT_EQ(labels(d), (QStringList{"(All)+", "January+", "February+"}));
+        d.values->item(1)->setCheckState(Qt::Unchecked);
+        d.accept();
+    });
+    filterValues("Month");
+    EXPECT_DOUBLE_EQ(total(), 50.0);
+    answers.handleModal([](QDialog& dialog) { dialog.reject(); });
+    filterValues("Month");
+    EXPECT_DOUBLE_EQ(total(), 50.0);
 }
