@@ -301,7 +301,9 @@ void TDataImport::Writer::writeParty(Row& row)
                 keepOpeningCounterAhead(db, dm.AC_ActiveFinYrCode());
             },
             {});
-        if (saved.error != voucher_save::OtherUserSaving)
+        // The opening balances screen numbering a bill at the same moment takes the number
+        // first; the next round numbers after it.
+        if (saved.error != voucher_save::OtherUserSaving && !saved.error.contains(QLatin1String("TRANHEAD_IDX1")))
             break;
     }
     if (!saved.saved) {

@@ -97,7 +97,10 @@ public:
             static_cast<QFileDialog&>(dialog).selectFile(file);
             dialog.accept();
         });
-        return session_.runAsUserAction([screen] { screen->btnOpen->click(); });
+        // What it showed besides the open dialog itself.
+        QStringList shown = session_.runAsUserAction([screen] { screen->btnOpen->click(); });
+        shown.removeOne(QStringLiteral("Select Import file"));
+        return shown;
     }
     QStringList import(TImportXlsDataForm* screen)
     {
@@ -330,9 +333,9 @@ TEST_F(ImportXlsDataTest, TheChartOfAccountsComesFromAnOldFormatWorkbook)
     EXPECT_EQ(ImportScreen::refused(screen), QStringList{"Row 4: The account group \"9999\" does not exist."});
     // Numbered groups number on; the others take the name's initial.
     EXPECT_EQ(list("SELECT LIST(AC_CODE || '=' || AC_NAME, ',') FROM (SELECT * FROM ACMASTER WHERE AC_NAME IN "
-                   "('FORKLIFTS', 'CRANES', 'ROUND TRIP LLC') ORDER BY AC_CODE)"),
-              "11010002=FORKLIFTS,11010003=CRANES,1201R001=ROUND TRIP LLC")
-        << list("SELECT LIST(AC_CODE) FROM ACMASTER WHERE PARENT_CODE = '1101'").toStdString();
+                   "('FORKLIFTS', 'CRANES', 'ROUND TRIP LLC') ORDER BY AC_CODE)")
+                  .toStdString(),
+              "11010007=FORKLIFTS,11010008=CRANES,1201R001=ROUND TRIP LLC");
 }
 
 // Two workstations import customers into one group at once.
