@@ -17,6 +17,7 @@
 #include <optional>
 
 using import_data::MapField;
+using platform::db::ClientDataSet;
 using import_data::Quoted;
 
 namespace {
@@ -30,6 +31,8 @@ struct TargetScreen
 };
 
 constexpr int OpeningBalancesForm = 414;
+const QString UnsavedVoucher =
+    QStringLiteral("A voucher is being entered on another screen. Please save or undo it before importing parties.");
 
 bool isSupplierGroup(const QString& group)
 {
@@ -190,6 +193,12 @@ ImportOutcome TDataImport::Run(const xlsx::Sheet& sheet, int startRow, int endRo
     if (const QString refusal = Refusal(); !refusal.isEmpty())
         throw EZnException(refusal);
     TdmAccounts& dm = dmAccounts();
+    // Opening vouchers are entered in the module's voucher sets, which a voucher screen may be
+    // using for an entry not saved yet.
+    const ClientDataSet& voucher = dm.cdsTranHdrTrans;
+    if (table_.tableName == QLatin1String("PARTYMAS") && voucher.Active() &&
+        (voucher.ChangeCount() > 0 || voucher.State() != platform::db::DataSetState::Browse))
+        throw EZnException(UnsavedVoucher);
     ReopenDataSet(dm.cdsAcmasterL);
     ImportOutcome outcome;
     writer_ = std::make_unique<Writer>(table_);

@@ -14,23 +14,19 @@
 #include "platform/xlsx/XlsWorkbook.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/ProgramSession.h"
+#include "testkit/Workstations.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -164,21 +160,26 @@ TEST_F(ImportXlsDataTest, CustomersWithOpeningBalancesAreImportedAndARefusedRowL
                                customer("C3", "OASIS MARTS", -500),
                                customer("C4", "ACME PORTS", "12,5O"),
                                customer("C5", "BLUE LINES", QVariant()),
-                               customer("C6", "PRESENT LTD", 40)}));
+                               customer("C6", "PRESENT LTD", 40),
+                               customer("C7", "HALF WAY", 66.6)}));
+    // The database refuses this row's opening voucher after its party and account were written.
+    exec("CREATE TRIGGER TEST_REFUSE_VOUCHER FOR TRANHEAD ACTIVE BEFORE INSERT POSITION 99 AS BEGIN "
+         "IF (NEW.FC_AMOUNT > 66 AND NEW.FC_AMOUNT < 67) THEN NEW.TRAN_CODE = NULL; END");
     TImportXlsDataForm* screen = screens.open();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->cmbTable->currentText(), QStringLiteral("Customers"));
     ASSERT_EQ(screens.choose(screen, book), QStringList());
     EXPECT_EQ(screen->edtStartRow->value(), 2);
-    EXPECT_EQ(screen->edtEndRow->value(), 7);
+    EXPECT_EQ(screen->edtEndRow->value(), 8);
 
     EXPECT_EQ(screens.import(screen), QStringList{"4 records imported"});
     const QStringList refused = ImportScreen::refused(screen);
-    ASSERT_EQ(refused.size(), 2) << refused.join('|').toStdString();
+    ASSERT_EQ(refused.size(), 3) << refused.join('|').toStdString();
     EXPECT_TRUE(refused[0].startsWith("Row 5: ")) << refused[0].toStdString();
     EXPECT_TRUE(refused[0].contains("not a number")) << refused[0].toStdString();
     EXPECT_TRUE(refused[1].startsWith("Row 7: ")) << refused[1].toStdString();
     EXPECT_TRUE(refused[1].contains("PRESENT LTD")) << refused[1].toStdString();
+    EXPECT_TRUE(refused[2].startsWith("Row 8: ")) << refused[2].toStdString();
 
     // Codes by the group's rule (the name's initial and a serial), the opening balances rounded
     // to the base currency's three decimals, on opening vouchers numbered after the bill already
@@ -199,7 +200,9 @@ TEST_F(ImportXlsDataTest, CustomersWithOpeningBalancesAreImportedAndARefusedRowL
     EXPECT_EQ(value("SELECT COUNT(*) FROM UNALLOC WHERE TRAN_CODE = 0 AND AC_CODE <> '1201P001'").toInt(), 3);
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 0 AND TRAN_TYPE = 'Insert'").toInt(), 3);
     // Nothing of the refused rows.
-    EXPECT_EQ(value("SELECT COUNT(*) FROM ACMASTER WHERE AC_NAME IN ('ACME PORTS', 'PRESENT LTD')").toInt(), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ACMASTER WHERE AC_NAME IN ('ACME PORTS', 'PRESENT LTD', 'HALF WAY')").toInt(), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM PARTYMAS WHERE AC_NAME IN ('ACME PORTS', 'HALF WAY')").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ACBALANCE WHERE AC_CODE STARTING WITH '1201H'").toInt(), 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD WHERE AC_CODE = '1201P001'").toInt(), 1);
     EXPECT_EQ(screen->PageControl->currentWidget(), screen->tsTarget);
     EXPECT_EQ(screen->ImpTable().RecordCount(), 5);
@@ -207,12 +210,26 @@ TEST_F(ImportXlsDataTest, CustomersWithOpeningBalancesAreImportedAndARefusedRowL
 
     // The same workbook again: every party is present now.
     EXPECT_EQ(screens.import(screen), QStringList{"No records imported!"});
-    EXPECT_EQ(ImportScreen::refused(screen).size(), 6);
+    EXPECT_EQ(ImportScreen::refused(screen).size(), 7);
     // No rows in the range.
     screen->edtStartRow->setValue(2);
     screen->edtEndRow->setValue(1);
     EXPECT_EQ(screens.import(screen), QStringList{"No records imported!"});
     EXPECT_EQ(value("SELECT COUNT(*) FROM PARTYMAS").toInt(), 5);
+
+    // A voucher being entered on another screen is never taken over by the opening vouchers.
+    platform::db::ClientDataSet& voucher = dmAccounts().cdsTranHdrTrans;
+    dmAccounts().OpenVoucher(5, 0);
+    {
+        platform::db::DetachHandler<platform::db::DataSetEvent> noRights(voucher.BeforeInsert);
+        platform::db::DetachHandler<platform::db::DataSetEvent> noDefaults(voucher.OnNewRecord);
+        voucher.Append();
+    }
+    screen->edtEndRow->setValue(8);
+    EXPECT_EQ(screens.import(screen),
+              QStringList{"A voucher is being entered on another screen. Please save or undo it before importing parties."});
+    EXPECT_EQ(voucher.State(), platform::db::DataSetState::Insert);
+    voucher.Cancel();
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
@@ -338,11 +355,63 @@ TEST_F(ImportXlsDataTest, TheChartOfAccountsComesFromAnOldFormatWorkbook)
               "11010007=FORKLIFTS,11010008=CRANES,1201R001=ROUND TRIP LLC");
 }
 
+// The mapping edited on the screen is kept at once; an employee's name in column AB (the 28th),
+// an asset without its depreciation rate.
+TEST_F(ImportXlsDataTest, EmployeesAndAssetsFollowTheMappingEditedOnTheScreen)
+{
+    const QString staff = file("staff.xlsx");
+    QVariantList employee(28);
+    employee[0] = "E1";
+    employee[2] = "01/03/2023";
+    employee[27] = "john smith";
+    QVariantList badDate = employee;
+    badDate[2] = "31/02/2023";
+    badDate[27] = "MARY JONES";
+    writeXlsx(staff, {QVariantList{"Code"}, employee, badDate});
+    TImportXlsDataForm* screen = screens.open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screens.choose(screen, staff, QStringLiteral("Employees")), QStringList());
+    const auto map = [this, screen](const char* field, const char* column) {
+        const QStringList shown = session.runAsUserAction([screen, field, column] {
+            platform::db::ClientDataSet& rows = screen->MapFields();
+            ASSERT_TRUE(rows.Locate(QStringLiteral("FIELD_NAME"), QLatin1String(field)));
+            rows.Edit();
+            rows.FieldByName(QStringLiteral("EXCEL_COLUMN")).SetValue(QLatin1String(column));
+            rows.Post();
+        });
+        ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    };
+    map("EMPNAME", "AB");
+    map("DOJ", "C");
+    EXPECT_EQ(value("SELECT EXCEL_COLUMN FROM MAP_FIELDS WHERE TABLE_ID = 5 AND FIELD_NAME = 'DOJ'").toString(),
+              QStringLiteral("C"));
+    EXPECT_EQ(screens.import(screen), QStringList{"1 records imported"});
+    EXPECT_EQ(ImportScreen::refused(screen).size(), 1);
+    EXPECT_TRUE(ImportScreen::refused(screen).value(0).startsWith("Row 3: \"31/02/2023\" in Date of Joining is not a date"))
+        << ImportScreen::refused(screen).join('|').toStdString();
+    EXPECT_EQ(list("SELECT E.AC_CODE || '=' || E.EMPNAME || '/' || CAST(E.DOJ AS DATE) || '/' || M.PARENT_CODE || "
+                   "M.BILL_ALLOCATION FROM E_EMPMAS E JOIN ACMASTER M ON M.AC_CODE = E.AC_CODE")
+                  .toStdString(),
+              "1205J001=john smith/2023-03-01/1205Y");
+
+    const QString assets = file("assets.xlsx");
+    writeXlsx(assets, {QVariantList{"Code", "Name", "Cost", "Bought"}, QVariantList{"FL-1", "FORKLIFT", 12000.5, "15/02/2023"}});
+    ASSERT_EQ(screens.choose(screen, assets, QStringLiteral("Assets")), QStringList());
+    map("ASSET_CODE", "A");
+    map("DESCRIPTION", "B");
+    map("COST", "C");
+    map("PCH_DATE", "D");
+    EXPECT_EQ(screens.import(screen), QStringList{"1 records imported"});
+    EXPECT_EQ(list("SELECT AC_CODE || '/' || ASSET_CODE || '/' || DESCRIPTION || '/' || CAST(COST AS NUMERIC(18, 2)) || '/' || "
+                   "CAST(DEPR_PERC AS INTEGER) || '/' || "
+                   "CAST(OP_DATE AS DATE) || '/' || RES_AC_CODE || '/' || WRITEOFF FROM ASSET WHERE ASSET_CODE = 'FL-1'")
+                  .toStdString(),
+              "11010001/FL-1/FORKLIFT/12000.50/20/2023-02-15/11020001/N");
+}
+
 // Two workstations import customers into one group at once.
 const char* const CompanyVariable = "ZENTU_IMPORT_WORKSTATION_COMPANY";
-const char* const StartVariable = "ZENTU_IMPORT_WORKSTATION_START";
 const char* const BookVariable = "ZENTU_IMPORT_WORKSTATION_BOOK";
-const QString Mark = QStringLiteral("IMPORT-WORKSTATION ");
 constexpr int PartiesEach = 12;
 
 TEST(ImportWorkstation, ImportsTheWorkbookItIsGiven)
@@ -356,67 +425,38 @@ TEST(ImportWorkstation, ImportsTheWorkbookItIsGiven)
     TImportXlsDataForm* screen = screens.open();
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screens.choose(screen, qEnvironmentVariable(BookVariable)), QStringList());
-    std::printf("%sready\n", qPrintable(Mark));
-    std::fflush(stdout);
-    while (!QFile::exists(qEnvironmentVariable(StartVariable)))
-        QThread::msleep(10);
+    testkit::WorkstationReady();
     const QStringList shown = screens.import(screen);
-    std::printf("%s%s|%s\n", qPrintable(Mark), qPrintable(shown.join('|')), qPrintable(ImportScreen::refused(screen).join('|')));
-    std::fflush(stdout);
+    testkit::WorkstationSays(shown.join('|') + u'|' + ImportScreen::refused(screen).join('|'));
 }
 
 TEST_F(ImportXlsDataTest, TwoWorkstationsImportingAtOnceDrawCodesOfTheirOwn)
 {
-    QTemporaryDir flags;
-    ASSERT_TRUE(flags.isValid());
-    const QString start = flags.filePath("start");
     const QString company = QFileInfo(session.databaseFolder() + "/DB_TST.FDB").canonicalFilePath();
-    std::vector<std::unique_ptr<QProcess>> workstations;
+    std::vector<QProcessEnvironment> environments;
     for (int seat = 0; seat < 2; ++seat) {
         // Names of one initial, so both draw from the same serials.
         std::vector<QVariantList> rows;
         for (int i = 0; i < PartiesEach; ++i)
             rows.push_back(customer({}, QStringLiteral("MARINE %1-%2").arg(seat).arg(i), i % 2 ? 10.005 : -1234.5675));
-        const QString book = flags.filePath(QStringLiteral("seat%1.xlsx").arg(seat));
+        const QString book = file(seat == 0 ? "seat0.xlsx" : "seat1.xlsx");
         writeXlsx(book, customers(rows));
-        auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(CompanyVariable, company);
-        environment.insert(StartVariable, start);
         environment.insert(BookVariable, book);
-        process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ImportWorkstation.*"});
-        ASSERT_TRUE(process->waitForStarted(10000)) << process->errorString().toStdString();
-        workstations.push_back(std::move(process));
+        environments.push_back(environment);
     }
-    std::vector<QString> output(2);
-    const auto readAll = [&] {
-        for (size_t seat = 0; seat < 2; ++seat)
-            output[seat] += QString::fromLocal8Bit(workstations[seat]->readAll());
-    };
-    for (int waited = 0; waited < 6000; ++waited) {
-        for (const auto& process : workstations)
-            process->waitForReadyRead(10);
-        readAll();
-        if (std::all_of(output.begin(), output.end(), [](const QString& out) { return out.contains(Mark + "ready"); }))
-            break;
-    }
-    QFile(start).open(QIODevice::WriteOnly);
-    for (const auto& process : workstations)
-        EXPECT_TRUE(process->waitForFinished(180000));
-    readAll();
-    for (size_t seat = 0; seat < 2; ++seat) {
-        SCOPED_TRACE(seat);
-        EXPECT_EQ(workstations[seat]->exitCode(), 0) << output[seat].toStdString();
-        EXPECT_TRUE(output[seat].contains(Mark + QStringLiteral("%1 records imported|\n").arg(PartiesEach)))
-            << output[seat].toStdString();
+    const std::vector<testkit::WorkstationResult> results = testkit::RunWorkstations("ImportWorkstation.*", environments);
+    for (const testkit::WorkstationResult& result : results) {
+        EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+        EXPECT_EQ(result.said, QStringList{QStringLiteral("%1 records imported|").arg(PartiesEach)})
+            << result.output.toStdString();
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM PARTYMAS WHERE AC_NAME STARTING WITH 'MARINE'").toInt(), 2 * PartiesEach);
     EXPECT_EQ(value("SELECT COUNT(DISTINCT AC_CODE) FROM ACMASTER WHERE AC_NAME STARTING WITH 'MARINE'").toInt(),
               2 * PartiesEach);
-    EXPECT_EQ(value("SELECT MAX(AC_CODE) FROM ACMASTER WHERE AC_NAME STARTING WITH 'MARINE'").toString(),
-              QStringLiteral("1201M%1").arg(2 * PartiesEach, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(value("SELECT MAX(AC_CODE) FROM ACMASTER WHERE AC_NAME STARTING WITH 'MARINE'").toString().toStdString(),
+              QStringLiteral("1201M%1").arg(2 * PartiesEach, 3, 10, QLatin1Char('0')).toStdString());
     EXPECT_EQ(value("SELECT COUNT(DISTINCT VOUCHER_NO) FROM TRANHEAD WHERE TRAN_CODE = 0").toInt(), 2 * PartiesEach + 1);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
