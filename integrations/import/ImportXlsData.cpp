@@ -126,8 +126,10 @@ TImportXlsDataForm::TImportXlsDataForm(QWidget* parent)
     sideLayout->addWidget(new QLabel(QStringLiteral("Rows not imported"), side));
     lstRefused = new QListWidget(side);
     sideLayout->addWidget(lstRefused, 1);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    // The mapping's "Excel Column" stays in sight beside the sheet.
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    side->setMinimumWidth(420);
     layout->addWidget(split, 1);
 
     // An edited mapping row is kept at once.
