@@ -355,6 +355,37 @@ TEST_F(ImportXlsDataTest, TheChartOfAccountsComesFromAnOldFormatWorkbook)
               "11010007=FORKLIFTS,11010008=CRANES,1201R001=ROUND TRIP LLC");
 }
 
+// Lookup columns store the key of the row their text names; a numbered lookup without such a row
+// gets one, and the party's column stays empty.
+TEST_F(ImportXlsDataTest, LookupsGiveTheirKeysAndAMissingNumberedOneIsAdded)
+{
+    exec("INSERT INTO AREA (AREA_CODE, AREA_NAME) VALUES ('NTH', 'NORTH')");
+    exec("INSERT INTO MAP_FIELDS (FIELD_ID, TABLE_ID, FIELD_NAME, FIELD_NAME_DESC, FIELD_TYPE, FIELD_SIZE, EXCEL_COLUMN, "
+         "IS_UNIQUE, LINK_TABLE_NAME, LINK_TABLE_FIELD_NAME, LINK_TABLE_ID_FIELD_NAME) VALUES "
+         "(100, 1, 'AREA_CODE', 'Area', 'VARCHAR', 3, 'P', 'N', 'AREA', 'AREA_NAME', 'AREA_CODE')");
+    exec("INSERT INTO MAP_FIELDS (FIELD_ID, TABLE_ID, FIELD_NAME, FIELD_NAME_DESC, FIELD_TYPE, FIELD_SIZE, EXCEL_COLUMN, "
+         "IS_UNIQUE, LINK_TABLE_NAME, LINK_TABLE_FIELD_NAME, LINK_TABLE_ID_FIELD_NAME) VALUES "
+         "(101, 1, 'TERMSKEY', 'Terms', 'INTEGER', NULL, 'Q', 'N', 'TERMS', 'TERMSDESC', 'TERMSKEY')");
+    const auto withTerms = [](QVariantList row, const char* area, const char* terms) {
+        row.resize(17);
+        row[15] = QLatin1String(area);
+        row[16] = QLatin1String(terms);
+        return row;
+    };
+    const QString book = file("terms.xlsx");
+    writeXlsx(book, customers({withTerms(customer("C1", "GULF TRADERS", 0), "NORTH", "60 Days"),
+                               withTerms(customer("C2", "OASIS MARTS", 0), "NORTH", "120 Days")}));
+    TImportXlsDataForm* screen = screens.open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screens.choose(screen, book), QStringList());
+    EXPECT_EQ(screens.import(screen), QStringList{"2 records imported"});
+    EXPECT_EQ(list("SELECT LIST(AC_NAME || '=' || AREA_CODE || '/' || COALESCE(TERMSKEY, 0), ',') FROM (SELECT * FROM "
+                   "PARTYMAS WHERE AC_CODE <> '1201P001' ORDER BY AC_NAME)")
+                  .toStdString(),
+              "GULF TRADERS=NTH/3,OASIS MARTS=NTH/0");
+    EXPECT_EQ(list("SELECT TERMSKEY || '=' || TERMSDESC FROM TERMS WHERE TERMSDESC = '120 Days'").toStdString(), "45=120 Days");
+}
+
 // The mapping edited on the screen is kept at once; an employee's name in column AB (the 28th),
 // an asset without its depreciation rate.
 TEST_F(ImportXlsDataTest, EmployeesAndAssetsFollowTheMappingEditedOnTheScreen)
