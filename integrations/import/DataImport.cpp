@@ -34,18 +34,10 @@ constexpr int OpeningBalancesForm = 414;
 const QString UnsavedVoucher =
     QStringLiteral("A voucher is being entered on another screen. Please save or undo it before importing parties.");
 
-bool isSupplierGroup(const QString& group)
-{
-    return platform::db::selectValue(AccountsConnection(),
-                                     QStringLiteral("SELECT SUBGROUP_TYPE FROM ACLEVEL3 WHERE L3_CODE = ?"), {group})
-               .toString()
-               .trimmed() == QLatin1String("P");
-}
-
 TargetScreen targetScreen(const import_data::MapTable& table)
 {
     if (table.tableName == QLatin1String("PARTYMAS"))
-        return {isSupplierGroup(table.parentCode) ? 111 : 110, QStringLiteral("AC")};
+        return {import_data::IsSupplierGroup(table.parentCode) ? 111 : 110, QStringLiteral("AC")};
     if (table.tableName == QLatin1String("ASSET"))
         return {114, QStringLiteral("AC")};
     if (table.tableName == QLatin1String("E_EMPMAS"))

@@ -162,6 +162,14 @@ QString ClaimAccountCode(const QSqlDatabase& db, const QString& group, const QSt
     return code;
 }
 
+bool IsSupplierGroup(const QString& group)
+{
+    return platform::db::selectValue(AccountsConnection(),
+                                     QStringLiteral("SELECT SUBGROUP_TYPE FROM ACLEVEL3 WHERE L3_CODE = ?"), {group})
+               .toString()
+               .trimmed() == QLatin1String("P");
+}
+
 void InsertRow(const QSqlDatabase& db, const QString& table, const QVariantMap& columns)
 {
     QStringList names;
@@ -190,14 +198,8 @@ TDataImport::Writer::Writer(const import_data::MapTable& table) : table_(table)
 {
     if (table_.tableName != QLatin1String("PARTYMAS"))
         return;
-    const QString kind =
-        platform::db::selectValue(AccountsConnection(), QStringLiteral("SELECT SUBGROUP_TYPE FROM ACLEVEL3 WHERE L3_CODE = ?"),
-                                  {table_.parentCode})
-                    .toString()
-                    .trimmed() == QLatin1String("P")
-            ? QStringLiteral("C")
-            : QStringLiteral("D");
-    parties_ = std::make_unique<TPartySets>(kind);
+    parties_ = std::make_unique<TPartySets>(import_data::IsSupplierGroup(table_.parentCode) ? QStringLiteral("C")
+                                                                                          : QStringLiteral("D"));
     parties_->OpenSubGroup(table_.parentCode);
 }
 

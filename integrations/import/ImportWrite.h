@@ -64,6 +64,8 @@ namespace import_data {
 // against the group's accounts, and the account code made by the group's rule (the sheet's code
 // for groups whose codes are typed). Throws ImportRefusal.
 QString ClaimAccountCode(const QSqlDatabase& db, const QString& group, const QString& name, const QString& sheetCode);
+// The level-3 group holds suppliers (type P); any other party group holds customers.
+bool IsSupplierGroup(const QString& group);
 void InsertRow(const QSqlDatabase& db, const QString& table, const QVariantMap& columns);
 void AddLookupRows(const QSqlDatabase& db, const std::vector<LookupRow>& rows);
 
