@@ -20,6 +20,7 @@
 #include "integrations/desk/DeskRegistration.h"
 #include "integrations/desk/GoogleMap.h"
 #include "integrations/desk/ZentuUpdateEx.h"
+#include "integrations/import/ImportRegistration.h"
 #include "integrations/register/ABNLookup.h"
 #include "integrations/services/IntegrationServices.h"
 #include "integrations/tracking/DHLApiUnit.h"
@@ -66,6 +67,7 @@ void RegisterProgramScreens(FormRegistry& forms)
     // The job screens' "DHL Connect" opens the carrier's tracking window.
     integrationServices().ShowDHLTracking = ShowDHLTracking;
     RegisterDeskScreens(forms);
+    RegisterImportScreens(forms);
     // The party master's register lookup and map; the updater restarts as "Log off" does.
     partyOutsideServices().LookupABN = LookupABN;
     partyOutsideServices().ShowGoogleMap = OpenGoogleMapTab;

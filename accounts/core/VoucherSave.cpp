@@ -88,6 +88,12 @@ VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks)
 
 VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks, const VoucherSideWrites& alsoWrite)
 {
+    return SaveVoucher(remarks, {}, alsoWrite);
+}
+
+VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks, const VoucherSideWrites& writeFirst,
+                                           const VoucherSideWrites& alsoWrite)
+{
     VoucherSaveResult result;
     const QSqlDatabase db = AccountsConnection();
     // A save of this voucher inside another save's transaction would commit or roll back with it.
@@ -131,6 +137,8 @@ VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks, const Voucher
         try {
             platform::db::Transaction save(db);
             platform::db::UpdateBatch batch;
+            if (writeFirst)
+                writeFirst(db, result);
             int voucherNo = originalNo;
             if (isNew) {
                 voucherNo = DrawNextNo(db, QStringLiteral("TRANNO"), QStringLiteral("VR_NO"),

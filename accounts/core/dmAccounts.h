@@ -302,6 +302,12 @@ public:
     // throw rolls the voucher back with them and becomes the answer's error.
     using VoucherSideWrites = std::function<void(const QSqlDatabase&, const VoucherSaveResult&)>;
     VoucherSaveResult SaveVoucher(const QString& remarks, const VoucherSideWrites& alsoWrite);
+    // The same save with writes the voucher stands on made first, inside its transaction before
+    // its number is drawn and its rows are applied (an importing run writing the new account that
+    // the voucher posts to); they run again at each new attempt, and what they throw rolls all
+    // back as the other writes do. The result they are given carries only the TRAN_NO.
+    VoucherSaveResult SaveVoucher(const QString& remarks, const VoucherSideWrites& writeFirst,
+                                  const VoucherSideWrites& alsoWrite);
     // Cancels the saved voucher under the header set's cursor (TranHdrCancel, with its refusal
     // of an allocated voucher) and saves it, logged "Cancel". A refused or failed cancel leaves
     // the voucher as it was, active.

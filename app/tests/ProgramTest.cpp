@@ -356,6 +356,7 @@ const BuiltTool builtTools[] = {
     {"Consolidation", "TConsolidationForm"},
     {"User Manager", "TUMForm"},
     {"Transaction Log", "TTransLogForm"},
+    {"Import Data", "TImportXlsDataForm"},
 };
 
 TEST(ProgramTest, EveryBuiltFormNumberOpensItsScreenAndTheOthersSayTheyAreNotBuilt)
