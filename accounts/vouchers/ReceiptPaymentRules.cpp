@@ -69,14 +69,23 @@ TReceiptPaymentRules::TReceiptPaymentRules(TdmAccounts& module, int tranCode) : 
     };
     Field& currency = field(h, "CURRENCY_CODE");
     currencyValidate_ = std::exchange(currency.OnValidate, [this](Field& f) { currencyValidate(f); });
-    currencyChange_ = std::exchange(currency.OnChange, [this, told](Field& f) {
+    // The module's currency and rate rules walk and post the lines; the party line stays open for
+    // its amount, as it is while the header is being edited.
+    const auto reopenLine = [this](const ClientDataSet& header) {
+        ClientDataSet& lines = module_.cdsTranDetTrans;
+        if (header.State() != DataSetState::Browse && lines.Active() && !lines.IsEmpty())
+            editIfBrowsing(lines);
+    };
+    currencyChange_ = std::exchange(currency.OnChange, [this, told, reopenLine](Field& f) {
         run(currencyChange_, f);
+        reopenLine(f.DataSet());
         told(ContextChanged);
     });
     Field& rate = field(h, "CONV_RATE");
     rateValidate_ = std::exchange(rate.OnValidate, [this](Field& f) { rateValidate(f); });
-    rateChange_ = std::exchange(rate.OnChange, [this, told](Field& f) {
+    rateChange_ = std::exchange(rate.OnChange, [this, told, reopenLine](Field& f) {
         run(rateChange_, f);
+        reopenLine(f.DataSet());
         told(ContextChanged);
     });
     Field& tranType = field(h, "TRAN_TYPE");

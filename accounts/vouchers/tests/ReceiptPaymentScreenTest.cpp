@@ -6,6 +6,7 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/AllocationWorkingSet.h"
+#include "accounts/vouchers/BankRecon.h"
 #include "accounts/vouchers/BillAllocation.h"
 #include "accounts/vouchers/ReceiptPaymentRules.h"
 #include "app/shared/Globals.h"
@@ -143,7 +144,8 @@ TEST_F(ReceiptPaymentScreenTest, AForeignReceiptIsAllocatedByHandAndPostsTheDiff
                     set(header(), "CURRENCY_CODE", Usd);
                     set(header(), "CONV_RATE", 3.7);
                 }).isEmpty());
-    ASSERT_TRUE(act([&] { set(line(), "FC_AMOUNT", 70.01); }).isEmpty());
+    const QStringList typed = act([&] { set(line(), "FC_AMOUNT", 70.01); });
+    ASSERT_TRUE(typed.isEmpty()) << typed.join('|').toStdString();
     EXPECT_TRUE(click(screen->btnAutoApply).isEmpty());
     EXPECT_DOUBLE_EQ(screen->WorkingSet()->AppliedFcTotal().toDouble(), 0) << "a foreign receipt is allocated by hand";
     EXPECT_TRUE(applyRow(screen, 1, atBill).isEmpty());
@@ -253,10 +255,11 @@ TEST_F(ReceiptPaymentScreenTest, ClosedPeriodsAndBanksAreRefusedAndARefusedSaveK
     ASSERT_TRUE(saved.isEmpty()) << saved.join('|').toStdString();
     EXPECT_DOUBLE_EQ(balanceFc(1, bill, 999), 0);
 
-    // A bank whose month is reconciled and closed is refused as the deposit account.
+    // A bank whose statement sheet of the month is reconciled and closed is refused as the deposit
+    // account.
     exec("UPDATE ACMASTER SET CURRENCY_CODE = 'BHD' WHERE AC_CODE = ?", {Bank});
     const QDate date = header().FieldByName("VOUCHER_DATE").AsDate();
-    exec("INSERT INTO BANKBALANCE (AC_CODE, PERIOD_FROM, PERIOD_TO, RECON_ID, STATUS) VALUES (?, ?, ?, 1, 'C')",
+    exec("INSERT INTO BANKSTHDR (ID, SHEET_NO, AC_CODE, FROM_DATE, TO_DATE, TRAN_STATUS) VALUES (1, 1, ?, ?, ?, 'C')",
          {Bank, QDate(date.year(), date.month(), 1), QDate(date.year(), date.month(), date.daysInMonth())});
     dmAccounts().cdsAcmasterL.Close();
     EXPECT_TRUE(click(screen->btnEdit).isEmpty());
@@ -270,6 +273,35 @@ TEST_F(ReceiptPaymentScreenTest, ClosedPeriodsAndBanksAreRefusedAndARefusedSaveK
          {header().FieldByName("VOUCHER_DATE").AsDate()});
     EXPECT_EQ(click(screen->btnEdit), QStringList{"Period is Closed, Can't create/alter transaction."});
     EXPECT_FALSE(screen->btnSave->isEnabled());
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(ReceiptPaymentScreenTest, ABankReceiptSavedHereShowsAtTheNextRefreshOfTheBanksOpenMonth)
+{
+    const int bill = invoice(1, 10.01);
+    const testkit::ProgramSession::Opened opened = session.openForm("AC", 416, QStringLiteral("Bank Reconciliation"));
+    auto* recon = qobject_cast<TBankReconForm*>(opened.screen);
+    ASSERT_NE(recon, nullptr) << opened.messages.join('|').toStdString();
+    ASSERT_EQ(recon->sets.cdsBankRecon.RecordCount(), 0);
+    const QDate inMonth = recon->sets.cdsBankBalance.FieldByName("PERIOD_FROM").AsDate().addDays(14);
+    TReceiptPaymentForm* screen = open(1003);
+    ASSERT_NE(screen, nullptr);
+    begin(screen, Bank, Customer);
+    const QStringList typed = act([&] {
+        set(header(), "VOUCHER_DATE", QDateTime(inMonth, QTime(0, 0)));
+        set(line(), "CHEQUE_NO", QStringLiteral("7781"));
+        set(line(), "CHEQUE_DATE", QDateTime(inMonth, QTime(0, 0)));
+    });
+    ASSERT_TRUE(typed.isEmpty()) << typed.join('|').toStdString();
+    EXPECT_TRUE(applyRow(screen, 1, bill).isEmpty());
+    const QStringList shown = save(screen);
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+
+    EXPECT_TRUE(click(recon->btnRefresh).isEmpty());
+    ClientDataSet& lines = recon->sets.cdsBankRecon;
+    ASSERT_EQ(lines.RecordCount(), 1);
+    EXPECT_EQ(lines.FieldByName("TRAN_ABBREV").AsString(), QStringLiteral("RV"));
+    EXPECT_DOUBLE_EQ(lines.FieldByName("ADEBIT").AsFloat(), 10.01);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
