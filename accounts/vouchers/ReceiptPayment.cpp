@@ -7,6 +7,7 @@
 #include "accounts/vouchers/ExchangeDifference.h"
 #include "accounts/vouchers/ReceiptPaymentRules.h"
 #include "accounts/vouchers/VchPrnDlg.h"
+#include "accounts/vouchers/VoucherEditSets.h"
 #include "app/base/Exceptions.h"
 #include "app/base/SearchEx.h"
 #include "app/shared/Globals.h"
@@ -207,16 +208,8 @@ void TReceiptPaymentForm::releaseSets()
     liveScreen = nullptr;
     closeWorkingSet();
     rules_.reset();
-    // The sets belong to the module: what this screen left in them goes with it. At the end of
-    // the run the module may be gone before the screen.
-    try {
-        TdmAccounts& module = dm();
-        for (ClientDataSet* set :
-             {&module.cdsAddlNarrTrans, &module.cdsTranDetDTrans, &module.cdsTranDetTrans, &module.cdsTranHdrTrans})
-            set->Close();
-    } catch (const std::exception&) {
-        // A set that cannot close cleanly is opened afresh by the next screen.
-    }
+    // The sets belong to the module: what this screen left in them goes with it.
+    voucher_edit_sets::CloseAll();
 }
 
 void TReceiptPaymentForm::FormShow()
@@ -491,11 +484,7 @@ bool TReceiptPaymentForm::SaveVoucher()
     }
     // Nothing was stored: the entry and its allocations stay on screen with the reason, ready
     // for another attempt or for Undo.
-    ClientDataSet& h = module.cdsTranHdrTrans;
-    if (h.Active() && !h.IsEmpty() && h.State() == DataSetState::Browse) {
-        platform::db::DetachHandler<platform::db::DataSetEvent> noChecks(h.BeforeEdit);
-        h.Edit();
-    }
+    voucher_edit_sets::KeepEntry(module);
     dsEntryStateChange();
     if (!result.error.isEmpty())
         ui::ShowError(QStringLiteral("Error: ") + result.error);
@@ -529,23 +518,10 @@ void TReceiptPaymentForm::btnSaveClick()
         btnNew->setFocus();
 }
 
-void TReceiptPaymentForm::discardChanges()
-{
-    TdmAccounts& module = dm();
-    for (ClientDataSet* set :
-         {&module.cdsAddlNarrTrans, &module.cdsTranDetDTrans, &module.cdsTranDetTrans, &module.cdsTranHdrTrans}) {
-        if (!set->Active())
-            continue;
-        if (editing(*set))
-            set->Cancel();
-        set->CancelUpdates();
-    }
-}
-
 void TReceiptPaymentForm::btnUndoClick()
 {
     closeWorkingSet();
-    discardChanges();
+    voucher_edit_sets::DiscardChanges(dm());
     TBaseTransForm::btnUndoClick();
     showVoucher(shownNo_);
 }
@@ -573,13 +549,13 @@ void TReceiptPaymentForm::btnDeleteClick()
     try {
         saved = SaveVoucher();
     } catch (...) {
-        discardChanges();
+        voucher_edit_sets::DiscardChanges(dm());
         showVoucher(shownNo_);
         throw;
     }
     if (!saved) {
         // Still active, as it is in the database.
-        discardChanges();
+        voucher_edit_sets::DiscardChanges(dm());
         showVoucher(shownNo_);
     }
 }

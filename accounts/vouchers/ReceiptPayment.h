@@ -92,7 +92,6 @@ private:
     bool SaveVoucher();
     // The allocating line's exchange difference and its journal, inside the save's transaction.
     void storeExchangeDifference(int voucherNo);
-    void discardChanges();
     void releaseSets();
     void setCurrencyFormats();
     TdmAccounts& dm() const;
