@@ -3,8 +3,9 @@
 // cash or bank account, with the party's open items allocated on the same screen. The voucher is
 // the accounting module's voucher edit sets with the rules of ReceiptPaymentRules.h: the header is
 // the cash or bank account, line 1 the party. The allocations are the working set's
-// (AllocationWorkingSet.h), written inside the voucher save's transaction, so the voucher and its
-// allocations are stored, or refused, together.
+// (AllocationWorkingSet.h), written inside the voucher save's transaction with the exchange
+// difference of bills entered at another rate, so the voucher and its allocations are stored, or
+// refused, together.
 #include "app/base/BaseTrans.h"
 #include "platform/money/Money.h"
 

@@ -9,11 +9,13 @@
 #include "accounts/vouchers/BankRecon.h"
 #include "accounts/vouchers/BillAllocation.h"
 #include "accounts/vouchers/ReceiptPaymentRules.h"
+#include "app/base/SearchEx.h"
 #include "app/shared/Globals.h"
 #include "app/shared/SingleInstance.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldPanel.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/TestCredentials.h"
@@ -129,6 +131,27 @@ TEST_F(ReceiptPaymentScreenTest, AutoAllocateTakesTheOldestFirstAndStoredAllocat
     EXPECT_DOUBLE_EQ(balanceFc(1, newer, 999), 389.995);
     EXPECT_NEAR(balanceFc(3, header().FieldByName("TRAN_NO").AsInteger(), 1), 189.995, 1e-9) << "left on account";
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 3 AND TRAN_TYPE = 'Edit'").toInt(), 1);
+
+    // A second receipt; the first is found again by the search and stepped to.
+    begin(screen, Cash, Customer);
+    ASSERT_TRUE(act([&] { set(line(), "FC_AMOUNT", 10.01); }).isEmpty());
+    ASSERT_TRUE(save(screen).isEmpty());
+    EXPECT_EQ(screen->ShownVoucherNo(), 2);
+    session.answers().handleModal([](QDialog& dialog) {
+        auto& window = static_cast<TSearchExForm&>(dialog);
+        ASSERT_TRUE(window.cxgrdSearch->dataSet()->Locate(QStringLiteral("Voucher_No"), 1));
+        EXPECT_EQ(window.cxgrdSearch->dataSet()->FieldByName("Customer").AsString(), QStringLiteral("Gulf Traders"));
+        window.btnOk->click();
+    });
+    click(screen->btnFind);
+    EXPECT_EQ(screen->ShownVoucherNo(), 1);
+    EXPECT_DOUBLE_EQ(appliedFc(screen, 1, newer), 10.005) << "its stored allocation shows again";
+    EXPECT_TRUE(click(screen->btnNext).isEmpty());
+    EXPECT_EQ(screen->ShownVoucherNo(), 2);
+    EXPECT_TRUE(click(screen->btnFirst).isEmpty());
+    EXPECT_EQ(screen->ShownVoucherNo(), 1);
+    EXPECT_LE(screen->minimumSizeHint().width(), 1280);
+    EXPECT_LE(screen->minimumSizeHint().height(), 800);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
