@@ -272,16 +272,8 @@ void TJvForm::FormShow()
     module.SetAC_ActiveTranCode(code);
     gvTranCode = code;
     const int wanted = hint.value(1).toInt();
-    for (ClientDataSet* lookup : {&module.cdsCurrencyL, &module.cdsTaxL, &module.cdsDefAcMasL, &module.cdsCCentreL,
-                                  &module.cdsAcmasterL}) {
-        lookup->Close();
-        lookup->Open();
-    }
+    voucher_edit_sets::OpenLookups(module);
     module.GetTranControlDefaults(code);
-    module.fdqJobDeptL.Close();
-    module.fdqJobDeptL.SetParam(QStringLiteral("STATUS1"), QStringLiteral("O"));
-    module.fdqJobDeptL.SetParam(QStringLiteral("STATUS2"), QStringLiteral("O"));
-    module.fdqJobDeptL.Open();
     applyVoucherType();
     loadVoucher(wanted == 0 ? module.GetMaxVchNo(code, module.AC_ActiveFinYrCode()) : wanted);
 }
@@ -318,13 +310,7 @@ void TJvForm::applyVoucherType()
 
 void TJvForm::loadVoucher(int voucherNo)
 {
-    TdmAccounts& module = dm();
-    const bool found = voucherNo > 0 && module.OpenVoucherByNo(ATranCode, voucherNo);
-    if (voucherNo <= 0)
-        module.OpenVoucher(ATranCode, 0);
-    shownNo_ = found ? voucherNo : 0;
-    const ClientDataSet& h = module.cdsTranHdrTrans;
-    module.SetTransDecimalFormat(h.IsEmpty() ? module.AC_BaseCurrency() : field(h, "CURRENCY_CODE").AsString());
+    shownNo_ = voucher_edit_sets::ShowVoucher(dm(), ATranCode, voucherNo);
     dsEntryStateChange();
 }
 
@@ -415,27 +401,26 @@ void TJvForm::btnFindClick()
 
 void TJvForm::btnFirstClick()
 {
-    if (const int first = dm().NextVoucher(ATranCode, 0, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")))
-        loadVoucher(first);
+    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::First))
+        loadVoucher(no);
 }
 
 void TJvForm::btnPriorClick()
 {
-    if (const int prior =
-            dm().PriorVoucher(ATranCode, shownNo_, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")))
-        loadVoucher(prior);
+    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::Prior))
+        loadVoucher(no);
 }
 
 void TJvForm::btnNextClick()
 {
-    if (const int next = dm().NextVoucher(ATranCode, shownNo_, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")))
-        loadVoucher(next);
+    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::Next))
+        loadVoucher(no);
 }
 
 void TJvForm::btnLastClick()
 {
-    if (const int last = dm().GetMaxVchNo(ATranCode, dm().AC_ActiveFinYrCode()))
-        loadVoucher(last);
+    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::Last))
+        loadVoucher(no);
 }
 
 void TJvForm::AllocateLine()
@@ -545,41 +530,10 @@ void TJvForm::DirectImport1Click()
 
 void TJvForm::AccountSearch()
 {
-    TdmAccounts& module = dm();
-    const TdmAccounts::AccountLookup lookup = module.OpenCodeFilterAC(QStringLiteral("D"), ATranCode);
-    const QString layout = QStringLiteral("JV-") + QString::number(ATranCode);
-    QVariant picked;
-    if (!TSearchExForm::OpenSearch(QStringLiteral("acmaster"), lookup.sql, QStringLiteral("ac_code"), picked,
-                                   QStringLiteral("ac_name"), layout, layout, false, {}, lookup.params) ||
-        picked.isNull())
-        return;
-    ClientDataSet& lines = module.cdsTranDetTrans;
-    if (lines.State() == DataSetState::Browse) {
-        if (lines.IsEmpty())
-            lines.Append();
-        else
-            lines.Edit();
-    }
-    field(lines, "AC_CODE").SetValue(picked.toString().trimmed());
+    voucher_edit_sets::SearchLineAccount(dm(), ATranCode, QStringLiteral("JV-") + QString::number(ATranCode));
 }
 
 void TJvForm::JobSearch()
 {
-    ClientDataSet& lines = dm().cdsTranDetTrans;
-    if (!lines.Active() || (lines.IsEmpty() && lines.State() == DataSetState::Browse))
-        return;
-    const QString dept = field(lines, "DEPTCODE").AsString();
-    if (dept.isEmpty())
-        throw EZnException(QStringLiteral("Select Department and continue."));
-    const QString layout = QStringLiteral("JV-") + QString::number(ATranCode);
-    QVariant picked;
-    if (!TSearchExForm::GetCodeFromQuery(
-            QStringLiteral("SELECT JOB_NO, JOB_DESCRIPTION FROM JOB_DEPT WHERE DEPTCODE = :DEPTCODE ORDER BY JOB_NO"),
-            QStringLiteral("JOB_NO"), AccountsConnection(), picked, QStringLiteral("JOB_DESCRIPTION"), layout, layout,
-            false, false, {}, {{QStringLiteral("DEPTCODE"), dept}}) ||
-        picked.isNull())
-        return;
-    if (lines.State() == DataSetState::Browse)
-        lines.Edit();
-    field(lines, "JOB_NO").SetValue(picked.toString().trimmed());
+    voucher_edit_sets::SearchLineJob(dm(), QStringLiteral("JV-") + QString::number(ATranCode));
 }

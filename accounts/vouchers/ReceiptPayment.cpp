@@ -285,23 +285,23 @@ void TReceiptPaymentForm::LoadVoucher(int voucherNo)
 
 void TReceiptPaymentForm::LoadFirstVoucher()
 {
-    showVoucher(dm().NextVoucher(TrnCode, 0, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")));
+    showVoucher(voucher_edit_sets::StepTo(dm(), TrnCode, shownNo_, voucher_edit_sets::Step::First));
 }
 
 void TReceiptPaymentForm::LoadLastVoucher()
 {
-    showVoucher(dm().GetMaxVchNo(TrnCode, dm().AC_ActiveFinYrCode()));
+    showVoucher(voucher_edit_sets::StepTo(dm(), TrnCode, shownNo_, voucher_edit_sets::Step::Last));
 }
 
 void TReceiptPaymentForm::btnPriorClick()
 {
-    if (const int prior = dm().PriorVoucher(TrnCode, shownNo_, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")))
+    if (const int prior = voucher_edit_sets::StepTo(dm(), TrnCode, shownNo_, voucher_edit_sets::Step::Prior))
         showVoucher(prior);
 }
 
 void TReceiptPaymentForm::btnNextClick()
 {
-    if (const int next = dm().NextVoucher(TrnCode, shownNo_, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")))
+    if (const int next = voucher_edit_sets::StepTo(dm(), TrnCode, shownNo_, voucher_edit_sets::Step::Next))
         showVoucher(next);
 }
 
