@@ -184,10 +184,10 @@ TReceiptForm::TReceiptForm(QWidget* parent) : TAcBaseTransForm(parent)
     bindClick(btnUndo, [this] { btnUndoClick(); });
     bindClick(btnDelete, [this] { btnDeleteClick(); });
     bindClick(btnFind, [this] { btnFindClick(); });
-    bindClick(btnFirst, [this] { btnFirstClick(); });
-    bindClick(btnPrior, [this] { btnPriorClick(); });
-    bindClick(btnNext, [this] { btnNextClick(); });
-    bindClick(btnLast, [this] { btnLastClick(); });
+    bindClick(btnFirst, [this] { stepTo(voucher_edit_sets::Step::First); });
+    bindClick(btnPrior, [this] { stepTo(voucher_edit_sets::Step::Prior); });
+    bindClick(btnNext, [this] { stepTo(voucher_edit_sets::Step::Next); });
+    bindClick(btnLast, [this] { stepTo(voucher_edit_sets::Step::Last); });
     bindClick(btnPrint, [this] { btnPrintClick(); });
     bindClick(btnPrintDirect, [this] { btnPrintDirectClick(); });
     bindStateChange([this] { dsEntryStateChange(); });
@@ -404,27 +404,9 @@ void TReceiptForm::btnFindClick()
         loadVoucher(picked.toInt());
 }
 
-void TReceiptForm::btnFirstClick()
+void TReceiptForm::stepTo(voucher_edit_sets::Step step)
 {
-    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::First))
-        loadVoucher(no);
-}
-
-void TReceiptForm::btnPriorClick()
-{
-    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::Prior))
-        loadVoucher(no);
-}
-
-void TReceiptForm::btnNextClick()
-{
-    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::Next))
-        loadVoucher(no);
-}
-
-void TReceiptForm::btnLastClick()
-{
-    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::Last))
+    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, step))
         loadVoucher(no);
 }
 

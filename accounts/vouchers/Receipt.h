@@ -16,6 +16,10 @@ class DbLookupCombo;
 class DbMemo;
 }
 
+namespace voucher_edit_sets {
+enum class Step;
+}
+
 namespace receipt {
 
 // The voucher types the screen serves.
@@ -46,10 +50,6 @@ public:
     void btnUndoClick();
     void btnDeleteClick();
     void btnFindClick();
-    void btnFirstClick();
-    void btnPriorClick();
-    void btnNextClick();
-    void btnLastClick();
     void btnPrintClick();
     void btnPrintDirectClick();
     void dsEntryStateChange();
@@ -77,6 +77,8 @@ protected:
 private:
     void applyVoucherType();
     void loadVoucher(int voucherNo);
+    // First, Prior, Next or Last from the voucher shown.
+    void stepTo(voucher_edit_sets::Step step);
     void releaseSets();
     bool showsTax() const;
     TdmAccounts& dm() const;

@@ -1,6 +1,6 @@
 // The cash and bank voucher screen with lines in the program's main window: a payment of the
 // older screen allocated in the allocation screen, a contra voucher, one such screen at a time, a bank's
-// prefix and currency, the header's own account refused, a payment cancelled and a payment's tax lines.
+// prefix and currency, the header's own account refused, stepping, a payment cancelled and a payment's tax lines.
 #include "ReceiptPaymentFixture.h"
 
 #include "accounts/core/dmAccounts.h"
@@ -143,16 +143,29 @@ TEST_F(ReceiptScreenTest, OneSuchScreenAtATimeAndABankGivesItsPrefixAndCurrency)
               QStringLiteral("NBB 1188"));
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 
-    // Cancelling through the screen's own button, both questions answered yes.
     const int payment = header().FieldByName("TRAN_NO").AsInteger();
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    ASSERT_TRUE(act([&] { screen->ChooseHeaderAccount(Cash); }).isEmpty());
+    ASSERT_TRUE(addLine(screen, Expense, 5).isEmpty());
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_EQ(screen->ShownVoucherNo(), 2);
+    for (const auto& [button, no] : {std::pair{screen->btnFirst, 1}, std::pair{screen->btnNext, 2},
+                                     std::pair{screen->btnPrior, 1}, std::pair{screen->btnLast, 2},
+                                     std::pair{screen->btnFirst, 1}}) {
+        EXPECT_TRUE(click(button).isEmpty());
+        EXPECT_EQ(screen->ShownVoucherNo(), no);
+    }
+    EXPECT_EQ(header().FieldByName("TRAN_NO").AsInteger(), payment);
+
+    // Cancelling the bank payment through the screen's own button, both questions answered yes.
     session.answers().answer(ui::MsgButton::Yes).answer(ui::MsgButton::Yes);
     const QStringList cancelled = click(screen->btnDelete);
     EXPECT_EQ(cancelled, (QStringList{"Are you sure to cancel this transaction ?", "Confirm..?"}));
     EXPECT_EQ(value("SELECT TRAN_STATUS FROM TRANHEAD WHERE TRAN_CODE = 4 AND TRAN_NO = ?", {payment}).toString(),
               QStringLiteral("C"));
     EXPECT_TRUE(screen->CancelledImage->isVisibleTo(screen));
-    EXPECT_NEAR(value("SELECT COALESCE(SUM(CUR_AMOUNT), 0) FROM ACBALANCE WHERE AC_CODE = ?", {Expense}).toDouble(), 0, 1e-9)
-        << "a cancelled payment leaves nothing on the ledger";
+    EXPECT_NEAR(value("SELECT COALESCE(SUM(CUR_AMOUNT), 0) FROM ACBALANCE WHERE AC_CODE = ?", {Bank}).toDouble(), 0, 1e-9)
+        << "a cancelled payment leaves nothing on the bank";
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
