@@ -105,6 +105,8 @@ public:
 
     allocation::Screen screen() const { return screen_; }
     const allocation::AllocatingLine& line() const { return line_; }
+    // The receipt screen's line amount was changed; what it applies stays as it is.
+    void SetLineFcAmount(Money amount) { line_.fcAmount = amount; }
 
 private:
     void defineFields();

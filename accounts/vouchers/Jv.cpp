@@ -5,7 +5,9 @@
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/JournalRules.h"
 #include "accounts/vouchers/VchPrnDlg.h"
+#include "accounts/vouchers/VoucherEditSets.h"
 #include "accounts/vouchers/VoucherLineTools.h"
+#include "accounts/vouchers/VoucherScreenRows.h"
 #include "accounts/core/SpreadsheetExchange.h"
 #include "integrations/services/IntegrationServices.h"
 #include "app/base/Exceptions.h"
@@ -43,23 +45,9 @@ platform::db::Field& field(const ClientDataSet& set, const char* name)
     return set.FieldByName(QLatin1String(name));
 }
 
-QFormLayout* formOf(QWidget* editor)
-{
-    return editor && editor->parentWidget() ? qobject_cast<QFormLayout*>(editor->parentWidget()->layout()) : nullptr;
-}
-
-void showRow(QWidget* editor, bool visible)
-{
-    if (QFormLayout* form = formOf(editor))
-        form->setRowVisible(editor, visible);
-}
-
-void captionRow(QWidget* editor, const QString& caption)
-{
-    if (QFormLayout* form = formOf(editor))
-        if (auto* label = qobject_cast<QLabel*>(form->labelForField(editor)))
-            label->setText(caption);
-}
+using voucher_rows::CaptionRow;
+using voucher_rows::FormOf;
+using voucher_rows::ShowRow;
 
 // The search over the type's vouchers of the open year: one row per line, with its account.
 const QString searchSql = QStringLiteral(
@@ -79,23 +67,23 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
     // Header: the journal has no header account, salesman or credit terms of its own.
     for (QWidget* unused : std::initializer_list<QWidget*>{cxdbbeAcCode, cxdbeAcName, cxdbeSalesman, cxdbeCrDays,
                                                            cxdbeDueDate, cxdbeNarration})
-        showRow(unused, false);
-    captionRow(cxdbeRef2, QStringLiteral("Ref No"));
+        ShowRow(unused, false);
+    CaptionRow(cxdbeRef2, QStringLiteral("Ref No"));
     cxdbeRef2Date = new ui::DbDateEdit(cxdbeRef2->parentWidget());
     cxdbeRef2Date->setObjectName(QStringLiteral("cxdbeRef2Date"));
-    formOf(cxdbeRef2)->addRow(QStringLiteral("Ref2 Date"), cxdbeRef2Date);
+    FormOf(cxdbeRef2)->addRow(QStringLiteral("Ref2 Date"), cxdbeRef2Date);
     cxdbmNotes = new ui::DbMemo(cxdbeNarration2->parentWidget());
     cxdbmNotes->setObjectName(QStringLiteral("cxdbmNotes"));
     cxdbmNotes->setMaximumHeight(60);
-    formOf(cxdbeNarration2)->insertRow(0, QStringLiteral("Notes"), cxdbmNotes);
-    captionRow(cxdbeNarration2, QStringLiteral("Narration"));
-    captionRow(cxdbeDepartment, QStringLiteral("Dept."));
+    FormOf(cxdbeNarration2)->insertRow(0, QStringLiteral("Notes"), cxdbmNotes);
+    CaptionRow(cxdbeNarration2, QStringLiteral("Narration"));
+    CaptionRow(cxdbeDepartment, QStringLiteral("Dept."));
 
     // Totals: debit and credit of the lines, and what is left as the header's amount.
     for (QWidget* unused :
          std::initializer_list<QWidget*>{cxdbeSubTotal, cxdbeDiscPerc, cxdbeDiscount, cxdbeTotal, cxdbeNetAmount})
-        showRow(unused, false);
-    QFormLayout* totals = formOf(cxdbeSubTotal);
+        ShowRow(unused, false);
+    QFormLayout* totals = FormOf(cxdbeSubTotal);
     const auto total = [this](const char* name) {
         auto* edit = new ui::DbNumberEdit(cxdbeSubTotal->parentWidget());
         edit->setObjectName(QLatin1String(name));
@@ -251,16 +239,8 @@ void TJvForm::releaseSets()
         return;
     liveScreen = nullptr;
     rules_.reset();
-    // The sets belong to the module: what this screen left in them goes with it. At the end of
-    // the run the module may be gone before the screen.
-    try {
-        TdmAccounts& module = dm();
-        for (ClientDataSet* set :
-             {&module.cdsAddlNarrTrans, &module.cdsTranDetDTrans, &module.cdsTranDetTrans, &module.cdsTranHdrTrans})
-            set->Close();
-    } catch (const std::exception&) {
-        // A set that cannot close cleanly is opened afresh by the next screen.
-    }
+    // The sets belong to the module: what this screen left in them goes with it.
+    voucher_edit_sets::CloseAll();
 }
 
 TJvForm* TJvForm::OpenScreen()
@@ -292,16 +272,8 @@ void TJvForm::FormShow()
     module.SetAC_ActiveTranCode(code);
     gvTranCode = code;
     const int wanted = hint.value(1).toInt();
-    for (ClientDataSet* lookup : {&module.cdsCurrencyL, &module.cdsTaxL, &module.cdsDefAcMasL, &module.cdsCCentreL,
-                                  &module.cdsAcmasterL}) {
-        lookup->Close();
-        lookup->Open();
-    }
+    voucher_edit_sets::OpenLookups(module);
     module.GetTranControlDefaults(code);
-    module.fdqJobDeptL.Close();
-    module.fdqJobDeptL.SetParam(QStringLiteral("STATUS1"), QStringLiteral("O"));
-    module.fdqJobDeptL.SetParam(QStringLiteral("STATUS2"), QStringLiteral("O"));
-    module.fdqJobDeptL.Open();
     applyVoucherType();
     loadVoucher(wanted == 0 ? module.GetMaxVchNo(code, module.AC_ActiveFinYrCode()) : wanted);
 }
@@ -314,13 +286,13 @@ void TJvForm::applyVoucherType()
     };
     SetTranFormCaption(*this, text("TRAN_NAME_AC"));
     lblTranName->setText(menuCaption_);
-    captionRow(cxdbeVchNo, text("TRAN_ABBREV") + QStringLiteral(".NO"));
+    CaptionRow(cxdbeVchNo, text("TRAN_ABBREV") + QStringLiteral(".NO"));
     QWidget* references[] = {cxdbeRef1, cxdbeRefDate, cxdbeRef2, cxdbeRef2Date};
     for (int i = 0; i < 4; ++i) {
         const QByteArray visible = QByteArray("UFLD") + QByteArray::number(i + 1) + "VISIBLE";
         const QByteArray caption = QByteArray("UFLD") + QByteArray::number(i + 1) + "CAPTION";
-        showRow(references[i], text(visible.constData()) == QLatin1String("1"));
-        captionRow(references[i], text(caption.constData()));
+        ShowRow(references[i], text(visible.constData()) == QLatin1String("1"));
+        CaptionRow(references[i], text(caption.constData()));
     }
     const bool narration = text("ADDN_NARRATION") == QLatin1String("Y");
     const int narrationLines = text("ADDN_NARR_LINES").toInt();
@@ -338,13 +310,7 @@ void TJvForm::applyVoucherType()
 
 void TJvForm::loadVoucher(int voucherNo)
 {
-    TdmAccounts& module = dm();
-    const bool found = voucherNo > 0 && module.OpenVoucherByNo(ATranCode, voucherNo);
-    if (voucherNo <= 0)
-        module.OpenVoucher(ATranCode, 0);
-    shownNo_ = found ? voucherNo : 0;
-    const ClientDataSet& h = module.cdsTranHdrTrans;
-    module.SetTransDecimalFormat(h.IsEmpty() ? module.AC_BaseCurrency() : field(h, "CURRENCY_CODE").AsString());
+    shownNo_ = voucher_edit_sets::ShowVoucher(dm(), ATranCode, voucherNo);
     dsEntryStateChange();
 }
 
@@ -359,7 +325,7 @@ void TJvForm::dsEntryStateChange()
         for (QWidget* button : std::initializer_list<QWidget*>{btnNew, btnEdit, btnDelete, pnlNavig})
             button->setEnabled(false);
     for (QWidget* total : std::initializer_list<QWidget*>{cxdbeDrTotal, cxdbeCrTotal})
-        showRow(total, editing);
+        ShowRow(total, editing);
     for (QAction* lineTool : {CopyNarration1, DuplicateSelectedLine1, DuplicateAllJobs1})
         lineTool->setEnabled(editing);
     Import1->setEnabled(btnSave->isEnabled());
@@ -387,12 +353,7 @@ void TJvForm::btnSaveClick()
     TdmAccounts& module = dm();
     const VoucherSaveResult result = module.SaveVoucher(menuCaption_);
     if (!result.saved) {
-        // The entry stays as it was typed, ready for another attempt or for Undo.
-        ClientDataSet& h = module.cdsTranHdrTrans;
-        if (h.Active() && !h.IsEmpty() && h.State() == DataSetState::Browse) {
-            platform::db::DetachHandler<platform::db::DataSetEvent> noChecks(h.BeforeEdit);
-            h.Edit();
-        }
+        voucher_edit_sets::KeepEntry(module);
         dsEntryStateChange();
         if (!result.error.isEmpty())
             ui::ShowError(QStringLiteral("Error: ") + result.error);
@@ -409,22 +370,9 @@ void TJvForm::btnSaveClick()
     btnNew->setFocus();
 }
 
-void TJvForm::discardChanges()
-{
-    TdmAccounts& module = dm();
-    for (ClientDataSet* set :
-         {&module.cdsAddlNarrTrans, &module.cdsTranDetDTrans, &module.cdsTranDetTrans, &module.cdsTranHdrTrans}) {
-        if (!set->Active())
-            continue;
-        if (set->State() == DataSetState::Edit || set->State() == DataSetState::Insert)
-            set->Cancel();
-        set->CancelUpdates();
-    }
-}
-
 void TJvForm::btnUndoClick()
 {
-    discardChanges();
+    voucher_edit_sets::DiscardChanges(dm());
     TBaseTransForm::btnUndoClick();
     loadVoucher(shownNo_);
 }
@@ -453,27 +401,26 @@ void TJvForm::btnFindClick()
 
 void TJvForm::btnFirstClick()
 {
-    if (const int first = dm().NextVoucher(ATranCode, 0, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")))
-        loadVoucher(first);
+    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::First))
+        loadVoucher(no);
 }
 
 void TJvForm::btnPriorClick()
 {
-    if (const int prior =
-            dm().PriorVoucher(ATranCode, shownNo_, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")))
-        loadVoucher(prior);
+    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::Prior))
+        loadVoucher(no);
 }
 
 void TJvForm::btnNextClick()
 {
-    if (const int next = dm().NextVoucher(ATranCode, shownNo_, QStringLiteral("TRANHEAD"), QStringLiteral("VOUCHER_NO")))
-        loadVoucher(next);
+    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::Next))
+        loadVoucher(no);
 }
 
 void TJvForm::btnLastClick()
 {
-    if (const int last = dm().GetMaxVchNo(ATranCode, dm().AC_ActiveFinYrCode()))
-        loadVoucher(last);
+    if (const int no = voucher_edit_sets::StepTo(dm(), ATranCode, shownNo_, voucher_edit_sets::Step::Last))
+        loadVoucher(no);
 }
 
 void TJvForm::AllocateLine()
@@ -583,41 +530,10 @@ void TJvForm::DirectImport1Click()
 
 void TJvForm::AccountSearch()
 {
-    TdmAccounts& module = dm();
-    const TdmAccounts::AccountLookup lookup = module.OpenCodeFilterAC(QStringLiteral("D"), ATranCode);
-    const QString layout = QStringLiteral("JV-") + QString::number(ATranCode);
-    QVariant picked;
-    if (!TSearchExForm::OpenSearch(QStringLiteral("acmaster"), lookup.sql, QStringLiteral("ac_code"), picked,
-                                   QStringLiteral("ac_name"), layout, layout, false, {}, lookup.params) ||
-        picked.isNull())
-        return;
-    ClientDataSet& lines = module.cdsTranDetTrans;
-    if (lines.State() == DataSetState::Browse) {
-        if (lines.IsEmpty())
-            lines.Append();
-        else
-            lines.Edit();
-    }
-    field(lines, "AC_CODE").SetValue(picked.toString().trimmed());
+    voucher_edit_sets::SearchLineAccount(dm(), ATranCode, QStringLiteral("JV-") + QString::number(ATranCode));
 }
 
 void TJvForm::JobSearch()
 {
-    ClientDataSet& lines = dm().cdsTranDetTrans;
-    if (!lines.Active() || (lines.IsEmpty() && lines.State() == DataSetState::Browse))
-        return;
-    const QString dept = field(lines, "DEPTCODE").AsString();
-    if (dept.isEmpty())
-        throw EZnException(QStringLiteral("Select Department and continue."));
-    const QString layout = QStringLiteral("JV-") + QString::number(ATranCode);
-    QVariant picked;
-    if (!TSearchExForm::GetCodeFromQuery(
-            QStringLiteral("SELECT JOB_NO, JOB_DESCRIPTION FROM JOB_DEPT WHERE DEPTCODE = :DEPTCODE ORDER BY JOB_NO"),
-            QStringLiteral("JOB_NO"), AccountsConnection(), picked, QStringLiteral("JOB_DESCRIPTION"), layout, layout,
-            false, false, {}, {{QStringLiteral("DEPTCODE"), dept}}) ||
-        picked.isNull())
-        return;
-    if (lines.State() == DataSetState::Browse)
-        lines.Edit();
-    field(lines, "JOB_NO").SetValue(picked.toString().trimmed());
+    voucher_edit_sets::SearchLineJob(dm(), QStringLiteral("JV-") + QString::number(ATranCode));
 }

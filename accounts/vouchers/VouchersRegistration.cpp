@@ -1,16 +1,19 @@
 #include "accounts/vouchers/VouchersRegistration.h"
 
+#include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/AcOpening.h"
 #include "accounts/vouchers/BankRecon.h"
 #include "accounts/vouchers/ExpenseSheet.h"
 #include "accounts/vouchers/Jv.h"
+#include "accounts/vouchers/Receipt.h"
+#include "accounts/vouchers/ReceiptPayment.h"
 #include "app/base/Exceptions.h"
+#include "app/shared/DispatchServices.h"
 #include "app/shared/FormRegistry.h"
 #include "app/shared/Session.h"
 
 namespace {
 
-// The journal and the expense sheet both save through the module's one voucher header set.
 void refuseBesideOpen(const QWidget* open, const QString& openCaption)
 {
     if (open)
@@ -18,25 +21,45 @@ void refuseBesideOpen(const QWidget* open, const QString& openCaption)
                            gvFormCaption);
 }
 
+// The journal, the expense sheet and both receipt screens work on the accounting module's one set
+// of voucher edit sets: a second screen would take the voucher of the first from under it.
+void refuseBesideVoucherScreens()
+{
+    if (const TJvForm* open = TJvForm::OpenScreen())
+        refuseBesideOpen(open, open->MenuCaption());
+    if (const TExpenseSheetForm* open = TExpenseSheetForm::OpenScreen())
+        refuseBesideOpen(open, open->windowTitle());
+    if (const TReceiptPaymentForm* open = TReceiptPaymentForm::OpenScreen())
+        refuseBesideOpen(open, open->MenuCaption());
+    if (const TReceiptForm* open = TReceiptForm::OpenScreen())
+        refuseBesideOpen(open, open->MenuCaption());
+}
+
 } // namespace
 
 void RegisterVoucherScreens(FormRegistry& forms)
 {
+    // The menu's voucher type is the accounting module's: the receipt screens take theirs from it,
+    // and the voucher type's own choice decides which receipt screen opens.
+    DispatchServices& services = dispatchServices();
+    services.isNewReceiptForm = [](int tranCode) { return dmAccounts().IsNewReceiptForm(tranCode); };
+    services.activeTranCode = [] { return dmAccounts().AC_ActiveTranCode; };
+    services.setActiveTranCode = [](int tranCode) { dmAccounts().SetAC_ActiveTranCode(tranCode); };
     forms.Register(QStringLiteral("TJvForm"), [](QWidget* parent) -> QWidget* {
-        // The journal screen works on the accounting module's one set of voucher edit sets: a
-        // second journal screen would take the voucher of the first from under it.
-        if (const TJvForm* open = TJvForm::OpenScreen())
-            refuseBesideOpen(open, open->MenuCaption());
-        if (const TExpenseSheetForm* open = TExpenseSheetForm::OpenScreen())
-            refuseBesideOpen(open, open->windowTitle());
+        refuseBesideVoucherScreens();
         return new TJvForm(parent);
     });
     forms.Register(QStringLiteral("TExpenseSheetForm"), [](QWidget* parent) -> QWidget* {
-        if (const TExpenseSheetForm* open = TExpenseSheetForm::OpenScreen())
-            refuseBesideOpen(open, open->windowTitle());
-        if (const TJvForm* open = TJvForm::OpenScreen())
-            refuseBesideOpen(open, open->MenuCaption());
+        refuseBesideVoucherScreens();
         return new TExpenseSheetForm(parent);
+    });
+    forms.Register(QStringLiteral("TReceiptPaymentForm"), [](QWidget* parent) -> QWidget* {
+        refuseBesideVoucherScreens();
+        return new TReceiptPaymentForm(parent);
+    });
+    forms.Register(QStringLiteral("TReceiptForm"), [](QWidget* parent) -> QWidget* {
+        refuseBesideVoucherScreens();
+        return new TReceiptForm(parent);
     });
     forms.Register(QStringLiteral("TAcOpeningForm"), [](QWidget* parent) -> QWidget* { return new TAcOpeningForm(parent); });
     forms.Register(QStringLiteral("TBankReconForm"), [](QWidget* parent) -> QWidget* { return new TBankReconForm(parent); });

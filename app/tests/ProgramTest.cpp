@@ -198,12 +198,12 @@ TEST(ProgramTest, AScreenThatIsNotBuiltLeavesTheNextOneFreeToOpen)
 {
     ProgramSession program;
     ASSERT_TRUE(program.signedIn());
-    ASSERT_FALSE(Forms().IsRegistered("TReceiptForm"));
-    const ProgramSession::Opened receipt = program.openForm("AC", 20300003, "Receipt");
+    ASSERT_FALSE(Forms().IsRegistered("TPDCForm"));
+    const ProgramSession::Opened receipt = program.openForm("AC", 1008, "P D C Receipt");
     EXPECT_TRUE(notBuilt(receipt.messages)) << receipt.messages.join('|').toStdString();
-    const ProgramSession::Opened payment = program.openForm("AC", 20400004, "Payment");
+    const ProgramSession::Opened payment = program.openForm("AC", 1009, "P D C Payment");
     EXPECT_TRUE(notBuilt(payment.messages)) << payment.messages.join('|').toStdString();
-    EXPECT_EQ(gvReceiptScreens, 0);
+    EXPECT_EQ(gvPdcScreens, 0);
 }
 
 TEST(ProgramTest, TheInstallationDateFormatIsTheProgramsDateFormat)

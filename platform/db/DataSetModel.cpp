@@ -16,9 +16,14 @@ DataSetModel::DataSetModel(ClientDataSet& dataSet, QObject* parent)
     connect(&dataSet, &ClientDataSet::rowsAboutToBeInserted, this,
             [this](int row) { beginInsertRows({}, row, row); });
     connect(&dataSet, &ClientDataSet::rowsInserted, this, [this](int) { endInsertRows(); });
-    connect(&dataSet, &ClientDataSet::rowsAboutToBeRemoved, this,
-            [this](int row) { beginRemoveRows({}, row, row); });
-    connect(&dataSet, &ClientDataSet::rowsRemoved, this, [this](int) { endRemoveRows(); });
+    connect(&dataSet, &ClientDataSet::rowsAboutToBeRemoved, this, [this](int row) {
+        removing_ = true;
+        beginRemoveRows({}, row, row);
+    });
+    connect(&dataSet, &ClientDataSet::rowsRemoved, this, [this](int) {
+        endRemoveRows();
+        removing_ = false;
+    });
     connect(&dataSet, &ClientDataSet::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount() && !columns_.empty())
             emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
@@ -68,6 +73,10 @@ int DataSetModel::currentRow() const
 bool DataSetModel::setCurrentRow(int row)
 {
     if (!dataSet_ || row < 0 || row >= rowCount())
+        return false;
+    // A view moves its current row off a row being removed; the dataset places its own cursor
+    // then, and moving it meanwhile would post the row a Cancel is taking away.
+    if (removing_)
         return false;
     if (row == currentRow())
         return true;

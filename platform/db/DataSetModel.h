@@ -47,6 +47,7 @@ private:
     QPointer<ClientDataSet> dataSet_;
     std::vector<Field*> columns_;
     int lastCurrentRow_ = -1;
+    bool removing_ = false;  // between the dataset's rowsAboutToBeRemoved and rowsRemoved
 };
 
 } // namespace platform::db

@@ -89,4 +89,24 @@ TEST_F(DataSetModelTest, TheCurrentRowFollowsTheCursorBothWays)
     EXPECT_EQ(model.currentRow(), 1);
 }
 
+TEST_F(DataSetModelTest, AViewMovingOffTheRowThatCancelRemovesPostsNothing)
+{
+    ClientDataSet cds;
+    openCustomers(cds);
+    int posts = 0;
+    cds.BeforePost = [&](ClientDataSet&) {
+        ++posts;
+        throw std::runtime_error("Account Code not Selected!");
+    };
+    DataSetModel model(cds);
+    // As a view does: its current index leaves the row being removed.
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, &model,
+                     [&model](const QModelIndex&, int first, int) { model.setCurrentRow(first > 0 ? first - 1 : 1); });
+    cds.Append();
+    cds.Cancel();
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(cds.State(), DataSetState::Browse);
+    EXPECT_EQ(model.rowCount(), 4);
+}
+
 } // namespace
