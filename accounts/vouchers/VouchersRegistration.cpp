@@ -2,6 +2,7 @@
 
 #include "accounts/vouchers/AcOpening.h"
 #include "accounts/vouchers/BankRecon.h"
+#include "accounts/vouchers/BankReconEx.h"
 #include "accounts/vouchers/ExpenseSheet.h"
 #include "accounts/vouchers/Jv.h"
 #include "app/base/Exceptions.h"
@@ -40,4 +41,6 @@ void RegisterVoucherScreens(FormRegistry& forms)
     });
     forms.Register(QStringLiteral("TAcOpeningForm"), [](QWidget* parent) -> QWidget* { return new TAcOpeningForm(parent); });
     forms.Register(QStringLiteral("TBankReconForm"), [](QWidget* parent) -> QWidget* { return new TBankReconForm(parent); });
+    forms.Register(QStringLiteral("TBankReconExForm"),
+                   [](QWidget* parent) -> QWidget* { return new TBankReconExForm(parent); });
 }
