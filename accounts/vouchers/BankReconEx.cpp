@@ -499,7 +499,7 @@ void TBankReconExForm::btnDeleteClick()
     checkPeriodOpen();
     if (!sets.HasSheet())
         return;
-    if (sets.fdqBankStHdr.FieldByName(QStringLiteral("TRAN_STATUS")).AsString() == QLatin1String("C"))
+    if (sets.IsClosed())
         throw EZnException(QStringLiteral("Cannot delete closed Bank reconciliation!"));
     requireRight(gvCanDelete, "Delete/Cancel access denied.");
     if (!ui::ConfirmYesNo(QStringLiteral("Are you sure to delete this entry ?")))

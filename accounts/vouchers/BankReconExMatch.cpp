@@ -2,7 +2,7 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/BankReconExSets.h"
-#include "accounts/vouchers/BankStatementBook.h"
+#include "accounts/vouchers/BankStatementOpenItems.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/money/Money.h"
 #include "platform/money/Rounding.h"
@@ -14,7 +14,6 @@
 #include <algorithm>
 
 using platform::db::ClientDataSet;
-using platform::db::FieldType;
 
 namespace {
 
@@ -40,29 +39,11 @@ bankst::BookKey keyAt(const ClientDataSet& set, int row)
     return {at(set, row, "tran_code").toInt(), at(set, row, "tran_no").toInt(), at(set, row, "serial_no").toInt()};
 }
 
-void addFields(ClientDataSet& set, std::initializer_list<std::pair<const char*, FieldType>> fields)
-{
-    for (const auto& [name, type] : fields)
-        set.AddField(QLatin1String(name), type, type == FieldType::String ? 100 : 0);
-    set.CreateDataSet();
-}
-
 } // namespace
 
 TBankReconExMatch::TBankReconExMatch(TBankReconExSets& sets) : sets_(sets)
 {
-    addFields(cdsBankOpenItems, {{"group1", FieldType::Integer}, {"group1hdr", FieldType::String},
-                                 {"id", FieldType::Integer}, {"slno", FieldType::Integer},
-                                 {"tran_date", FieldType::Date}, {"particulars", FieldType::String},
-                                 {"cheque_no", FieldType::String}, {"cheque_date", FieldType::Date},
-                                 {"debit", FieldType::Float}, {"credit", FieldType::Float},
-                                 {"balance", FieldType::Float}});
-    addFields(cdsBookOpenItems,
-              {{"group1", FieldType::Integer}, {"group1hdr", FieldType::String}, {"id", FieldType::Integer},
-               {"slno", FieldType::Integer}, {"tran_code", FieldType::Integer}, {"tran_no", FieldType::Integer},
-               {"serial_no", FieldType::Integer}, {"tran_abbrev", FieldType::String}, {"tran_date", FieldType::Date},
-               {"voucher_no", FieldType::Integer}, {"particulars", FieldType::String}, {"cheque_no", FieldType::String},
-               {"debit", FieldType::Float}, {"credit", FieldType::Float}, {"balance", FieldType::Float}});
+    bankst::DefineOpenItems(cdsBankOpenItems, cdsBookOpenItems);
 }
 
 double TBankReconExMatch::rounded(double amount, int decimals) const
@@ -75,93 +56,18 @@ void TBankReconExMatch::BuildOpenItems()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     bankbal = obankbal = obookbal = ototal = tbbal = bdiff = 0;
-    for (ClientDataSet* set : {&cdsBankOpenItems, &cdsBookOpenItems}) {
-        set->DisableControls();
-        set->EmptyDataSet();
-    }
-    const auto enable = qScopeGuard([this] {
-        for (ClientDataSet* set : {&cdsBankOpenItems, &cdsBookOpenItems}) {
-            set->MergeChangeLog();
-            set->EnableControls();
-            if (!set->IsEmpty())
-                set->First();
-        }
-    });
-    if (!sets_.HasSheet())
+    if (!sets_.HasSheet()) {
+        cdsBankOpenItems.EmptyDataSet();
+        cdsBookOpenItems.EmptyDataSet();
         return;
+    }
     const int id = sets_.SheetId();
 
-    // Statement lines still open, by date.
-    const ClientDataSet& lines = sets_.fdqBankStDet;
-    std::vector<int> open;
-    for (int row = 0; row < lines.ViewCount(); ++row)
-        if (at(lines, row, "RECONCILED").toString() == QLatin1String("N"))
-            open.push_back(row);
-    std::stable_sort(open.begin(), open.end(), [&](int a, int b) {
-        return at(lines, a, "TRAN_DATE").toDate() < at(lines, b, "TRAN_DATE").toDate();
-    });
-    Money bankOpen;
-    ClientDataSet& bank = cdsBankOpenItems;
-    for (int row : open) {
-        const double debit = amountAt(lines, row, "DEBIT");
-        const double credit = amountAt(lines, row, "CREDIT");
-        bank.Append();
-        field(bank, "group1").SetValue(1);
-        field(bank, "group1hdr").SetValue(QStringLiteral("Bank Open Items"));
-        field(bank, "id").SetValue(id);
-        field(bank, "slno").SetValue(at(lines, row, "SLNO"));
-        field(bank, "tran_date").SetValue(at(lines, row, "TRAN_DATE"));
-        field(bank, "particulars").SetValue(at(lines, row, "PARTICULARS"));
-        field(bank, "cheque_no").SetValue(at(lines, row, "CHEQUE_NO"));
-        field(bank, "cheque_date").SetValue(at(lines, row, "CHEQUE_DATE"));
-        if (!at(lines, row, "DEBIT").isNull())
-            field(bank, "debit").SetValue(debit);
-        if (!at(lines, row, "CREDIT").isNull())
-            field(bank, "credit").SetValue(credit);
-        const Money balance = debit > 0 ? Money::fromDouble(debit) : -Money::fromDouble(credit);
-        field(bank, "balance").SetValue(balance.toDouble());
-        bankOpen += balance;
-        bank.Post();
-    }
-
-    // Book lines no match of this or an earlier sheet of the account covers.
-    QSet<bankst::BookKey> matched = bankst::MatchedBefore(AccountsConnection(), sets_.AcCode(), id);
-    const ClientDataSet& allocs = sets_.fdqBankStAlloc;
-    for (int row = 0; row < allocs.ViewCount(); ++row)
-        matched.insert({at(allocs, row, "TRAN_CODE").toInt(), at(allocs, row, "TRAN_NO").toInt(),
-                        at(allocs, row, "SERIAL_NO").toInt()});
-    const ClientDataSet& books = sets_.fdqBookStDet;
-    Money bookOpen;
-    ClientDataSet& book = cdsBookOpenItems;
-    for (int row = 0; row < books.ViewCount(); ++row) {
-        const bankst::BookKey key{at(books, row, "TRAN_CODE").toInt(), at(books, row, "TRAN_NO").toInt(),
-                                  at(books, row, "SERIAL_NO").toInt()};
-        if (matched.contains(key))
-            continue;
-        const double debit = amountAt(books, row, "DEBIT");
-        const double credit = amountAt(books, row, "CREDIT");
-        book.Append();
-        field(book, "group1").SetValue(1);
-        field(book, "group1hdr").SetValue(QStringLiteral("Books Open Items"));
-        field(book, "id").SetValue(id);
-        field(book, "slno").SetValue(at(books, row, "SLNO"));
-        field(book, "tran_code").SetValue(key.tranCode);
-        field(book, "tran_no").SetValue(key.tranNo);
-        field(book, "serial_no").SetValue(key.serialNo);
-        field(book, "tran_abbrev").SetValue(at(books, row, "TRAN_ABBREV"));
-        field(book, "tran_date").SetValue(at(books, row, "TRAN_DATE"));
-        field(book, "voucher_no").SetValue(at(books, row, "VOUCHER_NO"));
-        field(book, "particulars").SetValue(at(books, row, "PARTICULARS"));
-        field(book, "cheque_no").SetValue(at(books, row, "CHEQUE_NO"));
-        if (debit > 0)
-            field(book, "debit").SetValue(debit);
-        if (credit > 0)
-            field(book, "credit").SetValue(credit);
-        const Money balance = debit > 0 ? Money::fromDouble(debit) : -Money::fromDouble(credit);
-        field(book, "balance").SetValue(balance.toDouble());
-        bookOpen += balance;
-        book.Post();
-    }
+    const bankst::OpenSums sums = bankst::FillOpenItems(
+        {.sheetId = id, .lines = sets_.fdqBankStDet, .books = sets_.fdqBookStDet, .matches = sets_.fdqBankStAlloc},
+        bankst::MatchedBefore(AccountsConnection(), sets_.AcCode(), id), cdsBankOpenItems, cdsBookOpenItems);
+    const Money bankOpen = Money::fromDouble(sums.bank);
+    const Money bookOpen = Money::fromDouble(sums.book);
 
     const ClientDataSet& h = sets_.fdqBankStHdr;
     const auto signedOf = [&h](const char* balance, const char* side) {

@@ -183,6 +183,13 @@ int TBankReconExSets::SheetId() const
     return HasSheet() ? field(fdqBankStHdr, "ID").AsInteger() : 0;
 }
 
+bool TBankReconExSets::IsClosed() const
+{
+    return HasSheet() && platform::db::selectValue(AccountsConnection(),
+                                                   QStringLiteral("SELECT TRAN_STATUS FROM BANKSTHDR WHERE ID = ?"), {SheetId()})
+                                 .toString() == QLatin1String("C");
+}
+
 int TBankReconExSets::SheetNo() const
 {
     return HasSheet() ? field(fdqBankStHdr, "SHEET_NO").AsInteger() : 0;
@@ -798,6 +805,9 @@ void TBankReconExSets::DeleteSheet()
     bankrecon::SavingAlone(
         [&] {
             platform::db::Transaction save(db);
+            if (platform::db::selectValue(db, QStringLiteral("SELECT TRAN_STATUS FROM BANKSTHDR WHERE ID = ?"), {id})
+                    .toString() == QLatin1String("C"))
+                throw EZnException(QStringLiteral("Cannot delete closed Bank reconciliation!"));
             platform::db::execute(db,
                                   QStringLiteral("UPDATE TRANHEAD H SET H.RECONCILED = 'N' WHERE EXISTS (SELECT 1 FROM "
                                                  "BANKSTALLOC A WHERE A.ID = ? AND A.TRAN_CODE = H.TRAN_CODE AND "

@@ -38,6 +38,8 @@ public:
     bool Editing() const;
     bool IsNew() const;
     int SheetId() const;
+    // The sheet is closed as stored (another workstation may have closed it since it was loaded).
+    bool IsClosed() const;
     int SheetNo() const;
     QString AcCode() const;
     QDate FromDate() const;

@@ -5,6 +5,7 @@
 // lines that no match covers yet.
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 

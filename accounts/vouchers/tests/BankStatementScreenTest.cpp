@@ -433,6 +433,77 @@ TEST_F(BankStatementScreenTest, AWorkbookImportsByTheUsersColumnsAndABadAmountSt
     EXPECT_EQ(book.sheets.front().value(3, 1).toString(), "INTEREST");
 }
 
+TEST_F(BankStatementScreenTest, RefreshCarriesAgainUndoDropsItAndDeletingTheOnlySheetShowsTheLastOfAll)
+{
+    const int receipt = writeVoucher(3, QDate(2023, 1, 10), 1234.567);
+    TBankReconExForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(newSheet(screen), QStringList{});
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    addLine(screen, QDate(2023, 1, 10), "RECEIPT", 0, 1234.567);
+    addLine(screen, QDate(2023, 1, 20), "CHARGE", 10.005, 0);
+    addLine(screen, QDate(2023, 1, 21), "REVERSAL", 0, 10.005);
+    ASSERT_TRUE(click(screen->btnReconcile).isEmpty());
+    EXPECT_TRUE(reconcile(screen, bankRows(screen, {"RECEIPT"}), bookRows(screen, {receipt})).isEmpty());
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    const int first = screen->sets.SheetId();
+    ASSERT_EQ(newSheet(screen), QStringList{});
+    const int second = screen->sets.SheetId();
+    EXPECT_EQ(sheetLines(screen), "20.01 CHARGE 10.005/0.000 NF|21.01 REVERSAL 0.000/10.005 NF");
+
+    // On the first sheet the charge and its reversal cancel out; the second sheet's "Refresh"
+    // drops the lines it carried, and Undo brings them back.
+    ASSERT_TRUE(click(screen->btnFirst).isEmpty());
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    ASSERT_TRUE(click(screen->btnReconcile).isEmpty());
+    EXPECT_TRUE(reconcile(screen, bankRows(screen, {"CHARGE", "REVERSAL"}), {}).isEmpty());
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    ASSERT_TRUE(click(screen->btnNext).isEmpty());
+    EXPECT_EQ(screen->sets.SheetId(), second);
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    ASSERT_TRUE(click(screen->btnRefresh).isEmpty());
+    EXPECT_EQ(sheetLines(screen), "");
+    ASSERT_TRUE(click(screen->btnUndo).isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BANKSTDET WHERE ID = ? AND EX = 'F'", {second}), 2);
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    ASSERT_TRUE(click(screen->btnRefresh).isEmpty());
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BANKSTDET WHERE ID = ?", {second}), 0);
+
+    // The screen stays open while a sheet is being edited.
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    EXPECT_FALSE(screen->close());
+    EXPECT_EQ(session.messages().last(), "Use Undo button to discard changes and\nSave button to save changes");
+    ASSERT_TRUE(click(screen->btnUndo).isEmpty());
+
+    // Un-allocate on the first sheet: the receipt's match goes at the save, its flag cleared.
+    ASSERT_TRUE(click(screen->btnFirst).isEmpty());
+    ASSERT_TRUE(click(screen->btnEdit).isEmpty());
+    exec("UPDATE TRANHEAD SET RECONCILED = 'Y' WHERE TRAN_NO = ?", {receipt});
+    ASSERT_TRUE(screen->sets.fdqBankStDet.Locate("PARTICULARS", "RECEIPT"));
+    ASSERT_TRUE(act([screen] { screen->cxGrid1DBTableView1DblClick(); }).isEmpty());
+    EXPECT_TRUE(screen->pnlMatched->isVisibleTo(screen));
+    EXPECT_EQ(screen->cdsMatched.RecordCount(), 1);
+    session.answers().answer(ui::MsgButton::Yes);
+    ASSERT_EQ(click(screen->btnUnallocate1), QStringList{"Do you want to Un-allocate this reconciled entry?"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BANKSTALLOC WHERE ID = ?", {first}), 1) << "until the save";
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BANKSTALLOC WHERE ID = ?", {first}), 0);
+    EXPECT_EQ(value("SELECT RECONCILED FROM BANKSTDET WHERE ID = ? AND PARTICULARS = 'RECEIPT'", {first}).toString(), "N");
+    EXPECT_EQ(value("SELECT RECONCILED FROM TRANHEAD WHERE TRAN_NO = ?", {receipt}).toString(), "N");
+
+    // A closed sheet is not deleted; the only sheet of another bank goes, and the last sheet of
+    // all is shown.
+    exec("UPDATE BANKSTHDR SET TRAN_STATUS = 'C' WHERE ID = ?", {first});
+    ASSERT_EQ(click(screen->btnDelete), QStringList{"Cannot delete closed Bank reconciliation!"});
+    ASSERT_EQ(newSheet(screen, 0, 0, QStringLiteral("12030001")), QStringList{});
+    EXPECT_EQ(screen->sets.SheetNo(), 3) << "numbers run across the accounts";
+    session.answers().answer(ui::MsgButton::Yes);
+    ASSERT_EQ(click(screen->btnDelete), QStringList{"Are you sure to delete this entry ?"});
+    EXPECT_EQ(screen->sets.SheetId(), second);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
 TEST_F(BankStatementScreenTest, AForeignBanksBookLinesAreInItsOwnCurrency)
 {
     // Today's factor differs from the rate the voucher was made at.
