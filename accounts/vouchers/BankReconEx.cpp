@@ -11,6 +11,7 @@
 #include "app/shared/SessionConnections.h"
 #include "app/shared/UserRights.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/EnterNavigation.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/FieldPanel.h"
 #include "platform/ui/GridExport.h"
@@ -135,6 +136,7 @@ TBankReconExForm::TBankReconExForm(QWidget* parent) : QWidget(parent)
     bind(btnRefresh, &TBankReconExForm::btnRefreshClick);
     bind(btnPrint, &TBankReconExForm::btnPrintClick);
     connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
+    ui::moveFocusOnEnter(this);
     connect(&sets.fdqBankStHdr, &ClientDataSet::stateChanged, this, [this] { dsBankStHdrStateChange(); });
     connect(&sets.fdqBankStHdr, &ClientDataSet::currentChanged, this, [this] { dsBankStHdrDataChange(); });
     connect(&sets.fdqBankStHdr, &ClientDataSet::reset, this, [this] { dsBankStHdrDataChange(); });
@@ -421,7 +423,7 @@ void TBankReconExForm::btnFindClick()
     QVariant sheetNo;
     if (!TSearchExForm::GetCodeFromQuery(
             QStringLiteral("SELECT S.SHEET_NO AS \"Sheet_No\", S.FROM_DATE, S.TO_DATE, S.AC_CODE, M.AC_NAME, "
-                           "CASE WHEN S.TRAN_STATUS = 'A' THEN 'Active' ELSE 'Closed' END AS STATUS "
+                           "CAST(CASE WHEN S.TRAN_STATUS = 'A' THEN 'Active' ELSE 'Closed' END AS VARCHAR(6)) AS STATUS "
                            "FROM BANKSTHDR S LEFT JOIN ACMASTER M ON M.AC_CODE = S.AC_CODE "
                            "WHERE S.FIN_YR_CODE = :FIN_YR_CODE ORDER BY S.SHEET_NO"),
             QStringLiteral("Sheet_No"), AccountsConnection(), sheetNo, QStringLiteral("Sheet_No"),

@@ -5,6 +5,7 @@
 // saving new sheets at once.
 #include "accounts/core/SpreadsheetExchange.h"
 #include "accounts/vouchers/BankReconEx.h"
+#include "app/base/SearchEx.h"
 #include "app/shared/Session.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -501,6 +502,21 @@ TEST_F(BankStatementScreenTest, RefreshCarriesAgainUndoDropsItAndDeletingTheOnly
     session.answers().answer(ui::MsgButton::Yes);
     ASSERT_EQ(click(screen->btnDelete), QStringList{"Are you sure to delete this entry ?"});
     EXPECT_EQ(screen->sets.SheetId(), second);
+
+    // "Search" lists the year's sheets and goes to the one picked.
+    QStringList listed;
+    session.answers().handleModal([&listed](QDialog& dialog) {
+        auto& search = dynamic_cast<TSearchExForm&>(dialog);
+        ClientDataSet* rows = search.cxgrdSearch->dataSet();
+        for (int row = 0; row < rows->ViewCount(); ++row)
+            listed << rows->ValueAt(row, rows->FieldByName("Sheet_No")).toString() + " " +
+                          rows->ValueAt(row, rows->FieldByName("STATUS")).toString();
+        ASSERT_TRUE(rows->Locate("Sheet_No", 1));
+        search.btnOk->click();
+    });
+    click(screen->btnFind);
+    EXPECT_EQ(listed, (QStringList{"1 Closed", "2 Active"}));
+    EXPECT_EQ(screen->sets.SheetId(), first);
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
