@@ -16,6 +16,7 @@
 #include "platform/ui/FieldPanel.h"
 #include "platform/ui/GridExport.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/TagRule.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,7 +34,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -46,21 +47,6 @@ using Mode = TBankReconExSets::GotoMode;
 namespace {
 
 const QStringList sides{QStringLiteral("D"), QStringLiteral("C")};
-enum Page { LinesPage, ImportPage, ReconcilePage };
-
-QPushButton* button(const QString& caption, QWidget* parent, const QString& hint = {})
-{
-    auto* b = new QPushButton(caption, parent);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
-auto hourglass()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-}
 
 void setReadOnly(QWidget* editor, bool readOnly)
 {
@@ -87,6 +73,24 @@ std::vector<int> checkedRows(const ui::DataGrid* grid)
 }
 
 } // namespace
+
+QPushButton* TBankReconExForm::button(const QString& caption, QWidget* parent, const QString& hint)
+{
+    auto* b = new QPushButton(caption, parent);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
+}
+
+TBankReconExForm::WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TBankReconExForm::WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
 
 TBankReconExForm::TBankReconExForm(QWidget* parent) : QWidget(parent)
 {
@@ -137,6 +141,7 @@ TBankReconExForm::TBankReconExForm(QWidget* parent) : QWidget(parent)
     bind(btnPrint, &TBankReconExForm::btnPrintClick);
     connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
     ui::moveFocusOnEnter(this);
+    ui::letControlsNarrow(this);
     connect(&sets.fdqBankStHdr, &ClientDataSet::stateChanged, this, [this] { dsBankStHdrStateChange(); });
     connect(&sets.fdqBankStHdr, &ClientDataSet::currentChanged, this, [this] { dsBankStHdrDataChange(); });
     connect(&sets.fdqBankStHdr, &ClientDataSet::reset, this, [this] { dsBankStHdrDataChange(); });
@@ -284,57 +289,6 @@ QWidget* TBankReconExForm::buildLinesPage()
     return page;
 }
 
-QWidget* TBankReconExForm::buildImportPage()
-{
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    btnOpen = button(QStringLiteral("Open"), page);
-    btnImportEx = button(QStringLiteral("Import"), page);
-    btnBack = button(QStringLiteral("Back"), page);
-    lblFileName = new QLabel(page);
-    for (QWidget* w : std::initializer_list<QWidget*>{btnOpen, btnImportEx, btnBack, lblFileName})
-        top->addWidget(w);
-    top->addStretch();
-    top->addWidget(new QLabel(QStringLiteral("Currency"), page));
-    lblCurrency[1] = new QLabel(page);
-    top->addWidget(lblCurrency[1]);
-    layout->addLayout(top);
-
-    auto* columns = new QHBoxLayout;
-    const char* captions[] = {"Date", "Particulars", "Cheque No.", "Debit", "Credit", "Amount", "D/C"};
-    QStringList letters{QString()};
-    for (char c = 'A'; c <= 'Z'; ++c)
-        letters << QString(QLatin1Char(c));
-    for (size_t i = 0; i < cmb.size(); ++i) {
-        columns->addWidget(new QLabel(QLatin1String(captions[i]), page));
-        cmb[i] = new QComboBox(page);
-        cmb[i]->setObjectName(QStringLiteral("cmb%1").arg(i + 1));
-        cmb[i]->setEditable(true);
-        cmb[i]->addItems(letters);
-        connect(cmb[i], &QComboBox::editTextChanged, cmb[i], [box = cmb[i]](const QString& t) {
-            if (t != t.toUpper())
-                box->setEditText(t.toUpper());
-        });
-        columns->addWidget(cmb[i]);
-    }
-    columns->addWidget(new QLabel(QStringLiteral("Starting Row"), page));
-    edtStartRow = new QSpinBox(page);
-    edtStartRow->setObjectName(QStringLiteral("edtStartRow"));
-    edtStartRow->setRange(1, xlsx::kMaxRows);
-    columns->addWidget(edtStartRow);
-    columns->addStretch();
-    layout->addLayout(columns);
-
-    grdSpreadsheet = new QTableWidget(page);
-    grdSpreadsheet->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(grdSpreadsheet, 1);
-    bind(btnOpen, &TBankReconExForm::btnOpenClick);
-    bind(btnImportEx, &TBankReconExForm::btnImportExClick);
-    connect(btnBack, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(LinesPage); });
-    return page;
-}
-
 QWidget* TBankReconExForm::buildReconcilePage()
 {
     auto* page = new QWidget(this);
@@ -342,10 +296,7 @@ QWidget* TBankReconExForm::buildReconcilePage()
     auto* top = new QHBoxLayout;
     btnAutoReconcile = button(QStringLiteral("Auto Reconcile"), page);
     btnRec = button(QStringLiteral("Reconcile"), page, QStringLiteral("F9"));
-    auto* back = button(QStringLiteral("Back"), page);
     top->addWidget(btnAutoReconcile);
-    top->addWidget(btnRec);
-    top->addWidget(back);
     top->addStretch();
     top->addWidget(new QLabel(QStringLiteral("Currency"), page));
     lblCurrency[2] = new QLabel(page);
@@ -358,11 +309,11 @@ QWidget* TBankReconExForm::buildReconcilePage()
     connect(actRec, &QAction::triggered, this, [this] { ui::Guarded([this] { actRecExecute(); }); });
     bind(btnRec, &TBankReconExForm::actRecExecute);
     bind(btnAutoReconcile, &TBankReconExForm::btnAutoReconcileClick);
-    connect(back, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(LinesPage); });
 
-    auto* split = new QSplitter(Qt::Horizontal, page);
+    // The bank's open items, the match button between, the book's open items.
+    auto* sides = new QHBoxLayout;
     const auto side = [&](const char* caption, ClientDataSet* items, std::vector<GridColumn> columns) {
-        auto* box = new QGroupBox(QLatin1String(caption), split);
+        auto* box = new QGroupBox(QLatin1String(caption), page);
         auto* in = new QVBoxLayout(box);
         auto* grid = new ui::DataGrid(box);
         grid->setDataSet(items);
@@ -370,12 +321,13 @@ QWidget* TBankReconExForm::buildReconcilePage()
         grid->setCheckBoxSelection(true);
         grid->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
         in->addWidget(grid);
-        split->addWidget(box);
+        sides->addWidget(box, 1);
         return grid;
     };
     grdBankOpen = side("Bank Open Items", &match.cdsBankOpenItems,
                        {text("tran_date", "Date"), text("particulars", "Particulars"), text("cheque_no", "Chq. No."),
                         money("debit", "Debit"), money("credit", "Credit")});
+    sides->addWidget(btnRec);
     grdBookOpen = side("Book Open Items", &match.cdsBookOpenItems,
                        {text("tran_abbrev", " "), text("voucher_no", "Vch. No"), text("tran_date", "Date"),
                         text("particulars", "Particulars"), text("cheque_no", "Chq. No."), money("debit", "Debit"),
@@ -390,7 +342,7 @@ QWidget* TBankReconExForm::buildReconcilePage()
     menuItem(grdBookOpen, "Search by Amount", &TBankReconExForm::MenuItem1Click);
     QAction* remove = menuItem(grdBookOpen, "Remove from list", &TBankReconExForm::MenuItem2Click);
     remove->setObjectName(QStringLiteral("RemoveFromList"));
-    layout->addWidget(split, 1);
+    layout->addLayout(sides, 1);
     return page;
 }
 
@@ -477,7 +429,7 @@ void TBankReconExForm::btnEditClick()
 void TBankReconExForm::btnSaveClick()
 {
     ui::flushEditors(this);
-    const auto wait = hourglass();
+    const WaitCursor wait;
     sets.SaveSheet(false);
     pages->setCurrentIndex(LinesPage);
     dsBankStHdrDataChange();
@@ -506,7 +458,7 @@ void TBankReconExForm::btnDeleteClick()
     requireRight(gvCanDelete, "Delete/Cancel access denied.");
     if (!ui::ConfirmYesNo(QStringLiteral("Are you sure to delete this entry ?")))
         return;
-    const auto wait = hourglass();
+    const WaitCursor wait;
     sets.DeleteSheet();
     dsBankStHdrDataChange();
     dsBankStHdrStateChange();
@@ -515,7 +467,7 @@ void TBankReconExForm::btnDeleteClick()
 void TBankReconExForm::btnRefreshClick()
 {
     ui::flushEditors(this);
-    const auto wait = hourglass();
+    const WaitCursor wait;
     sets.CarryForward();
     sets.LoadBookLines();
     sets.CalcSheetBalances();
@@ -526,7 +478,7 @@ void TBankReconExForm::btnPrintClick()
 {
     btnPrint->setEnabled(false);
     const auto enable = qScopeGuard([this] { dsBankStHdrStateChange(); });
-    const auto wait = hourglass();
+    const WaitCursor wait;
     reports.PrintReportEx();
 }
 
@@ -600,7 +552,7 @@ void TBankReconExForm::btnUnallocate1Click()
 void TBankReconExForm::btnReconcileClick()
 {
     ui::flushEditors(this);
-    const auto wait = hourglass();
+    const WaitCursor wait;
     sets.SaveSheet(true);
     sets.LoadBookLines();
     match.BuildOpenItems();
@@ -651,106 +603,6 @@ void TBankReconExForm::MenuItem2Click()
         rows.push_back(match.cdsBookOpenItems.RecNo() - 1);
     grdBookOpen->setAllChecked(false);
     match.ReconcileBookOnly(rows, false);
-}
-
-// ---- import and export ---------------------------------------------------------------------------
-
-void TBankReconExForm::btnImportClick()
-{
-    ui::flushEditors(this);
-    sets.SaveSheet(true);
-    statement_.reset();
-    grdSpreadsheet->clear();
-    grdSpreadsheet->setRowCount(0);
-    grdSpreadsheet->setColumnCount(0);
-    lblFileName->clear();
-    pages->setCurrentIndex(ImportPage);
-    dsBankStHdrStateChange();
-}
-
-void TBankReconExForm::btnOpenClick()
-{
-    QFileDialog dialog(this, QStringLiteral("Open"), QString(), QStringLiteral("Excel Files (*.xlsx);;CSV Files (*.csv)"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        lblFileName->setVisible(false);
-        return;
-    }
-    OpenStatementFile(dialog.selectedFiles().front());
-}
-
-void TBankReconExForm::OpenStatementFile(const QString& fileName)
-{
-    const auto wait = hourglass();
-    statement_ = bankst::ReadStatementFile(fileName);
-    lblFileName->setText(QFileInfo(fileName).fileName());
-    lblFileName->setVisible(true);
-    const int rows = std::min(statement_->rowCount(), 5000);  // the view shows the start of a long file
-    grdSpreadsheet->clear();
-    grdSpreadsheet->setRowCount(rows);
-    grdSpreadsheet->setColumnCount(std::min(statement_->columnCount(), 26));
-    for (const auto& [at, value] : statement_->cells)
-        if (at.first < rows && at.second < 26)
-            grdSpreadsheet->setItem(at.first, at.second, new QTableWidgetItem(value.toString()));
-}
-
-bankst::ColumnMap TBankReconExForm::ColumnLetters() const
-{
-    bankst::ColumnMap columns;
-    for (size_t i = 0; i < cmb.size(); ++i)
-        columns[i] = cmb[i]->currentText().trimmed().toUpper();
-    return columns;
-}
-
-void TBankReconExForm::btnImportExClick()
-{
-    if (!statement_)
-        throw EZnException(QStringLiteral("Open a bank statement file first."));
-    btnImportEx->setEnabled(false);
-    btnOpen->setEnabled(false);
-    const auto restore = qScopeGuard([this] { dsBankStHdrStateChange(); });
-    int count = 0;
-    {
-        const auto wait = hourglass();
-        const std::vector<bankst::ImportedLine> lines =
-            bankst::ReadStatementLines(*statement_, ColumnLetters(), edtStartRow->value(), sets.ToDate());
-        count = sets.ImportLines(lines);
-        if (count > 0)
-            sets.SaveSheet(true);
-    }
-    ui::ShowMessage(QString::number(count) + QStringLiteral(" records imported"));
-    pages->setCurrentIndex(LinesPage);
-    statement_.reset();
-    grdSpreadsheet->clear();
-}
-
-void TBankReconExForm::btnExportClick()
-{
-    QFileDialog dialog(this, QStringLiteral("Save As"), QString(), QStringLiteral("Excel File (*.xlsx)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString file = dialog.selectedFiles().front();
-    ui::writeGridXlsx(cxGrid1->snapshot(), file);
-    if (QFileInfo::exists(file) && !SendFileToBrowser(file))
-        HandOverWrittenFile(file);
-}
-
-void TBankReconExForm::loadColumnLetters()
-{
-    const bankst::ColumnMap& defaults = bankst::DefaultColumns();
-    for (size_t i = 0; i < cmb.size(); ++i)
-        cmb[i]->setEditText(RegReadString(QStringLiteral("BRSCol%1").arg(i + 1), defaults[i]));
-}
-
-void TBankReconExForm::storeColumnLetters()
-{
-    for (size_t i = 0; i < cmb.size(); ++i)
-        RegWriteString(QStringLiteral("BRSCol%1").arg(i + 1), cmb[i]->currentText().trimmed().toUpper());
 }
 
 // ---- state -----------------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ public:
     QWidget *cmbBank, *edtFromDate, *edtToDate, *edtOpBalance, *edtOpDrCr, *edtBOpBalance, *edtBOpDrCr;
     QLabel* lblStatus;
     QLabel* lblStatusBar;
+    enum Page { LinesPage, ImportPage, ReconcilePage };
     QStackedWidget* pages;
     // "As per Bank Statement"
     ui::DataGrid* cxGrid1;
@@ -113,6 +114,14 @@ private:
     void checkPeriodOpen();
     void loadColumnLetters();
     void storeColumnLetters();
+    static QPushButton* button(const QString& caption, QWidget* parent, const QString& hint = {});
+    // The hourglass while a step runs, whatever its outcome.
+    struct WaitCursor {
+        WaitCursor();
+        ~WaitCursor();
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+    };
     std::optional<xlsx::Sheet> statement_;
     bool firstSheet_ = false;
 };

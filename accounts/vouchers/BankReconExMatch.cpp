@@ -3,6 +3,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/BankReconExSets.h"
 #include "accounts/vouchers/BankStatementOpenItems.h"
+#include "accounts/vouchers/BankStatementRows.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/money/Money.h"
 #include "platform/money/Rounding.h"
@@ -14,15 +15,10 @@
 #include <algorithm>
 
 using platform::db::ClientDataSet;
+using bankst::field;
+using bankst::RemoveListLine;
 
 namespace {
-
-constexpr int RemoveListLine = -99;
-
-platform::db::Field& field(const ClientDataSet& set, const char* name)
-{
-    return set.FieldByName(QLatin1String(name));
-}
 
 QVariant at(const ClientDataSet& set, int row, const char* name)
 {

@@ -6,6 +6,7 @@
 #include "accounts/core/SpreadsheetExchange.h"
 #include "accounts/vouchers/BankReconEx.h"
 #include "app/base/SearchEx.h"
+#include "app/MainForm.h"
 #include "app/shared/Session.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -18,10 +19,14 @@
 #include "testkit/ProgramSession.h"
 #include "testkit/TestCredentials.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -546,6 +551,26 @@ TEST_F(BankStatementScreenTest, AForeignBanksBookLinesAreInItsOwnCurrency)
     ASSERT_TRUE(click(screen->btnSave).isEmpty());
     EXPECT_DOUBLE_EQ(value("SELECT BCL_BALANCE FROM BANKSTHDR WHERE ID = ?", {screen->sets.SheetId()}).toDouble(), 1208.23);
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
+TEST_F(BankStatementScreenTest, EachPageFitsALaptopDisplay)
+{
+    session.main().resize(1280, 800);
+    session.main().show();
+    TBankReconExForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    for (int page = 0; page < screen->pages->count(); ++page) {
+        SCOPED_TRACE(page);
+        screen->pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        auto* scroller = qobject_cast<QScrollArea*>(screen->parentWidget()->parentWidget());
+        ASSERT_NE(scroller, nullptr);
+        EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+        if (qEnvironmentVariableIsSet("BANKSTATEMENT_SHOTS"))
+            session.main().grab().save(QStringLiteral("%1/page%2.png").arg(qEnvironmentVariable("BANKSTATEMENT_SHOTS")).arg(page));
+    }
+    EXPECT_EQ(session.main().size(), QSize(1280, 800));
 }
 
 TEST_F(BankStatementScreenTest, TwoWorkstationsSavingNewSheetsAtOnceGetTwoNumbers)
