@@ -62,17 +62,6 @@ void TBankReconExSets::SetSheetVouchersReconciled(const QString& flag)
         SetVoucherReconciled(fdqBankStAlloc.ValueAt(row, code).toInt(), fdqBankStAlloc.ValueAt(row, no).toInt(), flag);
 }
 
-bool TBankReconExSets::LineReconciled(int slno) const
-{
-    bool reconciled = false;
-    auto& lines = const_cast<ClientDataSet&>(fdqBankStDet);
-    allLines(lines, [&] {
-        reconciled = lines.Lookup(QStringLiteral("SLNO"), {slno}, QStringLiteral("RECONCILED")).toString() ==
-                     QLatin1String("Y");
-    });
-    return reconciled;
-}
-
 void TBankReconExSets::MarkLine(int slno, const QString& flag)
 {
     postPending(fdqBankStDet);

@@ -83,12 +83,10 @@ public:
 
     // The special line -99 that book lines taken off the open list are matched with.
     void EnsureRemoveListLine();
-    bool LineReconciled(int slno) const;
     void MarkLine(int slno, const QString& flag);
     // A voucher whose match was removed: its reconciled flag is cleared at the save.
     void SetVoucherReconciled(int tranCode, int tranNo, const QString& flag);
     void SetSheetVouchersReconciled(const QString& flag);
-    const QSet<std::pair<int, int>>& PendingUnreconciled() const { return unreconcile_; }
 
     QDate LastDate;  // proposed for the next new line
 
