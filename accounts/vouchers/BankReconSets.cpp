@@ -3,6 +3,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/finrpt/dmFinRpt.h"
 #include "accounts/vouchers/BankReconLines.h"
+#include "accounts/vouchers/BankReconSave.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/DateProcs.h"
@@ -65,28 +66,15 @@ void postPending(ClientDataSet& set)
         set.Post();
 }
 
-// Applies the sets' pending rows inside the open transaction; a refused row raises its reason.
 void applyAll(platform::db::UpdateBatch& batch, std::initializer_list<ClientDataSet*> sets)
 {
-    for (ClientDataSet* set : sets)
-        if (batch.Apply(*set, 0) > 0) {
-            const QString reason = set->LastApplyErrors().empty() ? QStringLiteral("The changes could not be saved.")
-                                                                  : set->LastApplyErrors().front().Message();
-            throw EZnException(platform::db::DbError(reason).isConcurrentChange() ? concurrentSave : reason);
-        }
+    bankrecon::ApplyAll(batch, sets, concurrentSave);
 }
 
-// Runs the save; an engine conflict with another user's save is said in plain words.
 template <typename Save>
 void savingAlone(Save save)
 {
-    try {
-        save();
-    } catch (const platform::db::DbError& error) {
-        if (error.isConcurrentChange())
-            throw EZnException(concurrentSave);
-        throw;
-    }
+    bankrecon::SavingAlone(save, concurrentSave);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/AcOpening.h"
 #include "accounts/vouchers/BankRecon.h"
+#include "accounts/vouchers/BankReconEx.h"
 #include "accounts/vouchers/ExpenseSheet.h"
 #include "accounts/vouchers/Jv.h"
 #include "accounts/vouchers/Receipt.h"
@@ -63,4 +64,6 @@ void RegisterVoucherScreens(FormRegistry& forms)
     });
     forms.Register(QStringLiteral("TAcOpeningForm"), [](QWidget* parent) -> QWidget* { return new TAcOpeningForm(parent); });
     forms.Register(QStringLiteral("TBankReconForm"), [](QWidget* parent) -> QWidget* { return new TBankReconForm(parent); });
+    forms.Register(QStringLiteral("TBankReconExForm"),
+                   [](QWidget* parent) -> QWidget* { return new TBankReconExForm(parent); });
 }
