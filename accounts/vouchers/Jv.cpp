@@ -6,6 +6,7 @@
 #include "accounts/vouchers/JournalRules.h"
 #include "accounts/vouchers/VchPrnDlg.h"
 #include "accounts/vouchers/VoucherLineTools.h"
+#include "accounts/vouchers/VoucherScreenParts.h"
 #include "accounts/core/SpreadsheetExchange.h"
 #include "integrations/services/IntegrationServices.h"
 #include "app/base/Exceptions.h"
@@ -43,24 +44,6 @@ platform::db::Field& field(const ClientDataSet& set, const char* name)
     return set.FieldByName(QLatin1String(name));
 }
 
-QFormLayout* formOf(QWidget* editor)
-{
-    return editor && editor->parentWidget() ? qobject_cast<QFormLayout*>(editor->parentWidget()->layout()) : nullptr;
-}
-
-void showRow(QWidget* editor, bool visible)
-{
-    if (QFormLayout* form = formOf(editor))
-        form->setRowVisible(editor, visible);
-}
-
-void captionRow(QWidget* editor, const QString& caption)
-{
-    if (QFormLayout* form = formOf(editor))
-        if (auto* label = qobject_cast<QLabel*>(form->labelForField(editor)))
-            label->setText(caption);
-}
-
 // The search over the type's vouchers of the open year: one row per line, with its account.
 const QString searchSql = QStringLiteral(
     "SELECT H.VOUCHER_NO, H.USER_ID, H.VOUCHER_DATE, H.REF_DOC_NO, H.DOC_CR_REF, D.AC_CODE, M.AC_NAME, "
@@ -79,23 +62,23 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
     // Header: the journal has no header account, salesman or credit terms of its own.
     for (QWidget* unused : std::initializer_list<QWidget*>{cxdbbeAcCode, cxdbeAcName, cxdbeSalesman, cxdbeCrDays,
                                                            cxdbeDueDate, cxdbeNarration})
-        showRow(unused, false);
-    captionRow(cxdbeRef2, QStringLiteral("Ref No"));
+        voucher_screen::ShowRow(unused, false);
+    voucher_screen::CaptionRow(cxdbeRef2, QStringLiteral("Ref No"));
     cxdbeRef2Date = new ui::DbDateEdit(cxdbeRef2->parentWidget());
     cxdbeRef2Date->setObjectName(QStringLiteral("cxdbeRef2Date"));
-    formOf(cxdbeRef2)->addRow(QStringLiteral("Ref2 Date"), cxdbeRef2Date);
+    voucher_screen::FormOf(cxdbeRef2)->addRow(QStringLiteral("Ref2 Date"), cxdbeRef2Date);
     cxdbmNotes = new ui::DbMemo(cxdbeNarration2->parentWidget());
     cxdbmNotes->setObjectName(QStringLiteral("cxdbmNotes"));
     cxdbmNotes->setMaximumHeight(60);
-    formOf(cxdbeNarration2)->insertRow(0, QStringLiteral("Notes"), cxdbmNotes);
-    captionRow(cxdbeNarration2, QStringLiteral("Narration"));
-    captionRow(cxdbeDepartment, QStringLiteral("Dept."));
+    voucher_screen::FormOf(cxdbeNarration2)->insertRow(0, QStringLiteral("Notes"), cxdbmNotes);
+    voucher_screen::CaptionRow(cxdbeNarration2, QStringLiteral("Narration"));
+    voucher_screen::CaptionRow(cxdbeDepartment, QStringLiteral("Dept."));
 
     // Totals: debit and credit of the lines, and what is left as the header's amount.
     for (QWidget* unused :
          std::initializer_list<QWidget*>{cxdbeSubTotal, cxdbeDiscPerc, cxdbeDiscount, cxdbeTotal, cxdbeNetAmount})
-        showRow(unused, false);
-    QFormLayout* totals = formOf(cxdbeSubTotal);
+        voucher_screen::ShowRow(unused, false);
+    QFormLayout* totals = voucher_screen::FormOf(cxdbeSubTotal);
     const auto total = [this](const char* name) {
         auto* edit = new ui::DbNumberEdit(cxdbeSubTotal->parentWidget());
         edit->setObjectName(QLatin1String(name));
@@ -156,11 +139,8 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
         column.lookupListField = column.field;
         return column;
     };
-    ui::GridColumn job = lookup("JOB_NO", "Job No", module.fdqJobDeptL);
-    job.lookupMatch = ui::LookupMatch::Contains;
-    job.dropDownRows = 20;
-    job.deleteClears = true;
-    job.keys[Qt::Key_F4] = [this](ui::DataGrid&) { ui::Guarded([this] { JobSearch(); }); };
+    ui::GridColumn job =
+        voucher_screen::JobColumn(module, [this](ui::DataGrid&) { ui::Guarded([this] { JobSearch(); }); });
     ui::GridColumn tax = lookup("TAX_CODE", "Tax", module.cdsTaxL);
     tax.immediatePost = true;
     ui::GridColumn amount{.field = QStringLiteral("FC_AMOUNT"), .caption = QStringLiteral("Amount")};
@@ -254,10 +234,7 @@ void TJvForm::releaseSets()
     // The sets belong to the module: what this screen left in them goes with it. At the end of
     // the run the module may be gone before the screen.
     try {
-        TdmAccounts& module = dm();
-        for (ClientDataSet* set :
-             {&module.cdsAddlNarrTrans, &module.cdsTranDetDTrans, &module.cdsTranDetTrans, &module.cdsTranHdrTrans})
-            set->Close();
+        voucher_screen::CloseVoucherSets(dm());
     } catch (const std::exception&) {
         // A set that cannot close cleanly is opened afresh by the next screen.
     }
@@ -292,41 +269,19 @@ void TJvForm::FormShow()
     module.SetAC_ActiveTranCode(code);
     gvTranCode = code;
     const int wanted = hint.value(1).toInt();
-    for (ClientDataSet* lookup : {&module.cdsCurrencyL, &module.cdsTaxL, &module.cdsDefAcMasL, &module.cdsCCentreL,
-                                  &module.cdsAcmasterL}) {
-        lookup->Close();
-        lookup->Open();
-    }
-    module.GetTranControlDefaults(code);
-    module.fdqJobDeptL.Close();
-    module.fdqJobDeptL.SetParam(QStringLiteral("STATUS1"), QStringLiteral("O"));
-    module.fdqJobDeptL.SetParam(QStringLiteral("STATUS2"), QStringLiteral("O"));
-    module.fdqJobDeptL.Open();
+    voucher_screen::RefreshVoucherLookups(module, code);
     applyVoucherType();
     loadVoucher(wanted == 0 ? module.GetMaxVchNo(code, module.AC_ActiveFinYrCode()) : wanted);
 }
 
 void TJvForm::applyVoucherType()
 {
-    const ClientDataSet& type = dm().cdsTranCtrlDef;
-    const auto text = [&type](const char* name) {
-        return type.Active() && !type.IsEmpty() ? field(type, name).AsString().trimmed() : QString();
-    };
+    const TdmAccounts& module = dm();
+    const auto text = [&module](const char* name) { return voucher_screen::TypeText(module, name); };
     SetTranFormCaption(*this, text("TRAN_NAME_AC"));
     lblTranName->setText(menuCaption_);
-    captionRow(cxdbeVchNo, text("TRAN_ABBREV") + QStringLiteral(".NO"));
-    QWidget* references[] = {cxdbeRef1, cxdbeRefDate, cxdbeRef2, cxdbeRef2Date};
-    for (int i = 0; i < 4; ++i) {
-        const QByteArray visible = QByteArray("UFLD") + QByteArray::number(i + 1) + "VISIBLE";
-        const QByteArray caption = QByteArray("UFLD") + QByteArray::number(i + 1) + "CAPTION";
-        showRow(references[i], text(visible.constData()) == QLatin1String("1"));
-        captionRow(references[i], text(caption.constData()));
-    }
-    const bool narration = text("ADDN_NARRATION") == QLatin1String("Y");
-    const int narrationLines = text("ADDN_NARR_LINES").toInt();
-    cxdbeAddlNarr.front()->parentWidget()->setVisible(narration);
-    for (int i = 0; i < int(cxdbeAddlNarr.size()); ++i)
-        cxdbeAddlNarr[size_t(i)]->setVisible(narration && i < narrationLines);
+    voucher_screen::CaptionRow(cxdbeVchNo, text("TRAN_ABBREV") + QStringLiteral(".NO"));
+    voucher_screen::ApplyTypeFields(module, {cxdbeRef1, cxdbeRefDate, cxdbeRef2, cxdbeRef2Date}, cxdbeAddlNarr);
     const bool dept = gvJobAllocation && text("SHOWDEPT") == QLatin1String("Y");
     cxgrdAcEntry->setFieldVisible(QStringLiteral("DEPTCODE"), dept);
     cxgrdAcEntry->setFieldVisible(QStringLiteral("JOB_NO"), dept && text("SHOWJOB") == QLatin1String("Y"));
@@ -359,7 +314,7 @@ void TJvForm::dsEntryStateChange()
         for (QWidget* button : std::initializer_list<QWidget*>{btnNew, btnEdit, btnDelete, pnlNavig})
             button->setEnabled(false);
     for (QWidget* total : std::initializer_list<QWidget*>{cxdbeDrTotal, cxdbeCrTotal})
-        showRow(total, editing);
+        voucher_screen::ShowRow(total, editing);
     for (QAction* lineTool : {CopyNarration1, DuplicateSelectedLine1, DuplicateAllJobs1})
         lineTool->setEnabled(editing);
     Import1->setEnabled(btnSave->isEnabled());
@@ -387,12 +342,7 @@ void TJvForm::btnSaveClick()
     TdmAccounts& module = dm();
     const VoucherSaveResult result = module.SaveVoucher(menuCaption_);
     if (!result.saved) {
-        // The entry stays as it was typed, ready for another attempt or for Undo.
-        ClientDataSet& h = module.cdsTranHdrTrans;
-        if (h.Active() && !h.IsEmpty() && h.State() == DataSetState::Browse) {
-            platform::db::DetachHandler<platform::db::DataSetEvent> noChecks(h.BeforeEdit);
-            h.Edit();
-        }
+        voucher_screen::KeepEntryForCorrection(module);
         dsEntryStateChange();
         if (!result.error.isEmpty())
             ui::ShowError(QStringLiteral("Error: ") + result.error);
@@ -409,22 +359,9 @@ void TJvForm::btnSaveClick()
     btnNew->setFocus();
 }
 
-void TJvForm::discardChanges()
-{
-    TdmAccounts& module = dm();
-    for (ClientDataSet* set :
-         {&module.cdsAddlNarrTrans, &module.cdsTranDetDTrans, &module.cdsTranDetTrans, &module.cdsTranHdrTrans}) {
-        if (!set->Active())
-            continue;
-        if (set->State() == DataSetState::Edit || set->State() == DataSetState::Insert)
-            set->Cancel();
-        set->CancelUpdates();
-    }
-}
-
 void TJvForm::btnUndoClick()
 {
-    discardChanges();
+    voucher_screen::DiscardVoucherChanges(dm());
     TBaseTransForm::btnUndoClick();
     loadVoucher(shownNo_);
 }
@@ -529,15 +466,7 @@ void TJvForm::btnDocumentsClick()
 
 void TJvForm::Reminder1Click()
 {
-    const ClientDataSet& h = dm().cdsTranHdrTrans;
-    if (!h.Active() || h.IsEmpty())
-        return;
-    const ClientDataSet& type = dm().cdsTranCtrlDef;
-    const QString abbrev = type.Active() && !type.IsEmpty() ? field(type, "TRAN_ABBREV").AsString().trimmed() : QString();
-    integrationServices().ShowQuickReminder(
-        abbrev + QLatin1Char(' ') + field(h, "VOUCHER_NO").AsString() + QLatin1Char(' ') + field(h, "ACNAME").AsString(),
-        QString(), QStringLiteral("AC"), field(h, "VOUCHER_NO").AsInteger(), field(h, "TRAN_NO").AsInteger(),
-        field(h, "TRAN_CODE").AsInteger(), field(h, "VOUCHER_DATE").AsDate());
+    voucher_screen::RemindOfVoucher(dm(), "VOUCHER_DATE");
 }
 
 void TJvForm::CopyNarration1Click()
@@ -583,41 +512,10 @@ void TJvForm::DirectImport1Click()
 
 void TJvForm::AccountSearch()
 {
-    TdmAccounts& module = dm();
-    const TdmAccounts::AccountLookup lookup = module.OpenCodeFilterAC(QStringLiteral("D"), ATranCode);
-    const QString layout = QStringLiteral("JV-") + QString::number(ATranCode);
-    QVariant picked;
-    if (!TSearchExForm::OpenSearch(QStringLiteral("acmaster"), lookup.sql, QStringLiteral("ac_code"), picked,
-                                   QStringLiteral("ac_name"), layout, layout, false, {}, lookup.params) ||
-        picked.isNull())
-        return;
-    ClientDataSet& lines = module.cdsTranDetTrans;
-    if (lines.State() == DataSetState::Browse) {
-        if (lines.IsEmpty())
-            lines.Append();
-        else
-            lines.Edit();
-    }
-    field(lines, "AC_CODE").SetValue(picked.toString().trimmed());
+    voucher_screen::PickLineAccount(dm(), ATranCode, QStringLiteral("JV-") + QString::number(ATranCode));
 }
 
 void TJvForm::JobSearch()
 {
-    ClientDataSet& lines = dm().cdsTranDetTrans;
-    if (!lines.Active() || (lines.IsEmpty() && lines.State() == DataSetState::Browse))
-        return;
-    const QString dept = field(lines, "DEPTCODE").AsString();
-    if (dept.isEmpty())
-        throw EZnException(QStringLiteral("Select Department and continue."));
-    const QString layout = QStringLiteral("JV-") + QString::number(ATranCode);
-    QVariant picked;
-    if (!TSearchExForm::GetCodeFromQuery(
-            QStringLiteral("SELECT JOB_NO, JOB_DESCRIPTION FROM JOB_DEPT WHERE DEPTCODE = :DEPTCODE ORDER BY JOB_NO"),
-            QStringLiteral("JOB_NO"), AccountsConnection(), picked, QStringLiteral("JOB_DESCRIPTION"), layout, layout,
-            false, false, {}, {{QStringLiteral("DEPTCODE"), dept}}) ||
-        picked.isNull())
-        return;
-    if (lines.State() == DataSetState::Browse)
-        lines.Edit();
-    field(lines, "JOB_NO").SetValue(picked.toString().trimmed());
+    voucher_screen::PickLineJob(dm(), QStringLiteral("JV-") + QString::number(ATranCode));
 }

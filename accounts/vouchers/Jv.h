@@ -93,7 +93,6 @@ private:
     // Shows the voucher of that number of the open year; none (an empty screen) when it is 0 or
     // the year has no such voucher.
     void loadVoucher(int voucherNo);
-    void discardChanges();
     void buildLineTools();
     TdmAccounts& dm() const;
 

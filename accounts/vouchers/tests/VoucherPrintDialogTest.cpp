@@ -10,6 +10,7 @@
 #include "accounts/vouchers/VchPrnDlg.h"
 #include "app/shared/Globals.h"
 #include "app/shared/RegistrySettings.h"
+#include "app/shared/UserRights.h"
 #include "app/shared/ReportFolders.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrinterOutput.h"
@@ -228,6 +229,35 @@ TEST_F(VoucherPrintDialogTest, TheCompanyDetailsChoiceIsKeptAndBrowserAccessStar
     session.runAsUserAction([] { ShowAcVoucherPrintDialog(20, 1, QStringLiteral("A")); });
     EXPECT_EQ(offered, 0);
     EXPECT_FALSE(dmFinRpt().cdsAcRptTemplateL.Filtered());
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(VoucherPrintDialogTest, PreviewIsRefusedWithoutThePrintRightAndTheScreenCountsNoPrint)
+{
+    TJvForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    saveJournal(screen, 10.01);
+    // The rights of the form as a user of a group without printing gets them.
+    gvCanPrint = false;
+    bool dialogShown = false;
+    session.answers().handleModal([&dialogShown](QDialog& dialog) {
+        dialogShown = true;
+        dialog.reject();
+    });
+    for (QPushButton* button : {screen->btnPrint, screen->btnPrintDirect})
+        EXPECT_EQ(click(button), QStringList{"Print Preview Access Denied"});
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(printed.empty());
+    gvCanPrint = true;
+
+    const QStringList shown = print(screen, [](TVchPrnDlgForm& dialog) {
+        dialog.chooseOutput("Screen");
+        dialog.cxbtnPrint->click();
+    });
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(printCounts(), "1:0") << "a preview is no print";
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
