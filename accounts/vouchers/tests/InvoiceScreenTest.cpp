@@ -6,6 +6,7 @@
 // invoices at once.
 #include "accounts/core/VoucherSave.h"
 #include "accounts/core/dmAccounts.h"
+#include "accounts/core/DocumentFiles.h"
 #include "accounts/core/Documents.h"
 #include "accounts/finrpt/FinRptVoucherLayouts.h"
 #include "accounts/finrpt/dmFinRpt.h"
@@ -219,7 +220,7 @@ TEST_F(InvoiceScreenTest, ASalesInvoiceAndAPurchaseWithTaxAndDiscountAreSavedPri
                         {tranNo, OutputTax, InputTax})
                       .toInt(),
                   1);
-        EXPECT_EQ(value("SELECT TRIM(D.AC_CODE) || ' ' || D.DR_CR || ' ' || IIF(D.AMOUNT = H.DISC_AMOUNT, 'same', 'other') "
+        EXPECT_EQ(value("SELECT TRIM(D.AC_CODE) || ' ' || D.DR_CR || ' ' || TRIM(IIF(D.AMOUNT = H.DISC_AMOUNT, 'same', 'other')) "
                         "FROM TRANDET D JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO "
                         "WHERE D.TRAN_NO = ? AND D.TRAN_TYPE_ID = 99 AND D.AC_CODE = ?",
                         {tranNo, c.discountAccount})
@@ -318,9 +319,12 @@ TEST_F(InvoiceScreenTest, DocumentsOfTheVoucherAndItsJobAndTheJobListOfTheLinesD
     ASSERT_TRUE(click(screen->btnSave).isEmpty());
     const int tranNo = header().FieldByName("TRAN_NO").AsInteger();
 
-    // One attachment of the voucher, one of its job and one of another job.
+    // One attachment of the voucher, one of its job and one of another job, where the company
+    // keeps its attachments.
+    gvDocDatabase = false;  // the scratch company has no document database of its own
+    const DocumentConnection store;
     const auto attach = [&](const char* name, const QVariant& tranCode, const QVariant& no, const QVariant& jobNo) {
-        platform::db::execute(session.database(),
+        platform::db::execute(store.database(),
                               "INSERT INTO DOCUMENTS (DOC_ID, ATTACH_NAME, TRAN_CODE, TRAN_NO, JOB_NO) "
                               "VALUES (GEN_ID(DOC_ID, 1), ?, ?, ?, ?)",
                               {QLatin1String(name), tranCode, no, jobNo});
@@ -335,7 +339,8 @@ TEST_F(InvoiceScreenTest, DocumentsOfTheVoucherAndItsJobAndTheJobListOfTheLinesD
             listed << documents.fdqDocuments.FieldByName("ATTACH_NAME").AsString();
         dialog.reject();
     });
-    click(screen->btnDocuments);
+    const QStringList shown = click(screen->btnDocuments);
+    EXPECT_EQ(shown.value(0), "Documents") << shown.join('|').toStdString();
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"Airway bill", "Invoice copy"}));
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
