@@ -2,6 +2,7 @@
 
 #include "accounts/core/SyncLog.h"
 #include "accounts/core/dmAccounts.h"
+#include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/InvoiceRules.h"
 #include "accounts/vouchers/VchPrnDlg.h"
 #include "accounts/vouchers/VoucherLineTools.h"
@@ -101,6 +102,9 @@ TSalesInvForm::TSalesInvForm(QWidget* parent) : TAcBaseTransForm(parent)
     cxdbeTax->setObjectName(QStringLiteral("cxdbeTax"));
     ui::setTag(cxdbeTax, -1);
     voucher_screen::FormOf(cxdbeSubTotal)->insertRow(1, QStringLiteral("Tax"), cxdbeTax);
+    cxdbchkTaxInclusive = new ui::DbCheckBox(QStringLiteral("Tax Inclusive"), cxdbeSubTotal->parentWidget());
+    cxdbchkTaxInclusive->setObjectName(QStringLiteral("cxdbchkTaxInclusive"));
+    voucher_screen::FormOf(cxdbeSubTotal)->insertRow(0, QString(), cxdbchkTaxInclusive);
 
     setEntrySource(&module.cdsTranHdrTrans);
     // The memo holds the notes; the line editor of the base would write them a second time.
@@ -112,6 +116,7 @@ TSalesInvForm::TSalesInvForm(QWidget* parent) : TAcBaseTransForm(parent)
     cxdbeCrDays->bind(&module.cdsTranHdrTrans, QStringLiteral("TRAN_TYPE_ID"));
     cxdbeSubTotal->bind(&module.cdsTranHdrTrans, QStringLiteral("total_excl_tax"));
     cxdbeTax->bind(&module.cdsTranHdrTrans, QStringLiteral("TAX_AMOUNT"));
+    cxdbchkTaxInclusive->bind(&module.cdsTranHdrTrans, QStringLiteral("TAX_INCLUSIVE"));
     cxdbeTotal->bind(&module.cdsTranHdrTrans, QStringLiteral("TOTAL"));
     cxdbeNetAmount->bind(&module.cdsTranHdrTrans, QStringLiteral("TOTALFC"));
     cxdblkpCurr->setLookup(&module.cdsCurrencyL, QStringLiteral("CURRENCY_CODE"),
@@ -197,6 +202,10 @@ void TSalesInvForm::buildTools()
     auto* bar = static_cast<QHBoxLayout*>(btnPrintDirect->parentWidget()->layout());
     bar->insertWidget(bar->indexOf(btnPrintDirect) + 1, btnDocuments);
     bindClick(btnDocuments, [this] { btnDocumentsClick(); });
+    btnAllocate = new QPushButton(QStringLiteral("Allocate"), btnPrintDirect->parentWidget());
+    btnAllocate->setObjectName(QStringLiteral("btnAllocate"));
+    bar->insertWidget(bar->indexOf(btnDocuments) + 1, btnAllocate);
+    bindClick(btnAllocate, [this] { btnAllocateClick(); });
     mnuReminder->setShortcut(Qt::Key_F6);
     guarded(mnuReminder, &TSalesInvForm::Reminder1Click);
     CopyNarration1 = PopupMenu->addAction(QStringLiteral("Copy Narration"));
@@ -344,6 +353,9 @@ void TSalesInvForm::dsEntryStateChange()
     const bool lineTax = taxed && shown && field(h, "MODULECODE").AsString() == QLatin1String("A");
     cxgrdAcEntry->setFieldVisible(QStringLiteral("TAX_CODE"), lineTax);
     cxgrdAcEntry->setFieldVisible(QStringLiteral("TAX_AMOUNT"), lineTax);
+    // Only an Australian company chooses per voucher whether its amounts carry the tax.
+    ShowRow(cxdbchkTaxInclusive, taxed && base == QLatin1String("AUD"));
+    btnAllocate->setEnabled(shown && (editing || !field(h, "MODULECODE").AsString().isEmpty()));
     const bool inclusive = shown && field(h, "TAX_INCLUSIVE").AsString() == QLatin1String("Y");
     ShowRow(cxdbeSubTotal, !inclusive);
     CaptionRow(cxdbeSubTotal, taxed ? QStringLiteral("Sub Total (Excl. Tax)") : QStringLiteral("Sub Total"));
@@ -482,6 +494,25 @@ void TSalesInvForm::btnNewCustClick()
         host->CreateForm(formNo == 110 ? QStringLiteral("TCustomerForm") : QStringLiteral("TSupplierForm"),
                          FormSender::control(btnNewCust->text(), formNo),
                          formNo == 110 ? QStringLiteral("D") : QStringLiteral("C"));
+}
+
+void TSalesInvForm::btnAllocateClick()
+{
+    TdmAccounts& module = dm();
+    const ClientDataSet& h = module.cdsTranHdrTrans;
+    if (!h.Active() || h.IsEmpty() || !module.CheckBillwiseAlloc(field(h, "AC_CODE").AsString()))
+        return;
+    // The allocations name the voucher as it is saved.
+    if (h.State() != DataSetState::Browse || h.ChangeCount() > 0 || module.cdsTranDetTrans.ChangeCount() > 0)
+        throw EZnException(QStringLiteral("Please save this voucher before allocating"));
+    const bool saved = ShowAllocationForm(
+        2, ATranCode, field(h, "TRAN_NO").AsInteger(), TdmAccounts::HeaderSerial(ATranCode),
+        voucher_screen::TypeText(module, "TRAN_ABBREV") + QLatin1Char(' ') + field(h, "VOUCHER_NO").AsString(),
+        field(h, "VOUCHER_DATE").AsDate(), field(h, "AC_CODE").AsString(), field(h, "ACNAME").AsString(),
+        Money::fromDouble(field(h, "FC_AMOUNT").AsFloat()) - Money::fromDouble(field(h, "DISC_FC_AMOUNT").AsFloat()),
+        field(h, "DR_CR").AsString(), field(h, "CURRENCY_CODE").AsString(), field(h, "CONV_RATE").AsFloat());
+    if (saved)
+        loadVoucher(shownNo_);
 }
 
 void TSalesInvForm::Reminder1Click()

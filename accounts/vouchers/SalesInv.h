@@ -18,6 +18,7 @@ class TInvoiceRules;
 }
 
 namespace ui {
+class DbCheckBox;
 class DbMemo;
 }
 
@@ -33,7 +34,9 @@ public:
     ui::DbDateEdit* cxdbeRef2Date;
     ui::DbMemo* cxdbmNotes;
     ui::DbNumberEdit* cxdbeTax;
+    ui::DbCheckBox* cxdbchkTaxInclusive;
     QPushButton* btnNewCust;
+    QPushButton* btnAllocate;
     QPushButton* btnDocuments;
     QAction* CopyNarration1;
     QAction* DuplicateSelectedLine1;
@@ -52,6 +55,8 @@ public:
     void btnPrintDirectClick();
     void btnDocumentsClick();
     void btnNewCustClick();
+    // The allocation of the saved voucher's header item against the party's open items.
+    void btnAllocateClick();
     void Reminder1Click();
     void CopyNarration1Click();
     void DuplicateSelectedLine1Click();

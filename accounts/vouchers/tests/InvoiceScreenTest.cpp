@@ -10,6 +10,7 @@
 #include "accounts/core/Documents.h"
 #include "accounts/finrpt/FinRptVoucherLayouts.h"
 #include "accounts/finrpt/dmFinRpt.h"
+#include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/SalesInv.h"
 #include "accounts/vouchers/VchPrnDlg.h"
 #include "app/shared/Globals.h"
@@ -343,6 +344,57 @@ TEST_F(InvoiceScreenTest, DocumentsOfTheVoucherAndItsJobAndTheJobListOfTheLinesD
     EXPECT_EQ(shown.value(0), "Documents") << shown.join('|').toStdString();
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"Airway bill", "Invoice copy"}));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(InvoiceScreenTest, ACreditNoteIsAllocatedAgainstTheInvoiceItCredits)
+{
+    const auto saveVoucher = [&](int formNo, double amount) {
+        TSalesInvForm* screen = open(formNo);
+        EXPECT_NE(screen, nullptr);
+        if (!screen)
+            return static_cast<TSalesInvForm*>(nullptr);
+        EXPECT_TRUE(click(screen->btnNew).isEmpty());
+        setHeader("AC_CODE", Customer);
+        addLine(screen, Sales, amount, QStringLiteral("N/A"));
+        EXPECT_TRUE(click(screen->btnSave).isEmpty());
+        return screen;
+    };
+    TSalesInvForm* invoiceScreen = saveVoucher(1001, 10.005);
+    ASSERT_NE(invoiceScreen, nullptr);
+    const int invoiceNo = header().FieldByName("TRAN_NO").AsInteger();
+    invoiceScreen->close();
+    TSalesInvForm* screen = saveVoucher(1011, 4.001);
+    ASSERT_NE(screen, nullptr);
+    const int noteNo = header().FieldByName("TRAN_NO").AsInteger();
+    EXPECT_TRUE(screen->btnAllocate->isEnabled());
+    session.answers().handleModal([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TAllocForm&>(dialog);
+        ClientDataSet& items = form.workingSet->cdsUnalloc;
+        ASSERT_TRUE(items.Locate("TRAN_CODE;TRAN_NO", QVariantList{1, invoiceNo}));
+        items.Edit();
+        items.FieldByName("APPLIED_FC_AMOUNT").SetValue(4.001);
+        items.Post();
+        form.btnOK->click();
+    });
+    EXPECT_EQ(click(screen->btnAllocate), QStringList{"Billwise Allocation"});
+    EXPECT_EQ(QString::number(value("SELECT BAL_FC_AMOUNT FROM UNALLOC WHERE TRAN_CODE = 1 AND TRAN_NO = ?", {invoiceNo})
+                                  .toDouble(),
+                              'f', 3),
+              "6.004");
+    EXPECT_DOUBLE_EQ(
+        value("SELECT COALESCE(SUM(ABS(BAL_FC_AMOUNT)), 0) FROM UNALLOC WHERE TRAN_CODE = 11 AND TRAN_NO = ?", {noteNo})
+            .toDouble(),
+        0)
+        << "the note is used up";
+    // Allocated against, the invoice is not cancelled.
+    screen->close();
+    TSalesInvForm* again = open(1001);
+    ASSERT_NE(again, nullptr);
+    session.answers().answer(ui::MsgButton::Yes).answer(ui::MsgButton::Yes);
+    const QStringList shown = click(again->btnDelete);
+    EXPECT_EQ(shown.value(2), "Cannot Cancel this transaction.\rSome amount is allocated.") << shown.join('|').toStdString();
+    EXPECT_EQ(value("SELECT TRAN_STATUS FROM TRANHEAD WHERE TRAN_NO = ?", {invoiceNo}).toString(), "A");
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
