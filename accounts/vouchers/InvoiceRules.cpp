@@ -45,6 +45,8 @@ TInvoiceRules::TInvoiceRules(TdmAccounts& module, int tranCode) : module_(module
     beforeEdit_ = h.BeforeEdit;
     afterPost_ = lines.AfterPost;
     afterDelete_ = lines.AfterDelete;
+    beforeDelete_ = lines.BeforeDelete;
+    lines.BeforeDelete = [this](ClientDataSet& ds) { beforeLineDelete(ds); };
     h.BeforeEdit = [this](ClientDataSet& ds) { beforeEdit(ds); };
     lines.AfterPost = [this](ClientDataSet& ds) { lineChanged(ds, afterPost_); };
     lines.AfterDelete = [this](ClientDataSet& ds) { lineChanged(ds, afterDelete_); };
@@ -64,6 +66,7 @@ TInvoiceRules::~TInvoiceRules()
     h.BeforeEdit = beforeEdit_;
     module_.cdsTranDetTrans.AfterPost = afterPost_;
     module_.cdsTranDetTrans.AfterDelete = afterDelete_;
+    module_.cdsTranDetTrans.BeforeDelete = beforeDelete_;
     h.FieldByName(QStringLiteral("CURRENCY_CODE")).OnChange = currencyChange_;
 }
 
@@ -88,6 +91,19 @@ void TInvoiceRules::lineChanged(ClientDataSet& lines, const DataSetEvent& module
         moduleRule(lines);
     if (subLines_ && lines.Active() && !lines.IsEmpty() && &moduleRule == &afterPost_)
         narrationToSubLine(lines);
+}
+
+void TInvoiceRules::beforeLineDelete(ClientDataSet& lines)
+{
+    if (beforeDelete_)
+        beforeDelete_(lines);
+    // A line goes with the sub-lines that itemise it; they do not put it into edit again.
+    ClientDataSet& subLines = module_.cdsTranDetDTrans;
+    if (!subLines_ || !subLines.Active())
+        return;
+    DetachHandler<DataSetEvent> quiet(subLines.BeforeDelete);
+    while (!subLines.IsEmpty())
+        subLines.Delete();
 }
 
 void TInvoiceRules::resetHeaderDiscount()

@@ -48,6 +48,7 @@ private:
     void beforeEdit(platform::db::ClientDataSet& header);
     void lineChanged(platform::db::ClientDataSet& lines, const platform::db::DataSetEvent& moduleRule);
     void narrationToSubLine(platform::db::ClientDataSet& lines);
+    void beforeLineDelete(platform::db::ClientDataSet& lines);
     void resetHeaderDiscount();
     void requireDiscountAccount() const;
 
@@ -57,6 +58,7 @@ private:
     platform::db::DataSetEvent beforeEdit_;
     platform::db::DataSetEvent afterPost_;
     platform::db::DataSetEvent afterDelete_;
+    platform::db::DataSetEvent beforeDelete_;
     platform::db::FieldEvent currencyChange_;
 };
 

@@ -219,12 +219,23 @@ TEST_F(InvoiceRulesTest, ALinesNarrationBecomesItsSubLineAndConfirmedSubLinesSet
     lines().Post();
     EXPECT_DOUBLE_EQ(lineField("FC_AMOUNT").AsFloat(), 250);
     EXPECT_EQ(lineField("NARRATION").AsString(), QStringLiteral("Ocean freight"));
+    addLine(Sales, "C", 10.01);
+    EXPECT_EQ(subLines.RecordCount(), 0) << "a line without narration has no sub-line";
     ASSERT_TRUE(saveInvoice()) << answers.texts().join('|').toStdString();
     EXPECT_EQ(value("SELECT LIST(SUBKEY || ':' || TRIM(DESCRIPTION) || ':' || CAST(QUANTITY AS NUMERIC(18, 2)) || ':' || "
                     "CAST(AMOUNT AS NUMERIC(18, 2)), ';') FROM (SELECT * FROM TRANDETD WHERE TRAN_CODE = 1 ORDER BY SUBKEY)")
                   .toString()
                   .toStdString(),
               "1:Ocean freight:2.00:100.00;2:Handling:1.00:50.00");
+
+    // The itemised line deleted takes its sub-lines with it.
+    openInvoice(1, headerField("TRAN_NO").AsInteger());
+    header().Edit();
+    ASSERT_TRUE(lines().Locate(QStringLiteral("SERIAL_NO"), 1));
+    lines().Delete();
+    ASSERT_TRUE(saveInvoice()) << answers.texts().join('|').toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANDETD").toInt(), 0);
+    EXPECT_DOUBLE_EQ(value("SELECT AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 1").toDouble(), 10.01);
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
@@ -330,6 +341,24 @@ TEST_F(InvoiceRulesTest, PurchaseLinesAreBoundByDepartmentJobBudgetAndTheirTaxCo
     EXPECT_EQ(answers.texts().last(), QStringLiteral("Tax code NOPAC has no tax account for this voucher type."));
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD").toInt(), 0);
     EXPECT_EQ(lines().RecordCount(), 2) << "the typed lines stay";
+}
+
+TEST_F(InvoiceRulesTest, TaxOfTwoCodesOnOneAccountAndSideIsOneLineAndNoTaxCodeMakesNone)
+{
+    gvTaxEnabled = true;
+    writeTaxCode(QStringLiteral("VAT5"), 5);
+    writeTaxCode(QStringLiteral("GST5"), 5);
+    beginInvoice(1);
+    headerField("AC_CODE").SetValue(Customer);
+    addLine(Sales, "C", 100, QStringLiteral("VAT5"));
+    addLine(Sales, "C", 10.01, QStringLiteral("GST5"));
+    addLine(Sales, "C", 10.01, QStringLiteral("N/A"));
+    addLine(Sales, "C", 10.01, QStringLiteral("NONE"));  // a code without a row bears no tax
+    ASSERT_TRUE(saveInvoice()) << answers.texts().join('|').toStdString();
+    // 5.00 and 0.5005, the header taking each line's net to the cent: 5.00 + 0.50.
+    EXPECT_EQ(generatedLines(), QStringList{OutputTax + QStringLiteral(" C 5.5")});
+    EXPECT_DOUBLE_EQ(headerField("FC_AMOUNT").AsFloat(), 135.53);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 
 TEST_F(InvoiceRulesTest, ACreditNoteGivesBackTaxReceivedAndANumberedPurchaseOrderWithoutOrderIsNoLimit)

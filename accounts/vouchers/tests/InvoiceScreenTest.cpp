@@ -87,11 +87,14 @@ protected:
         EXPECT_TRUE(shown.isEmpty()) << name << ": " << shown.join('|').toStdString();
     }
     // A line through the screen's Add button, filled as the grid fills it.
-    void addLine(TSalesInvForm* screen, const QString& account, double amount, const QString& taxCode = {})
+    void addLine(TSalesInvForm* screen, const QString& account, double amount, const QString& taxCode = {},
+                 const QString& side = {})
     {
         EXPECT_TRUE(click(screen->cxbtnAdd).isEmpty());
         const QStringList shown = session.runAsUserAction([&] {
             lines().FieldByName("AC_CODE").SetValue(account);
+            if (!side.isEmpty())
+                lines().FieldByName("DR_CR").SetValue(side);
             if (!taxCode.isEmpty())
                 lines().FieldByName("TAX_CODE").SetValue(taxCode);
             lines().FieldByName("FC_AMOUNT").SetValue(amount);
@@ -135,6 +138,9 @@ TEST_F(InvoiceScreenTest, AwkwardAmountsAreStoredToTheirCurrenciesAndTheLedgerAg
         double reRate;    // 0: not re-rated before the save
         QString headerAmount;
         QStringList stored;
+        bool inclusive = false;
+        double onHeaderSide = 0;  // a second line on the header's own side
+        QString headerSide = {};  // the side the header ends on, when it is not the type's
     };
     const Case cases[] = {
         {1001, Customer, Sales, 10.005, "VAT", "", 0, 0, "11.006",
@@ -143,6 +149,10 @@ TEST_F(InvoiceScreenTest, AwkwardAmountsAreStoredToTheirCurrenciesAndTheLedgerAg
          {Expense + " D 36.762", InputTax + " D 3.673", "33010001 C 0.001"}},
         {1001, Customer, Sales, 100, "N/A", "USD", 3.6725, 0, "367.250", {Sales + " C 367.250"}},
         {1001, Customer, Sales, 100, "N/A", "USD", 3.6725, 3.65, "365.000", {Sales + " C 365.000"}},
+        {1001, Customer, Sales, 10.005, "VAT", "", 0, 0, "10.005",
+         {Sales + " C 10.005", OutputTax + " C 0.910", Sales + " D 0.910"}, true},
+        {1002, Supplier, Expense, 10.01, "N/A", "", 0, 0, "10.010", {Expense + " D 10.010", Expense + " C 20.020"},
+         false, 20.02, "D"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.headerAmount.toStdString());
@@ -154,7 +164,13 @@ TEST_F(InvoiceScreenTest, AwkwardAmountsAreStoredToTheirCurrenciesAndTheLedgerAg
             setHeader("CURRENCY_CODE", c.currency);
         if (c.rate != 0)
             setHeader("CONV_RATE", c.rate);
+        if (c.inclusive)
+            setHeader("TAX_INCLUSIVE", QStringLiteral("Y"));
         addLine(screen, c.account, c.amount, c.taxCode);
+        if (c.onHeaderSide != 0) {
+            addLine(screen, c.account, c.onHeaderSide, c.taxCode, header().FieldByName("DR_CR").AsString());
+            EXPECT_EQ(header().FieldByName("DR_CR").AsString(), c.headerSide) << "the lines net below zero";
+        }
         if (c.reRate != 0)
             setHeader("CONV_RATE", c.reRate);
         const QStringList shown = click(screen->btnSave);
@@ -244,8 +260,10 @@ TEST_F(InvoiceScreenTest, ASalesInvoiceAndAPurchaseWithTaxAndDiscountAreSavedPri
         EXPECT_TRUE(text.contains("10.005")) << text.toStdString();
         written.clear();
 
+        const QStringList beforeCancel = savedLines();
         session.answers().answer(ui::MsgButton::Yes).answer(ui::MsgButton::Yes);
         const QStringList cancelled = click(screen->btnDelete);
+        EXPECT_EQ(savedLines(), beforeCancel) << "a cancelled voucher keeps its rows, generated ones too";
         EXPECT_EQ(cancelled, (QStringList{"Are you sure to cancel this transaction ?", "Confirm..?"}));
         EXPECT_EQ(value("SELECT TRAN_STATUS FROM TRANHEAD WHERE TRAN_NO = ?", {tranNo}).toString(), "C");
         EXPECT_TRUE(screen->CancelledImage->isVisibleTo(screen));
