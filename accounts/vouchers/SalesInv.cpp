@@ -92,7 +92,7 @@ TSalesInvForm::TSalesInvForm(QWidget* parent) : TAcBaseTransForm(parent)
     voucher_screen::FormOf(cxdbeRef2)->addRow(QStringLiteral("Ref2 Date"), cxdbeRef2Date);
     cxdbmNotes = new ui::DbMemo(cxdbeNarration2->parentWidget());
     cxdbmNotes->setObjectName(QStringLiteral("cxdbmNotes"));
-    cxdbmNotes->setMaximumHeight(60);
+    cxdbmNotes->setMaximumHeight(44);
     voucher_screen::FormOf(cxdbeNarration2)->addRow(QStringLiteral("Notes"), cxdbmNotes);
     btnNewCust = new QPushButton(cxdbbeAcCode->parentWidget());
     btnNewCust->setObjectName(QStringLiteral("btnNewCust"));
@@ -188,6 +188,9 @@ TSalesInvForm::TSalesInvForm(QWidget* parent) : TAcBaseTransForm(parent)
     buildTools();
     bindStateChange([this] { dsEntryStateChange(); });
     bindShow([this] { FormShow(); });
+    const auto refresh = [this] { ui::Guarded([this] { dsEntryDataChange(); }); };
+    connect(&module.cdsTranHdrTrans, &ClientDataSet::rowChanged, this, refresh);
+    connect(&module.cdsTranHdrTrans, &ClientDataSet::currentChanged, this, refresh);
     dsEntryStateChange();
 }
 
@@ -337,8 +340,16 @@ void TSalesInvForm::dsEntryStateChange()
     const bool editing = entryEditing();
     for (QAction* lineTool : {CopyNarration1, DuplicateSelectedLine1})
         lineTool->setEnabled(editing);
+    dsEntryDataChange();
+}
+
+void TSalesInvForm::dsEntryDataChange()
+{
+    if (!dsEntry())
+        return;
+    const bool editing = entryEditing();
     const ClientDataSet& h = *dsEntry();
-    const bool shown = h.Active() && !h.IsEmpty();
+    const bool shown = h.Active() && (!h.IsEmpty() || h.State() == DataSetState::Insert);
     const QString base = dm().AC_BaseCurrency();
     const QString currency = shown ? field(h, "CURRENCY_CODE").AsString() : base;
     CaptionRow(cxdbeTotal, QStringLiteral("Total: ") + base);

@@ -61,6 +61,9 @@ public:
     void CopyNarration1Click();
     void DuplicateSelectedLine1Click();
     void dsEntryStateChange();
+    // The display follows every change of the header: totals' captions, the currency total and
+    // rate, the cancelled stamp, the tax columns and totals.
+    void dsEntryDataChange();
     // The header discount boxes left: the amount from the percentage, or the percentage from the
     // amount.
     void cxdbtxtDiscPercExit();
