@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -237,8 +238,23 @@ TEST_F(VoucherPrintDialogTest, PreviewIsRefusedWithoutThePrintRightAndTheScreenC
     TJvForm* screen = open();
     ASSERT_NE(screen, nullptr);
     saveJournal(screen, 10.01);
-    // The rights of the form as a user of a group without printing gets them.
-    gvCanPrint = false;
+    // A user of a group whose row for the journal form grants all but printing; choosing the open
+    // journal from the menu again loads the form's rights.
+    const QString signedInUser = gvUserID;
+    // Signed back in as the session's user however the test ends.
+    const auto signBack = qScopeGuard([signedInUser] {
+        gvUserID = signedInUser;
+        gvRightsPkgCode.clear();
+    });
+    platform::db::execute(session.database(), "INSERT INTO GROUPDET (PKGCODE, GROUPID, USERID) VALUES ('AC', 'CLERKS', 'CLERK')");
+    platform::db::execute(session.database(),
+                          "INSERT INTO RIGHTS (PKGCODE, GROUPID, FORMNO, CANADD, CANEDIT, CANDELETE, CANPRINT, CANVIEW) "
+                          "VALUES ('AC', 'CLERKS', 1005, 1, 1, 1, 0, 1)");
+    gvUserID = QStringLiteral("CLERK");
+    gvRightsPkgCode.clear();
+    ASSERT_EQ(open(), screen);
+    ASSERT_FALSE(gvCanPrint);
+    ASSERT_TRUE(gvCanView);
     bool dialogShown = false;
     session.answers().handleModal([&dialogShown](QDialog& dialog) {
         dialogShown = true;
@@ -248,7 +264,10 @@ TEST_F(VoucherPrintDialogTest, PreviewIsRefusedWithoutThePrintRightAndTheScreenC
         EXPECT_EQ(click(button), QStringList{"Print Preview Access Denied"});
     EXPECT_FALSE(dialogShown);
     EXPECT_TRUE(printed.empty());
-    gvCanPrint = true;
+    gvUserID = signedInUser;
+    gvRightsPkgCode.clear();
+    ASSERT_EQ(open(), screen);
+    ASSERT_TRUE(gvCanPrint);
 
     const QStringList shown = print(screen, [](TVchPrnDlgForm& dialog) {
         dialog.chooseOutput("Screen");
