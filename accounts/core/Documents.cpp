@@ -113,9 +113,15 @@ void TDocumentsForm::LoadDocuments()
         fdqDocuments.SetCommandText(columns + QStringLiteral("WHERE AC_CODE = :AC_CODE ORDER BY DOC_ID"));
         fdqDocuments.SetParam(QStringLiteral("AC_CODE"), AAcCode);
     } else {
-        fdqDocuments.SetCommandText(columns + QStringLiteral("WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO ORDER BY DOC_ID"));
+        const QString job = AJobNo.trimmed();
+        fdqDocuments.SetCommandText(columns + (job.isEmpty() ? QStringLiteral("WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO ")
+                                                             : QStringLiteral("WHERE (TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO) "
+                                                                              "OR JOB_NO = :JOB_NO ")) +
+                                    QStringLiteral("ORDER BY DOC_ID"));
         fdqDocuments.SetParam(QStringLiteral("TRAN_CODE"), ATranCode);
         fdqDocuments.SetParam(QStringLiteral("TRAN_NO"), ATranNo);
+        if (!job.isEmpty())
+            fdqDocuments.SetParam(QStringLiteral("JOB_NO"), job);
     }
     fdqDocuments.Open();
     const QSqlDatabase company = AccountsConnection();
@@ -262,6 +268,18 @@ void ShowAccountDocuments(const QString& acCode, QWidget* owner)
     TDocumentsForm form(owner);
     form.owner = TDocumentsForm::Owner::Account;
     form.AAcCode = acCode.trimmed();
+    showDocuments(form);
+}
+
+void ShowTransactionOrJobDocuments(int tranCode, int tranNo, const QString& acCode, const QString& jobNo,
+                                   QWidget* owner)
+{
+    TDocumentsForm form(owner);
+    form.owner = TDocumentsForm::Owner::Transaction;
+    form.AAcCode = acCode.trimmed();
+    form.ATranCode = tranCode;
+    form.ATranNo = tranNo;
+    form.AJobNo = jobNo;
     showDocuments(form);
 }
 

@@ -28,6 +28,8 @@ public:
     // the owner gives none.
     QString AAcCode, AUserId, AGroupId;
     int AProdKey = -1, ATranCode = -1, ATranNo = -1;
+    // With a voucher as owner: the job whose attachments are listed beside the voucher's.
+    QString AJobNo;
     enum class Owner { Account, Transaction };
     Owner owner = Owner::Account;
 
@@ -65,3 +67,7 @@ private:
 void ShowAccountDocuments(const QString& acCode, QWidget* owner);
 // The attachments of the voucher or job, modally; the account is given to the rows made.
 void ShowTransactionDocuments(int tranCode, int tranNo, const QString& acCode, QWidget* owner);
+// The attachments of the voucher and, with a job number, those of the job as well, modally; new
+// rows belong to the voucher.
+void ShowTransactionOrJobDocuments(int tranCode, int tranNo, const QString& acCode, const QString& jobNo,
+                                   QWidget* owner);

@@ -59,6 +59,7 @@ void TdmAccounts::setUpVoucherHeader()
     rule("DISC_PERC", &TdmAccounts::cdsTranHdrTransDISC_PERCValidate);
     rule("DISC_AMOUNT", &TdmAccounts::cdsTranHdrTransDISC_AMOUNTValidate);
     rule("TRAN_TYPE_ID", &TdmAccounts::cdsTranHdrTransTRAN_TYPE_IDValidate);
+    h.AddField(QStringLiteral("REF_DOC_DATE")).OnChange = [this](Field& f) { cdsTranHdrTransREF_DOC_DATEChange(f); };
     h.AddField(QStringLiteral("DISC_FC_AMOUNT"));
     for (const char* name : {"TOTAL", "TOTALFC", "netfc", "total_excl_tax"})
         h.AddCalcField(QLatin1String(name), FieldType::Currency);
@@ -405,8 +406,23 @@ void TdmAccounts::cdsTranHdrTransTRAN_TYPE_IDValidate(Field& f)
     if (f.IsNull())
         return;
     ClientDataSet& h = f.DataSet();
-    const QDateTime date = field(h, "VOUCHER_DATE").AsDateTime();
-    field(h, "DUE_DATE").SetValue(date.addDays(f.AsInteger()));
+    field(h, "DUE_DATE").SetValue(dueDate(h, f.AsInteger()));
+}
+
+QDateTime TdmAccounts::dueDate(const ClientDataSet& h, int creditDays)
+{
+    // A purchase falls due counting from the supplier's invoice date when it has one.
+    const Field& invoiceDate = field(h, "REF_DOC_DATE");
+    const bool fromInvoice = field(h, "TRAN_CODE").AsInteger() == 2 && !invoiceDate.IsNull();
+    return (fromInvoice ? invoiceDate.AsDateTime() : field(h, "VOUCHER_DATE").AsDateTime()).addDays(creditDays);
+}
+
+void TdmAccounts::cdsTranHdrTransREF_DOC_DATEChange(Field& f)
+{
+    ClientDataSet& h = f.DataSet();
+    const Field& days = field(h, "TRAN_TYPE_ID");
+    if (field(h, "TRAN_CODE").AsInteger() == 2 && !days.IsNull())
+        field(h, "DUE_DATE").SetValue(dueDate(h, days.AsInteger()));
 }
 
 void TdmAccounts::UpdateTotals()
@@ -471,9 +487,10 @@ void TdmAccounts::CalcHdrBaseCurrAmount()
 void TdmAccounts::ValidateREF_DOC_NO(int trCode, int vchNo, const QString& aCode, const QString& refNo)
 {
     QString sql = QStringLiteral("SELECT FIRST 1 H.VOUCHER_NO, H.VOUCHER_DATE FROM TRANHEAD H "
-                                 "WHERE H.VOUCHER_NO <> ? AND H.REF_DOC_NO = ? "
+                                 "WHERE H.TRAN_CODE = ? AND H.VOUCHER_NO <> ? AND H.REF_DOC_NO = ? "
                                  "AND EXISTS (SELECT 1 FROM TRANCTRL C WHERE C.TRAN_CODE = ? AND C.UFLD1UNIQUE = 1)");
-    QVariantList params{vchNo, refNo, trCode};
+    // Only vouchers of the same type share the references' numbering.
+    QVariantList params{trCode, vchNo, refNo, trCode};
     if (trCode == 2 || trCode == 10 || trCode == 15) {
         sql += QStringLiteral(" AND H.AC_CODE = ?");
         params << aCode;

@@ -424,6 +424,11 @@ void TdmAccounts::cdsTranDetTransJOB_NOValidate(Field& f)
             fdqJobDeptL.SetParam(QStringLiteral("STATUS2"), QStringLiteral("O"));
             fdqJobDeptL.Open();
         }
+        // A job picked for a line without department brings its department: the picked row is the
+        // list's current one.
+        if (field(l, "DEPTCODE").AsString().isEmpty() &&
+            (field(fdqJobDeptL, "JOB_NO").AsString() == job || fdqJobDeptL.Locate(QStringLiteral("JOB_NO"), job)))
+            field(l, "DEPTCODE").SetValue(field(fdqJobDeptL, "DEPTCODE").Value());
         if (!fdqJobDeptL.Locate(QStringLiteral("JOB_NO;DEPTCODE"), QVariantList{job, field(l, "DEPTCODE").Value()}))
             throw EZnException(QStringLiteral("Invalid Job No"));
         if (field(fdqJobDeptL, "STATUS").AsString() != QLatin1String("O"))
@@ -451,7 +456,9 @@ void TdmAccounts::cdsTranDetTransDEPTCODEValidate(Field& f)
 QString TdmAccounts::jobBudgetExcess(ClientDataSet& l, const QString& blanks)
 {
     const QString job = field(l, "JOB_NO").AsString();
-    if (field(l, "TRAN_CODE").AsInteger() != 4 || !gvOEControl || job.isEmpty() ||
+    const int code = field(l, "TRAN_CODE").AsInteger();
+    // Payments and purchases spend on a job; its budget bounds them.
+    if ((code != 4 && code != 2) || !gvOEControl || job.isEmpty() ||
         field(l, "DEPTCODE").AsString() == QLatin1String("AA"))
         return {};
     const Money cost = money(l, "FC_AMOUNT") * field(cdsTranHdrTrans, "CONV_RATE").AsFloat();

@@ -5,6 +5,7 @@
 
 #include "accounts/core/VoucherRounding.h"
 #include "accounts/core/VoucherRules.h"
+#include "app/base/Exceptions.h"
 #include "app/shared/AccountProcs.h"
 
 #include <map>
@@ -159,13 +160,30 @@ bool TdmAccounts::PostTaxEntry()
         lines.SetFilter(filter);
 
         const bool inclusive = field(h, "TAX_INCLUSIVE").AsString() == QLatin1String("Y");
-        // Tax by (tax code, account, side), in the order the rows are first met.
+        const int code = field(h, "TRAN_CODE").AsInteger();
+        // The invoice types take the tax-received or tax-paid account by their type (a credit note
+        // gives back tax received); every other voucher by the side of its line.
+        const auto taxAccount = [code](const QString& taxCode, const QString& side) {
+            const QString account =
+                IsInvoiceType(code) ? GetTaxAccountForTranCode(taxCode, code) : GetTaxAccount(taxCode, side);
+            if (account.trimmed().isEmpty())
+                throw EZnException(QStringLiteral("Tax code ") + taxCode.trimmed() +
+                                   QStringLiteral(" has no tax account for this voucher type."));
+            return account;
+        };
+        // Tax by (tax code, account, side), in the order the rows are first met; the invoice types
+        // take one line per account and side whatever the codes (the first code met names it).
         using Key = std::tuple<QString, QString, QString>;
         std::vector<Key> order;
         std::map<Key, Money> totals;
-        const auto add = [&](const Key& key, Money amount) {
-            if (totals.find(key) == totals.end())
+        std::map<Key, QString> codes;
+        const bool perAccount = IsInvoiceType(code);
+        const auto add = [&](const QString& taxCode, const QString& account, const QString& side, Money amount) {
+            const Key key{perAccount ? QString() : taxCode, account, side};
+            if (totals.find(key) == totals.end()) {
                 order.push_back(key);
+                codes[key] = taxCode;
+            }
             totals[key] += amount;
         };
         for (lines.First(); !lines.Eof(); lines.Next()) {
@@ -177,19 +195,19 @@ bool TdmAccounts::PostTaxEntry()
             const QString taxCode = field(lines, "TAX_CODE").AsString();
             const QString side = field(lines, "DR_CR").AsString();
             if (inclusive) {
-                add({taxCode, GetTaxAccount(taxCode, side), side}, tax);
-                add({taxCode, field(lines, "AC_CODE").AsString(), opposite(side)}, tax);
+                add(taxCode, taxAccount(taxCode, side), side, tax);
+                add(taxCode, field(lines, "AC_CODE").AsString(), opposite(side), tax);
             } else {
                 // The tax line carries the tax as the header charged it, so that the header,
                 // which totals what its lines charge, equals its lines to the cent.
                 const Money charged = chargedTax(lines);
                 if (charged > Money())
-                    add({taxCode, GetTaxAccount(taxCode, side), side}, charged);
+                    add(taxCode, taxAccount(taxCode, side), side, charged);
             }
         }
         for (const Key& key : order) {
             cdsTaxPosting.Append();
-            field(cdsTaxPosting, "TAX_CODE").SetValue(std::get<0>(key));
+            field(cdsTaxPosting, "TAX_CODE").SetValue(codes[key]);
             field(cdsTaxPosting, "AC_CODE").SetValue(std::get<1>(key));
             field(cdsTaxPosting, "DR_CR").SetValue(std::get<2>(key));
             field(cdsTaxPosting, "AMOUNT").SetValue(totals[key].toDouble());

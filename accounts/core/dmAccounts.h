@@ -417,6 +417,7 @@ public:
     void cdsTranHdrTransDISC_PERCValidate(platform::db::Field& field);
     void cdsTranHdrTransDISC_AMOUNTValidate(platform::db::Field& field);
     void cdsTranHdrTransTRAN_TYPE_IDValidate(platform::db::Field& field);
+    void cdsTranHdrTransREF_DOC_DATEChange(platform::db::Field& field);
     // Line rules.
     void cdsTranDetTransBeforeOpen(platform::db::ClientDataSet& dataSet);
     void cdsTranDetTransBeforeInsert(platform::db::ClientDataSet& dataSet);
@@ -471,6 +472,8 @@ private:
     // The job-budget refusal of a payment line (its labels led by the blanks); empty when none.
     QString jobBudgetExcess(platform::db::ClientDataSet& line, const QString& blanks);
     bool headerIsForeign();
+    // The due date of the header after the credit days.
+    static QDateTime dueDate(const platform::db::ClientDataSet& header, int creditDays);
     // The tax a user line charges on top of its amount, as its tax line carries it: none for a
     // tax-inclusive voucher; what the line's net amount adds for the types that total net
     // amounts; the tax to the voucher currency's decimals for the others.

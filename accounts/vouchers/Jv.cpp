@@ -7,6 +7,7 @@
 #include "accounts/vouchers/VchPrnDlg.h"
 #include "accounts/vouchers/VoucherEditSets.h"
 #include "accounts/vouchers/VoucherLineTools.h"
+#include "accounts/vouchers/VoucherScreenParts.h"
 #include "accounts/vouchers/VoucherScreenRows.h"
 #include "accounts/core/SpreadsheetExchange.h"
 #include "integrations/services/IntegrationServices.h"
@@ -45,10 +46,6 @@ platform::db::Field& field(const ClientDataSet& set, const char* name)
     return set.FieldByName(QLatin1String(name));
 }
 
-using voucher_rows::CaptionRow;
-using voucher_rows::FormOf;
-using voucher_rows::ShowRow;
-
 // The search over the type's vouchers of the open year: one row per line, with its account.
 const QString searchSql = QStringLiteral(
     "SELECT H.VOUCHER_NO, H.USER_ID, H.VOUCHER_DATE, H.REF_DOC_NO, H.DOC_CR_REF, D.AC_CODE, M.AC_NAME, "
@@ -67,23 +64,23 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
     // Header: the journal has no header account, salesman or credit terms of its own.
     for (QWidget* unused : std::initializer_list<QWidget*>{cxdbbeAcCode, cxdbeAcName, cxdbeSalesman, cxdbeCrDays,
                                                            cxdbeDueDate, cxdbeNarration})
-        ShowRow(unused, false);
-    CaptionRow(cxdbeRef2, QStringLiteral("Ref No"));
+        voucher_rows::ShowRow(unused, false);
+    voucher_rows::CaptionRow(cxdbeRef2, QStringLiteral("Ref No"));
     cxdbeRef2Date = new ui::DbDateEdit(cxdbeRef2->parentWidget());
     cxdbeRef2Date->setObjectName(QStringLiteral("cxdbeRef2Date"));
-    FormOf(cxdbeRef2)->addRow(QStringLiteral("Ref2 Date"), cxdbeRef2Date);
+    voucher_rows::FormOf(cxdbeRef2)->addRow(QStringLiteral("Ref2 Date"), cxdbeRef2Date);
     cxdbmNotes = new ui::DbMemo(cxdbeNarration2->parentWidget());
     cxdbmNotes->setObjectName(QStringLiteral("cxdbmNotes"));
     cxdbmNotes->setMaximumHeight(60);
-    FormOf(cxdbeNarration2)->insertRow(0, QStringLiteral("Notes"), cxdbmNotes);
-    CaptionRow(cxdbeNarration2, QStringLiteral("Narration"));
-    CaptionRow(cxdbeDepartment, QStringLiteral("Dept."));
+    voucher_rows::FormOf(cxdbeNarration2)->insertRow(0, QStringLiteral("Notes"), cxdbmNotes);
+    voucher_rows::CaptionRow(cxdbeNarration2, QStringLiteral("Narration"));
+    voucher_rows::CaptionRow(cxdbeDepartment, QStringLiteral("Dept."));
 
     // Totals: debit and credit of the lines, and what is left as the header's amount.
     for (QWidget* unused :
          std::initializer_list<QWidget*>{cxdbeSubTotal, cxdbeDiscPerc, cxdbeDiscount, cxdbeTotal, cxdbeNetAmount})
-        ShowRow(unused, false);
-    QFormLayout* totals = FormOf(cxdbeSubTotal);
+        voucher_rows::ShowRow(unused, false);
+    QFormLayout* totals = voucher_rows::FormOf(cxdbeSubTotal);
     const auto total = [this](const char* name) {
         auto* edit = new ui::DbNumberEdit(cxdbeSubTotal->parentWidget());
         edit->setObjectName(QLatin1String(name));
@@ -144,11 +141,8 @@ TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
         column.lookupListField = column.field;
         return column;
     };
-    ui::GridColumn job = lookup("JOB_NO", "Job No", module.fdqJobDeptL);
-    job.lookupMatch = ui::LookupMatch::Contains;
-    job.dropDownRows = 20;
-    job.deleteClears = true;
-    job.keys[Qt::Key_F4] = [this](ui::DataGrid&) { ui::Guarded([this] { JobSearch(); }); };
+    ui::GridColumn job =
+        voucher_screen::JobColumn(module, [this](ui::DataGrid&) { ui::Guarded([this] { JobSearch(); }); });
     ui::GridColumn tax = lookup("TAX_CODE", "Tax", module.cdsTaxL);
     tax.immediatePost = true;
     ui::GridColumn amount{.field = QStringLiteral("FC_AMOUNT"), .caption = QStringLiteral("Amount")};
@@ -280,25 +274,12 @@ void TJvForm::FormShow()
 
 void TJvForm::applyVoucherType()
 {
-    const ClientDataSet& type = dm().cdsTranCtrlDef;
-    const auto text = [&type](const char* name) {
-        return type.Active() && !type.IsEmpty() ? field(type, name).AsString().trimmed() : QString();
-    };
+    const TdmAccounts& module = dm();
+    const auto text = [&module](const char* name) { return voucher_screen::TypeText(module, name); };
     SetTranFormCaption(*this, text("TRAN_NAME_AC"));
     lblTranName->setText(menuCaption_);
-    CaptionRow(cxdbeVchNo, text("TRAN_ABBREV") + QStringLiteral(".NO"));
-    QWidget* references[] = {cxdbeRef1, cxdbeRefDate, cxdbeRef2, cxdbeRef2Date};
-    for (int i = 0; i < 4; ++i) {
-        const QByteArray visible = QByteArray("UFLD") + QByteArray::number(i + 1) + "VISIBLE";
-        const QByteArray caption = QByteArray("UFLD") + QByteArray::number(i + 1) + "CAPTION";
-        ShowRow(references[i], text(visible.constData()) == QLatin1String("1"));
-        CaptionRow(references[i], text(caption.constData()));
-    }
-    const bool narration = text("ADDN_NARRATION") == QLatin1String("Y");
-    const int narrationLines = text("ADDN_NARR_LINES").toInt();
-    cxdbeAddlNarr.front()->parentWidget()->setVisible(narration);
-    for (int i = 0; i < int(cxdbeAddlNarr.size()); ++i)
-        cxdbeAddlNarr[size_t(i)]->setVisible(narration && i < narrationLines);
+    voucher_rows::CaptionRow(cxdbeVchNo, text("TRAN_ABBREV") + QStringLiteral(".NO"));
+    voucher_screen::ApplyTypeFields(module, {cxdbeRef1, cxdbeRefDate, cxdbeRef2, cxdbeRef2Date}, cxdbeAddlNarr);
     const bool dept = gvJobAllocation && text("SHOWDEPT") == QLatin1String("Y");
     cxgrdAcEntry->setFieldVisible(QStringLiteral("DEPTCODE"), dept);
     cxgrdAcEntry->setFieldVisible(QStringLiteral("JOB_NO"), dept && text("SHOWJOB") == QLatin1String("Y"));
@@ -325,7 +306,7 @@ void TJvForm::dsEntryStateChange()
         for (QWidget* button : std::initializer_list<QWidget*>{btnNew, btnEdit, btnDelete, pnlNavig})
             button->setEnabled(false);
     for (QWidget* total : std::initializer_list<QWidget*>{cxdbeDrTotal, cxdbeCrTotal})
-        ShowRow(total, editing);
+        voucher_rows::ShowRow(total, editing);
     for (QAction* lineTool : {CopyNarration1, DuplicateSelectedLine1, DuplicateAllJobs1})
         lineTool->setEnabled(editing);
     Import1->setEnabled(btnSave->isEnabled());
@@ -476,15 +457,7 @@ void TJvForm::btnDocumentsClick()
 
 void TJvForm::Reminder1Click()
 {
-    const ClientDataSet& h = dm().cdsTranHdrTrans;
-    if (!h.Active() || h.IsEmpty())
-        return;
-    const ClientDataSet& type = dm().cdsTranCtrlDef;
-    const QString abbrev = type.Active() && !type.IsEmpty() ? field(type, "TRAN_ABBREV").AsString().trimmed() : QString();
-    integrationServices().ShowQuickReminder(
-        abbrev + QLatin1Char(' ') + field(h, "VOUCHER_NO").AsString() + QLatin1Char(' ') + field(h, "ACNAME").AsString(),
-        QString(), QStringLiteral("AC"), field(h, "VOUCHER_NO").AsInteger(), field(h, "TRAN_NO").AsInteger(),
-        field(h, "TRAN_CODE").AsInteger(), field(h, "VOUCHER_DATE").AsDate());
+    voucher_screen::RemindOfVoucher(dm(), "VOUCHER_DATE");
 }
 
 void TJvForm::CopyNarration1Click()

@@ -20,9 +20,19 @@ inline void ShowRow(QWidget* editor, bool visible)
 
 inline void CaptionRow(QWidget* editor, const QString& caption)
 {
-    if (QFormLayout* form = FormOf(editor))
-        if (auto* label = qobject_cast<QLabel*>(form->labelForField(editor)))
-            label->setText(caption);
+    QFormLayout* form = FormOf(editor);
+    if (!form)
+        return;
+    if (auto* label = qobject_cast<QLabel*>(form->labelForField(editor))) {
+        label->setText(caption);
+        return;
+    }
+    // A row laid out without a caption gets one.
+    int row = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(editor, &row, &role);
+    if (row >= 0 && role == QFormLayout::FieldRole)
+        form->setWidget(row, QFormLayout::LabelRole, new QLabel(caption, editor->parentWidget()));
 }
 
 } // namespace voucher_rows

@@ -8,6 +8,7 @@
 #include "accounts/vouchers/Jv.h"
 #include "accounts/vouchers/Receipt.h"
 #include "accounts/vouchers/ReceiptPayment.h"
+#include "accounts/vouchers/SalesInv.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DispatchServices.h"
 #include "app/shared/FormRegistry.h"
@@ -22,7 +23,7 @@ void refuseBesideOpen(const QWidget* open, const QString& openCaption)
                            gvFormCaption);
 }
 
-// The journal, the expense sheet and both receipt screens work on the accounting module's one set
+// The journal, the expense sheet, the invoice screen and both receipt screens work on the accounting module's one set
 // of voucher edit sets: a second screen would take the voucher of the first from under it.
 void refuseBesideVoucherScreens()
 {
@@ -33,6 +34,8 @@ void refuseBesideVoucherScreens()
     if (const TReceiptPaymentForm* open = TReceiptPaymentForm::OpenScreen())
         refuseBesideOpen(open, open->MenuCaption());
     if (const TReceiptForm* open = TReceiptForm::OpenScreen())
+        refuseBesideOpen(open, open->MenuCaption());
+    if (const TSalesInvForm* open = TSalesInvForm::OpenScreen())
         refuseBesideOpen(open, open->MenuCaption());
 }
 
@@ -53,6 +56,10 @@ void RegisterVoucherScreens(FormRegistry& forms)
     forms.Register(QStringLiteral("TExpenseSheetForm"), [](QWidget* parent) -> QWidget* {
         refuseBesideVoucherScreens();
         return new TExpenseSheetForm(parent);
+    });
+    forms.Register(QStringLiteral("TSalesInvForm"), [](QWidget* parent) -> QWidget* {
+        refuseBesideVoucherScreens();
+        return new TSalesInvForm(parent);
     });
     forms.Register(QStringLiteral("TReceiptPaymentForm"), [](QWidget* parent) -> QWidget* {
         refuseBesideVoucherScreens();

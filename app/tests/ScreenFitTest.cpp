@@ -5,6 +5,7 @@
 // after opening a screen, New or Add reach a field.
 #include "app/MainForm.h"
 #include "accounts/core/Currency.h"
+#include "accounts/vouchers/SalesInv.h"
 #include "app/base/BaseMaster.h"
 #include "app/base/SearchEx.h"
 #include "shipping/core/S_DataModule.h"
@@ -123,7 +124,8 @@ TEST_F(ScreenFit, TheMainWindowStaysOnTheDisplayAndTheSideMenuKeepsItsWidthWithE
     ASSERT_GT(menuWidth, 75);
     const Form large[] = {{"SP", 20200070, "sea import job"}, {"SP", 20300072, "sea export job"},
                           {"SP", 21600090, "quotation"},      {"SP", 21700089, "cost allocation"},
-                          {"SP", 303, "air waybill report"},  {"SP", 21000001, "invoice"}};
+                          {"SP", 303, "air waybill report"},  {"SP", 21000001, "invoice"},
+                          {"AC", 1001, "sales invoice"}};
     for (const Form& form : large) {
         SCOPED_TRACE(form.name);
         QWidget* screen = open(form);
@@ -256,7 +258,8 @@ TEST_F(ScreenFit, TheLargeScreensShowEveryControlWithoutTheMainWindowScrolling)
 {
     const Form screens[] = {{"SP", 20200070, "sea import job"}, {"SP", 21000001, "invoice"},
                             {"SP", 21600090, "quotation"},      {"AC", 110, "customers"},
-                            {"SP", 101, "consignees"},          {"AC", 111, "suppliers"}};
+                            {"SP", 101, "consignees"},          {"AC", 111, "suppliers"},
+                            {"AC", 1001, "sales invoice"}};
     for (const Form& form : screens) {
         SCOPED_TRACE(form.name);
         QWidget* screen = open(form);
@@ -294,7 +297,8 @@ TEST_F(ScreenFit, TheLargeScreensShowEveryControlWithoutTheMainWindowScrolling)
             ASSERT_NE(list, nullptr);
             EXPECT_GE(list->height(), ui::listHeightForRows(list, list->view(), TBaseMasterForm::kLeastListRows));
         } else {
-            EXPECT_TRUE(quote || qobject_cast<TS_SeaJobForm*>(screen) || qobject_cast<TS_InvBaseForm*>(screen));
+            EXPECT_TRUE(quote || qobject_cast<TS_SeaJobForm*>(screen) || qobject_cast<TS_InvBaseForm*>(screen) ||
+                        qobject_cast<TSalesInvForm*>(screen));
         }
         if (quote)
             click(quote->btnUndo);

@@ -20,6 +20,10 @@ IntegrationServices defaultServices()
         .ShowTransactionDocuments = [](int ownerNo, int recordKey, const QString& acCode, QWidget* owner) {
             ::ShowTransactionDocuments(ownerNo, recordKey, acCode, owner);
         },
+        .ShowTransactionOrJobDocuments =
+            [](int tranCode, int tranNo, const QString& acCode, const QString& jobNo, QWidget* owner) {
+                ::ShowTransactionOrJobDocuments(tranCode, tranNo, acCode, jobNo, owner);
+            },
         .ShowQuickReminder = [](const QString&, const QString&, const QString&, int, int, int, const QDate&) {
             notAvailable(QStringLiteral("The reminders"));
         },

@@ -166,6 +166,9 @@ struct IntegrationServices
     // The attachments kept under the owner number and record key, modally; account code empty
     // from job screens.
     std::function<void(int ownerNo, int recordKey, const QString& acCode, QWidget* owner)> ShowTransactionDocuments;
+    // The attachments of the voucher and, with a job number, of the job too, modally.
+    std::function<void(int tranCode, int tranNo, const QString& acCode, const QString& jobNo, QWidget* owner)>
+        ShowTransactionOrJobDocuments;
     // Asks for a reminder modally and stores it; a date in the past becomes today.
     std::function<void(const QString& description, const QString& remarks, const QString& package, int voucherNo,
                        int tranNo, int tranCode, const QDate& reminderDate)>

@@ -125,8 +125,9 @@ TEST_F(VoucherSaveTest, EveryVoucherBalancesWithItsDiscountTaxAndRoundingLines)
          {OutputTax + " C 8.57", Sales + " D 8.57", SalesDiscount + " D 20.00"}},
         {"purchase, tax off: a credit header", 2, Bank, "", 10, {{Expense, "D", 150.05}}, 150.05,
          {PurchaseDiscount + " C 15.01"}},
+        // A credit note gives back tax received: its tax goes to the tax-received account.
         {"credit note, tax-inclusive: a credit header", 11, Customer, "Y", 10, {{Sales, "D", 200, "VAT5"}}, 200,
-         {InputTax + " D 8.57", Sales + " C 8.57", PurchaseDiscount + " C 20.00"}},
+         {OutputTax + " D 8.57", Sales + " C 8.57", PurchaseDiscount + " C 20.00"}},
         {"purchase, tax-exclusive, awkward", 2, Bank, "N", 10, {{Expense, "D", 10.05, "VAT5"}}, 10.5,
          {InputTax + " D 0.45", PurchaseDiscount + " C 1.05"}},
         {"foreign invoice at an awkward rate", 1, Customer, "N", 10, {{Sales, "C", 10.01, "VAT5"}}, 10.46,

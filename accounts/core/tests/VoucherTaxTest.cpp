@@ -128,7 +128,7 @@ TEST_F(VoucherTaxTest, FailedRebuildLeavesTheGeneratedLinesAsTheyWereAndTheSaveK
         module->PostTaxEntry();
         ADD_FAILURE() << "a tax code without its account was posted";
     } catch (const EZnException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Account Code not Selected!"));
+        EXPECT_EQ(e.message(), QStringLiteral("Tax code NOACC has no tax account for this voucher type."));
     }
     EXPECT_EQ(generatedLines(), QStringList{OutputTax + " C 5"});
     EXPECT_EQ(lines().RecordCount(), 2);
@@ -136,7 +136,7 @@ TEST_F(VoucherTaxTest, FailedRebuildLeavesTheGeneratedLinesAsTheyWereAndTheSaveK
 
     answers.clear();
     EXPECT_FALSE(saveVoucher());
-    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Account Code not Selected!")});
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Tax code NOACC has no tax account for this voucher type.")});
     EXPECT_EQ(header().State(), platform::db::DataSetState::Insert);
     EXPECT_EQ(lines().RecordCount(), 2);
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD").toInt(), 0);

@@ -10,6 +10,7 @@
 #include "accounts/vouchers/VchPrnDlg.h"
 #include "app/shared/Globals.h"
 #include "app/shared/RegistrySettings.h"
+#include "app/shared/UserRights.h"
 #include "app/shared/ReportFolders.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrinterOutput.h"
@@ -25,6 +26,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -228,6 +230,53 @@ TEST_F(VoucherPrintDialogTest, TheCompanyDetailsChoiceIsKeptAndBrowserAccessStar
     session.runAsUserAction([] { ShowAcVoucherPrintDialog(20, 1, QStringLiteral("A")); });
     EXPECT_EQ(offered, 0);
     EXPECT_FALSE(dmFinRpt().cdsAcRptTemplateL.Filtered());
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(VoucherPrintDialogTest, PreviewIsRefusedWithoutThePrintRightAndTheScreenCountsNoPrint)
+{
+    TJvForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    saveJournal(screen, 10.01);
+    // A user of a group whose row for the journal form grants all but printing; choosing the open
+    // journal from the menu again loads the form's rights.
+    const QString signedInUser = gvUserID;
+    // Signed back in as the session's user however the test ends.
+    const auto signBack = qScopeGuard([signedInUser] {
+        gvUserID = signedInUser;
+        gvRightsPkgCode.clear();
+    });
+    platform::db::execute(session.database(), "INSERT INTO GROUPDET (PKGCODE, GROUPID, USERID) VALUES ('AC', 'CLERKS', 'CLERK')");
+    platform::db::execute(session.database(),
+                          "INSERT INTO RIGHTS (PKGCODE, GROUPID, FORMNO, CANADD, CANEDIT, CANDELETE, CANPRINT, CANVIEW) "
+                          "VALUES ('AC', 'CLERKS', 1005, 1, 1, 1, 0, 1)");
+    gvUserID = QStringLiteral("CLERK");
+    gvRightsPkgCode.clear();
+    ASSERT_EQ(open(), screen);
+    ASSERT_FALSE(gvCanPrint);
+    ASSERT_TRUE(gvCanView);
+    bool dialogShown = false;
+    session.answers().handleModal([&dialogShown](QDialog& dialog) {
+        dialogShown = true;
+        dialog.reject();
+    });
+    for (QPushButton* button : {screen->btnPrint, screen->btnPrintDirect})
+        EXPECT_EQ(click(button), QStringList{"Print Preview Access Denied"});
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(printed.empty());
+    gvUserID = signedInUser;
+    gvRightsPkgCode.clear();
+    ASSERT_EQ(open(), screen);
+    ASSERT_TRUE(gvCanPrint);
+
+    const QStringList shown = print(screen, [](TVchPrnDlgForm& dialog) {
+        dialog.chooseOutput("Screen");
+        dialog.cxbtnPrint->click();
+    });
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(printCounts(), "1:0") << "a preview is no print";
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
