@@ -509,6 +509,8 @@ void PivotTable::layOut()
             cell.total = true;
             cell.text = columns && columnTree_.levels == 0 && dataCount == 1
                 ? fields_[size_t(dataFields_.front())].shownCaption() : QString::fromLatin1(kGrandTotal);
+            if (columns && !columnGrandTotalCaption_.isEmpty() && columnTree_.levels > 0)
+                cell.text = columnGrandTotalCaption_;
             return owner(kGrandOwner, 0);
         }
         int node = entry.node;

@@ -117,6 +117,8 @@ public:
 
     void setShowGrandTotals(bool rows, bool columns);
     void setShowSubtotals(bool show);
+    // The heading of the grand-total column; empty: the usual one.
+    void setColumnGrandTotalCaption(const QString& caption) { columnGrandTotalCaption_ = caption; }
 
     // Reads the source again and lays the cells out; the levels keep their collapsed state.
     void refresh();
@@ -195,6 +197,7 @@ private:
     std::vector<PivotField> fields_;
     bool rowGrandTotals_ = true;
     bool columnGrandTotals_ = true;
+    QString columnGrandTotalCaption_;
     bool subtotals_ = true;
     AxisTree rowTree_;
     AxisTree columnTree_;
