@@ -45,11 +45,12 @@ Money roundedTo(int decimals, Money amount)
     return Money::fromDouble(RoundN(decimals, amount.toDouble()));
 }
 
-JournalLine lineOf(const Accumulated& line, bool creditPositive)
+// Employees' lines count credit positive, expense lines debit positive.
+JournalLine lineOf(const Accumulated& line, bool employee)
 {
     const bool positiveSide = line.sum >= Money();
-    const QString side = (positiveSide == creditPositive) ? QStringLiteral("C") : QStringLiteral("D");
-    return {line.acCode, line.deptCode, line.narration, side, line.sum.abs()};
+    const QString side = (positiveSide == employee) ? QStringLiteral("C") : QStringLiteral("D");
+    return {line.acCode, line.deptCode, line.narration, side, line.sum.abs(), employee};
 }
 
 } // namespace

@@ -32,6 +32,7 @@ struct JournalLine
     QString narration;
     QString drCr;      // "D" or "C"
     Money amount;      // never negative, rounded to the base decimals
+    bool employee = false;  // a line on an employee's account
 };
 
 // The lines in the order they are written: the employees' lines (those with fixed components in

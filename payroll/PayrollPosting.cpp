@@ -6,6 +6,7 @@
 #include "app/base/Exceptions.h"
 #include "app/shared/SessionConnections.h"
 #include "payroll/PayrollRows.h"
+#include "payroll/PayrollVoucherLines.h"
 #include "platform/db/DataSetErrors.h"
 #include "platform/db/Query.h"
 
@@ -13,8 +14,6 @@
 
 #include <map>
 #include <vector>
-
-using platform::db::ClientDataSet;
 
 namespace {
 
@@ -24,16 +23,6 @@ struct Payee
     QString payAccount;
     Money netPay;
 };
-
-void setLine(ClientDataSet& lines, const QString& account, const QString& side, Money amount, const QString& narration)
-{
-    lines.Append();
-    lines.FieldByName(QStringLiteral("AC_CODE")).SetValue(account);
-    lines.FieldByName(QStringLiteral("DR_CR")).SetValue(side);
-    lines.FieldByName(QStringLiteral("FC_AMOUNT")).SetValue(amount.abs().toDouble());
-    lines.FieldByName(QStringLiteral("NARRATION")).SetValue(narration);
-    lines.Post();
-}
 
 } // namespace
 
@@ -92,12 +81,14 @@ TPayrollRun::Outcome TPayrollRun::Post(const QDate& postingDate, const QString& 
     const auto closeSets = qScopeGuard([this] { closeVoucherSets(); });
     try {
         openJournal(0, postingDate, narration, QStringLiteral("P"));
-        ClientDataSet& lines = dm.cdsTranDetTrans;
+        std::vector<payroll::JournalLine> lines;
         for (const auto& [account, amount] : payments)
-            setLine(lines, account, amount >= Money() ? QStringLiteral("C") : QStringLiteral("D"), amount, narration);
+            lines.push_back({account, QString(), narration, amount >= Money() ? QStringLiteral("C") : QStringLiteral("D"),
+                             amount.abs(), false});
         for (const Payee& payee : payees)
-            setLine(lines, payee.acCode, payee.netPay >= Money() ? QStringLiteral("D") : QStringLiteral("C"),
-                    payee.netPay, narration);
+            lines.push_back({payee.acCode, QString(), narration,
+                             payee.netPay >= Money() ? QStringLiteral("D") : QStringLiteral("C"), payee.netPay.abs(), true});
+        payroll::FillJournalLines(lines);
     } catch (const platform::db::SilentAbort&) {
         return outcome;
     } catch (const std::exception& error) {

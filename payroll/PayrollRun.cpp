@@ -8,6 +8,7 @@
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SingleInstance.h"
 #include "payroll/PayrollRows.h"
+#include "payroll/PayrollVoucherLines.h"
 #include "platform/db/DataSetErrors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -17,8 +18,6 @@
 #include <QScopeGuard>
 
 using platform::db::ClientDataSet;
-using platform::db::DataSetEvent;
-using platform::db::DetachHandler;
 using platform::db::FieldType;
 
 const QString TPayrollRun::GeneratedMeanwhile = QStringLiteral(
@@ -250,41 +249,6 @@ void TPayrollRun::openJournal(int voucherNo, const QDate& voucherDate, const QSt
     h.Post();
 }
 
-namespace {
-
-// The journal's lines made the given ones: the lines it has are reused in their order (so no
-// serial number is deleted and written again in one save), the rest deleted or appended. The
-// line rules run for each line; the header's totals are worked out once at the end.
-void fillJournalLines(const std::vector<payroll::JournalLine>& wanted)
-{
-    TdmAccounts& dm = dmAccounts();
-    ClientDataSet& lines = dm.cdsTranDetTrans;
-    {
-        DetachHandler<DataSetEvent> noTotalsPerLine(lines.AfterPost);
-        DetachHandler<DataSetEvent> noTotalsPerDelete(lines.AfterDelete);
-        lines.First();
-        for (const payroll::JournalLine& line : wanted) {
-            if (lines.Eof())
-                lines.Append();
-            else
-                lines.Edit();
-            lines.FieldByName(QStringLiteral("AC_CODE")).SetValue(line.acCode);
-            lines.FieldByName(QStringLiteral("DEPTCODE"))
-                .SetValue(line.deptCode.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(line.deptCode));
-            lines.FieldByName(QStringLiteral("DR_CR")).SetValue(line.drCr);
-            lines.FieldByName(QStringLiteral("FC_AMOUNT")).SetValue(line.amount.toDouble());
-            lines.FieldByName(QStringLiteral("NARRATION")).SetValue(line.narration);
-            lines.Post();
-            lines.Next();
-        }
-        while (!lines.Eof())
-            lines.Delete();
-    }
-    dm.cdsTranDetTransAfterPost(lines);
-}
-
-} // namespace
-
 TPayrollRun::Outcome TPayrollRun::Generate(const QString& remarks)
 {
     Outcome outcome;
@@ -305,7 +269,7 @@ TPayrollRun::Outcome TPayrollRun::Generate(const QString& remarks)
     const auto closeSets = qScopeGuard([this] { closeVoucherSets(); });
     try {
         openJournal(seen ? seen->voucherNo : 0, period.end, QStringLiteral("Salary Generation for ") + period.monthYear, {});
-        fillJournalLines(payroll::BuildSalaryJournal(items, dm.AC_BaseCurrencyDecimals(), period.monthYear));
+        payroll::FillJournalLines(payroll::BuildSalaryJournal(items, dm.AC_BaseCurrencyDecimals(), period.monthYear));
     } catch (const platform::db::SilentAbort&) {
         return outcome;
     } catch (const std::exception& error) {
@@ -361,7 +325,7 @@ TPayrollRun::Outcome TPayrollRun::Clear(const QString& remarks)
         const auto closeSets = qScopeGuard([this] { closeVoucherSets(); });
         try {
             openJournal(seen.voucherNo, period.end, QStringLiteral("Salary Generation for ") + period.monthYear, {});
-            fillJournalLines({});
+            payroll::FillJournalLines({});
         } catch (const platform::db::SilentAbort&) {
             return outcome;
         } catch (const std::exception& error) {
