@@ -7,6 +7,7 @@
 #include "PayrollScreen.h"
 
 #include "app/MainForm.h"
+#include "app/base/Exceptions.h"
 #include "app/base/PrintPreviewForm.h"
 #include "payroll/E_PostPayroll.h"
 #include "platform/ui/DataGrid.h"
@@ -189,6 +190,41 @@ TEST_F(PayrollProcessScreenTest, ClearingKeepsTheJournalHeaderForTheNextGenerati
     EXPECT_EQ(salaryJournalNo(), journal);
     EXPECT_EQ(journalLines(journal), JanuaryJournal);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(PayrollProcessScreenTest, LoanDetailsAndPostingDatesOutsideTheMonthAndYear)
+{
+    clickYes(screen->cxBtnGenerate);
+    session.runAsUserAction([this] { screen->cbShowLoan->click(); });
+    ClientDataSet& lines = screen->Run().cdsPayslip;
+    QStringList loans;
+    for (lines.First(); !lines.Eof(); lines.Next())
+        if (!lines.FieldByName("loan_balance").IsNull())
+            loans << lines.FieldByName("AC_CODE").AsString().trimmed() + "/" +
+                         QString::number(lines.FieldByName("loan_amount").AsFloat()) + "/" +
+                         QString::number(lines.FieldByName("loan_balance").AsFloat());
+    loans.removeDuplicates();
+    EXPECT_EQ(loans.join('|'), "1205D001/1000/1000|1205E001/1000/1000") << "no month is posted yet";
+    EXPECT_TRUE(screen->cxPivotSalary->table().fieldNamesIn(ui::PivotArea::Row).contains("loan_balance"));
+
+    TPayrollRun& run = screen->Run();
+    run.PreparePosting();
+    const struct
+    {
+        QDate date;
+        const char* refusal;
+    } refused[] = {{QDate(2022, 12, 31), "Cannot post payroll in the previous month"},
+                   {QDate(2024, 1, 1), "Cannot post payroll in the next financial year"}};
+    for (const auto& c : refused) {
+        try {
+            run.Post(c.date, "Test");
+            ADD_FAILURE() << c.refusal;
+        } catch (const InitError& error) {
+            EXPECT_EQ(error.message().toStdString(), c.refusal);
+        }
+    }
+    EXPECT_EQ(count("select count(*) from TRANHEAD where TRAN_CODE = 19"), 1);
+    EXPECT_EQ(count("select ISCLOSED from E_PAYHDR"), 0);
 }
 
 TEST_F(PayrollProcessScreenTest, TheSalaryLedgerListsByDepartmentAndExportsAWorkbookUnderAnyName)
