@@ -80,7 +80,7 @@ TPayrollRun::Outcome TPayrollRun::Post(const QDate& postingDate, const QString& 
 
     const auto closeSets = qScopeGuard([this] { closeVoucherSets(); });
     try {
-        openJournal(0, postingDate, narration, QStringLiteral("P"));
+        openJournal(dm.AC_ActiveFinYrCode(), 0, postingDate, narration, QStringLiteral("P"));
         std::vector<payroll::JournalLine> lines;
         for (const auto& [account, amount] : payments)
             lines.push_back({account, QString(), narration, amount >= Money() ? QStringLiteral("C") : QStringLiteral("D"),

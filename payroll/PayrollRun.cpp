@@ -81,6 +81,9 @@ TPayrollRun::TPayrollRun(QObject* parent) : QObject(parent)
                                          "from E_PAYDET D left join E_EMPMAS E on E.AC_CODE = D.AC_CODE "
                                          "where D.FIN_YR_CODE = :FIN_YR_CODE and D.PERIOD = :PERIOD and D.ISPOSTED = 0 "
                                          "order by D.AC_CODE"));
+    // The list is the period's employees: rows are chosen, not added or removed.
+    cdsPayDet.BeforeInsert = [](ClientDataSet&) { platform::db::Abort(); };
+    cdsPayDet.BeforeDelete = [](ClientDataSet&) { platform::db::Abort(); };
 
     UseAccountsConnection(cdsCashBank, QStringLiteral("select M.AC_CODE, M.AC_NAME from ACMASTER M "
                                                       "join ACLEVEL3 L3 on L3.L3_CODE = M.PARENT_CODE "
@@ -221,7 +224,8 @@ int TPayrollRun::journalTranNo(int voucherNo) const
         .toInt();
 }
 
-void TPayrollRun::openJournal(int voucherNo, const QDate& voucherDate, const QString& narration, const QString& refDocNo)
+void TPayrollRun::openJournal(int finYrCode, int voucherNo, const QDate& voucherDate, const QString& narration,
+                              const QString& refDocNo)
 {
     TdmAccounts& dm = dmAccounts();
     gvTranCode = 19;
@@ -232,8 +236,7 @@ void TPayrollRun::openJournal(int voucherNo, const QDate& voucherDate, const QSt
     ClientDataSet& h = dm.cdsTranHdrTrans;
     if (h.IsEmpty()) {
         h.Append();
-        h.FieldByName(QStringLiteral("FIN_YR_CODE")).SetValue(refDocNo.isEmpty() ? current_.finYrCode
-                                                                                   : dm.AC_ActiveFinYrCode());
+        h.FieldByName(QStringLiteral("FIN_YR_CODE")).SetValue(finYrCode);
         h.FieldByName(QStringLiteral("VOUCHER_DATE")).SetValue(QDateTime(voucherDate, QTime(0, 0)));
         h.FieldByName(QStringLiteral("AC_CODE")).SetValue(QStringLiteral("0"));
         h.FieldByName(QStringLiteral("CURRENCY_CODE")).SetValue(dm.AC_BaseCurrency());
@@ -268,7 +271,8 @@ TPayrollRun::Outcome TPayrollRun::Generate(const QString& remarks)
 
     const auto closeSets = qScopeGuard([this] { closeVoucherSets(); });
     try {
-        openJournal(seen ? seen->voucherNo : 0, period.end, QStringLiteral("Salary Generation for ") + period.monthYear, {});
+        openJournal(period.finYrCode, seen ? seen->voucherNo : 0, period.end,
+                    QStringLiteral("Salary Generation for ") + period.monthYear, {});
         payroll::FillJournalLines(payroll::BuildSalaryJournal(items, dm.AC_BaseCurrencyDecimals(), period.monthYear));
     } catch (const platform::db::SilentAbort&) {
         return outcome;
@@ -324,7 +328,8 @@ TPayrollRun::Outcome TPayrollRun::Clear(const QString& remarks)
     } else {
         const auto closeSets = qScopeGuard([this] { closeVoucherSets(); });
         try {
-            openJournal(seen.voucherNo, period.end, QStringLiteral("Salary Generation for ") + period.monthYear, {});
+            openJournal(period.finYrCode, seen.voucherNo, period.end,
+                        QStringLiteral("Salary Generation for ") + period.monthYear, {});
             payroll::FillJournalLines({});
         } catch (const platform::db::SilentAbort&) {
             return outcome;

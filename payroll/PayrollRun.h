@@ -99,9 +99,10 @@ private:
     void readHeader();
     // The salary journal's TRAN_NO in the period's year; 0 when it has none.
     int journalTranNo(int voucherNo) const;
-    // The voucher sets on the journal of that number (a new one when there is none), its header
-    // narration set and posted.
-    void openJournal(int voucherNo, const QDate& voucherDate, const QString& narration, const QString& refDocNo);
+    // The voucher sets on the journal of that number (a new one of the year, dated and with the
+    // reference given, when there is none), its header narration set and posted.
+    void openJournal(int finYrCode, int voucherNo, const QDate& voucherDate, const QString& narration,
+                     const QString& refDocNo);
     void closeVoucherSets();
 
     Period current_;
