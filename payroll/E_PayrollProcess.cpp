@@ -364,6 +364,7 @@ void TE_PayrollProcessForm::cxPageControl1PageChanging()
         box->setVisible(list);
     if (!list) {
         run_->LoadSalaryLedger();
+        run_->cdsSalaryLedger.FieldByName(QStringLiteral("AMOUNT")).SetDisplayFormat(ledgerFormat_);
         cxGridLedger->expandAll();
     }
 }

@@ -24,6 +24,7 @@ TE_PostPayrollForm::TE_PostPayrollForm(TPayrollRun& run, const QDate& proposed, 
     cxdePostingDate->setDateRange(earliest, latest);
     cxdePostingDate->setDate(proposed);
 
+    run.cdsPayDet.FieldByName(QStringLiteral("netpay")).SetDisplayFormat(dmAccounts().BaseAmountFormat());
     cxGrid = new ui::DataGrid(this);
     cxGrid->setFindPanelVisible(true);
     cxGrid->setDataSet(&run.cdsPayDet);

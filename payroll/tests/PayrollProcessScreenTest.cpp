@@ -59,6 +59,15 @@ protected:
             EXPECT_EQ(form->cxdePostingDate->date(), QDate(2023, 1, 31));
             EXPECT_EQ(form->cxdePostingDate->minimumDate(), QDate(2023, 1, 1));
             ClientDataSet& rows = screen->Run().cdsPayDet;
+            ui::DataGrid& grid = *form->cxGrid;
+            const int last = grid.shownRowCount() - 1;
+            const auto cell = [&grid](int row, const char* field) {
+                return grid.shownModel()->data(grid.shownIndex(row, grid.columnOf(field))).toString();
+            };
+            EXPECT_EQ(cell(last, "pac_code"), "CASH ON HAND") << "the account's name, not its code";
+            if (rows.RecordCount() == 3) {
+                EXPECT_EQ(cell(last, "netpay"), "666.790");
+            }
             for (rows.First(); !rows.Eof(); rows.Next()) {
                 const QString code = rows.FieldByName("AC_CODE").AsString();
                 EXPECT_EQ(rows.FieldByName("pselect").AsInteger(), 1) << "every row is selected at first";
