@@ -155,7 +155,7 @@ void TE_PayrollProcessForm::FormShow()
         {.fieldName = "loan_balance", .caption = "Loan Balance", .area = PivotArea::Hidden, .displayFormat = "0.000"},
         {.fieldName = "BANKACNO", .caption = "Bank A/c No", .area = PivotArea::Hidden},
         {.fieldName = "PAYTYPE", .caption = "Type", .area = PivotArea::Column, .descending = true},
-        {.fieldName = "PAYMENTCODE", .caption = "Payment", .area = PivotArea::Column},
+        {.fieldName = "PAYMENTCODE", .caption = "Payment", .area = PivotArea::Column, .sortFieldName = "DISPLAY_ORDER"},
         {.fieldName = "AMOUNT", .caption = "Amount", .area = PivotArea::Data, .displayFormat = amountFormat_},
     });
     cxPivotSalary->table().setColumnGrandTotalCaption(QStringLiteral("Net Amount"));

@@ -58,7 +58,7 @@ TPayrollRun::TPayrollRun(QObject* parent) : QObject(parent)
             "where S.FIN_YR_CODE = :FIN_YR_CODE and S.PERIOD = :PERIOD "
             "union all "
             "select H.EMP_AC_CODE, E.ID, E.EMPNAME, E.SALUTATION, cast(null as varchar(50)), 'Deductions', 'LOAN', "
-            "'Loan Installment', cast(null as varchar(100)), 0, E.BANKACNO, -sum(D.INST_AMOUNT), cast(null as smallint) "
+            "'Loan Installment', cast(null as varchar(100)), 0, E.BANKACNO, -sum(D.INST_AMOUNT), cast(32767 as smallint) "
             "from E_LOANDET D join E_LOANHDR H on H.TRAN_CODE = D.TRAN_CODE and H.TRAN_NO = D.TRAN_NO "
             "join E_EMPMAS E on E.AC_CODE = H.EMP_AC_CODE "
             "where D.INST_DATE = :INST_DATE and D.INST_AMOUNT > 0 "

@@ -35,6 +35,8 @@ void WritePayrollCompany(const QSqlDatabase& db)
     using platform::db::execute;
     const QVariant none(QMetaType(QMetaType::QString));
     const QVariant noDate(QMetaType(QMetaType::QDate));
+    // The salary list shows the house rent before the basic pay.
+    execute(db, "update E_PAYMENTS set DISPLAY_ORDER = iif(PAYMENTID = 2, 0, PAYMENTID)");
     employee(db, "1205A001", "ALI", "ADM", QDate(2022, 3, 1), 1);
     employee(db, "1205B001", "BADER", "ADM", QDate(2023, 1, 1), 1);
     employee(db, "1205C001", "CHARLES", "MKT", QDate(2023, 1, 2), 1);

@@ -10,6 +10,7 @@
 //  - 1205D001 DANA (no department, no joining date): Basic 800.1234, a leave deduction of
 //    33.3333, a loan instalment of 100 dated the period's start;
 //  - 1205E001 EMAD (inactive): Basic 999 and a loan instalment of 50.
+// The house rent comes first in the components' display order.
 #include <QSqlDatabase>
 
 namespace payrolltest {

@@ -116,8 +116,16 @@ TEST_F(PayrollProcessScreenTest, AMonthIsGeneratedPostedAndPrinted)
         << "the joiner of the second day and the inactive employee are not paid";
     EXPECT_TRUE(screen->cxBtnClearPayroll->isEnabled());
     EXPECT_TRUE(screen->cxBtnPostPayroll->isEnabled());
-    // The salary list holds the inactive employee's loan instalment too.
+    // The salary list holds the inactive employee's loan instalment too; its components come in
+    // their display order, payments before deductions.
     EXPECT_EQ(screen->Run().cdsPayslip.RecordCount(), 9);
+    const ui::PivotCells& cells = screen->cxPivotSalary->cells();
+    QStringList headings;
+    for (int c = cells.headerColumns; c < cells.columnCount(); ++c)
+        headings << cells.shownText(0, c) + ":" + cells.shownText(1, c);
+    EXPECT_EQ(headings.join('|').toStdString(),
+              "Payments:HRA|Payments:BS|Payments Total:Payments Total|Deductions:LD|Deductions:IN|Deductions:LOAN|"
+              "Deductions Total:Deductions Total|Net Amount:Net Amount");
 
     // Generating again rebuilds the same journal under the same number.
     EXPECT_EQ(clickYes(screen->cxBtnGenerate).join('|').toStdString(), "Generate Payroll for January 2023?");

@@ -38,6 +38,9 @@ struct PivotField {
     PivotInterval interval = PivotInterval::Value;
     QString displayFormat{};        // values of data fields, and labels of row and column fields
     bool descending = false;        // order of the labels of a row or column field
+    // When set, the labels of a row or column field are ordered by this source field's value on
+    // their first row (a display order), labels of equal sort values by their own values.
+    QString sortFieldName{};
     QVariantList shownValues{};     // when not empty, only rows whose value is one of these count
     // A calculated data field: each cell is the formula over the sums, in that cell, of the
     // source fields named in `operands` (a sum without rows counts as 0); a null result leaves
@@ -155,6 +158,7 @@ public:
 private:
     struct Node {
         QVariant value;
+        QVariant sortValue;  // the sort field's value, when the level's field has one
         QString text;
         QString key;
         int parent = -1;
