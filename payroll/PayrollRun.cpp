@@ -288,7 +288,14 @@ TPayrollRun::Outcome TPayrollRun::Generate(const QString& remarks)
         // Another generation or clearing of the month since it was read would be overwritten.
         if (now.has_value() != seen.has_value() || (now && now->voucherNo != seen->voucherNo))
             throw EZnException(GeneratedMeanwhile);
-        payroll::WriteGeneratedRows(db, period.finYrCode, period.period, written.voucherNo, now.has_value(), rows);
+        try {
+            payroll::WriteGeneratedRows(db, period.finYrCode, period.period, written.voucherNo, now.has_value(), rows);
+        } catch (const platform::db::DbError& error) {
+            // Another user's first generation of the month made its row at the same moment.
+            if (error.message().contains(QLatin1String("PK_E_PAYHDR"), Qt::CaseInsensitive))
+                throw EZnException(GeneratedMeanwhile);
+            throw;
+        }
     });
     outcome.saved = saved.saved;
     outcome.voucherNo = saved.voucherNo;

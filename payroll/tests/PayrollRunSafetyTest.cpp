@@ -161,6 +161,44 @@ TEST_F(PayrollRunSafetyTest, AMonthClosedByAnotherConnectionDuringAGenerationIsR
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
+// Two workstations generate a new month at once: the rival's row of the month is held
+// uncommitted while this save runs; this save waits for it, is refused and uses no number.
+TEST_F(PayrollRunSafetyTest, TwoFirstGenerationsOfAMonthAtOnceLeaveOne)
+{
+    const QString before = counters();
+    std::atomic<bool> holding{false};
+    QString otherError;
+    const QString name = session.database().connectionName();
+    std::thread rival([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(name, "rival-workstation");
+            if (db.open() && db.transaction()) {
+                QSqlQuery q(db);
+                if (!q.exec("insert into E_PAYHDR (FIN_YR_CODE, PERIOD, GENJV_VOUCHER_NO, ISCLOSED) values (1, 1, 77, 0)"))
+                    otherError = q.lastError().text();
+                holding = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                db.commit();
+            } else {
+                otherError = db.lastError().text();
+                holding = true;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("rival-workstation");
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const QStringList shown = clickYes(screen->cxBtnGenerate);
+    rival.join();
+    ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+    EXPECT_EQ(shown[1], TPayrollRun::GeneratedMeanwhile);
+    EXPECT_EQ(counters(), before);
+    EXPECT_EQ(count("select count(*) from E_PAYDET") + count("select count(*) from E_PAYSLIP"), 0);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
 // Two workstations confirm the posting of the same month at the same moment: the rival's marks are
 // held uncommitted while this save runs, so this save waits, meets them when they commit, tries
 // again and refuses.
