@@ -8,6 +8,7 @@
 #include "payroll/E_LeaveMas.h"
 #include "payroll/E_LeaveTrans.h"
 #include "payroll/E_Payments.h"
+#include "payroll/E_PayrollProcess.h"
 #include "payroll/E_Position.h"
 #include "payroll/E_Settings.h"
 #include "payroll/E_WorkLocation.h"
@@ -26,4 +27,5 @@ void RegisterPayrollScreens(FormRegistry& forms)
     forms.RegisterScreen<TE_LeaveTransForm>(QStringLiteral("TE_LeaveTransForm"));
     forms.RegisterScreen<TE_DocExpiryReportForm>(QStringLiteral("TE_DocExpiryReportForm"));
     forms.RegisterScreen<TE_EmployeeDetailsForm>(QStringLiteral("TE_EmployeeDetailsForm"));
+    forms.RegisterScreen<TE_PayrollProcessForm>(QStringLiteral("TE_PayrollProcessForm"));
 }

@@ -367,11 +367,16 @@ void PivotTable::aggregate()
             filter.keys.insert(grouped(fields_[i], v).second);
         filters.push_back(std::move(filter));
     }
-    std::vector<int> rowColumns, columnColumns, dataColumns;
-    for (int f : rowFields)
+    std::vector<int> rowColumns, columnColumns, dataColumns, rowSortColumns, columnSortColumns;
+    const auto sortColumn = [this](int f) { return indexOfName(source_.fieldNames, fields_[size_t(f)].sortFieldName); };
+    for (int f : rowFields) {
         rowColumns.push_back(sourceColumn(f));
-    for (int f : columnFields)
+        rowSortColumns.push_back(sortColumn(f));
+    }
+    for (int f : columnFields) {
         columnColumns.push_back(sourceColumn(f));
+        columnSortColumns.push_back(sortColumn(f));
+    }
     // Each source column is summarised once per cell, whether a data field shows it or a
     // calculated field reads its sum.
     const auto slotOf = [&dataColumns](int column) {
@@ -397,15 +402,22 @@ void PivotTable::aggregate()
     columnTree_.reset(int(columnFields.size()));
     summaries_.clear();
     auto read = [this](int row, int column) { return column < 0 || !source_.value ? QVariant() : source_.value(row, column); };
-    auto walk = [&](AxisTree& tree, const std::vector<int>& levelFields, const std::vector<int>& columns, int row,
-                    std::vector<int>& path) {
+    auto walk = [&](AxisTree& tree, const std::vector<int>& levelFields, const std::vector<int>& columns,
+                    const std::vector<int>& sortColumns, int row, std::vector<int>& path) {
         path.assign(1, 0);
         for (size_t l = 0; l < levelFields.size(); ++l) {
             const PivotField& f = fields_[size_t(levelFields[l])];
             const auto [value, key] = grouped(f, read(row, columns[l]));
             const auto& known = tree.nodes[size_t(path.back())].childByKey;
             const auto found = known.constFind(key);
-            path.push_back(found != known.constEnd() ? *found : tree.child(path.back(), value, labelOf(f, value), key));
+            if (found != known.constEnd()) {
+                path.push_back(*found);
+                continue;
+            }
+            const int made = tree.child(path.back(), value, labelOf(f, value), key);
+            if (sortColumns[l] >= 0)
+                tree.nodes[size_t(made)].sortValue = read(row, sortColumns[l]);
+            path.push_back(made);
         }
     };
     std::vector<int> rowPath, columnPath;
@@ -416,8 +428,8 @@ void PivotTable::aggregate()
         });
         if (!shown)
             continue;
-        walk(rowTree_, rowFields, rowColumns, row, rowPath);
-        walk(columnTree_, columnFields, columnColumns, row, columnPath);
+        walk(rowTree_, rowFields, rowColumns, rowSortColumns, row, rowPath);
+        walk(columnTree_, columnFields, columnColumns, columnSortColumns, row, columnPath);
         for (size_t d = 0; d < dataColumns.size(); ++d)
             values[d] = read(row, dataColumns[d]);
         for (int r : rowPath)
@@ -471,9 +483,15 @@ void PivotTable::sortChildren(AxisTree& tree, const std::vector<int>& levelField
     for (Node& node : tree.nodes) {
         if (node.children.empty())
             continue;
-        const bool descending = fields_[size_t(levelFields[size_t(node.level + 1)])].descending;
+        const PivotField& field = fields_[size_t(levelFields[size_t(node.level + 1)])];
+        const bool descending = field.descending;
+        const bool bySortField = !field.sortFieldName.isEmpty();
         std::stable_sort(node.children.begin(), node.children.end(), [&](int a, int b) {
-            const int order = compareValues(tree.nodes[size_t(a)].value, tree.nodes[size_t(b)].value);
+            const Node& first = tree.nodes[size_t(a)];
+            const Node& second = tree.nodes[size_t(b)];
+            int order = bySortField ? compareValues(first.sortValue, second.sortValue) : 0;
+            if (order == 0)
+                order = compareValues(first.value, second.value);
             return descending ? order > 0 : order < 0;
         });
     }
@@ -543,6 +561,8 @@ void PivotTable::layOut()
             cell.total = true;
             cell.text = columns && columnTree_.levels == 0 && dataCount == 1
                 ? fields_[size_t(dataFields_.front())].shownCaption() : QString::fromLatin1(kGrandTotal);
+            if (columns && !columnGrandTotalCaption_.isEmpty() && columnTree_.levels > 0)
+                cell.text = columnGrandTotalCaption_;
             return owner(kGrandOwner, 0);
         }
         int node = entry.node;

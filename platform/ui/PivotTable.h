@@ -38,6 +38,9 @@ struct PivotField {
     PivotInterval interval = PivotInterval::Value;
     QString displayFormat{};        // values of data fields, and labels of row and column fields
     bool descending = false;        // order of the labels of a row or column field
+    // When set, the labels of a row or column field are ordered by this source field's value on
+    // their first row (a display order), labels of equal sort values by their own values.
+    QString sortFieldName{};
     QVariantList shownValues{};     // when not empty, only rows whose value is one of these count
     // A calculated data field: each cell is the formula over the sums, in that cell, of the
     // source fields named in `operands` (a sum without rows counts as 0); a null result leaves
@@ -128,6 +131,8 @@ public:
 
     void setShowGrandTotals(bool rows, bool columns);
     void setShowSubtotals(bool show);
+    // The heading of the grand-total column; empty: the usual one.
+    void setColumnGrandTotalCaption(const QString& caption) { columnGrandTotalCaption_ = caption; }
 
     // Reads the source again and lays the cells out; the levels keep their collapsed state.
     void refresh();
@@ -164,6 +169,7 @@ public:
 private:
     struct Node {
         QVariant value;
+        QVariant sortValue;  // the sort field's value, when the level's field has one
         QString text;
         QString key;
         int parent = -1;
@@ -206,6 +212,7 @@ private:
     std::vector<PivotField> fields_;
     bool rowGrandTotals_ = true;
     bool columnGrandTotals_ = true;
+    QString columnGrandTotalCaption_;
     bool subtotals_ = true;
     AxisTree rowTree_;
     AxisTree columnTree_;

@@ -187,3 +187,22 @@ TEST(PivotSource, ModelsAndLargeSourcesSumInOnePass)
     EXPECT_DOUBLE_EQ(big.summary({}, {}, "V").toDouble(), 25000.0);
     EXPECT_DOUBLE_EQ(big.summary({"K7"}, {"7"}, "V").toDouble(), 0.25 * 334);  // rows 7, 307, ... 99907
 }
+
+TEST(PivotTableOrder, LabelsByASortFieldAndTheGrandTotalColumnHeading)
+{
+    // Codes with their display orders; two share an order and keep the order of their codes.
+    const QVariantList codes = {"BS", "HRA", "OT", "IN", "LOAN"};
+    const QVariantList orders = {2, 1, 3, 1, QVariant()};
+    PivotTable table;
+    table.setSource({5, {"CODE", "ORDER", "V"}, [&](int row, int field) -> QVariant {
+                         return field == 0 ? codes[row] : field == 1 ? orders[row] : QVariant(1.0);
+                     }});
+    table.setFields({{.fieldName = "CODE", .area = PivotArea::Column, .sortFieldName = "ORDER"},
+                     {.fieldName = "V", .area = PivotArea::Data}});
+    table.setColumnGrandTotalCaption("Net Amount");
+    table.refresh();
+    QStringList headings;
+    for (int c = 0; c < table.cells().columnCount(); ++c)
+        headings << table.cells().shownText(0, c);
+    EXPECT_EQ(headings.join('|').toStdString(), "|LOAN|HRA|IN|BS|OT|Net Amount");
+}
