@@ -1,0 +1,21 @@
+#pragma once
+// The opening rule of every ledger, as SQL: the signed opening (debit positive) of an account as
+// on a date is its first year's opening amount (ACBALANCE.OP_AMOUNT of year 1, which holds the
+// opening vouchers) plus its ledger amounts (VI_LEDGER.NET_AMOUNT, the one rounded amount of each
+// row) dated before the date, opening vouchers left out; a profit-and-loss account counts only
+// the movements from the start of the working year. Department, job and branch restrict the
+// movements when given. The portrait and landscape ledgers and the ledger summary all read it, so
+// they open an account at one figure.
+#include "app/shared/SqlParams.h"
+
+#include <QDate>
+#include <QString>
+
+// The expression for the account in accountColumn whose top group's PL_BS is in plBsColumn
+// (both columns of the enclosing statement). Parameters: see LedgerOpeningParams.
+QString LedgerOpeningSql(const QString& accountColumn, const QString& plBsColumn);
+// The values the expression binds; an empty department, job or branch does not restrict.
+SqlParams LedgerOpeningParams(const QDate& asOnDate, const QDate& yearStart, const QString& deptCode = {},
+                              const QString& jobNo = {}, const QString& branchCode = {});
+// The join that gives the account in accountColumn its top group as OL1 (aliases OM, OL3, OL2, OL1).
+QString LedgerOpeningGroupJoin(const QString& accountColumn);

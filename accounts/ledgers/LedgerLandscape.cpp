@@ -1,0 +1,297 @@
+// The landscape ledger and the ledger summary.
+#include "accounts/ledgers/LedgerRuns.h"
+
+#include "accounts/core/dmAccounts.h"
+#include "accounts/finrpt/dmFinRpt.h"
+#include "accounts/ledgers/LedgerAccounts.h"
+#include "accounts/ledgers/LedgerLayouts.h"
+#include "app/base/ReportOutput.h"
+#include "app/shared/DataSetProcs.h"
+#include "app/shared/ReportComponents.h"
+#include "app/shared/ReportFormats.h"
+#include "app/shared/SessionConnections.h"
+#include "app/shared/SqlParams.h"
+#include "platform/money/Money.h"
+#include "platform/money/Rounding.h"
+#include "platform/report/Report.h"
+#include "platform/report/SubReport.h"
+#include "platform/ui/Messages.h"
+
+#include <QSqlQuery>
+
+using platform::db::ClientDataSet;
+using platform::db::FieldType;
+
+namespace {
+
+// The restrictions of a landscape run on the ledger rows of alias V: the dates (period lines)
+// or none (voucher lines), the branch, job and department, and without revaluation rows when
+// the foreign amounts are shown.
+QString rowFilter(const QString& alias)
+{
+    return QStringLiteral("(:ALL_BRANCHES = 1 OR %1.BRANCH_CODE = :BRANCH_CODE) "
+                          "AND (:ALL_JOBS = 1 OR %1.JOB_NO = :JOB_NO) AND (:ALL_DEPTS = 1 OR %1.DEPTCODE = :DEPTCODE) "
+                          "AND (:FC = 0 OR COALESCE(%1.DOC_CR_REF, '') <> 'RVL')")
+        .arg(alias);
+}
+
+// Debit and credit of a row of alias V: its ledger amount, or its foreign amount net of discount.
+QString sides(const QString& alias)
+{
+    return QStringLiteral("IIF(:FC = 1, IIF(%1.DR_CR = 'D', %1.FC_AMOUNT - COALESCE(%1.DISC_FC_AMOUNT, 0), 0), "
+                          "IIF(%1.DR_CR = 'D', %1.NET_AMOUNT, 0)) AS DEBIT, "
+                          "IIF(:FC = 1, IIF(%1.DR_CR = 'C', %1.FC_AMOUNT - COALESCE(%1.DISC_FC_AMOUNT, 0), 0), "
+                          "IIF(%1.DR_CR = 'C', -%1.NET_AMOUNT, 0)) AS CREDIT")
+        .arg(alias);
+}
+
+const QString periodRange = QStringLiteral("%1.TRAN_CODE <> 0 AND %1.VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE");
+
+void bindFilters(ClientDataSet& set, const LedgerRequest& request)
+{
+    set.SetParam(QStringLiteral("FROM_DATE"), request.from);
+    set.SetParam(QStringLiteral("TO_DATE"), request.to);
+    set.SetParam(QStringLiteral("FC"), request.fcAmount ? 1 : 0);
+    set.SetParam(QStringLiteral("ALL_BRANCHES"), request.branchCode.isEmpty() ? 1 : 0);
+    set.SetParam(QStringLiteral("BRANCH_CODE"), request.branchCode);
+    set.SetParam(QStringLiteral("ALL_JOBS"), request.jobNo.isEmpty() ? 1 : 0);
+    set.SetParam(QStringLiteral("JOB_NO"), request.jobNo);
+    set.SetParam(QStringLiteral("ALL_DEPTS"), request.deptCode.isEmpty() ? 1 : 0);
+    set.SetParam(QStringLiteral("DEPTCODE"), request.deptCode);
+}
+
+QString shortDate(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void setExpanded(report::Report& report, bool expanded)
+{
+    for (auto& component : report.layout().detail.components)
+        if (auto* sub = dynamic_cast<report::SubReportComponent*>(component.get()))
+            sub->expanded = expanded;
+}
+
+} // namespace
+
+void TLedgerRuns::defineLandscapeSets()
+{
+    UseAccountsConnection(
+        fdqLedgMas,
+        QStringLiteral("SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.TRAN_NO, V.SERIAL_NO, "
+                       "V.TRAN_ABBREV, V.AC_NAME, V.REF_DOC_NO, V.REF_DOC_DATE, V.DOC_CR_REF, V.CURRENCY_CODE, "
+                       "V.CONV_RATE, V.AMOUNT, V.FC_AMOUNT, V.DR_CR, V.DISC_AMOUNT, V.DISC_FC_AMOUNT, V.NARRATION, "
+                       "V.DEPTCODE, V.JOB_NO, V.BRANCH_CODE, F.CHEQUE_NO, "
+                       "IIF(F.CHEQUE_DATE > '1899-12-30', F.CHEQUE_DATE, NULL) AS CHEQUE_DATE, ")
+            + sides(QStringLiteral("V"))
+            + QStringLiteral(", CAST(0 AS DOUBLE PRECISION) AS BALANCE "
+                             "FROM TMPCUST T JOIN VI_LEDGER V ON V.AC_CODE = T.AC_CODE "
+                             "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
+                             "AND F.SERIAL_NO = (SELECT MIN(D.SERIAL_NO) FROM TRANDET D "
+                             "WHERE D.TRAN_CODE = V.TRAN_CODE AND D.TRAN_NO = V.TRAN_NO) WHERE ")
+            + periodRange.arg(QStringLiteral("V")) + QStringLiteral(" AND ") + rowFilter(QStringLiteral("V"))
+            + QStringLiteral(" ORDER BY V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.SERIAL_NO"));
+    // The lines of every voucher that has a period line, each read once.
+    UseAccountsConnection(
+        fdqLedgDet,
+        QStringLiteral("SELECT L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, M.AC_NAME, L.NARRATION, L.DEPTCODE, "
+                       "L.JOB_NO, ")
+            + sides(QStringLiteral("L"))
+            + QStringLiteral(" FROM (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM TMPCUST T "
+                             "JOIN VI_LEDGER V ON V.AC_CODE = T.AC_CODE WHERE ")
+            + periodRange.arg(QStringLiteral("V")) + QStringLiteral(" AND ") + rowFilter(QStringLiteral("V"))
+            + QStringLiteral(") K JOIN VI_LEDGER L ON L.TRAN_CODE = K.TRAN_CODE AND L.TRAN_NO = K.TRAN_NO "
+                             "LEFT JOIN ACMASTER M ON M.AC_CODE = L.AC_CODE WHERE ")
+            + rowFilter(QStringLiteral("L")) + QStringLiteral(" ORDER BY L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO"));
+    fdqLedgDet.SetReadOnly(true);
+
+    fdqLedgOpb.AddField(QStringLiteral("AC_CODE"), FieldType::String, 8);
+    fdqLedgOpb.AddField(QStringLiteral("AAMOUNT"), FieldType::Float);
+    fdqLedgOpb.AddField(QStringLiteral("DEBIT"), FieldType::Float);
+    fdqLedgOpb.AddField(QStringLiteral("CREDIT"), FieldType::Float);
+    fdqLedgOpb.AddField(QStringLiteral("NARRATION"), FieldType::String, 20);
+    fdqLedgOpb.AddField(QStringLiteral("TOTALDEBIT"), FieldType::Currency);
+    fdqLedgOpb.AddField(QStringLiteral("TOTALCREDIT"), FieldType::Currency);
+    fdqLedgOpb.CreateDataSet();
+
+    fdqLedgerSummary.AddField(QStringLiteral("AC_CODE"), FieldType::String, 8);
+    fdqLedgerSummary.AddField(QStringLiteral("AC_NAME"), FieldType::String, 100);
+    fdqLedgerSummary.AddField(QStringLiteral("OP_BAL"), FieldType::Float);
+    fdqLedgerSummary.AddField(QStringLiteral("cur_bal"), FieldType::Float);
+    fdqLedgerSummary.AddField(QStringLiteral("BALANCE"), FieldType::Float);
+    fdqLedgerSummary.CreateDataSet();
+}
+
+void TLedgerRuns::closeLandscape()
+{
+    fdqLedgOpb.SetMasterSource(nullptr, {});
+    fdqLedgOpb.EmptyDataSet();
+    CloseDataSet(fdqLedgDet);
+    CloseDataSet(fdqLedgMas);
+}
+
+void TLedgerRuns::PrintLedgerLandscape(const LedgerRequest& request)
+{
+    const std::vector<QString> codes = chosenCodes(request);
+    FillTempCustomers(AccountsConnection(), codes);
+    if (codes.empty()) {
+        ui::ShowInformation(QStringLiteral("No account selected!"));
+        return;
+    }
+    QString filters;
+    if (!request.branchCode.isEmpty())
+        filters = QStringLiteral(" BRANCH: ") + request.branchText;
+    if (!request.jobNo.isEmpty())
+        filters = QStringLiteral(" JOB NO: ") + request.jobText + QStringLiteral("  ") + filters;
+    else if (!request.deptCode.isEmpty())
+        filters = QStringLiteral(" DEPARTMENT: ") + request.deptText + QStringLiteral("  ") + filters;
+    const QString heading = filters + shortDate(request.from) + QStringLiteral(" - ") + shortDate(request.to);
+
+    closeLandscape();
+    LedgerRequest run = request;
+    if (!run.jobNo.isEmpty())
+        run.deptCode.clear();
+    bindFilters(fdqLedgMas, run);
+    bindFilters(fdqLedgDet, run);
+    fdqLedgMas.Open();
+    if (fdqLedgMas.IsEmpty()) {
+        closeLandscape();
+        ui::ShowInformation(QStringLiteral("No transactions found for the selected account(s) in the given period"));
+        return;
+    }
+    fdqLedgDet.Open();
+
+    // Openings: the ledger amounts by the one opening rule, or the foreign amounts before From.
+    QHash<QString, double> openings;
+    if (run.fcAmount) {
+        SqlParams params = {{QStringLiteral("FROM_DATE"), run.from},
+                            {QStringLiteral("FC"), 1},
+                            {QStringLiteral("ALL_BRANCHES"), run.branchCode.isEmpty() ? 1 : 0},
+                            {QStringLiteral("BRANCH_CODE"), run.branchCode},
+                            {QStringLiteral("ALL_JOBS"), run.jobNo.isEmpty() ? 1 : 0},
+                            {QStringLiteral("JOB_NO"), run.jobNo},
+                            {QStringLiteral("ALL_DEPTS"), run.deptCode.isEmpty() ? 1 : 0},
+                            {QStringLiteral("DEPTCODE"), run.deptCode}};
+        QSqlQuery query = ExecuteWithParams(
+            AccountsConnection(),
+            QStringLiteral("SELECT T.AC_CODE, COALESCE((SELECT SUM(IIF(V.DR_CR = 'D', 1, -1) "
+                           "* (V.FC_AMOUNT - COALESCE(V.DISC_FC_AMOUNT, 0))) FROM VI_LEDGER V "
+                           "WHERE V.AC_CODE = T.AC_CODE AND V.VOUCHER_DATE < :FROM_DATE AND ")
+                + rowFilter(QStringLiteral("V")) + QStringLiteral("), 0) FROM TMPCUST T"),
+            params);
+        while (query.next())
+            openings.insert(query.value(0).toString(), RoundN(4, query.value(1).toDouble()));
+    } else {
+        openings = openingsOf(run, true);
+    }
+
+    // The running balance of each account from its opening, and the account's totals.
+    struct Totals {
+        Money debit;
+        Money credit;
+    };
+    QHash<QString, Totals> totals;
+    for (const QString& code : codes) {
+        const Money opening = Money::fromDouble(openings.value(code));
+        totals[code] = opening >= Money() ? Totals{opening, Money()} : Totals{Money(), -opening};
+    }
+    fdqLedgMas.DisableControls();
+    {
+        QString previous;
+        Money balance;
+        for (fdqLedgMas.First(); !fdqLedgMas.Eof(); fdqLedgMas.Next()) {
+            const QString code = fdqLedgMas.FieldByName(QStringLiteral("AC_CODE")).AsString();
+            if (code != previous) {
+                balance = Money::fromDouble(openings.value(code));
+                previous = code;
+            }
+            const Money debit = Money::fromDouble(fdqLedgMas.FieldByName(QStringLiteral("DEBIT")).AsFloat());
+            const Money credit = Money::fromDouble(fdqLedgMas.FieldByName(QStringLiteral("CREDIT")).AsFloat());
+            balance += debit - credit;
+            fdqLedgMas.Edit();
+            fdqLedgMas.FieldByName(QStringLiteral("BALANCE")).SetAsFloat(balance.toDouble());
+            fdqLedgMas.Post();
+            Totals& t = totals[code];
+            t.debit += debit;
+            t.credit += credit;
+        }
+    }
+    fdqLedgMas.Last();
+    const QString lastName = fdqLedgMas.FieldByName(QStringLiteral("AC_NAME")).AsString().trimmed();
+    fdqLedgMas.First();
+    fdqLedgMas.EnableControls();
+    for (const QString& code : codes) {
+        const double opening = openings.value(code);
+        fdqLedgOpb.Append();
+        fdqLedgOpb.FieldByName(QStringLiteral("AC_CODE")).SetAsString(code);
+        fdqLedgOpb.FieldByName(QStringLiteral("AAMOUNT")).SetAsFloat(opening);
+        fdqLedgOpb.FieldByName(QStringLiteral("DEBIT")).SetAsFloat(opening > 0 ? opening : 0);
+        fdqLedgOpb.FieldByName(QStringLiteral("CREDIT")).SetAsFloat(opening <= 0 ? -opening : 0);
+        fdqLedgOpb.FieldByName(QStringLiteral("NARRATION"))
+            .SetAsString(opening != 0 ? QStringLiteral("Opening Balance") : QString());
+        fdqLedgOpb.FieldByName(QStringLiteral("TOTALDEBIT")).SetAsFloat(totals[code].debit.toDouble());
+        fdqLedgOpb.FieldByName(QStringLiteral("TOTALCREDIT")).SetAsFloat(totals[code].credit.toDouble());
+        fdqLedgOpb.Post();
+    }
+    fdqLedgOpb.SetMasterSource(&fdqLedgMas, QStringLiteral("AC_CODE"));
+
+    report::Report& report = request.type == LedgerReportType::LandscapeFormat2 ? *rptLedger1 : *rptLedger;
+    setExpanded(report, request.expanded);
+    SetReportDrCrFormats(finRpt_.accounts().AC_BaseCurrency(), report);
+    SetReportComponentText(QStringLiteral("FromToLabel"), heading, report);
+    if (request.saveReport) {
+        SaveReportPdf(report, QStringLiteral("Ledger ") + lastName, savedReport);
+    } else {
+        report.device = report::devices::Screen;
+        EmailReport(report, QStringLiteral("Ledger"), QString(), QString(), true);
+    }
+}
+
+void TLedgerRuns::PrintLedgerSummary(const LedgerRequest& request)
+{
+    const std::vector<QString> codes = chosenCodes(request);
+    FillTempCustomers(AccountsConnection(), codes);
+    LedgerRequest run = request;
+    run.branchCode.clear();
+    run.jobNo.clear();
+    run.deptCode.clear();
+    const QHash<QString, double> openings = openingsOf(run, false);
+    const int decimals = finRpt_.accounts().AC_BaseCurrencyDecimals();
+    QSqlQuery query = ExecuteWithParams(
+        AccountsConnection(),
+        QStringLiteral("SELECT T.AC_CODE, M.AC_NAME, COALESCE((SELECT SUM(V.NET_AMOUNT) FROM VI_LEDGER V "
+                       "WHERE V.AC_CODE = T.AC_CODE AND V.TRAN_CODE <> 0 AND V.VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE), 0) "
+                       "FROM TMPCUST T JOIN ACMASTER M ON M.AC_CODE = T.AC_CODE "
+                       "WHERE EXISTS (SELECT 1 FROM VI_LEDGER V WHERE V.AC_CODE = T.AC_CODE) "
+                       "OR EXISTS (SELECT 1 FROM ACBALANCE B WHERE B.AC_CODE = T.AC_CODE) ORDER BY T.AC_CODE"),
+        {{QStringLiteral("FROM_DATE"), run.from}, {QStringLiteral("TO_DATE"), run.to}});
+    fdqLedgerSummary.EmptyDataSet();
+    while (query.next()) {
+        const double opening = openings.value(query.value(0).toString());
+        const double current = RoundN(decimals, query.value(2).toDouble());
+        fdqLedgerSummary.Append();
+        fdqLedgerSummary.FieldByName(QStringLiteral("AC_CODE")).SetValue(query.value(0));
+        fdqLedgerSummary.FieldByName(QStringLiteral("AC_NAME")).SetValue(query.value(1));
+        fdqLedgerSummary.FieldByName(QStringLiteral("OP_BAL")).SetAsFloat(opening);
+        fdqLedgerSummary.FieldByName(QStringLiteral("cur_bal")).SetAsFloat(current);
+        fdqLedgerSummary.FieldByName(QStringLiteral("BALANCE")).SetAsFloat(RoundN(decimals, opening + current));
+        fdqLedgerSummary.Post();
+    }
+    fdqLedgerSummary.First();
+
+    report::Report& report = *rptLedgerSummary;
+    SetReportDrCrFormats(finRpt_.accounts().AC_BaseCurrency(), report);
+    const QString from = shortDate(run.from);
+    const QString to = shortDate(run.to);
+    SetReportComponentText(QStringLiteral("FromTo"), from + QStringLiteral(" - ") + to, report);
+    SetReportComponentText(QStringLiteral("lblOp"), QStringLiteral("(as on ") + shortDate(run.from.addDays(-1)) + u')',
+                           report);
+    SetReportComponentText(QStringLiteral("lblCur"), u'(' + from + QStringLiteral(" - ") + to + u')', report);
+    SetReportComponentText(QStringLiteral("lblClosing"), QStringLiteral("(as on ") + to + u')', report);
+    if (request.saveReport) {
+        SaveReportPdf(report, QStringLiteral("Ledger Summary"), savedReport);
+    } else {
+        report.device = report::devices::Screen;
+        PrintReport(report, QStringLiteral("Ledger Summary"), true);
+    }
+}
