@@ -130,23 +130,14 @@ void TLedgerRuns::closeLandscape()
     CloseDataSet(fdqLedgMas);
 }
 
-void TLedgerRuns::PrintLedgerLandscape(const LedgerRequest& request)
+bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
 {
     const std::vector<QString> codes = chosenCodes(request);
     FillTempCustomers(AccountsConnection(), codes);
     if (codes.empty()) {
         ui::ShowInformation(QStringLiteral("No account selected!"));
-        return;
+        return false;
     }
-    QString filters;
-    if (!request.branchCode.isEmpty())
-        filters = QStringLiteral(" BRANCH: ") + request.branchText;
-    if (!request.jobNo.isEmpty())
-        filters = QStringLiteral(" JOB NO: ") + request.jobText + QStringLiteral("  ") + filters;
-    else if (!request.deptCode.isEmpty())
-        filters = QStringLiteral(" DEPARTMENT: ") + request.deptText + QStringLiteral("  ") + filters;
-    const QString heading = filters + shortDate(request.from) + QStringLiteral(" - ") + shortDate(request.to);
-
     closeLandscape();
     LedgerRequest run = request;
     if (!run.jobNo.isEmpty())
@@ -157,7 +148,7 @@ void TLedgerRuns::PrintLedgerLandscape(const LedgerRequest& request)
     if (fdqLedgMas.IsEmpty()) {
         closeLandscape();
         ui::ShowInformation(QStringLiteral("No transactions found for the selected account(s) in the given period"));
-        return;
+        return false;
     }
     fdqLedgDet.Open();
 
@@ -216,8 +207,6 @@ void TLedgerRuns::PrintLedgerLandscape(const LedgerRequest& request)
             t.credit += credit;
         }
     }
-    fdqLedgMas.Last();
-    const QString lastName = fdqLedgMas.FieldByName(QStringLiteral("AC_NAME")).AsString().trimmed();
     fdqLedgMas.First();
     fdqLedgMas.EnableControls();
     for (const QString& code : codes) {
@@ -234,6 +223,24 @@ void TLedgerRuns::PrintLedgerLandscape(const LedgerRequest& request)
         fdqLedgOpb.Post();
     }
     fdqLedgOpb.SetMasterSource(&fdqLedgMas, QStringLiteral("AC_CODE"));
+    return true;
+}
+
+void TLedgerRuns::PrintLedgerLandscape(const LedgerRequest& request)
+{
+    if (!BuildLedgerLandscape(request))
+        return;
+    QString filters;
+    if (!request.branchCode.isEmpty())
+        filters = QStringLiteral(" BRANCH: ") + request.branchText;
+    if (!request.jobNo.isEmpty())
+        filters = QStringLiteral(" JOB NO: ") + request.jobText + QStringLiteral("  ") + filters;
+    else if (!request.deptCode.isEmpty())
+        filters = QStringLiteral(" DEPARTMENT: ") + request.deptText + QStringLiteral("  ") + filters;
+    const QString heading = filters + shortDate(request.from) + QStringLiteral(" - ") + shortDate(request.to);
+    fdqLedgMas.Last();
+    const QString lastName = fdqLedgMas.FieldByName(QStringLiteral("AC_NAME")).AsString().trimmed();
+    fdqLedgMas.First();
 
     report::Report& report = request.type == LedgerReportType::LandscapeFormat2 ? *rptLedger1 : *rptLedger;
     setExpanded(report, request.expanded);

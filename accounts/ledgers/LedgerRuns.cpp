@@ -159,7 +159,7 @@ QHash<QString, double> TLedgerRuns::openingsOf(const LedgerRequest& request, boo
     return openings;
 }
 
-void TLedgerRuns::PrintLedgerPortrait(const LedgerRequest& request)
+bool TLedgerRuns::BuildLedgerPortrait(const LedgerRequest& request)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ClientDataSet& rows = finRpt_.cdsLedgMas;
@@ -175,7 +175,7 @@ void TLedgerRuns::PrintLedgerPortrait(const LedgerRequest& request)
     FillSelectedList(request);
     if (finRpt_.SelectedList.IsEmpty()) {
         ui::ShowInformation(QStringLiteral("No Account Selected!"));
-        return;
+        return false;
     }
     rows.SetIndexFieldNames(QString());
     rows.EmptyDataSet();
@@ -276,7 +276,14 @@ void TLedgerRuns::PrintLedgerPortrait(const LedgerRequest& request)
         totals.Post();
     }
     rows.First();
+    return true;
+}
 
+void TLedgerRuns::PrintLedgerPortrait(const LedgerRequest& request)
+{
+    if (!BuildLedgerPortrait(request))
+        return;
+    ClientDataSet& rows = finRpt_.cdsLedgMas;
     report::Report& report = finRpt_.LedgerReport1;
     report.device = request.output == LedgerOutput::Excel     ? report::devices::Xlsx
                     : request.output == LedgerOutput::Printer ? report::devices::Printer

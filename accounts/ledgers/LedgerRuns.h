@@ -33,6 +33,10 @@ public:
 
     void PrintLedgerPortrait(const LedgerRequest& request);
     void PrintLedgerLandscape(const LedgerRequest& request);
+    // The rows the two print from, without printing; false (after its message) when there is
+    // nothing to print.
+    bool BuildLedgerPortrait(const LedgerRequest& request);
+    bool BuildLedgerLandscape(const LedgerRequest& request);
     void PrintLedgerSummary(const LedgerRequest& request);
     // By the request's report type.
     void Run(const LedgerRequest& request);
