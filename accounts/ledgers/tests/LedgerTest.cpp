@@ -344,6 +344,36 @@ TEST_F(LedgerScreen, LedgersOfAwkwardVouchersAgreeInEveryLayout)
     run(*screen, 1);
     EXPECT_EQ(rowsOf(runs.fdqLedgMas, "AC_CODE", Customer).size(), 3u);
 
+    // "Hide Zero Values" leaves lines of no or a negative amount out of the portrait ledger only.
+    execute(program.database(),
+            "INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, DUE_DATE, AC_CODE, "
+            "CURRENCY_CODE, CONV_RATE, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, DISC_AMOUNT, DR_CR, TRAN_STATUS, TRAN_TYPE) "
+            "VALUES (5, 900, 1, 900, '2023-03-20', '2023-03-20', '0', 'BHD', 1, 0, 0, 0, 0, 'D', 'A', 'N')");
+    const struct {
+        int serial;
+        const char* account;
+        const char* side;
+        double amount;
+    } journalLines[] = {{1, "52010001", "D", -5}, {2, "41010001", "C", -5}, {3, "52010001", "D", 0}, {4, "41010001", "C", 0}};
+    for (const auto& l : journalLines)
+        execute(program.database(),
+                "INSERT INTO TRANDET (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, DR_CR, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, "
+                "DISC_AMOUNT, TRAN_TYPE_ID) VALUES (5, 900, ?, ?, ?, ?, ?, 0, 0, 0)",
+                {l.serial, l.account, l.side, l.amount, l.amount});
+    choose(*screen, {Expense});
+    screen->cxCbExpanded->setChecked(false);
+    run(*screen, 0);
+    EXPECT_EQ(rowsOf(rows, "Ac_Code", Expense).size(), 2u) << "opening and closing only";
+    screen->cbHideZero->setChecked(false);
+    run(*screen, 0);
+    auto expense = rowsOf(rows, "Ac_Code", Expense);
+    ASSERT_EQ(expense.size(), 4u);
+    EXPECT_DOUBLE_EQ(expense[3]["Balance"].toDouble(), -5);
+    screen->cbHideZero->setChecked(true);
+    run(*screen, 1);
+    EXPECT_EQ(rowsOf(runs.fdqLedgMas, "AC_CODE", Expense).size(), 2u);
+    choose(*screen, {Bank, Customer});
+
     // Summary: opening, current and closing of each account by the same rule.
     run(*screen, 3);
     ASSERT_TRUE(runs.fdqLedgerSummary.Locate("AC_CODE", Bank));
