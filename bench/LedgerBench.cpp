@@ -184,10 +184,10 @@ void LandscapeBareSql(benchmark::State& state)
     }
 }
 
-BENCHMARK(PortraitBareSql)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PortraitLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LandscapeBareSql)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LandscapeLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PortraitBareSql)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PortraitLedger)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(LandscapeBareSql)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(LandscapeLedger)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -93,11 +93,8 @@ double TdmFinRpt::GetOpeningBalance(const QString& acCode, const QString& deptCo
     params.insert(QStringLiteral("AC_CODE"), acCode);
     QSqlQuery query = ExecuteWithParams(
         AccountsConnection(),
-        QStringLiteral("SELECT %1 FROM RDB$DATABASE %2")
-            .arg(LedgerOpeningSql(QStringLiteral("CAST(:AC_CODE AS VARCHAR(8))"), QStringLiteral("OL1.PL_BS")),
-                 LedgerOpeningGroupJoin(QStringLiteral("CAST(:AC_CODE AS VARCHAR(8))"))),
-        params);
-    const double balance = query.next() ? RoundN(accounts_.AC_BaseCurrencyDecimals(), query.value(0).toDouble()) : 0;
+        LedgerOpeningsSql(QStringLiteral("(SELECT CAST(:AC_CODE AS VARCHAR(8)) AS AC_CODE FROM RDB$DATABASE)")), params);
+    const double balance = query.next() ? RoundN(accounts_.AC_BaseCurrencyDecimals(), query.value(1).toDouble()) : 0;
     return splitBySide(balance, debitTotal, creditTotal);
 }
 

@@ -11,11 +11,11 @@
 #include <QDate>
 #include <QString>
 
-// The expression for the account in accountColumn whose top group's PL_BS is in plBsColumn
-// (both columns of the enclosing statement). Parameters: see LedgerOpeningParams.
-QString LedgerOpeningSql(const QString& accountColumn, const QString& plBsColumn);
-// The values the expression binds; an empty department, job or branch does not restrict.
+// A statement of two columns, AC_CODE and the signed opening, one row per account of the source:
+// a table or a derived table with an AC_CODE column (TMPCUST, or one account bound as a
+// parameter). The ledger is read in one pass for all the accounts. Parameters: see
+// LedgerOpeningParams.
+QString LedgerOpeningsSql(const QString& accountSource);
+// The values the statement binds; an empty department, job or branch does not restrict.
 SqlParams LedgerOpeningParams(const QDate& asOnDate, const QDate& yearStart, const QString& deptCode = {},
                               const QString& jobNo = {}, const QString& branchCode = {});
-// The join that gives the account in accountColumn its top group as OL1 (aliases OM, OL3, OL2, OL1).
-QString LedgerOpeningGroupJoin(const QString& accountColumn);

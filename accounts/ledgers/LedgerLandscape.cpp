@@ -58,6 +58,8 @@ void bindFilters(ClientDataSet& set, const LedgerRequest& request)
     set.SetParam(QStringLiteral("JOB_NO"), request.jobNo);
     set.SetParam(QStringLiteral("ALL_DEPTS"), request.deptCode.isEmpty() ? 1 : 0);
     set.SetParam(QStringLiteral("DEPTCODE"), request.deptCode);
+    if (set.CommandText().contains(QLatin1String(":DECIMALS")))
+        set.SetParam(QStringLiteral("DECIMALS"), dmAccounts().AC_BaseCurrencyDecimals());
 }
 
 QString shortDate(const QDate& date)
@@ -91,18 +93,30 @@ void TLedgerRuns::defineLandscapeSets()
                              "WHERE D.TRAN_CODE = V.TRAN_CODE AND D.TRAN_NO = V.TRAN_NO) WHERE ")
             + periodRange.arg(QStringLiteral("V")) + QStringLiteral(" AND ") + rowFilter(QStringLiteral("V"))
             + QStringLiteral(" ORDER BY V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.SERIAL_NO"));
-    // The lines of every voucher that has a period line, each read once.
+    // The lines of every voucher that has a period line, each voucher read once by its key; the
+    // ledger view's header and line rows written out, as a view of unions is not searched by key.
     UseAccountsConnection(
         fdqLedgDet,
-        QStringLiteral("SELECT L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, M.AC_NAME, L.NARRATION, L.DEPTCODE, "
-                       "L.JOB_NO, ")
-            + sides(QStringLiteral("L"))
-            + QStringLiteral(" FROM (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM TMPCUST T "
-                             "JOIN VI_LEDGER V ON V.AC_CODE = T.AC_CODE WHERE ")
+        QStringLiteral("WITH K AS (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM TMPCUST T "
+                       "JOIN VI_LEDGER V ON V.AC_CODE = T.AC_CODE WHERE ")
             + periodRange.arg(QStringLiteral("V")) + QStringLiteral(" AND ") + rowFilter(QStringLiteral("V"))
-            + QStringLiteral(") K JOIN VI_LEDGER L ON L.TRAN_CODE = K.TRAN_CODE AND L.TRAN_NO = K.TRAN_NO "
-                             "LEFT JOIN ACMASTER M ON M.AC_CODE = L.AC_CODE WHERE ")
-            + rowFilter(QStringLiteral("L")) + QStringLiteral(" ORDER BY L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO"));
+            + QStringLiteral(
+                "), L AS ("
+                "SELECT H.TRAN_CODE, H.TRAN_NO, H.TRAN_CODE AS SERIAL_NO, H.AC_CODE, H.NARRATION, H.DEPTCODE, "
+                "CAST(NULL AS VARCHAR(15)) AS JOB_NO, H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, "
+                "LEDGER_AMOUNT(H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE, :DECIMALS) AS NET_AMOUNT, "
+                "H.BRANCH_CODE, H.DOC_CR_REF FROM K JOIN TRANHEAD H ON H.TRAN_CODE = K.TRAN_CODE AND H.TRAN_NO = K.TRAN_NO "
+                "WHERE H.TRAN_CODE NOT IN (5, 7) "
+                "UNION ALL SELECT D.TRAN_CODE, D.TRAN_NO, D.SERIAL_NO, D.AC_CODE, "
+                "IIF(D.NARRATION IS NULL OR D.NARRATION = '', H.NARRATION, D.NARRATION), D.DEPTCODE, D.JOB_NO, "
+                "D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, "
+                "LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, :DECIMALS), H.BRANCH_CODE, "
+                "H.DOC_CR_REF FROM K JOIN TRANHEAD H ON H.TRAN_CODE = K.TRAN_CODE AND H.TRAN_NO = K.TRAN_NO "
+                "JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO) "
+                "SELECT L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, M.AC_NAME, L.NARRATION, L.DEPTCODE, L.JOB_NO, ")
+            + sides(QStringLiteral("L"))
+            + QStringLiteral(" FROM L LEFT JOIN ACMASTER M ON M.AC_CODE = L.AC_CODE WHERE ") + rowFilter(QStringLiteral("L"))
+            + QStringLiteral(" ORDER BY L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO"));
     fdqLedgDet.SetReadOnly(true);
 
     fdqLedgOpb.AddField(QStringLiteral("AC_CODE"), FieldType::String, 8);
@@ -165,10 +179,11 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
                             {QStringLiteral("DEPTCODE"), run.deptCode}};
         QSqlQuery query = ExecuteWithParams(
             AccountsConnection(),
-            QStringLiteral("SELECT T.AC_CODE, COALESCE((SELECT SUM(IIF(V.DR_CR = 'D', 1, -1) "
-                           "* (V.FC_AMOUNT - COALESCE(V.DISC_FC_AMOUNT, 0))) FROM VI_LEDGER V "
-                           "WHERE V.AC_CODE = T.AC_CODE AND V.VOUCHER_DATE < :FROM_DATE AND ")
-                + rowFilter(QStringLiteral("V")) + QStringLiteral("), 0) FROM TMPCUST T"),
+            QStringLiteral("SELECT T.AC_CODE, COALESCE(F.AMOUNT, 0) FROM TMPCUST T LEFT JOIN ("
+                           "SELECT V.AC_CODE, SUM(IIF(V.DR_CR = 'D', 1, -1) * (V.FC_AMOUNT - COALESCE(V.DISC_FC_AMOUNT, 0))) "
+                           "AS AMOUNT FROM TMPCUST C JOIN VI_LEDGER V ON V.AC_CODE = C.AC_CODE "
+                           "WHERE V.VOUCHER_DATE < :FROM_DATE AND ")
+                + rowFilter(QStringLiteral("V")) + QStringLiteral(" GROUP BY V.AC_CODE) F ON F.AC_CODE = T.AC_CODE"),
             params);
         while (query.next())
             openings.insert(query.value(0).toString(), RoundN(4, query.value(1).toDouble()));
@@ -266,11 +281,13 @@ void TLedgerRuns::PrintLedgerSummary(const LedgerRequest& request)
     const int decimals = finRpt_.accounts().AC_BaseCurrencyDecimals();
     QSqlQuery query = ExecuteWithParams(
         AccountsConnection(),
-        QStringLiteral("SELECT T.AC_CODE, M.AC_NAME, COALESCE((SELECT SUM(V.NET_AMOUNT) FROM VI_LEDGER V "
-                       "WHERE V.AC_CODE = T.AC_CODE AND V.TRAN_CODE <> 0 AND V.VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE), 0) "
-                       "FROM TMPCUST T JOIN ACMASTER M ON M.AC_CODE = T.AC_CODE "
-                       "WHERE EXISTS (SELECT 1 FROM VI_LEDGER V WHERE V.AC_CODE = T.AC_CODE) "
-                       "OR EXISTS (SELECT 1 FROM ACBALANCE B WHERE B.AC_CODE = T.AC_CODE) ORDER BY T.AC_CODE"),
+        QStringLiteral("SELECT T.AC_CODE, M.AC_NAME, COALESCE(C.AMOUNT, 0) FROM TMPCUST T "
+                       "JOIN ACMASTER M ON M.AC_CODE = T.AC_CODE "
+                       "LEFT JOIN (SELECT V.AC_CODE, SUM(IIF(V.TRAN_CODE <> 0 AND V.VOUCHER_DATE BETWEEN :FROM_DATE "
+                       "AND :TO_DATE, V.NET_AMOUNT, 0)) AS AMOUNT FROM TMPCUST A JOIN VI_LEDGER V ON V.AC_CODE = A.AC_CODE "
+                       "GROUP BY V.AC_CODE) C ON C.AC_CODE = T.AC_CODE "
+                       "LEFT JOIN (SELECT DISTINCT B.AC_CODE FROM ACBALANCE B) B ON B.AC_CODE = T.AC_CODE "
+                       "WHERE C.AC_CODE IS NOT NULL OR B.AC_CODE IS NOT NULL ORDER BY T.AC_CODE"),
         {{QStringLiteral("FROM_DATE"), run.from}, {QStringLiteral("TO_DATE"), run.to}});
     fdqLedgerSummary.EmptyDataSet();
     while (query.next()) {

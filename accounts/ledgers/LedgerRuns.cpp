@@ -140,12 +140,7 @@ QHash<QString, double> TLedgerRuns::openingsOf(const LedgerRequest& request, boo
     SqlParams params = withFilters ? LedgerOpeningParams(request.from, dm.AC_TrStDate(), request.deptCode,
                                                          request.jobNo, request.branchCode)
                                    : LedgerOpeningParams(request.from, dm.AC_TrStDate());
-    QSqlQuery query = ExecuteWithParams(
-        AccountsConnection(),
-        QStringLiteral("SELECT T.AC_CODE, %1 FROM TMPCUST T %2")
-            .arg(LedgerOpeningSql(QStringLiteral("T.AC_CODE"), QStringLiteral("OL1.PL_BS")),
-                 LedgerOpeningGroupJoin(QStringLiteral("T.AC_CODE"))),
-        params);
+    QSqlQuery query = ExecuteWithParams(AccountsConnection(), LedgerOpeningsSql(QStringLiteral("TMPCUST")), params);
     QHash<QString, double> openings;
     while (query.next())
         openings.insert(query.value(0).toString(), RoundN(decimals, query.value(1).toDouble()));
