@@ -5,12 +5,14 @@
 #include "accounts/finrpt/dmFinRpt.h"
 #include "accounts/ledgers/LedgerAccounts.h"
 #include "accounts/ledgers/LedgerLayouts.h"
+#include "accounts/statements/StatementScreens.h"
 #include "app/base/ReportOutput.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/ReportComponents.h"
 #include "app/shared/ReportFormats.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SqlParams.h"
+#include "platform/db/DateFormat.h"
 #include "platform/money/Money.h"
 #include "platform/money/Rounding.h"
 #include "platform/report/Report.h"
@@ -23,6 +25,12 @@ using platform::db::ClientDataSet;
 using platform::db::FieldType;
 
 namespace {
+
+// A date in the program's short date format.
+QString shortDate(const QDate& date)
+{
+    return date.toString(platform::db::DateDisplayFormat());
+}
 
 // The restrictions of a landscape run on the ledger rows of alias V: the dates (period lines)
 // or none (voucher lines), the branch, job and department, and without revaluation rows when
@@ -60,11 +68,6 @@ void bindFilters(ClientDataSet& set, const LedgerRequest& request)
     set.SetParam(QStringLiteral("DEPTCODE"), request.deptCode);
     if (set.CommandText().contains(QLatin1String(":DECIMALS")))
         set.SetParam(QStringLiteral("DECIMALS"), dmAccounts().AC_BaseCurrencyDecimals());
-}
-
-QString shortDate(const QDate& date)
-{
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 void setExpanded(report::Report& report, bool expanded)
@@ -252,7 +255,7 @@ void TLedgerRuns::PrintLedgerLandscape(const LedgerRequest& request)
         filters = QStringLiteral(" JOB NO: ") + request.jobText + QStringLiteral("  ") + filters;
     else if (!request.deptCode.isEmpty())
         filters = QStringLiteral(" DEPARTMENT: ") + request.deptText + QStringLiteral("  ") + filters;
-    const QString heading = filters + shortDate(request.from) + QStringLiteral(" - ") + shortDate(request.to);
+    const QString heading = filters + statement_screens::shortDates(request.from, request.to);
     fdqLedgMas.Last();
     const QString lastName = fdqLedgMas.FieldByName(QStringLiteral("AC_NAME")).AsString().trimmed();
     fdqLedgMas.First();

@@ -6,6 +6,7 @@
 #include "accounts/finrpt/dmFinRpt.h"
 #include "accounts/ledgers/LedgerAccounts.h"
 #include "accounts/ledgers/LedgerLayouts.h"
+#include "accounts/statements/StatementScreens.h"
 #include "app/base/ReportOutput.h"
 #include "app/shared/ReportComponents.h"
 #include "app/shared/ReportFormats.h"
@@ -35,11 +36,6 @@ QVariant dateOrNull(const QVariant& value)
 {
     const QDate date = value.toDate();
     return date.isValid() && date > zeroDate ? QVariant(date) : QVariant();
-}
-
-QString shortDate(const QDate& date)
-{
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString plAccount()
@@ -283,7 +279,7 @@ void TLedgerRuns::PrintLedgerPortrait(const LedgerRequest& request)
     report.device = request.output == LedgerOutput::Excel     ? report::devices::Xlsx
                     : request.output == LedgerOutput::Printer ? report::devices::Printer
                                                               : report::devices::Screen;
-    QString fromTo = shortDate(request.from) + QStringLiteral(" - ") + shortDate(request.to);
+    QString fromTo = statement_screens::shortDates(request.from, request.to);
     if (!request.deptCode.isEmpty())
         fromTo = QStringLiteral("DEPARTMENT: ") + request.deptText + QStringLiteral("   ") + fromTo;
     SetReportComponentText(QStringLiteral("FromToLabel"), fromTo, report);
