@@ -91,10 +91,11 @@ double TdmFinRpt::GetOpeningBalance(const QString& acCode, const QString& deptCo
 {
     SqlParams params = LedgerOpeningParams(asOnDate, accounts_.AC_TrStDate(), deptCode, jobNo, branchCode);
     params.insert(QStringLiteral("AC_CODE"), acCode);
-    QSqlQuery query = ExecuteWithParams(
-        AccountsConnection(),
-        LedgerOpeningsSql(QStringLiteral("(SELECT CAST(:AC_CODE AS VARCHAR(8)) AS AC_CODE FROM RDB$DATABASE)")), params);
-    const double balance = query.next() ? RoundN(accounts_.AC_BaseCurrencyDecimals(), query.value(1).toDouble()) : 0;
+    QSqlQuery query = ExecuteWithParams(AccountsConnection(), LedgerOpeningsSql(AccountBound), params);
+    double sum = 0;
+    while (query.next())
+        sum += query.value(1).toDouble();
+    const double balance = RoundN(accounts_.AC_BaseCurrencyDecimals(), sum);
     return splitBySide(balance, debitTotal, creditTotal);
 }
 

@@ -11,11 +11,15 @@
 #include <QDate>
 #include <QString>
 
-// A statement of two columns, AC_CODE and the signed opening, one row per account of the source:
-// a table or a derived table with an AC_CODE column (TMPCUST, or one account bound as a
-// parameter). The ledger is read in one pass for all the accounts. Parameters: see
-// LedgerOpeningParams.
-QString LedgerOpeningsSql(const QString& accountSource);
+// The condition that the accounts of a ledger run hold for the account column given: the
+// accounts in TMPCUST, or the one bound as :AC_CODE.
+QString AccountsInTempCustomers(const QString& column);
+QString AccountBound(const QString& column);
+
+// A statement of rows (AC_CODE, amount) whose amounts, summed per account, are the openings of
+// the accounts the condition (one of the above) lets through; an account without rows opens at
+// 0. Each part reads its table once for all the accounts. Parameters: see LedgerOpeningParams.
+QString LedgerOpeningsSql(QString (*accounts)(const QString& column));
 // The values the statement binds; an empty department, job or branch does not restrict.
 SqlParams LedgerOpeningParams(const QDate& asOnDate, const QDate& yearStart, const QString& deptCode = {},
                               const QString& jobNo = {}, const QString& branchCode = {});

@@ -2,6 +2,7 @@
 #include "accounts/ledgers/LedgerRuns.h"
 
 #include "accounts/core/dmAccounts.h"
+#include "accounts/finrpt/FinRptOpenings.h"
 #include "accounts/finrpt/dmFinRpt.h"
 #include "accounts/ledgers/LedgerAccounts.h"
 #include "accounts/ledgers/LedgerLayouts.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QSqlQuery>
+
+#include <map>
 
 using platform::db::ClientDataSet;
 using platform::db::FieldType;
@@ -90,19 +93,18 @@ void TLedgerRuns::defineLandscapeSets()
                        "IIF(F.CHEQUE_DATE > '1899-12-30', F.CHEQUE_DATE, NULL) AS CHEQUE_DATE, ")
             + sides(QStringLiteral("V"))
             + QStringLiteral(", CAST(0 AS DOUBLE PRECISION) AS BALANCE "
-                             "FROM TMPCUST T JOIN VI_LEDGER V ON V.AC_CODE = T.AC_CODE "
+                             "FROM VI_LEDGER V "
                              "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
                              "AND F.SERIAL_NO = (SELECT MIN(D.SERIAL_NO) FROM TRANDET D "
                              "WHERE D.TRAN_CODE = V.TRAN_CODE AND D.TRAN_NO = V.TRAN_NO) WHERE ")
-            + periodRange.arg(QStringLiteral("V")) + QStringLiteral(" AND ") + rowFilter(QStringLiteral("V"))
+            + AccountsInTempCustomers(QStringLiteral("V.AC_CODE")) + QStringLiteral(" AND ") + periodRange.arg(QStringLiteral("V")) + QStringLiteral(" AND ") + rowFilter(QStringLiteral("V"))
             + QStringLiteral(" ORDER BY V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.SERIAL_NO"));
     // The lines of every voucher that has a period line, each voucher read once by its key; the
     // ledger view's header and line rows written out, as a view of unions is not searched by key.
     UseAccountsConnection(
         fdqLedgDet,
-        QStringLiteral("WITH K AS (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM TMPCUST T "
-                       "JOIN VI_LEDGER V ON V.AC_CODE = T.AC_CODE WHERE ")
-            + periodRange.arg(QStringLiteral("V")) + QStringLiteral(" AND ") + rowFilter(QStringLiteral("V"))
+        QStringLiteral("WITH K AS (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM VI_LEDGER V WHERE ")
+            + AccountsInTempCustomers(QStringLiteral("V.AC_CODE")) + QStringLiteral(" AND ") + periodRange.arg(QStringLiteral("V")) + QStringLiteral(" AND ") + rowFilter(QStringLiteral("V"))
             + QStringLiteral(
                 "), L AS ("
                 "SELECT H.TRAN_CODE, H.TRAN_NO, H.TRAN_CODE AS SERIAL_NO, H.AC_CODE, H.NARRATION, H.DEPTCODE, "
@@ -182,11 +184,11 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
                             {QStringLiteral("DEPTCODE"), run.deptCode}};
         QSqlQuery query = ExecuteWithParams(
             AccountsConnection(),
-            QStringLiteral("SELECT T.AC_CODE, COALESCE(F.AMOUNT, 0) FROM TMPCUST T LEFT JOIN ("
-                           "SELECT V.AC_CODE, SUM(IIF(V.DR_CR = 'D', 1, -1) * (V.FC_AMOUNT - COALESCE(V.DISC_FC_AMOUNT, 0))) "
-                           "AS AMOUNT FROM TMPCUST C JOIN VI_LEDGER V ON V.AC_CODE = C.AC_CODE "
-                           "WHERE V.VOUCHER_DATE < :FROM_DATE AND ")
-                + rowFilter(QStringLiteral("V")) + QStringLiteral(" GROUP BY V.AC_CODE) F ON F.AC_CODE = T.AC_CODE"),
+            QStringLiteral("SELECT V.AC_CODE, SUM(IIF(V.DR_CR = 'D', 1, -1) * (V.FC_AMOUNT - COALESCE(V.DISC_FC_AMOUNT, 0))) "
+                           "FROM VI_LEDGER V WHERE ")
+                + AccountsInTempCustomers(QStringLiteral("V.AC_CODE"))
+                + QStringLiteral(" AND V.VOUCHER_DATE < :FROM_DATE AND ") + rowFilter(QStringLiteral("V"))
+                + QStringLiteral(" GROUP BY V.AC_CODE"),
             params);
         while (query.next())
             openings.insert(query.value(0).toString(), RoundN(4, query.value(1).toDouble()));
@@ -284,21 +286,31 @@ void TLedgerRuns::PrintLedgerSummary(const LedgerRequest& request)
     const int decimals = finRpt_.accounts().AC_BaseCurrencyDecimals();
     QSqlQuery query = ExecuteWithParams(
         AccountsConnection(),
-        QStringLiteral("SELECT T.AC_CODE, M.AC_NAME, COALESCE(C.AMOUNT, 0) FROM TMPCUST T "
-                       "JOIN ACMASTER M ON M.AC_CODE = T.AC_CODE "
-                       "LEFT JOIN (SELECT V.AC_CODE, SUM(IIF(V.TRAN_CODE <> 0 AND V.VOUCHER_DATE BETWEEN :FROM_DATE "
-                       "AND :TO_DATE, V.NET_AMOUNT, 0)) AS AMOUNT FROM TMPCUST A JOIN VI_LEDGER V ON V.AC_CODE = A.AC_CODE "
-                       "GROUP BY V.AC_CODE) C ON C.AC_CODE = T.AC_CODE "
-                       "LEFT JOIN (SELECT DISTINCT B.AC_CODE FROM ACBALANCE B) B ON B.AC_CODE = T.AC_CODE "
-                       "WHERE C.AC_CODE IS NOT NULL OR B.AC_CODE IS NOT NULL ORDER BY T.AC_CODE"),
+        // The accounts with ledger rows or balance rows, and their movements of the range.
+        QStringLiteral("SELECT V.AC_CODE, V.AC_NAME, SUM(IIF(V.TRAN_CODE <> 0 AND V.VOUCHER_DATE BETWEEN :FROM_DATE "
+                       "AND :TO_DATE, V.NET_AMOUNT, 0)) FROM VI_LEDGER V WHERE ")
+            + AccountsInTempCustomers(QStringLiteral("V.AC_CODE"))
+            + QStringLiteral(" GROUP BY V.AC_CODE, V.AC_NAME UNION ALL SELECT DISTINCT B.AC_CODE, M.AC_NAME, 0 "
+                             "FROM ACBALANCE B JOIN ACMASTER M ON M.AC_CODE = B.AC_CODE WHERE ")
+            + AccountsInTempCustomers(QStringLiteral("B.AC_CODE")),
         {{QStringLiteral("FROM_DATE"), run.from}, {QStringLiteral("TO_DATE"), run.to}});
-    fdqLedgerSummary.EmptyDataSet();
+    struct Movement {
+        QString name;
+        double amount = 0;
+    };
+    std::map<QString, Movement> movements;
     while (query.next()) {
-        const double opening = openings.value(query.value(0).toString());
-        const double current = RoundN(decimals, query.value(2).toDouble());
+        Movement& m = movements[query.value(0).toString()];
+        m.name = query.value(1).toString();
+        m.amount += query.value(2).toDouble();
+    }
+    fdqLedgerSummary.EmptyDataSet();
+    for (const auto& [code, movement] : movements) {
+        const double opening = openings.value(code);
+        const double current = RoundN(decimals, movement.amount);
         fdqLedgerSummary.Append();
-        fdqLedgerSummary.FieldByName(QStringLiteral("AC_CODE")).SetValue(query.value(0));
-        fdqLedgerSummary.FieldByName(QStringLiteral("AC_NAME")).SetValue(query.value(1));
+        fdqLedgerSummary.FieldByName(QStringLiteral("AC_CODE")).SetAsString(code);
+        fdqLedgerSummary.FieldByName(QStringLiteral("AC_NAME")).SetAsString(movement.name);
         fdqLedgerSummary.FieldByName(QStringLiteral("OP_BAL")).SetAsFloat(opening);
         fdqLedgerSummary.FieldByName(QStringLiteral("cur_bal")).SetAsFloat(current);
         fdqLedgerSummary.FieldByName(QStringLiteral("BALANCE")).SetAsFloat(RoundN(decimals, opening + current));

@@ -50,10 +50,11 @@ const QString portraitLines = QStringLiteral(
     "SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.TRAN_NO, V.SERIAL_NO, V.TRAN_ABBREV, V.VOUCHER_NO, V.AC_NAME, "
     "V.REF_DOC_NO, V.REF_DOC_DATE, V.DR_CR, V.NET_AMOUNT, V.NARRATION, V.DEPTCODE, V.JOB_NO, "
     "F.CHEQUE_NO, F.CHEQUE_DATE, F.BANK "
-    "FROM TMPCUST T JOIN VI_LEDGER V ON V.AC_CODE = T.AC_CODE "
+    "FROM VI_LEDGER V "
     "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
     "  AND F.SERIAL_NO = (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = V.TRAN_CODE AND D.TRAN_NO = V.TRAN_NO) "
-    "WHERE V.TRAN_CODE <> 0 AND V.VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE "
+    "WHERE EXISTS (SELECT 1 FROM TMPCUST T WHERE T.AC_CODE = V.AC_CODE) "
+    "AND V.TRAN_CODE <> 0 AND V.VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE "
     "AND (:ALL_AMOUNTS = 1 OR V.AMOUNT > 0) "
     "AND (:ALL_JOBS = 1 OR V.JOB_NO = :JOB_NO) AND (:ALL_DEPTS = 1 OR V.DEPTCODE = :DEPTCODE) "
     "AND (:ALL_BRANCHES = 1 OR V.BRANCH_CODE = :BRANCH_CODE) "
@@ -136,10 +137,12 @@ QHash<QString, double> TLedgerRuns::openingsOf(const LedgerRequest& request, boo
     SqlParams params = withFilters ? LedgerOpeningParams(request.from, dm.AC_TrStDate(), request.deptCode,
                                                          request.jobNo, request.branchCode)
                                    : LedgerOpeningParams(request.from, dm.AC_TrStDate());
-    QSqlQuery query = ExecuteWithParams(AccountsConnection(), LedgerOpeningsSql(QStringLiteral("TMPCUST")), params);
+    QSqlQuery query = ExecuteWithParams(AccountsConnection(), LedgerOpeningsSql(AccountsInTempCustomers), params);
     QHash<QString, double> openings;
     while (query.next())
-        openings.insert(query.value(0).toString(), RoundN(decimals, query.value(1).toDouble()));
+        openings[query.value(0).toString()] += query.value(1).toDouble();
+    for (double& opening : openings)
+        opening = RoundN(decimals, opening);
     // The profit-and-loss account opens at the retained earnings.
     const QString pl = plAccount();
     if (!pl.isEmpty() && openings.contains(pl)) {
@@ -168,10 +171,11 @@ bool TLedgerRuns::BuildLedgerPortrait(const LedgerRequest& request)
         ui::ShowInformation(QStringLiteral("No Account Selected!"));
         return false;
     }
+    // The rows come in the ledger's order; the index is put on once they are all in, as
+    // keeping it while appending would place every row on its own.
     rows.SetIndexFieldNames(QString());
     rows.EmptyDataSet();
     totals.EmptyDataSet();
-    rows.SetIndexFieldNames(QStringLiteral("Ac_Code;Voucher_Date;Tran_Code;Voucher_No;Serial_NO"));
 
     const std::vector<QString> codes = chosenCodes(request);
     FillTempCustomers(AccountsConnection(), codes);
@@ -180,8 +184,12 @@ bool TLedgerRuns::BuildLedgerPortrait(const LedgerRequest& request)
     for (const LedgerAccount& account : request.accounts)
         names.insert(account.code, account.name);
 
-    auto set = [&rows](const char* field, const QVariant& value) {
-        rows.FieldByName(QLatin1String(field)).SetValue(value);
+    QHash<const char*, platform::db::Field*> fields;
+    auto set = [&rows, &fields](const char* field, const QVariant& value) {
+        platform::db::Field*& f = fields[field];
+        if (!f)
+            f = &rows.FieldByName(QLatin1String(field));
+        f->SetValue(value);
     };
     auto balanceRow = [&](const QString& code, const QDate& date, int tranCode, const QString& narration,
                           Money debit, Money credit, Money balance) {
@@ -266,6 +274,7 @@ bool TLedgerRuns::BuildLedgerPortrait(const LedgerRequest& request)
         totals.FieldByName(QStringLiteral("CurrCr")).SetAsFloat(periodCr.toDouble());
         totals.Post();
     }
+    rows.SetIndexFieldNames(QStringLiteral("Ac_Code;Voucher_Date;Tran_Code;Voucher_No;Serial_NO"));
     rows.First();
     return true;
 }
