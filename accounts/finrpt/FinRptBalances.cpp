@@ -89,9 +89,10 @@ double TdmFinRpt::GetOpeningBalance(const QString& acCode, const QString& deptCo
                                     const QString& branchCode, const QDate& asOnDate, double& debitTotal,
                                     double& creditTotal)
 {
-    SqlParams params = LedgerOpeningParams(asOnDate, accounts_.AC_TrStDate(), deptCode, jobNo, branchCode);
+    SqlParams params = LedgerOpeningParams(asOnDate, accounts_.AC_TrStDate(), accounts_.AC_BaseCurrencyDecimals(),
+                                           deptCode, jobNo, branchCode);
     params.insert(QStringLiteral("AC_CODE"), acCode);
-    QSqlQuery query = ExecuteWithParams(AccountsConnection(), LedgerOpeningsSql(AccountBound), params);
+    QSqlQuery query = ExecuteWithParams(AccountsConnection(), LedgerOpeningsSql(LedgerAccounts::Bound), params);
     double sum = 0;
     while (query.next())
         sum += query.value(1).toDouble();

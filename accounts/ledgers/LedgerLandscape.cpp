@@ -56,8 +56,6 @@ QString sides(const QString& alias)
         .arg(alias);
 }
 
-const QString periodRange = QStringLiteral("%1.TRAN_CODE <> 0 AND %1.VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE");
-
 void bindFilters(ClientDataSet& set, const LedgerRequest& request)
 {
     set.SetParam(QStringLiteral("FROM_DATE"), request.from);
@@ -87,24 +85,26 @@ void TLedgerRuns::defineLandscapeSets()
     UseAccountsConnection(
         fdqLedgMas,
         QStringLiteral("SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.TRAN_NO, V.SERIAL_NO, "
-                       "V.TRAN_ABBREV, V.AC_NAME, V.REF_DOC_NO, V.REF_DOC_DATE, V.DOC_CR_REF, V.CURRENCY_CODE, "
-                       "V.CONV_RATE, V.AMOUNT, V.FC_AMOUNT, V.DR_CR, V.DISC_AMOUNT, V.DISC_FC_AMOUNT, V.NARRATION, "
-                       "V.DEPTCODE, V.JOB_NO, V.BRANCH_CODE, F.CHEQUE_NO, "
+                       "C.TRAN_ABBREV, M.AC_NAME, V.REF_DOC_NO, V.REF_DOC_DATE, V.DOC_CR_REF, V.CURRENCY_CODE, "
+                       "V.CONV_RATE, V.AMOUNT, V.FC_AMOUNT, V.DR_CR, "
+                       "V.AMOUNT - ABS(V.NET_AMOUNT) AS DISC_AMOUNT, "
+                       "V.DISC_FC_AMOUNT, V.NARRATION, V.DEPTCODE, V.JOB_NO, V.BRANCH_CODE, F.CHEQUE_NO, "
                        "IIF(F.CHEQUE_DATE > '1899-12-30', F.CHEQUE_DATE, NULL) AS CHEQUE_DATE, ")
             + sides(QStringLiteral("V"))
-            + QStringLiteral(", CAST(0 AS DOUBLE PRECISION) AS BALANCE "
-                             "FROM VI_LEDGER V "
+            + QStringLiteral(", CAST(0 AS DOUBLE PRECISION) AS BALANCE FROM ") + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
+            + QStringLiteral(" V LEFT JOIN TRANCTRL C ON C.TRAN_CODE = V.TRAN_CODE "
+                             "LEFT JOIN ACMASTER M ON M.AC_CODE = V.AC_CODE "
                              "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
                              "AND F.SERIAL_NO = (SELECT MIN(D.SERIAL_NO) FROM TRANDET D "
                              "WHERE D.TRAN_CODE = V.TRAN_CODE AND D.TRAN_NO = V.TRAN_NO) WHERE ")
-            + AccountsInTempCustomers(QStringLiteral("V.AC_CODE")) + QStringLiteral(" AND ") + periodRange.arg(QStringLiteral("V")) + QStringLiteral(" AND ") + rowFilter(QStringLiteral("V"))
+            + rowFilter(QStringLiteral("V"))
             + QStringLiteral(" ORDER BY V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.SERIAL_NO"));
     // The lines of every voucher that has a period line, each voucher read once by its key; the
     // ledger view's header and line rows written out, as a view of unions is not searched by key.
     UseAccountsConnection(
         fdqLedgDet,
-        QStringLiteral("WITH K AS (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM VI_LEDGER V WHERE ")
-            + AccountsInTempCustomers(QStringLiteral("V.AC_CODE")) + QStringLiteral(" AND ") + periodRange.arg(QStringLiteral("V")) + QStringLiteral(" AND ") + rowFilter(QStringLiteral("V"))
+        QStringLiteral("WITH K AS (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM ") + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
+            + QStringLiteral(" V WHERE ") + rowFilter(QStringLiteral("V"))
             + QStringLiteral(
                 "), L AS ("
                 "SELECT H.TRAN_CODE, H.TRAN_NO, H.TRAN_CODE AS SERIAL_NO, H.AC_CODE, H.NARRATION, H.DEPTCODE, "
@@ -174,7 +174,9 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
     // Openings: the ledger amounts by the one opening rule, or the foreign amounts before From.
     QHash<QString, double> openings;
     if (run.fcAmount) {
-        SqlParams params = {{QStringLiteral("FROM_DATE"), run.from},
+        SqlParams params = {{QStringLiteral("FIRST_DAY"), QDate(1899, 12, 30)},
+                            {QStringLiteral("LAST_DAY"), run.from.addDays(-1)},
+                            {QStringLiteral("DECIMALS"), finRpt_.accounts().AC_BaseCurrencyDecimals()},
                             {QStringLiteral("FC"), 1},
                             {QStringLiteral("ALL_BRANCHES"), run.branchCode.isEmpty() ? 1 : 0},
                             {QStringLiteral("BRANCH_CODE"), run.branchCode},
@@ -185,10 +187,10 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
         QSqlQuery query = ExecuteWithParams(
             AccountsConnection(),
             QStringLiteral("SELECT V.AC_CODE, SUM(IIF(V.DR_CR = 'D', 1, -1) * (V.FC_AMOUNT - COALESCE(V.DISC_FC_AMOUNT, 0))) "
-                           "FROM VI_LEDGER V WHERE ")
-                + AccountsInTempCustomers(QStringLiteral("V.AC_CODE"))
-                + QStringLiteral(" AND V.VOUCHER_DATE < :FROM_DATE AND ") + rowFilter(QStringLiteral("V"))
-                + QStringLiteral(" GROUP BY V.AC_CODE"),
+                           "FROM ")
+                + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FIRST_DAY"), QStringLiteral("LAST_DAY"),
+                                LedgerRows::WithOpeningVouchers)
+                + QStringLiteral(" V WHERE ") + rowFilter(QStringLiteral("V")) + QStringLiteral(" GROUP BY V.AC_CODE"),
             params);
         while (query.next())
             openings.insert(query.value(0).toString(), RoundN(4, query.value(1).toDouble()));
@@ -287,13 +289,18 @@ void TLedgerRuns::PrintLedgerSummary(const LedgerRequest& request)
     QSqlQuery query = ExecuteWithParams(
         AccountsConnection(),
         // The accounts with ledger rows or balance rows, and their movements of the range.
-        QStringLiteral("SELECT V.AC_CODE, V.AC_NAME, SUM(IIF(V.TRAN_CODE <> 0 AND V.VOUCHER_DATE BETWEEN :FROM_DATE "
-                       "AND :TO_DATE, V.NET_AMOUNT, 0)) FROM VI_LEDGER V WHERE ")
-            + AccountsInTempCustomers(QStringLiteral("V.AC_CODE"))
-            + QStringLiteral(" GROUP BY V.AC_CODE, V.AC_NAME UNION ALL SELECT DISTINCT B.AC_CODE, M.AC_NAME, 0 "
-                             "FROM ACBALANCE B JOIN ACMASTER M ON M.AC_CODE = B.AC_CODE WHERE ")
-            + AccountsInTempCustomers(QStringLiteral("B.AC_CODE")),
-        {{QStringLiteral("FROM_DATE"), run.from}, {QStringLiteral("TO_DATE"), run.to}});
+        QStringLiteral("SELECT V.AC_CODE, M.AC_NAME, SUM(IIF(V.VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE, "
+                       "V.NET_AMOUNT, 0)) FROM ")
+            + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FIRST_DAY"), QStringLiteral("LAST_DAY"))
+            + QStringLiteral(" V LEFT JOIN ACMASTER M ON M.AC_CODE = V.AC_CODE GROUP BY V.AC_CODE, M.AC_NAME "
+                             "UNION ALL SELECT DISTINCT B.AC_CODE, M.AC_NAME, 0 "
+                             "FROM ACBALANCE B JOIN ACMASTER M ON M.AC_CODE = B.AC_CODE "
+                             "WHERE EXISTS (SELECT 1 FROM TMPCUST T WHERE T.AC_CODE = B.AC_CODE)"),
+        {{QStringLiteral("FROM_DATE"), run.from},
+         {QStringLiteral("TO_DATE"), run.to},
+         {QStringLiteral("FIRST_DAY"), QDate(1899, 12, 30)},
+         {QStringLiteral("LAST_DAY"), QDate(9999, 12, 31)},
+         {QStringLiteral("DECIMALS"), decimals}});
     struct Movement {
         QString name;
         double amount = 0;

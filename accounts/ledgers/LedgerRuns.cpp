@@ -46,19 +46,22 @@ QString plAccount()
 
 // The period lines of the portrait ledger: the chosen accounts' rows of the range, with the
 // cheque of the voucher's first line, in the ledger's order.
-const QString portraitLines = QStringLiteral(
-    "SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.TRAN_NO, V.SERIAL_NO, V.TRAN_ABBREV, V.VOUCHER_NO, V.AC_NAME, "
-    "V.REF_DOC_NO, V.REF_DOC_DATE, V.DR_CR, V.NET_AMOUNT, V.NARRATION, V.DEPTCODE, V.JOB_NO, "
-    "F.CHEQUE_NO, F.CHEQUE_DATE, F.BANK "
-    "FROM VI_LEDGER V "
-    "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
-    "  AND F.SERIAL_NO = (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = V.TRAN_CODE AND D.TRAN_NO = V.TRAN_NO) "
-    "WHERE EXISTS (SELECT 1 FROM TMPCUST T WHERE T.AC_CODE = V.AC_CODE) "
-    "AND V.TRAN_CODE <> 0 AND V.VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE "
-    "AND (:ALL_AMOUNTS = 1 OR V.AMOUNT > 0) "
-    "AND (:ALL_JOBS = 1 OR V.JOB_NO = :JOB_NO) AND (:ALL_DEPTS = 1 OR V.DEPTCODE = :DEPTCODE) "
-    "AND (:ALL_BRANCHES = 1 OR V.BRANCH_CODE = :BRANCH_CODE) "
-    "ORDER BY V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.SERIAL_NO");
+QString portraitLines()
+{
+    return QStringLiteral(
+               "SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.TRAN_NO, V.SERIAL_NO, C.TRAN_ABBREV, V.VOUCHER_NO, "
+               "M.AC_NAME, V.REF_DOC_NO, V.REF_DOC_DATE, V.DR_CR, V.NET_AMOUNT, V.NARRATION, V.DEPTCODE, V.JOB_NO, "
+               "F.CHEQUE_NO, F.CHEQUE_DATE, F.BANK FROM %1 V "
+               "LEFT JOIN TRANCTRL C ON C.TRAN_CODE = V.TRAN_CODE LEFT JOIN ACMASTER M ON M.AC_CODE = V.AC_CODE "
+               "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
+               "  AND F.SERIAL_NO = (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = V.TRAN_CODE "
+               "  AND D.TRAN_NO = V.TRAN_NO) "
+               "WHERE (:ALL_AMOUNTS = 1 OR V.AMOUNT > 0) "
+               "AND (:ALL_JOBS = 1 OR V.JOB_NO = :JOB_NO) AND (:ALL_DEPTS = 1 OR V.DEPTCODE = :DEPTCODE) "
+               "AND (:ALL_BRANCHES = 1 OR V.BRANCH_CODE = :BRANCH_CODE) "
+               "ORDER BY V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.SERIAL_NO")
+        .arg(LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE")));
+}
 
 } // namespace
 
@@ -134,10 +137,10 @@ QHash<QString, double> TLedgerRuns::openingsOf(const LedgerRequest& request, boo
 {
     TdmAccounts& dm = finRpt_.accounts();
     const int decimals = dm.AC_BaseCurrencyDecimals();
-    SqlParams params = withFilters ? LedgerOpeningParams(request.from, dm.AC_TrStDate(), request.deptCode,
+    SqlParams params = withFilters ? LedgerOpeningParams(request.from, dm.AC_TrStDate(), decimals, request.deptCode,
                                                          request.jobNo, request.branchCode)
-                                   : LedgerOpeningParams(request.from, dm.AC_TrStDate());
-    QSqlQuery query = ExecuteWithParams(AccountsConnection(), LedgerOpeningsSql(AccountsInTempCustomers), params);
+                                   : LedgerOpeningParams(request.from, dm.AC_TrStDate(), decimals);
+    QSqlQuery query = ExecuteWithParams(AccountsConnection(), LedgerOpeningsSql(LedgerAccounts::TempCustomers), params);
     QHash<QString, double> openings;
     while (query.next())
         openings[query.value(0).toString()] += query.value(1).toDouble();
@@ -208,8 +211,9 @@ bool TLedgerRuns::BuildLedgerPortrait(const LedgerRequest& request)
     };
 
     QSqlQuery lines = ExecuteWithParams(
-        AccountsConnection(), portraitLines,
+        AccountsConnection(), portraitLines(),
         {{QStringLiteral("FROM_DATE"), request.from},
+         {QStringLiteral("DECIMALS"), finRpt_.accounts().AC_BaseCurrencyDecimals()},
          {QStringLiteral("TO_DATE"), request.to},
          {QStringLiteral("ALL_AMOUNTS"), request.hideZero ? 0 : 1},
          {QStringLiteral("ALL_JOBS"), request.jobNo.isEmpty() ? 1 : 0},
