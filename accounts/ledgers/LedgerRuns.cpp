@@ -148,7 +148,9 @@ QHash<QString, double> TLedgerRuns::openingsOf(const LedgerRequest& request, boo
         opening = RoundN(decimals, opening);
     // The profit-and-loss account opens at the retained earnings.
     const QString pl = plAccount();
-    if (!pl.isEmpty() && openings.contains(pl)) {
+    const bool plChosen = std::any_of(request.accounts.begin(), request.accounts.end(),
+                                      [&pl](const LedgerAccount& account) { return account.code == pl; });
+    if (!pl.isEmpty() && plChosen) {
         const DebitCredit earnings =
             GetRetainedEarnings(AccountsConnection(), pl, dm.AC_ActiveFinYrCode(), request.from, decimals);
         openings[pl] = RoundN(decimals, earnings.debit - earnings.credit);
