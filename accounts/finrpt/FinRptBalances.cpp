@@ -3,6 +3,7 @@
 #include "accounts/finrpt/dmFinRpt.h"
 
 #include "accounts/core/dmAccounts.h"
+#include "accounts/finrpt/FinRptOpenings.h"
 #include "app/shared/FinYearProcs.h"
 #include "app/shared/Rounding.h"
 #include "app/shared/SessionConnections.h"
@@ -88,25 +89,14 @@ double TdmFinRpt::GetOpeningBalance(const QString& acCode, const QString& deptCo
                                     const QString& branchCode, const QDate& asOnDate, double& debitTotal,
                                     double& creditTotal)
 {
-    // Profit-and-loss accounts count only the movements of the working range; an empty filter
-    // value does not restrict (the flags keep every value bound).
-    const QString filter = QStringLiteral(
-        "V.TRAN_CODE <> 0 AND V.VOUCHER_DATE < :AS_ON "
-        "AND (%1 OR V.VOUCHER_DATE >= :FROM_DATE) "
-        "AND (:NO_DEPT = 1 OR V.DEPTCODE = :DEPTCODE) "
-        "AND (:NO_JOB = 1 OR V.JOB_NO = :JOB_NO) "
-        "AND (:NO_BRANCH = 1 OR V.BRANCH_CODE = :BRANCH_CODE)")
-                               .arg(balanceSheetAccount);
-    auto flag = [](const QString& value) { return value.isEmpty() ? 1 : 0; };
-    // Year 1's opening amount only: FIN_YR_CODE < 0 leaves no earlier years.
-    const double balance = sumOfParts(
-        filter,
-        {{QStringLiteral("AC_CODE"), acCode}, {QStringLiteral("FIN_YR_CODE"), 0}, {QStringLiteral("OPEN_YR_CODE"), 1},
-         {QStringLiteral("AS_ON"), asOnDate}, {QStringLiteral("FROM_DATE"), accounts_.AC_TrStDate()},
-         {QStringLiteral("NO_DEPT"), flag(deptCode)}, {QStringLiteral("DEPTCODE"), deptCode},
-         {QStringLiteral("NO_JOB"), flag(jobNo)}, {QStringLiteral("JOB_NO"), jobNo},
-         {QStringLiteral("NO_BRANCH"), flag(branchCode)}, {QStringLiteral("BRANCH_CODE"), branchCode}},
-        accounts_.AC_BaseCurrencyDecimals());
+    SqlParams params = LedgerOpeningParams(asOnDate, accounts_.AC_TrStDate(), accounts_.AC_BaseCurrencyDecimals(),
+                                           deptCode, jobNo, branchCode);
+    params.insert(QStringLiteral("AC_CODE"), acCode);
+    QSqlQuery query = ExecuteWithParams(AccountsConnection(), LedgerOpeningsSql(LedgerAccounts::Bound), params);
+    double sum = 0;
+    while (query.next())
+        sum += query.value(1).toDouble();
+    const double balance = RoundN(accounts_.AC_BaseCurrencyDecimals(), sum);
     return splitBySide(balance, debitTotal, creditTotal);
 }
 

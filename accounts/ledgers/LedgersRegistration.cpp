@@ -2,6 +2,10 @@
 
 #include "accounts/ledgers/AssetDepreciation.h"
 #include "accounts/ledgers/Budget.h"
+#include "accounts/ledgers/JobListPrn.h"
+#include "accounts/ledgers/Ledger.h"
+#include "accounts/ledgers/PartyList.h"
+#include "accounts/ledgers/SMCommRptDlg.h"
 #include "app/shared/FormRegistry.h"
 
 void RegisterLedgerScreens(FormRegistry& forms)
@@ -9,4 +13,11 @@ void RegisterLedgerScreens(FormRegistry& forms)
     forms.Register(QStringLiteral("TAssetDepreciationForm"),
                    [](QWidget* parent) -> QWidget* { return new TAssetDepreciationForm(parent); });
     forms.Register(QStringLiteral("TBudgetForm"), [](QWidget* parent) -> QWidget* { return new TBudgetForm(parent); });
+    forms.Register(QStringLiteral("TLedgerForm"), [](QWidget* parent) -> QWidget* { return new TLedgerForm(parent); });
+    forms.Register(QStringLiteral("TPartyListForm"),
+                   [](QWidget* parent) -> QWidget* { return new TPartyListForm(parent); });
+    forms.Register(QStringLiteral("TJobListPrnForm"),
+                   [](QWidget* parent) -> QWidget* { return new TJobListPrnForm(parent); });
+    forms.Register(QStringLiteral("TSMCommRptDlgForm"),
+                   [](QWidget* parent) -> QWidget* { return new TSMCommRptDlgForm(parent); });
 }

@@ -30,6 +30,16 @@ void ClientDataSet::SetMasterSource(ClientDataSet* master, const QString& master
         throw DataSetError(QStringLiteral("Master and detail fields do not match"));
     if (master_)
         master_->details_.push_back(this);
+    if (Active() && !master_) {
+        // Unlinked: every row shows again.
+        showMasterKey({});
+        pos_ = 0;
+        resetView(-1);
+        bof_ = true;
+        eof_ = view_.empty();
+        notifyDetails();
+        return;
+    }
     if (Active()) {
         detailSlots_.clear();
         for (const QString& name : detailFields_)

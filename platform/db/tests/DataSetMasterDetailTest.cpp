@@ -130,3 +130,27 @@ TEST_F(DataSetMasterDetailTest, ANewMasterKeyMovesTheDetailToThatKey)
 }
 
 } // namespace
+
+TEST(DataSetMasterDetailUnlink, AnUnlinkedDetailShowsEveryRowAgain)
+{
+    ClientDataSet master;
+    master.AddField(QStringLiteral("CODE"), FieldType::String, 8);
+    master.CreateDataSet();
+    ClientDataSet detail;
+    detail.AddField(QStringLiteral("CODE"), FieldType::String, 8);
+    detail.CreateDataSet();
+    for (const char* code : {"A", "B"}) {
+        master.Append();
+        master.FieldByName(QStringLiteral("CODE")).SetValue(QLatin1String(code));
+        master.Post();
+        detail.Append();
+        detail.FieldByName(QStringLiteral("CODE")).SetValue(QLatin1String(code));
+        detail.Post();
+    }
+    detail.SetMasterSource(&master, QStringLiteral("CODE"));
+    master.First();
+    EXPECT_EQ(detail.RecordCount(), 1);
+    detail.SetMasterSource(nullptr, {});
+    EXPECT_EQ(detail.RecordCount(), 2);
+    EXPECT_TRUE(detail.Locate(QStringLiteral("CODE"), QStringLiteral("B")));
+}

@@ -1,0 +1,343 @@
+// The landscape ledger and the ledger summary.
+#include "accounts/ledgers/LedgerRuns.h"
+
+#include "accounts/core/dmAccounts.h"
+#include "accounts/finrpt/FinRptOpenings.h"
+#include "accounts/finrpt/dmFinRpt.h"
+#include "accounts/ledgers/LedgerAccounts.h"
+#include "accounts/ledgers/LedgerLayouts.h"
+#include "accounts/statements/StatementScreens.h"
+#include "app/base/ReportOutput.h"
+#include "app/shared/DataSetProcs.h"
+#include "app/shared/ReportComponents.h"
+#include "app/shared/ReportFormats.h"
+#include "app/shared/SessionConnections.h"
+#include "app/shared/SqlParams.h"
+#include "platform/db/DateFormat.h"
+#include "platform/money/Money.h"
+#include "platform/money/Rounding.h"
+#include "platform/report/Report.h"
+#include "platform/report/SubReport.h"
+#include "platform/ui/Messages.h"
+
+#include <QSqlQuery>
+
+#include <map>
+
+using platform::db::ClientDataSet;
+using platform::db::FieldType;
+
+namespace {
+
+// A date in the program's short date format.
+QString shortDate(const QDate& date)
+{
+    return date.toString(platform::db::DateDisplayFormat());
+}
+
+// The restrictions of a landscape run on the ledger rows of alias V: the dates (period lines)
+// or none (voucher lines), the branch, job and department, and without revaluation rows when
+// the foreign amounts are shown.
+QString rowFilter(const QString& alias)
+{
+    return QStringLiteral("(:ALL_BRANCHES = 1 OR %1.BRANCH_CODE = :BRANCH_CODE) "
+                          "AND (:ALL_JOBS = 1 OR %1.JOB_NO = :JOB_NO) AND (:ALL_DEPTS = 1 OR %1.DEPTCODE = :DEPTCODE) "
+                          "AND (:FC = 0 OR COALESCE(%1.DOC_CR_REF, '') <> 'RVL')")
+        .arg(alias);
+}
+
+// Debit and credit of a row of alias V: its ledger amount, or its foreign amount net of discount.
+QString sides(const QString& alias)
+{
+    return QStringLiteral("IIF(:FC = 1, IIF(%1.DR_CR = 'D', %1.FC_AMOUNT - COALESCE(%1.DISC_FC_AMOUNT, 0), 0), "
+                          "IIF(%1.DR_CR = 'D', %1.NET_AMOUNT, 0)) AS DEBIT, "
+                          "IIF(:FC = 1, IIF(%1.DR_CR = 'C', %1.FC_AMOUNT - COALESCE(%1.DISC_FC_AMOUNT, 0), 0), "
+                          "IIF(%1.DR_CR = 'C', -%1.NET_AMOUNT, 0)) AS CREDIT")
+        .arg(alias);
+}
+
+void bindFilters(ClientDataSet& set, const LedgerRequest& request)
+{
+    set.SetParam(QStringLiteral("FROM_DATE"), request.from);
+    set.SetParam(QStringLiteral("TO_DATE"), request.to);
+    set.SetParam(QStringLiteral("FC"), request.fcAmount ? 1 : 0);
+    set.SetParam(QStringLiteral("ALL_BRANCHES"), request.branchCode.isEmpty() ? 1 : 0);
+    set.SetParam(QStringLiteral("BRANCH_CODE"), request.branchCode);
+    set.SetParam(QStringLiteral("ALL_JOBS"), request.jobNo.isEmpty() ? 1 : 0);
+    set.SetParam(QStringLiteral("JOB_NO"), request.jobNo);
+    set.SetParam(QStringLiteral("ALL_DEPTS"), request.deptCode.isEmpty() ? 1 : 0);
+    set.SetParam(QStringLiteral("DEPTCODE"), request.deptCode);
+    if (set.CommandText().contains(QLatin1String(":DECIMALS")))
+        set.SetParam(QStringLiteral("DECIMALS"), dmAccounts().AC_BaseCurrencyDecimals());
+}
+
+void setExpanded(report::Report& report, bool expanded)
+{
+    for (auto& component : report.layout().detail.components)
+        if (auto* sub = dynamic_cast<report::SubReportComponent*>(component.get()))
+            sub->expanded = expanded;
+}
+
+} // namespace
+
+void TLedgerRuns::defineLandscapeSets()
+{
+    UseAccountsConnection(
+        fdqLedgMas,
+        QStringLiteral("SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.TRAN_NO, V.SERIAL_NO, "
+                       "C.TRAN_ABBREV, M.AC_NAME, V.REF_DOC_NO, V.REF_DOC_DATE, V.DOC_CR_REF, V.CURRENCY_CODE, "
+                       "V.CONV_RATE, V.AMOUNT, V.FC_AMOUNT, V.DR_CR, "
+                       "V.AMOUNT - ABS(V.NET_AMOUNT) AS DISC_AMOUNT, "
+                       "V.DISC_FC_AMOUNT, V.NARRATION, V.DEPTCODE, V.JOB_NO, V.BRANCH_CODE, F.CHEQUE_NO, "
+                       "IIF(F.CHEQUE_DATE > '1899-12-30', F.CHEQUE_DATE, NULL) AS CHEQUE_DATE, ")
+            + sides(QStringLiteral("V"))
+            + QStringLiteral(", CAST(0 AS DOUBLE PRECISION) AS BALANCE FROM ") + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
+            + QStringLiteral(" V LEFT JOIN TRANCTRL C ON C.TRAN_CODE = V.TRAN_CODE "
+                             "LEFT JOIN ACMASTER M ON M.AC_CODE = V.AC_CODE "
+                             "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
+                             "AND F.SERIAL_NO = (SELECT MIN(D.SERIAL_NO) FROM TRANDET D "
+                             "WHERE D.TRAN_CODE = V.TRAN_CODE AND D.TRAN_NO = V.TRAN_NO) WHERE ")
+            + rowFilter(QStringLiteral("V"))
+            + QStringLiteral(" ORDER BY V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.SERIAL_NO"));
+    // The lines of every voucher that has a period line, each voucher read once by its key; the
+    // ledger view's header and line rows written out, as a view of unions is not searched by key.
+    UseAccountsConnection(
+        fdqLedgDet,
+        QStringLiteral("WITH K AS (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM ") + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
+            + QStringLiteral(" V WHERE ") + rowFilter(QStringLiteral("V"))
+            + QStringLiteral(
+                "), L AS ("
+                "SELECT H.TRAN_CODE, H.TRAN_NO, H.TRAN_CODE AS SERIAL_NO, H.AC_CODE, H.NARRATION, H.DEPTCODE, "
+                "CAST(NULL AS VARCHAR(15)) AS JOB_NO, H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, "
+                "LEDGER_AMOUNT(H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE, :DECIMALS) AS NET_AMOUNT, "
+                "H.BRANCH_CODE, H.DOC_CR_REF FROM K JOIN TRANHEAD H ON H.TRAN_CODE = K.TRAN_CODE AND H.TRAN_NO = K.TRAN_NO "
+                "WHERE H.TRAN_CODE NOT IN (5, 7) "
+                "UNION ALL SELECT D.TRAN_CODE, D.TRAN_NO, D.SERIAL_NO, D.AC_CODE, "
+                "IIF(D.NARRATION IS NULL OR D.NARRATION = '', H.NARRATION, D.NARRATION), D.DEPTCODE, D.JOB_NO, "
+                "D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, "
+                "LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, :DECIMALS), H.BRANCH_CODE, "
+                "H.DOC_CR_REF FROM K JOIN TRANHEAD H ON H.TRAN_CODE = K.TRAN_CODE AND H.TRAN_NO = K.TRAN_NO "
+                "JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO) "
+                "SELECT L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, M.AC_NAME, L.NARRATION, L.DEPTCODE, L.JOB_NO, ")
+            + sides(QStringLiteral("L"))
+            + QStringLiteral(" FROM L LEFT JOIN ACMASTER M ON M.AC_CODE = L.AC_CODE WHERE ") + rowFilter(QStringLiteral("L"))
+            + QStringLiteral(" ORDER BY L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO"));
+    fdqLedgDet.SetReadOnly(true);
+
+    fdqLedgOpb.AddField(QStringLiteral("AC_CODE"), FieldType::String, 8);
+    fdqLedgOpb.AddField(QStringLiteral("AAMOUNT"), FieldType::Float);
+    fdqLedgOpb.AddField(QStringLiteral("DEBIT"), FieldType::Float);
+    fdqLedgOpb.AddField(QStringLiteral("CREDIT"), FieldType::Float);
+    fdqLedgOpb.AddField(QStringLiteral("NARRATION"), FieldType::String, 20);
+    fdqLedgOpb.AddField(QStringLiteral("TOTALDEBIT"), FieldType::Currency);
+    fdqLedgOpb.AddField(QStringLiteral("TOTALCREDIT"), FieldType::Currency);
+    fdqLedgOpb.CreateDataSet();
+
+    fdqLedgerSummary.AddField(QStringLiteral("AC_CODE"), FieldType::String, 8);
+    fdqLedgerSummary.AddField(QStringLiteral("AC_NAME"), FieldType::String, 100);
+    fdqLedgerSummary.AddField(QStringLiteral("OP_BAL"), FieldType::Float);
+    fdqLedgerSummary.AddField(QStringLiteral("cur_bal"), FieldType::Float);
+    fdqLedgerSummary.AddField(QStringLiteral("BALANCE"), FieldType::Float);
+    fdqLedgerSummary.CreateDataSet();
+}
+
+void TLedgerRuns::closeLandscape()
+{
+    fdqLedgOpb.SetMasterSource(nullptr, {});
+    fdqLedgOpb.EmptyDataSet();
+    CloseDataSet(fdqLedgDet);
+    CloseDataSet(fdqLedgMas);
+}
+
+bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
+{
+    const std::vector<QString> codes = chosenCodes(request);
+    FillTempCustomers(AccountsConnection(), codes);
+    if (codes.empty()) {
+        ui::ShowInformation(QStringLiteral("No account selected!"));
+        return false;
+    }
+    closeLandscape();
+    LedgerRequest run = request;
+    if (!run.jobNo.isEmpty())
+        run.deptCode.clear();
+    bindFilters(fdqLedgMas, run);
+    bindFilters(fdqLedgDet, run);
+    fdqLedgMas.Open();
+    if (fdqLedgMas.IsEmpty()) {
+        closeLandscape();
+        ui::ShowInformation(QStringLiteral("No transactions found for the selected account(s) in the given period"));
+        return false;
+    }
+    fdqLedgDet.Open();
+
+    // Openings: the ledger amounts by the one opening rule, or the foreign amounts before From.
+    QHash<QString, double> openings;
+    if (run.fcAmount) {
+        SqlParams params = {{QStringLiteral("FIRST_DAY"), QDate(1899, 12, 30)},
+                            {QStringLiteral("LAST_DAY"), run.from.addDays(-1)},
+                            {QStringLiteral("DECIMALS"), finRpt_.accounts().AC_BaseCurrencyDecimals()},
+                            {QStringLiteral("FC"), 1},
+                            {QStringLiteral("ALL_BRANCHES"), run.branchCode.isEmpty() ? 1 : 0},
+                            {QStringLiteral("BRANCH_CODE"), run.branchCode},
+                            {QStringLiteral("ALL_JOBS"), run.jobNo.isEmpty() ? 1 : 0},
+                            {QStringLiteral("JOB_NO"), run.jobNo},
+                            {QStringLiteral("ALL_DEPTS"), run.deptCode.isEmpty() ? 1 : 0},
+                            {QStringLiteral("DEPTCODE"), run.deptCode}};
+        QSqlQuery query = ExecuteWithParams(
+            AccountsConnection(),
+            QStringLiteral("SELECT V.AC_CODE, SUM(IIF(V.DR_CR = 'D', 1, -1) * (V.FC_AMOUNT - COALESCE(V.DISC_FC_AMOUNT, 0))) "
+                           "FROM ")
+                + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FIRST_DAY"), QStringLiteral("LAST_DAY"),
+                                LedgerRows::WithOpeningVouchers)
+                + QStringLiteral(" V WHERE ") + rowFilter(QStringLiteral("V")) + QStringLiteral(" GROUP BY V.AC_CODE"),
+            params);
+        while (query.next())
+            openings.insert(query.value(0).toString(), RoundN(4, query.value(1).toDouble()));
+    } else {
+        openings = openingsOf(run, true);
+    }
+
+    // The running balance of each account from its opening, and the account's totals.
+    struct Totals {
+        Money debit;
+        Money credit;
+    };
+    QHash<QString, Totals> totals;
+    for (const QString& code : codes) {
+        const Money opening = Money::fromDouble(openings.value(code));
+        totals[code] = opening >= Money() ? Totals{opening, Money()} : Totals{Money(), -opening};
+    }
+    fdqLedgMas.DisableControls();
+    {
+        QString previous;
+        Money balance;
+        for (fdqLedgMas.First(); !fdqLedgMas.Eof(); fdqLedgMas.Next()) {
+            const QString code = fdqLedgMas.FieldByName(QStringLiteral("AC_CODE")).AsString();
+            if (code != previous) {
+                balance = Money::fromDouble(openings.value(code));
+                previous = code;
+            }
+            const Money debit = Money::fromDouble(fdqLedgMas.FieldByName(QStringLiteral("DEBIT")).AsFloat());
+            const Money credit = Money::fromDouble(fdqLedgMas.FieldByName(QStringLiteral("CREDIT")).AsFloat());
+            balance += debit - credit;
+            fdqLedgMas.Edit();
+            fdqLedgMas.FieldByName(QStringLiteral("BALANCE")).SetAsFloat(balance.toDouble());
+            fdqLedgMas.Post();
+            Totals& t = totals[code];
+            t.debit += debit;
+            t.credit += credit;
+        }
+    }
+    fdqLedgMas.First();
+    fdqLedgMas.EnableControls();
+    for (const QString& code : codes) {
+        const double opening = openings.value(code);
+        fdqLedgOpb.Append();
+        fdqLedgOpb.FieldByName(QStringLiteral("AC_CODE")).SetAsString(code);
+        fdqLedgOpb.FieldByName(QStringLiteral("AAMOUNT")).SetAsFloat(opening);
+        fdqLedgOpb.FieldByName(QStringLiteral("DEBIT")).SetAsFloat(opening > 0 ? opening : 0);
+        fdqLedgOpb.FieldByName(QStringLiteral("CREDIT")).SetAsFloat(opening <= 0 ? -opening : 0);
+        fdqLedgOpb.FieldByName(QStringLiteral("NARRATION"))
+            .SetAsString(opening != 0 ? QStringLiteral("Opening Balance") : QString());
+        fdqLedgOpb.FieldByName(QStringLiteral("TOTALDEBIT")).SetAsFloat(totals[code].debit.toDouble());
+        fdqLedgOpb.FieldByName(QStringLiteral("TOTALCREDIT")).SetAsFloat(totals[code].credit.toDouble());
+        fdqLedgOpb.Post();
+    }
+    fdqLedgOpb.SetMasterSource(&fdqLedgMas, QStringLiteral("AC_CODE"));
+    return true;
+}
+
+void TLedgerRuns::PrintLedgerLandscape(const LedgerRequest& request)
+{
+    if (!BuildLedgerLandscape(request))
+        return;
+    QString filters;
+    if (!request.branchCode.isEmpty())
+        filters = QStringLiteral(" BRANCH: ") + request.branchText;
+    if (!request.jobNo.isEmpty())
+        filters = QStringLiteral(" JOB NO: ") + request.jobText + QStringLiteral("  ") + filters;
+    else if (!request.deptCode.isEmpty())
+        filters = QStringLiteral(" DEPARTMENT: ") + request.deptText + QStringLiteral("  ") + filters;
+    const QString heading = filters + statement_screens::shortDates(request.from, request.to);
+    fdqLedgMas.Last();
+    const QString lastName = fdqLedgMas.FieldByName(QStringLiteral("AC_NAME")).AsString().trimmed();
+    fdqLedgMas.First();
+
+    report::Report& report = request.type == LedgerReportType::LandscapeFormat2 ? *rptLedger1 : *rptLedger;
+    setExpanded(report, request.expanded);
+    SetReportDrCrFormats(finRpt_.accounts().AC_BaseCurrency(), report);
+    SetReportComponentText(QStringLiteral("FromToLabel"), heading, report);
+    if (request.saveReport) {
+        SaveReportPdf(report, QStringLiteral("Ledger ") + lastName, savedReport);
+    } else {
+        report.device = report::devices::Screen;
+        EmailReport(report, QStringLiteral("Ledger"), QString(), QString(), true);
+    }
+}
+
+void TLedgerRuns::PrintLedgerSummary(const LedgerRequest& request)
+{
+    const std::vector<QString> codes = chosenCodes(request);
+    FillTempCustomers(AccountsConnection(), codes);
+    LedgerRequest run = request;
+    run.branchCode.clear();
+    run.jobNo.clear();
+    run.deptCode.clear();
+    const QHash<QString, double> openings = openingsOf(run, false);
+    const int decimals = finRpt_.accounts().AC_BaseCurrencyDecimals();
+    QSqlQuery query = ExecuteWithParams(
+        AccountsConnection(),
+        // The accounts with ledger rows or balance rows, and their movements of the range.
+        QStringLiteral("SELECT V.AC_CODE, M.AC_NAME, SUM(IIF(V.VOUCHER_DATE BETWEEN :FROM_DATE AND :TO_DATE, "
+                       "V.NET_AMOUNT, 0)) FROM ")
+            + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FIRST_DAY"), QStringLiteral("LAST_DAY"))
+            + QStringLiteral(" V LEFT JOIN ACMASTER M ON M.AC_CODE = V.AC_CODE GROUP BY V.AC_CODE, M.AC_NAME "
+                             "UNION ALL SELECT DISTINCT B.AC_CODE, M.AC_NAME, 0 "
+                             "FROM ACBALANCE B JOIN ACMASTER M ON M.AC_CODE = B.AC_CODE "
+                             "WHERE EXISTS (SELECT 1 FROM TMPCUST T WHERE T.AC_CODE = B.AC_CODE)"),
+        {{QStringLiteral("FROM_DATE"), run.from},
+         {QStringLiteral("TO_DATE"), run.to},
+         {QStringLiteral("FIRST_DAY"), QDate(1899, 12, 30)},
+         {QStringLiteral("LAST_DAY"), QDate(9999, 12, 31)},
+         {QStringLiteral("DECIMALS"), decimals}});
+    struct Movement {
+        QString name;
+        double amount = 0;
+    };
+    std::map<QString, Movement> movements;
+    while (query.next()) {
+        Movement& m = movements[query.value(0).toString()];
+        m.name = query.value(1).toString();
+        m.amount += query.value(2).toDouble();
+    }
+    fdqLedgerSummary.EmptyDataSet();
+    for (const auto& [code, movement] : movements) {
+        const double opening = openings.value(code);
+        const double current = RoundN(decimals, movement.amount);
+        fdqLedgerSummary.Append();
+        fdqLedgerSummary.FieldByName(QStringLiteral("AC_CODE")).SetAsString(code);
+        fdqLedgerSummary.FieldByName(QStringLiteral("AC_NAME")).SetAsString(movement.name);
+        fdqLedgerSummary.FieldByName(QStringLiteral("OP_BAL")).SetAsFloat(opening);
+        fdqLedgerSummary.FieldByName(QStringLiteral("cur_bal")).SetAsFloat(current);
+        fdqLedgerSummary.FieldByName(QStringLiteral("BALANCE")).SetAsFloat(RoundN(decimals, opening + current));
+        fdqLedgerSummary.Post();
+    }
+    fdqLedgerSummary.First();
+
+    report::Report& report = *rptLedgerSummary;
+    SetReportDrCrFormats(finRpt_.accounts().AC_BaseCurrency(), report);
+    const QString from = shortDate(run.from);
+    const QString to = shortDate(run.to);
+    SetReportComponentText(QStringLiteral("FromTo"), from + QStringLiteral(" - ") + to, report);
+    SetReportComponentText(QStringLiteral("lblOp"), QStringLiteral("(as on ") + shortDate(run.from.addDays(-1)) + u')',
+                           report);
+    SetReportComponentText(QStringLiteral("lblCur"), u'(' + from + QStringLiteral(" - ") + to + u')', report);
+    SetReportComponentText(QStringLiteral("lblClosing"), QStringLiteral("(as on ") + to + u')', report);
+    if (request.saveReport) {
+        SaveReportPdf(report, QStringLiteral("Ledger Summary"), savedReport);
+    } else {
+        report.device = report::devices::Screen;
+        PrintReport(report, QStringLiteral("Ledger Summary"), true);
+    }
+}
