@@ -485,8 +485,11 @@ void TJvForm::Export1Click()
 
 void TJvForm::Import1Click()
 {
-    if (Import1->isEnabled())
-        voucher_lines::ImportLines(dm());
+    if (!Import1->isEnabled())
+        return;
+    const voucher_lines::LineImportResult result = voucher_lines::ImportLines(dm());
+    if (!result.refused.isEmpty())
+        ui::ShowError(voucher_lines::RefusedRowsMessage(result));
 }
 
 void TJvForm::DirectImport1Click()
@@ -496,7 +499,7 @@ void TJvForm::DirectImport1Click()
     const QString path = workbookChooser()(QStringLiteral("Direct Import"), QString(), false);
     if (path.isEmpty())
         return;
-    const voucher_lines::DirectImportResult result = voucher_lines::DirectImport(dm(), path);
+    const voucher_lines::LineImportResult result = voucher_lines::DirectImport(dm(), path);
     if (!result.refused.isEmpty())
         ui::ShowError(voucher_lines::RefusedRowsMessage(result));
 }

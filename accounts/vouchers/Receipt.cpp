@@ -24,6 +24,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QMenu>
@@ -178,6 +179,19 @@ TReceiptForm::TReceiptForm(QWidget* parent) : TAcBaseTransForm(parent)
     connect(DuplicateSelectedLine1, &QAction::triggered, this,
             [this] { ui::Guarded([this] { DuplicateSelectedLine1Click(); }); });
     btnPrintDirect->setText(QStringLiteral("Print Direct"));
+    btnSpreadsheet = new QPushButton(QStringLiteral("Spreadsheet"), btnPrintDirect->parentWidget());
+    auto* bar = static_cast<QHBoxLayout*>(btnPrintDirect->parentWidget()->layout());
+    bar->insertWidget(bar->indexOf(btnPrintDirect) + 1, btnSpreadsheet);
+    auto* sheet = new QMenu(btnSpreadsheet);
+    Export1 = sheet->addAction(QStringLiteral("Export"));
+    Import1 = sheet->addAction(QStringLiteral("Import"));
+    btnSpreadsheet->setMenu(sheet);
+    connect(Export1, &QAction::triggered, this, [this] { ui::Guarded([this] { Export1Click(); }); });
+    connect(Import1, &QAction::triggered, this, [this] { ui::Guarded([this] { Import1Click(); }); });
+    // Enter in the empty account or name box searches as the button does.
+    for (ui::DbLineEditBase* box : std::initializer_list<ui::DbLineEditBase*>{cxdbbeAcCode, cxdbeAcName})
+        connect(box, &ui::DbLineEditBase::returnPressedEmpty, this,
+                [this] { ui::Guarded([this] { HeaderAccountSearch(); }); });
 
     bindClick(btnNew, [this] { btnNewClick(); });
     bindClick(btnSave, [this] { btnSaveClick(); });
@@ -321,6 +335,7 @@ void TReceiptForm::dsEntryStateChange()
     const bool editingNow = entryEditing();
     for (QAction* lineTool : {CopyNarration1, DuplicateSelectedLine1})
         lineTool->setEnabled(editingNow);
+    Import1->setEnabled(btnSave->isEnabled());
     const ClientDataSet& h = *dsEntry();
     const bool shown = h.Active() && !h.IsEmpty();
     CancelledImage->setVisible(shown && field(h, "TRAN_STATUS").AsString() == QLatin1String("C"));
@@ -493,5 +508,20 @@ void TReceiptForm::CopyNarration1Click()
 void TReceiptForm::DuplicateSelectedLine1Click()
 {
     if (entryEditing())
-        voucher_lines::DuplicateLine(dm());
+        voucher_lines::DuplicateLine(dm(), voucher_lines::DuplicateSide::NewLineDefault);
+}
+
+void TReceiptForm::Export1Click()
+{
+    voucher_lines::ExportLines(dm(), menuCaption_ + QLatin1Char(' ') + QString::number(shownNo_),
+                               voucher_lines::Cheques::Included);
+}
+
+void TReceiptForm::Import1Click()
+{
+    if (!Import1->isEnabled())
+        return;
+    const voucher_lines::LineImportResult result = voucher_lines::ImportLines(dm(), voucher_lines::Cheques::Included);
+    if (!result.refused.isEmpty())
+        ui::ShowError(voucher_lines::RefusedRowsMessage(result));
 }

@@ -9,6 +9,7 @@
 #include "app/base/AcBaseTrans.h"
 
 class QAction;
+class QPushButton;
 class TdmAccounts;
 
 namespace ui {
@@ -43,6 +44,9 @@ public:
     ui::DbNumberEdit* cxdbeTaxTotal;
     QAction* CopyNarration1;
     QAction* DuplicateSelectedLine1;
+    QPushButton* btnSpreadsheet;
+    QAction* Export1;
+    QAction* Import1;
 
     void FormShow();
     void btnNewClick();
@@ -65,6 +69,10 @@ public:
     void AllocateLine();
     void CopyNarration1Click();
     void DuplicateSelectedLine1Click();
+    // The lines with their cheque columns to and from an exchange workbook; Import only while
+    // the voucher can be saved, and nothing of a sheet with a refused row.
+    void Export1Click();
+    void Import1Click();
 
     int ShownVoucherNo() const { return shownNo_; }
     QString MenuCaption() const { return menuCaption_; }

@@ -9,6 +9,8 @@
 #include "platform/db/Query.h"
 #include "platform/xlsx/Workbook.h"
 
+#include <QDateTime>
+
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -119,12 +121,67 @@ QString textOf(const xlsx::Sheet& sheet, int row, int column)
     return cell.toString().trimmed();
 }
 
+// One row of a workbook as the line it becomes, named as the sheet numbers it.
+struct SheetRow
+{
+    QString name;
+    LineValues values;
+};
+
+// Appends the rows through the line rules, naming each refused one; when any row is refused,
+// here or while the sheet was read, no line of the sheet stays. The lines it added are its own,
+// new and unallocated, so they go without the delete rules.
+void appendAllOrNone(ClientDataSet& lines, const std::vector<SheetRow>& rows, LineImportResult& result)
+{
+    std::vector<int> serials;
+    const ControlsSuspended still(lines);
+    for (const SheetRow& row : rows) {
+        try {
+            appendLine(lines, row.values);
+            serials.push_back(field(lines, "SERIAL_NO").AsInteger());
+        } catch (const UMAccessError&) {
+            throw;
+        } catch (const std::exception& refusal) {
+            result.refused << row.name + QString::fromStdString(refusal.what()).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        }
+    }
+    if (result.refused.isEmpty()) {
+        result.added = int(serials.size());
+        return;
+    }
+    platform::db::DetachHandler<platform::db::DataSetEvent> quiet(lines.BeforeDelete);
+    for (int serial : serials)
+        if (lines.Locate(QStringLiteral("SERIAL_NO"), serial))
+            lines.Delete();
+}
+
+QString rowName(int sheetRow)
+{
+    return QStringLiteral("Row ") + QString::number(sheetRow) + QStringLiteral(": ");
+}
+
+// A cheque date as the exchange table carries a date cell of the sheet: its ISO text.
+QVariant chequeDateOf(const QVariant& cell)
+{
+    if (!cell.isValid())
+        return {};
+    const QString text = cell.toString().trimmed();
+    const QDateTime when = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (when.isValid())
+        return when;
+    const QDate day = QDate::fromString(text, Qt::ISODate);
+    return day.isValid() ? QVariant(day.startOfDay()) : QVariant();
+}
+
 } // namespace
 
-void DuplicateLine(TdmAccounts& module)
+void DuplicateLine(TdmAccounts& module, DuplicateSide side)
 {
     ClientDataSet& lines = module.cdsTranDetTrans;
-    appendLine(lines, focusedLine(lines));
+    LineValues values = focusedLine(lines);
+    if (side == DuplicateSide::NewLineDefault)
+        values.side = QVariant();
+    appendLine(lines, values);
 }
 
 int DuplicateAllJobs(TdmAccounts& module)
@@ -161,16 +218,20 @@ void CopyNarration(TdmAccounts& module, bool onlyWhenEmpty)
     field(lines, "NARRATION").SetValue(field(module.cdsTranHdrTrans, "NARRATION").Value());
 }
 
-bool ExportLines(TdmAccounts& module, const QString& caption)
+bool ExportLines(TdmAccounts& module, const QString& caption, Cheques cheques)
 {
     ClientDataSet& lines = module.cdsTranDetTrans;
     lines.CheckBrowseMode();
     ClientDataSet table;
-    const std::pair<const char*, std::pair<FieldType, int>> columns[] = {
-        {"AC_CODE", {FieldType::String, 8}},    {"ACNAME", {FieldType::String, 100}},
-        {"NARRATION", {FieldType::String, 100}}, {"DEPTCODE", {FieldType::String, 10}},
-        {"JOB_NO", {FieldType::String, 15}},     {"TAX_CODE", {FieldType::String, 5}},
-        {"FC_AMOUNT", {FieldType::Float, 0}},    {"DR_CR", {FieldType::String, 1}}};
+    using Column = std::pair<const char*, std::pair<FieldType, int>>;
+    std::vector<Column> columns = {{"AC_CODE", {FieldType::String, 8}},    {"ACNAME", {FieldType::String, 100}},
+                                   {"NARRATION", {FieldType::String, 100}}, {"DEPTCODE", {FieldType::String, 10}},
+                                   {"JOB_NO", {FieldType::String, 15}}};
+    if (cheques == Cheques::Included)
+        columns.insert(columns.end(), {{"CHEQUE_NO", {FieldType::String, 10}}, {"CHEQUE_DATE", {FieldType::DateTime, 0}}});
+    columns.insert(columns.end(), {{"TAX_CODE", {FieldType::String, 5}},
+                                   {"FC_AMOUNT", {FieldType::Float, 0}},
+                                   {"DR_CR", {FieldType::String, 1}}});
     for (const auto& [name, type] : columns)
         table.AddField(QLatin1String(name), type.first, type.second);
     table.CreateDataSet();
@@ -178,55 +239,64 @@ bool ExportLines(TdmAccounts& module, const QString& caption)
         const ControlsSuspended still(lines);
         for (lines.First(); !lines.Eof(); lines.Next()) {
             table.Append();
+            // A line without a cheque date leaves its cell empty.
             for (const auto& [name, type] : columns)
-                field(table, name).SetValue(field(lines, name).Value());
+                if (!field(lines, name).IsNull())
+                    field(table, name).SetValue(field(lines, name).Value());
             table.Post();
         }
     }
     return ExportToExcel(table, caption);
 }
 
-int ImportLines(TdmAccounts& module)
+LineImportResult ImportLines(TdmAccounts& module, Cheques cheques)
 {
+    LineImportResult result;
     std::unique_ptr<ClientDataSet> rows = ImportFromExcel();
     if (!rows)
-        return 0;
+        return result;
     ClientDataSet& accounts = module.cdsAcmasterL;
     TdmAccounts::OpenWhenClosed(accounts);
     const auto cell = [&rows](const char* name) {
         const platform::db::Field* f = rows->FindField(QLatin1String(name));
         return f && !f->IsNull() ? f->Value() : QVariant();
     };
-    int added = 0;
-    const ControlsSuspended still(module.cdsTranDetTrans);
+    const auto trimmed = [&cell](const char* name) {
+        const QVariant v = cell(name);
+        return v.isValid() ? QVariant(v.toString().trimmed()) : QVariant();
+    };
+    std::vector<SheetRow> lines;
+    int sheetRow = 1;
     for (rows->First(); !rows->Eof(); rows->Next()) {
+        ++sheetRow;
         const QString account = cell("AC_CODE").toString().trimmed();
         if (account.isEmpty() || !accounts.Locate(QStringLiteral("AC_CODE"), account))
             continue;
         LineValues values;
         values.account = account;
-        const auto trimmed = [&cell](const char* name) {
-            const QVariant v = cell(name);
-            return v.isValid() ? QVariant(v.toString().trimmed()) : QVariant();
-        };
         values.narration = trimmed("NARRATION");
         values.dept = trimmed("DEPTCODE");
         values.job = trimmed("JOB_NO");
+        if (cheques == Cheques::Included) {
+            values.chequeNo = trimmed("CHEQUE_NO");
+            values.chequeDate = chequeDateOf(cell("CHEQUE_DATE"));
+        }
         values.taxCode = trimmed("TAX_CODE");
         values.side = trimmed("DR_CR");
         values.amount = cell("FC_AMOUNT");
-        appendLine(module.cdsTranDetTrans, values);
-        ++added;
+        lines.push_back({rowName(sheetRow), values});
     }
-    return added;
+    module.cdsTranDetTrans.CheckBrowseMode();
+    appendAllOrNone(module.cdsTranDetTrans, lines, result);
+    return result;
 }
 
-DirectImportResult DirectImport(TdmAccounts& module, const QString& path)
+LineImportResult DirectImport(TdmAccounts& module, const QString& path)
 {
     if (!gvCanAdd)
         throw UMAccessError(QStringLiteral("New access denied."));
     const xlsx::Workbook book = xlsx::readWorkbook(path);
-    DirectImportResult result;
+    LineImportResult result;
     if (book.sheets.empty())
         return result;
     const xlsx::Sheet& sheet = book.sheets.front();
@@ -235,17 +305,15 @@ DirectImportResult DirectImport(TdmAccounts& module, const QString& path)
     const ClientDataSet& h = module.cdsTranHdrTrans;
     const QString headerNarration = field(h, "NARRATION").AsString().trimmed();
     const int decimals = module.GetDecimal(field(h, "CURRENCY_CODE").AsString());
-    std::vector<int> serials;
-    const ControlsSuspended still(lines);
+    std::vector<SheetRow> rows;
     for (int row = 0; row < sheet.rowCount(); ++row) {
         const QVariant cell = sheet.value(row, 5);
         if (cell.isNull() || cell.toString().trimmed().isEmpty())
             continue;
         const std::optional<double> amount = amountOf(cell);
-        const QString rowName = QStringLiteral("Row ") + QString::number(row + 1) + QStringLiteral(": ");
         if (!amount) {
             if (row > 0)
-                result.refused << rowName + QStringLiteral("the amount \"") + cell.toString().trimmed() +
+                result.refused << rowName(row + 1) + QStringLiteral("the amount \"") + cell.toString().trimmed() +
                                       QStringLiteral("\" is not a number");
             continue;
         }
@@ -261,29 +329,13 @@ DirectImportResult DirectImport(TdmAccounts& module, const QString& path)
         values.job = job.isEmpty() ? QVariant() : QVariant(job);
         values.amount = voucher_rules::rounded(decimals, signedAmount < Money() ? -signedAmount : signedAmount);
         values.side = signedAmount < Money() ? QStringLiteral("D") : QStringLiteral("C");
-        try {
-            appendLine(lines, values);
-            serials.push_back(field(lines, "SERIAL_NO").AsInteger());
-        } catch (const UMAccessError&) {
-            throw;
-        } catch (const std::exception& refusal) {
-            result.refused << rowName + QString::fromStdString(refusal.what()).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        }
+        rows.push_back({rowName(row + 1), values});
     }
-    if (result.refused.isEmpty()) {
-        result.added = int(serials.size());
-        return result;
-    }
-    // Nothing of a sheet with refused rows stays: the lines it added are its own, new and
-    // unallocated, so they go without the delete rules.
-    platform::db::DetachHandler<platform::db::DataSetEvent> quiet(lines.BeforeDelete);
-    for (int serial : serials)
-        if (lines.Locate(QStringLiteral("SERIAL_NO"), serial))
-            lines.Delete();
+    appendAllOrNone(lines, rows, result);
     return result;
 }
 
-QString RefusedRowsMessage(const DirectImportResult& result)
+QString RefusedRowsMessage(const LineImportResult& result)
 {
     return QStringLiteral("Nothing was imported. These rows cannot be imported:\n") + result.refused.join(QLatin1Char('\n'));
 }

@@ -30,7 +30,11 @@ DbLineEditBase::DbLineEditBase(QWidget* parent) : QLineEdit(parent), DbTextLink(
         if (!dirty_)
             startTyping();
     });
-    connect(this, &QLineEdit::returnPressed, this, &DbLineEditBase::flush);
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        flush();
+        if (text().trimmed().isEmpty())
+            emit returnPressedEmpty();
+    });
     reload();
 }
 

@@ -54,6 +54,10 @@ public:
     explicit DbLineEditBase(QWidget* parent = nullptr);
     void flush() override;
 
+signals:
+    // Enter pressed while the editor is empty: a screen opens its search from it.
+    void returnPressedEmpty();
+
 protected:
     virtual QString textOf() const;           // the field as the editor shows it
     virtual QVariant valueOf(const QString& text) const;
