@@ -2,6 +2,7 @@
 
 #include "accounts/core/Documents.h"
 #include "accounts/core/PartyServices.h"
+#include "accounts/core/QuickReminder.h"
 #include "app/base/Exceptions.h"
 
 namespace {
@@ -20,9 +21,7 @@ IntegrationServices defaultServices()
         .ShowTransactionDocuments = [](int ownerNo, int recordKey, const QString& acCode, QWidget* owner) {
             ::ShowTransactionDocuments(ownerNo, recordKey, acCode, owner);
         },
-        .ShowQuickReminder = [](const QString&, const QString&, const QString&, int, int, int, const QDate&) {
-            notAvailable(QStringLiteral("The reminders"));
-        },
+        .ShowQuickReminder = &::ShowQuickReminder,
     };
 }
 
