@@ -115,7 +115,7 @@ void TDeskSets::LoadHolidays()
         HolidayLocation* location = cxSchedulerHolidays1.location(shown.name);
         if (!location)
             continue;
-        location->visible = true;
+        location->visible = shown.visible;
         for (Holiday& day : location->holidays) {
             day.visible = false;
             for (const Holiday& fileDay : shown.holidays)

@@ -9,6 +9,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Jv.h"
 #include "app/MainForm.h"
+#include "app/shared/SingleInstance.h"
 #include "app/shared/UserRights.h"
 #include "integrations/desk/HolidayEditor.h"
 #include "integrations/desk/RCalendar.h"
@@ -119,6 +120,8 @@ protected:
     {
         TdmAccounts& m = dmAccounts();
         gvCanAdd = gvCanEdit = true;
+        gvTranCode = 5;
+        m.SetAC_ActiveTranCode(5);
         m.GetTranControlDefaults(5);
         m.OpenVoucher(5, 0);
         m.cdsTranHdrTrans.Append();
