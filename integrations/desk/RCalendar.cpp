@@ -5,7 +5,7 @@
 #include "app/shared/UserRights.h"
 #include "integrations/desk/HolidayEditor.h"
 #include "integrations/desk/REventEditor.h"
-#include "integrations/desk/RReminder.h"
+#include "integrations/desk/ReminderWatch.h"
 #include "platform/ui/CalendarView.h"
 #include "platform/ui/Messages.h"
 
@@ -90,19 +90,9 @@ TRCalendarForm::TRCalendarForm(QWidget* parent) : QWidget(parent)
     layout->addLayout(bar);
     layout->addLayout(body, 1);
 
-    reminderTimer_ = new QTimer(this);
-    reminderTimer_->setInterval(60 * 1000);
-    connect(reminderTimer_, &QTimer::timeout, this, [this] { ui::Guarded([this] { CheckReminders(); }); });
     FormShow();
-    reminderTimer_->start();
     // Reminders already due show as soon as the calendar is up.
     QTimer::singleShot(0, this, [this] { ui::Guarded([this] { CheckReminders(); }); });
-}
-
-TRCalendarForm::~TRCalendarForm()
-{
-    if (reminders_)
-        delete reminders_.data();
 }
 
 void TRCalendarForm::FormShow()
@@ -171,15 +161,7 @@ void TRCalendarForm::btnHolidaysEditorClick()
 
 TRReminderForm* TRCalendarForm::CheckReminders()
 {
-    if (!reminders_)
-        reminders_ = new TRReminderForm(window());
-    reminders_->FormShow();
-    if (reminders_->dueCount() == 0)
-        return nullptr;
-    connect(reminders_->btnCalendar, &QPushButton::clicked, reminders_.data(), &QDialog::close, Qt::UniqueConnection);
-    reminders_->show();
-    reminders_->raise();
-    return reminders_;
+    return ShowDueReminders(window());
 }
 
 void TRCalendarForm::EditEvent(int eventId)
@@ -194,7 +176,6 @@ void TRCalendarForm::FormClose()
     if (closed_)
         return;
     closed_ = true;
-    reminderTimer_->stop();
     const HolidaySet& now = Desk().cxSchedulerHolidays1;
     // The file is shared by every user: only a change by one who may edit the calendar is written.
     if (now == opened_ || !HasAccess(CalendarFormNo, QStringLiteral("AC"), QStringLiteral("Edit")))

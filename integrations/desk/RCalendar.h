@@ -5,13 +5,11 @@
 // changed and the user may edit the calendar; hidden holidays stay in the file, hidden.
 #include "accounts/core/Holidays.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QCalendarWidget;
 class QLabel;
 class QPushButton;
-class QTimer;
 class TRReminderForm;
 
 namespace ui {
@@ -23,7 +21,6 @@ class TRCalendarForm : public QWidget
     Q_OBJECT
 public:
     explicit TRCalendarForm(QWidget* parent = nullptr);
-    ~TRCalendarForm() override;
 
     QLabel* lblCaption;
     ui::CalendarView* cxScheduler;
@@ -52,6 +49,4 @@ private:
 
     HolidaySet opened_;  // the holidays as they were read, to tell whether they changed
     bool closed_ = false;
-    QTimer* reminderTimer_;
-    QPointer<TRReminderForm> reminders_;
 };

@@ -31,7 +31,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QDeadlineTimer>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -216,6 +218,25 @@ TEST_F(CalendarTest, RemindersShowInEveryViewAndFallDueInTheReminderWindow)
     screen->btnWeek->click();
     EXPECT_EQ(view.shownCaptions(), QStringList{"Call the bank"});
     EXPECT_TRUE(testkit::ledgerIsConsistent(db));
+}
+
+// The main window watches the reminders from its sign-in on, with or without the calendar open.
+TEST_F(CalendarTest, AReminderFallingDueWhileTheProgramRunsShowsTheReminderWindow)
+{
+    auto* watch = session.main().findChild<QTimer*>("ReminderWatch");
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->interval(), 60 * 1000);
+    remind("JOB# SE-2", "SP", 0, 78, 0);
+    EXPECT_EQ(reminderWindow(), nullptr);
+    watch->start(1);
+    QDeadlineTimer deadline(5000);
+    while (!reminderWindow() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    TRReminderForm* reminders = reminderWindow();
+    ASSERT_NE(reminders, nullptr);
+    EXPECT_EQ(reminders->dueCount(), 1);
+    EXPECT_TRUE(reminders->lstReminders->item(0)->text().startsWith("JOB# SE-2"));
+    watch->stop();
 }
 
 TEST_F(CalendarTest, TheHolidayFileIsWrittenOnlyAfterAChangeAndKeepsItsHiddenHolidays)
