@@ -227,7 +227,8 @@ void CalendarView::paintDay(QPainter& painter)
     const QStringList slotTexts = timeSlots();
     if (slotTexts.isEmpty())
         return;
-    const int slotHeight = std::max(EventHeight, (all.height() - top) / int(slotTexts.size()));
+    // The work time fills the height; the slots only grow, never crowd below the text's height.
+    const int slotHeight = std::max(painter.fontMetrics().height(), (all.height() - top) / int(slotTexts.size()));
     painter.setPen(palette().color(QPalette::Mid));
     for (int i = 0; i < slotTexts.size(); ++i) {
         const int y = top + i * slotHeight;
@@ -266,7 +267,7 @@ void CalendarView::paintDays(QPainter& painter, const QList<QDate>& days, int co
         painter.setPen(palette().color(QPalette::Mid));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
-        QString heading = QLocale().toString(day, QStringLiteral("ddd d MMM"));
+        QString heading = QLocale().toString(day, width < 120 ? QStringLiteral("ddd d") : QStringLiteral("ddd d MMM"));
         if (holidays_.contains(day))
             heading += QStringLiteral(" - ") + holidays_.value(day);
         painter.setPen(day == date_ ? palette().color(QPalette::Highlight) : palette().color(QPalette::Text));
