@@ -1,7 +1,7 @@
 #pragma once
 // TRCalendarForm ("Calendar"): the signed-in user's calendar events in a day, week or multi-week
-// view with the company's holidays, a date navigator, the holiday editor, and the reminders
-// that fall due while it is open. Closing writes the holiday file back only when a holiday
+// view with the company's holidays, a date navigator and the holiday editor; reminders already
+// due show as it opens. Closing writes the holiday file back only when a holiday
 // changed and the user may edit the calendar; hidden holidays stay in the file, hidden.
 #include "accounts/core/Holidays.h"
 
