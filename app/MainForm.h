@@ -110,6 +110,7 @@ public:
     QAction* paletteItem = nullptr;
     QAction* barColourItem = nullptr;  // "Background Colour": only with the plain look
     QAction* calendarButton = nullptr;
+    QAction* myDocsButton = nullptr;
     QAction* navBarButton = nullptr;
     // At sign-in: the skin list from the skin file, the user's skin and palette, the side menu.
     void LoadUserLook();

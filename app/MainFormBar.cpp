@@ -1,6 +1,9 @@
 // The main window's bar: the skin, palette and background-colour choices, the side menu's state,
 // and the commands beside them.
 #include "app/MainForm.h"
+#include "accounts/core/Documents.h"
+#include "app/shared/Globals.h"
+#include "platform/ui/Messages.h"
 
 #include "app/shared/Session.h"
 #include "app/Skins.h"
@@ -102,6 +105,10 @@ void TMainForm::buildBar()
     calendarButton->setVisible(false);  // sign-in shows it to those who may view the calendar
     connect(calendarButton, &QAction::triggered, this,
             [this] { CreateForm(QStringLiteral("TRCalendarForm"), FormSender::control(QStringLiteral("Calendar"), 518)); });
+    // Kept hidden on the bar, as the command always was; it lists the signed-in user's own files.
+    myDocsButton = barMain->addAction(QStringLiteral("My Docs"));
+    myDocsButton->setVisible(false);
+    connect(myDocsButton, &QAction::triggered, this, [this] { ui::Guarded([this] { ShowUserDocuments(gvUserID, this); }); });
     connect(barMain->addAction(QStringLiteral("Support")), &QAction::triggered, this,
             [this] { CreateForm(QStringLiteral("TSupportTicketForm"), FormSender::control(QStringLiteral("Support"), 0)); });
     connect(barMain->addAction(QStringLiteral("Help")), &QAction::triggered, this, [] {

@@ -1,6 +1,7 @@
 // The main window's first show: the user signs in, the company database is brought up to date,
 // the company and a financial year open, the menus are built and the start screens open.
 #include "app/MainForm.h"
+#include "integrations/desk/ReminderWatch.h"
 
 #include "app/shared/ReportFolders.h"
 #include "app/shared/AppVersion.h"
@@ -170,6 +171,7 @@ bool TMainForm::LoginAndOpenCompany()
         readPackages(db);
         buildMenus(db);
         calendarButton->setVisible(dispatchServices().canViewForm(518, QStringLiteral("AC")));
+        StartReminderWatch(this);
         statusPanels[4]->setText(QStringLiteral("User: ") + gvSignedInUser.userName);
         UseCompanyReportsFolder(gvShareName, company.value(QStringLiteral("REPORTS_FOLDER")).toString());
         ReadCompanyPdfOptions(company);

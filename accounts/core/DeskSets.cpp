@@ -1,5 +1,6 @@
 #include "accounts/core/DeskSets.h"
 
+#include "accounts/core/DocumentFiles.h"
 #include "accounts/core/SyncLog.h"
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
@@ -16,6 +17,9 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSqlQuery>
+#include <QStringList>
+
+#include <optional>
 
 using platform::db::ClientDataSet;
 
@@ -111,7 +115,7 @@ void TDeskSets::LoadHolidays()
         HolidayLocation* location = cxSchedulerHolidays1.location(shown.name);
         if (!location)
             continue;
-        location->visible = true;
+        location->visible = shown.visible;
         for (Holiday& day : location->holidays) {
             day.visible = false;
             for (const Holiday& fileDay : shown.holidays)
@@ -129,22 +133,31 @@ void TDeskSets::CheckDocExpiry(int docId)
     events.DisableControls();
     while (events.Locate(QStringLiteral("DOC_ID"), docId))
         events.Delete();
-    QSqlQuery members = platform::db::execute(
-        events.Connection(),
-        QStringLiteral("select distinct D.ATTACH_NAME, D.EXPIRY_DATE, D.REMIND_DAYS, G.USERID from DOCUMENTS D "
-                       "join GROUPDET G on G.GROUPID = D.GROUPID where D.DOC_ID = ?"),
-        {docId});
-    struct Member
+    // The document is read where the company keeps its attachments, the members of its group
+    // always from the company database.
+    struct Document
     {
-        QString name;
+        QString name, group;
         QDate expiry;
-        int remindDays;
-        QString user;
+        int remindDays = 0;
     };
-    std::vector<Member> rows;
-    while (members.next())
-        rows.push_back({members.value(0).toString(), members.value(1).toDate(), members.value(2).toInt(),
-                        members.value(3).toString().trimmed()});
+    std::optional<Document> document;
+    {
+        const DocumentConnection documents;
+        QSqlQuery row = platform::db::execute(
+            documents.database(),
+            QStringLiteral("select ATTACH_NAME, EXPIRY_DATE, REMIND_DAYS, GROUPID from DOCUMENTS where DOC_ID = ?"), {docId});
+        if (row.next())
+            document = Document{row.value(0).toString(), row.value(3).toString().trimmed(), row.value(1).toDate(),
+                                row.value(2).toInt()};
+    }
+    QStringList members;
+    if (document && document->expiry.isValid() && !document->group.isEmpty()) {
+        QSqlQuery users = platform::db::execute(
+            events.Connection(), QStringLiteral("select distinct USERID from GROUPDET where GROUPID = ?"), {document->group});
+        while (users.next())
+            members << users.value(0).toString().trimmed();
+    }
     events.EnableControls();
     // The other members' events are not in this user's set: their earlier events of the document
     // go in the database, so that each member keeps one event per document.
@@ -154,9 +167,8 @@ void TDeskSets::CheckDocExpiry(int docId)
                               {docId, dmAccounts().AC_UserID()});
         transaction.commit();
     }
-    for (const Member& member : rows) {
-        if (!member.expiry.isValid())
-            continue;
+    for (const QString& user : members) {
+        const Document& member = *document;
         events.Append();
         const auto set = [&events](const char* field, const QVariant& value) {
             events.FieldByName(QLatin1String(field)).SetValue(value);
@@ -174,7 +186,7 @@ void TDeskSets::CheckDocExpiry(int docId)
         set("RECURRENCEINDEX", -1);
         set("REMINDERMINUTESBEFORESTART", 15);
         set("STATE", 0);
-        set("USERID", member.user);
+        set("USERID", user);
         set("DOC_ID", docId);
         events.Post();
     }

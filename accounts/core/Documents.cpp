@@ -112,6 +112,9 @@ void TDocumentsForm::LoadDocuments()
     if (owner == Owner::Account) {
         fdqDocuments.SetCommandText(columns + QStringLiteral("WHERE AC_CODE = :AC_CODE ORDER BY DOC_ID"));
         fdqDocuments.SetParam(QStringLiteral("AC_CODE"), AAcCode);
+    } else if (owner == Owner::User) {
+        fdqDocuments.SetCommandText(columns + QStringLiteral("WHERE USERID = :USERID ORDER BY DOC_ID"));
+        fdqDocuments.SetParam(QStringLiteral("USERID"), AUserId);
     } else {
         const QString job = AJobNo.trimmed();
         fdqDocuments.SetCommandText(columns + (job.isEmpty() ? QStringLiteral("WHERE TRAN_CODE = :TRAN_CODE AND TRAN_NO = :TRAN_NO ")
@@ -128,14 +131,18 @@ void TDocumentsForm::LoadDocuments()
     const QStringList groups = column(company, QStringLiteral("SELECT DISTINCT GROUPID FROM GROUPDET ORDER BY 1"));
     const QStringList users = column(company, QStringLiteral("SELECT DISTINCT USERID FROM GROUPDET ORDER BY 1"));
     cxGridDocuments->setDataSet(&fdqDocuments);
-    cxGridDocuments->setColumns({{.field = QStringLiteral("ATTACH_NAME"), .caption = QStringLiteral("Document Name")},
-                                 {.field = QStringLiteral("ISSUE_DATE"), .caption = QStringLiteral("Issue date")},
-                                 {.field = QStringLiteral("EXPIRY_DATE"), .caption = QStringLiteral("Expiry Date")},
-                                 {.field = QStringLiteral("REMIND_DAYS"), .caption = QStringLiteral("Reminder days")},
-                                 {.field = QStringLiteral("GROUPID"), .caption = QStringLiteral("Group"), .editor = ui::ColumnEditor::List,
-                                  .items = groups},
-                                 {.field = QStringLiteral("USERID"), .caption = QStringLiteral("User"), .editor = ui::ColumnEditor::List,
-                                  .items = users}});
+    std::vector<ui::GridColumn> columnsShown{{.field = QStringLiteral("ATTACH_NAME"), .caption = QStringLiteral("Document Name")},
+                                             {.field = QStringLiteral("ISSUE_DATE"), .caption = QStringLiteral("Issue date")},
+                                             {.field = QStringLiteral("EXPIRY_DATE"), .caption = QStringLiteral("Expiry Date")},
+                                             {.field = QStringLiteral("REMIND_DAYS"), .caption = QStringLiteral("Reminder days")}};
+    // A user's own documents remind that user; the group and user are not chosen there.
+    if (owner != Owner::User) {
+        columnsShown.push_back({.field = QStringLiteral("GROUPID"), .caption = QStringLiteral("Group"),
+                                .editor = ui::ColumnEditor::List, .items = groups});
+        columnsShown.push_back({.field = QStringLiteral("USERID"), .caption = QStringLiteral("User"),
+                                .editor = ui::ColumnEditor::List, .items = users});
+    }
+    cxGridDocuments->setColumns(columnsShown);
 }
 
 qint64 TDocumentsForm::SizeLimit() const
@@ -280,6 +287,14 @@ void ShowTransactionOrJobDocuments(int tranCode, int tranNo, const QString& acCo
     form.ATranCode = tranCode;
     form.ATranNo = tranNo;
     form.AJobNo = jobNo;
+    showDocuments(form);
+}
+
+void ShowUserDocuments(const QString& userId, QWidget* owner)
+{
+    TDocumentsForm form(owner);
+    form.owner = TDocumentsForm::Owner::User;
+    form.AUserId = userId.trimmed();
     showDocuments(form);
 }
 

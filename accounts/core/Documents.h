@@ -1,5 +1,5 @@
 #pragma once
-// TDocumentsForm ("Documents"): the attachments of one owner, an account or a voucher or job (by
+// TDocumentsForm ("Documents"): the attachments of one owner, an account, a user or a voucher or job (by
 // its transaction code and number), in a modal window. A file is attached to a new or the current
 // row, looked at in the PDF viewer or with its associated program, or the row deleted. Each row
 // is written as soon as it is posted; the list never reads the files themselves.
@@ -30,7 +30,7 @@ public:
     int AProdKey = -1, ATranCode = -1, ATranNo = -1;
     // With a voucher as owner: the job whose attachments are listed beside the voucher's.
     QString AJobNo;
-    enum class Owner { Account, Transaction };
+    enum class Owner { Account, User, Transaction };
     Owner owner = Owner::Account;
 
     platform::db::ClientDataSet fdqDocuments;
@@ -65,6 +65,8 @@ private:
 
 // The attachments filed under the account, modally.
 void ShowAccountDocuments(const QString& acCode, QWidget* owner);
+// The user's own attachments ("My Docs"), modally; the group and user columns are not shown.
+void ShowUserDocuments(const QString& userId, QWidget* owner);
 // The attachments of the voucher or job, modally; the account is given to the rows made.
 void ShowTransactionDocuments(int tranCode, int tranNo, const QString& acCode, QWidget* owner);
 // The attachments of the voucher and, with a job number, those of the job as well, modally; new

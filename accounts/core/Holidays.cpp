@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -43,6 +45,26 @@ HolidaySet HolidaySet::load(const QString& fileName)
         set.locations.push_back(std::move(location));
     }
     return set;
+}
+
+void HolidaySet::save(const QString& fileName) const
+{
+    QJsonArray places;
+    for (const HolidayLocation& location : locations) {
+        QJsonArray days;
+        for (const Holiday& day : location.holidays)
+            days.append(QJsonObject{{QStringLiteral("name"), day.name},
+                                    {QStringLiteral("date"), day.date.toString(Qt::ISODate)},
+                                    {QStringLiteral("visible"), day.visible}});
+        places.append(QJsonObject{{QStringLiteral("name"), location.name},
+                                  {QStringLiteral("visible"), location.visible},
+                                  {QStringLiteral("holidays"), days}});
+    }
+    QDir().mkpath(QFileInfo(fileName).path());
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("locations"), places}}).toJson()) < 0 || !file.commit())
+        throw std::runtime_error(QStringLiteral("The holiday file %1 cannot be written.").arg(fileName).toStdString());
 }
 
 QString HolidayFileName()

@@ -15,6 +15,7 @@ struct Holiday
     QString name;
     QDate date;
     bool visible = true;
+    bool operator==(const Holiday&) const = default;
 };
 
 struct HolidayLocation
@@ -22,6 +23,7 @@ struct HolidayLocation
     QString name;
     bool visible = true;
     std::vector<Holiday> holidays;
+    bool operator==(const HolidayLocation&) const = default;
 };
 
 struct HolidaySet
@@ -31,6 +33,10 @@ struct HolidaySet
     HolidayLocation* location(const QString& name);
     // Reads a holiday file; a file that cannot be read or parsed raises std::runtime_error.
     static HolidaySet load(const QString& fileName);
+    // Writes every location and holiday, hidden ones with "visible": false, replacing the file;
+    // a file that cannot be written raises std::runtime_error.
+    void save(const QString& fileName) const;
+    bool operator==(const HolidaySet&) const = default;
 };
 
 // The holiday file of the installation.

@@ -2,6 +2,7 @@
 
 #include "accounts/core/Documents.h"
 #include "accounts/core/PartyServices.h"
+#include "accounts/core/QuickReminder.h"
 #include "app/base/Exceptions.h"
 
 namespace {
@@ -24,9 +25,7 @@ IntegrationServices defaultServices()
             [](int tranCode, int tranNo, const QString& acCode, const QString& jobNo, QWidget* owner) {
                 ::ShowTransactionOrJobDocuments(tranCode, tranNo, acCode, jobNo, owner);
             },
-        .ShowQuickReminder = [](const QString&, const QString&, const QString&, int, int, int, const QDate&) {
-            notAvailable(QStringLiteral("The reminders"));
-        },
+        .ShowQuickReminder = &::ShowQuickReminder,
     };
 }
 

@@ -42,6 +42,9 @@ protected:
 
 TEST_F(DeskSetsTest, AnExpiringDocumentWarnsEveryMemberOfItsGroupOnce)
 {
+    // The company keeps its attachments in its own database.
+    exec("update COMPANY set DOC_DATABASE = 'N'");
+    gvDocDatabase = false;
     exec("insert into DOCUMENTS (DOC_ID, ATTACH_NAME, EXPIRY_DATE, REMIND_DAYS, GROUPID) "
          "values (900, 'Trade licence', '2025-03-10', 7, 'ADMINISTRATOR')");
     const int members = value("select count(distinct USERID) from GROUPDET where GROUPID = 'ADMINISTRATOR'").toInt();

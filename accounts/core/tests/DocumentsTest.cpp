@@ -6,6 +6,7 @@
 #include "accounts/core/Asset.h"
 #include "accounts/core/AssetSets.h"
 #include "accounts/core/Documents.h"
+#include "app/MainForm.h"
 #include "app/shared/Session.h"
 #include "company/DocumentDatabase.h"
 #include "integrations/services/IntegrationServices.h"
@@ -14,11 +15,13 @@
 #include "testkit/FakeProgram.h"
 #include "testkit/ProgramSession.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -190,5 +193,69 @@ TEST_F(DocumentsTest, AJobsAttachmentsAreKeptUnderItsOwnerNumberAndKey)
               "70|12||.txt");
 }
 
-} // namespace
+// "My Docs" of the bar lists the signed-in user's own attachments without the group and user
+// columns, and a new row carries the user and no other owner. With the attachments kept in the
+// document database, an expiring document still reminds every member of its group.
+TEST_F(DocumentsTest, MyDocsKeepsTheUsersOwnFilesAndAnExpiryInTheDocumentDatabaseRemindsItsGroup)
+{
+    ASSERT_TRUE(CreateDocDatabase(gvCompanyCode));
+    gvDocDatabase = true;
+    const QString licence = file("licence.pdf", "%PDF-1.4 licence");
+    bool groupShown = true;
+    session.answers().handleModal([&](QDialog& dialog) {
+        auto& form = static_cast<TDocumentsForm&>(dialog);
+        groupShown = form.cxGridDocuments->columnSpec("GROUPID") || form.cxGridDocuments->columnSpec("USERID");
+        form.cxbtnAdd->click();
+        form.fdqDocuments.FieldByName("EXPIRY_DATE").SetValue(QDate(2030, 3, 10));
+        form.CloseBtn->click();
+    });
+    session.answers().handleModal([&licence](QDialog& dialog) {
+        auto& chooser = static_cast<QFileDialog&>(dialog);
+        chooser.selectFile(licence);
+        static_cast<QDialog&>(chooser).accept();
+    });
+    QAction* myDocs = session.main().myDocsButton;
+    ASSERT_NE(myDocs, nullptr);
+    EXPECT_EQ(myDocs->text(), "My Docs");
+    const QStringList shown = session.runAsUserAction([myDocs] { myDocs->trigger(); });
+    EXPECT_EQ(shown.value(0), "Documents") << shown.join('|').toStdString();
+    EXPECT_FALSE(groupShown);
+    {
+        TDocumentsForm mine;
+        mine.owner = TDocumentsForm::Owner::User;
+        mine.AUserId = "ADMIN";
+        mine.LoadDocuments();
+        ASSERT_EQ(names(mine), QStringList{"licence"});
+        const platform::db::ClientDataSet& row = mine.fdqDocuments;
+        EXPECT_EQ(QStringList({row.FieldByName("USERID").AsString(), row.FieldByName("AC_CODE").AsString(),
+                               row.FieldByName("PRODKEY").AsString(), row.FieldByName("TRAN_CODE").AsString(),
+                               row.FieldByName("TRAN_NO").AsString()})
+                      .join('|'),
+                  "ADMIN||-1|-1|-1");
+    }
 
+    platform::db::execute(session.database(), "INSERT INTO GROUPDET (PKGCODE, GROUPID, USERID) VALUES ('AC', 'LICENCES', 'ADMIN')");
+    platform::db::execute(session.database(), "INSERT INTO GROUPDET (PKGCODE, GROUPID, USERID) VALUES ('AC', 'LICENCES', 'DBA')");
+    TDocumentsForm form;
+    form.AAcCode = Account;
+    form.LoadDocuments();
+    form.fdqDocuments.Append();
+    form.AttachFile(licence);
+    form.fdqDocuments.FieldByName("EXPIRY_DATE").SetValue(QDate(2030, 3, 10));
+    form.fdqDocuments.FieldByName("REMIND_DAYS").SetValue(5);
+    form.fdqDocuments.FieldByName("GROUPID").SetValue("LICENCES");
+    form.fdqDocuments.Post();
+    const int docId = form.fdqDocuments.FieldByName("DOC_ID").AsInteger();
+    QStringList events;
+    QSqlQuery rows = platform::db::execute(session.database(),
+                                           "SELECT USERID, SSTART, REMINDERDATE, CAPTION FROM SCHEDULER WHERE DOC_ID = ? ORDER BY USERID",
+                                           {docId});
+    while (rows.next())
+        events << QStringList{rows.value(0).toString(), rows.value(1).toDateTime().toString(Qt::ISODate),
+                              rows.value(2).toDateTime().toString(Qt::ISODate), rows.value(3).toString()}
+                      .join('|');
+    EXPECT_EQ(events, (QStringList{"ADMIN|2030-03-10T00:00:00|2030-03-06T23:45:00|licence",
+                                   "DBA|2030-03-10T00:00:00|2030-03-06T23:45:00|licence"}));
+}
+
+} // namespace

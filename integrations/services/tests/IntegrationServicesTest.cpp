@@ -32,7 +32,6 @@ TEST_F(IntegrationServicesTest, TheOutsideServicesRefuseUntilOneIsPluggedIn)
     IntegrationServices& services = integrationServices();
     const std::pair<QString, std::function<void()>> calls[] = {
         {"The carrier tracking", [&] { services.ShowDHLTracking(nullptr, "1234567890", true); }},
-        {"The reminders", [&] { services.ShowQuickReminder("Job", "", "SP", 0, 0, 0, QDate(2023, 1, 1)); }},
         {"The location map", [] { ShowGoogleMap("Shipper", "Dubai", nullptr); }},
     };
     for (const auto& [what, call] : calls)
