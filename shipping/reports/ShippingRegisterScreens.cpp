@@ -7,6 +7,7 @@
 #include "shipping/reports/S_CostAnalysis.h"
 #include "shipping/reports/S_Analysis.h"
 #include "shipping/reports/S_CustomerLedger.h"
+#include "shipping/reports/S_CustomerProfitability.h"
 #include "shipping/reports/S_CustPerfomRptDlg.h"
 #include "shipping/reports/S_DailySalesRptDlg.h"
 #include "shipping/reports/S_DeliveryList.h"
@@ -34,4 +35,5 @@ void RegisterShippingRegisterScreens(FormRegistry& forms)
     forms.RegisterScreen<TS_ProvisionsActualsReportForm>(QStringLiteral("TS_ProvisionsActualsReportForm"));
     forms.RegisterScreen<TS_DeliveryListForm>(QStringLiteral("TS_DeliveryListForm"));
     forms.RegisterScreen<TS_CustomerLedgerForm>(QStringLiteral("TS_CustomerLedgerForm"));
+    forms.RegisterScreen<TS_CustomerProfitabilityForm>(QStringLiteral("TS_CustomerProfitabilityForm"));
 }

@@ -1,0 +1,139 @@
+// The shipping sales reports in the whole program: opened from their form numbers on a scratch
+// company whose jobs carry posted invoices, credit notes and purchases of awkward amounts, printed
+// to PDF and exported as workbooks, both read back.
+#include "ProgramVouchers.h"
+
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/ui/DateEditor.h"
+#include "platform/xlsx/Workbook.h"
+#include "shipping/reports/S_CustomerProfitability.h"
+#include "testkit/LedgerCheck.h"
+#include "testkit/PdfTools.h"
+#include "testkit/ProgramSession.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::db::execute;
+using programvouchers::save;
+using testkit::ProgramSession;
+
+const QDateTime kMarch(QDate(2023, 3, 10), QTime(9, 30));
+
+testkit::ProgramOptions company()
+{
+    testkit::ProgramOptions options;
+    options.moreRows = [](const QSqlDatabase& db) {
+        programvouchers::writeParties(db);
+        execute(db, QStringLiteral("INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE) "
+                                   "VALUES (9501, 'SI-5', 'SI', '2023-03-01', 'O', 'SI')"));
+        execute(db, QStringLiteral("INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE) "
+                                   "VALUES (9502, 'SI-6', 'SI', '2023-03-02', 'O', 'SI')"));
+    };
+    return options;
+}
+
+void invoice(const QSqlDatabase& db, int key, int code, int tranNo, const char* party, int jobKey, const char* job,
+             double amount, double rate, const char* dest = "", double weight = 0)
+{
+    execute(db, QStringLiteral("INSERT INTO S_INVHDR (INV_KEY, VOUCHER_NO, VOUCHER_DATE, TRAN_CODE, TRAN_NO, AC_CODE, JOB_TYPE, "
+                               "JOB_KEY, JOB_NO, AMOUNT, EXCH_RATE, TRAN_STATUS, DEST_CODE, CHARGEABLE_WT) "
+                               "VALUES (?, ?, '2023-03-10', ?, ?, ?, 'SI', ?, ?, ?, ?, 'A', ?, ?)"),
+            {key, key, code, tranNo, QLatin1String(party), jobKey, QLatin1String(job), amount, rate, QLatin1String(dest),
+             weight});
+}
+
+class ShippingSalesReports : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.signedIn()) << program.messages().join('\n').toStdString();
+        const QSqlDatabase db = program.database();
+        // SI-5: an invoice of two lines (10.005, and 10.01 dollars at 3.6725), a credit note, a
+        // purchase and a cancelled invoice; SI-6: another party's invoice and no cost.
+        const int two = save(1, "12010001", kMarch, {{"41010001", "C", 10.005, "SI", "SI-5"}, {"41010002", "C", 36.762, "SI", "SI-5"}});
+        const int credit = save(11, "12010001", kMarch, {{"41010001", "D", 5.5, "SI", "SI-5"}});
+        save(2, "21010001", kMarch, {{"51010001", "D", 20.01, "SI", "SI-5"}});
+        const int cancelled = save(1, "12010001", kMarch, {{"41010001", "C", 999, "SI", "SI-5"}});
+        programvouchers::cancel(1, cancelled);
+        const int other = save(1, "21010001", kMarch, {{"41010001", "C", 7.25, "SI", "SI-6"}});
+        invoice(db, 9601, 1, two, "12010001", 9501, "SI-5", 46.767, 1, "JEDDA", 120.5);
+        invoice(db, 9602, 11, credit, "12010001", 9501, "SI-5", 5.5, 1);
+        invoice(db, 9603, 1, other, "21010001", 9502, "SI-6", 7.25, 1, "JED", 3);
+    }
+    void TearDown() override { EXPECT_TRUE(testkit::ledgerIsConsistent(program.database())); }
+
+    template <class Screen>
+    Screen* open(int formNo)
+    {
+        const ProgramSession::Opened opened = program.openForm("SP", formNo);
+        EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
+        return qobject_cast<Screen*>(opened.screen);
+    }
+    // The report written through the screen's button on the device, as a file name (empty: none).
+    QString written(QPushButton* button, report::Report& report, const QString& device)
+    {
+        report.device = device;
+        report.fileName.clear();
+        const QStringList shown = program.runAsUserAction([button] { button->click(); });
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        EXPECT_TRUE(button->isEnabled());
+        return QFile::exists(report.fileName) ? report.fileName : QString();
+    }
+    QString pdfText(QPushButton* button, report::Report& report)
+    {
+        const QString pdf = written(button, report, report::devices::Pdf);
+        return pdf.isEmpty() ? QString() : testkit::runTool("pdftotext", {"-layout", pdf, "-"}).out.simplified();
+    }
+    // The workbook's first sheet as lines of its cells' texts.
+    QStringList workbookRows(QPushButton* button, report::Report& report)
+    {
+        const QString file = written(button, report, report::devices::Xlsx);
+        QStringList rows;
+        if (file.isEmpty())
+            return rows;
+        const xlsx::Sheet sheet = xlsx::readWorkbook(file).sheets.at(0);
+        for (int r = 0; r < sheet.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < sheet.columnCount(); ++c)
+                if (!sheet.value(r, c).toString().isEmpty())
+                    cells << sheet.value(r, c).toString();
+            rows << cells.join('|');
+        }
+        return rows;
+    }
+
+    ProgramSession program{company()};
+};
+
+TEST_F(ShippingSalesReports, CustomerProfitabilityCountsEachVoucherOnceUnderTheJobsCustomers)
+{
+    auto* screen = open<TS_CustomerProfitabilityForm>(323);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->windowTitle(), "Customer Profitability");
+    screen->cxFromDate->setValue(QDate(2023, 1, 1));
+    screen->cxToDate->setValue(QDate(2023, 12, 31));
+    const QString text = pdfText(screen->cxbtnExecute, *screen->rptCustProfit);
+    platform::db::ClientDataSet& rows = screen->fdqCustProfit;
+    ASSERT_EQ(rows.RecordCount(), 2);
+    struct Case { const char* customer; double income, expense; };
+    for (const Case& c : {Case{"GULF TRADERS", 10.005 + 36.762 - 5.5, 20.01}, Case{"OCEAN LINES", 7.25, 0}}) {
+        ASSERT_TRUE(rows.Locate("AC_NAME", QString::fromLatin1(c.customer))) << c.customer;
+        EXPECT_NEAR(rows.FieldByName("INV_AMOUNT").AsFloat(), c.income, 1e-9) << c.customer;
+        EXPECT_NEAR(rows.FieldByName("EXP_AMOUNT").AsFloat(), c.expense, 1e-9) << c.customer;
+        EXPECT_NEAR(rows.FieldByName("PROFIT").AsFloat(), c.income - c.expense, 1e-9) << c.customer;
+    }
+    for (const char* e : {"CUSTOMER PROFITABILITY", "01/01/2023 - 31/12/2023", "GULF TRADERS", "41.267", "20.010", "21.257",
+                          "OCEAN LINES", "7.250", "Total"})
+        EXPECT_TRUE(text.contains(QLatin1String(e))) << e << "\n" << text.toStdString();
+    const QStringList sheet = workbookRows(screen->cxbtnExecute, *screen->rptCustProfit);
+    EXPECT_TRUE(sheet.filter("GULF TRADERS").value(0).contains("41.267")) << sheet.join('\n').toStdString();
+}
+
+} // namespace
