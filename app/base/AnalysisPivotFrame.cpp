@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -249,23 +250,30 @@ ui::PivotChart* TAnalysisPivotFrame::AddChartPage(const QString& caption, platfo
     return raw->chart;
 }
 
+// The chart's table: the chosen group in the row area, the other groups hidden (so that a layout
+// kept of the table tells which group was drawn), the series as data.
+static std::vector<ui::PivotField> chartFields(const std::vector<ui::PivotField>& groups,
+                                               const std::vector<ui::PivotField>& series, int chosen)
+{
+    std::vector<ui::PivotField> fields;
+    for (int i = 0; i < int(groups.size()); ++i) {
+        ui::PivotField group = groups[size_t(i)];
+        group.area = i == chosen ? ui::PivotArea::Row : ui::PivotArea::Hidden;
+        fields.push_back(std::move(group));
+    }
+    for (ui::PivotField s : series) {
+        s.area = ui::PivotArea::Data;
+        fields.push_back(std::move(s));
+    }
+    return fields;
+}
+
 void TAnalysisPivotFrame::drawChart(Page& p)
 {
     if (!p.chart)
         return;
-    std::vector<ui::PivotField> fields;
-    const int chosen = std::max(0, p.groups->currentIndex());
-    if (chosen < int(p.groupFields.size())) {
-        ui::PivotField group = p.groupFields[size_t(chosen)];
-        group.area = ui::PivotArea::Row;
-        fields.push_back(group);
-    }
-    for (ui::PivotField s : p.seriesFields) {
-        s.area = ui::PivotArea::Data;
-        fields.push_back(std::move(s));
-    }
     p.chartTable.setSource(ui::PivotSource::fromDataSet(*p.rows));
-    p.chartTable.setFields(std::move(fields));
+    p.chartTable.setFields(chartFields(p.groupFields, p.seriesFields, std::max(0, p.groups->currentIndex())));
     p.chartTable.refresh();
     p.chart->showCells(p.chartTable.cells());
 }
@@ -387,17 +395,45 @@ void TAnalysisPivotFrame::KeepLayoutInRegistry(int index, const QString& key)
 void TAnalysisPivotFrame::RestoreLayouts()
 {
     for (const auto& p : pages_) {
-        if (!p->pivot || p->layoutSection.isEmpty())
+        if (p->layoutSection.isEmpty())
             continue;
-        p->pivot->restoreLayout(p->layoutFile.isEmpty() ? RegistryFile() : p->layoutFile, p->layoutSection);
+        const QString file = p->layoutFile.isEmpty() ? RegistryFile() : p->layoutFile;
+        if (p->pivot) {
+            p->pivot->restoreLayout(file, p->layoutSection);
+        } else if (p->chart) {
+            // The chart's table keeps its layout as a pivot does: the group in its row area is drawn.
+            p->chartTable.setFields(chartFields(p->groupFields, p->seriesFields, 0));
+            QSettings ini(file, QSettings::IniFormat);
+            ini.beginGroup(p->layoutSection);
+            p->chartTable.restoreLayout(ini);
+            for (const ui::PivotField& f : p->chartTable.fields())
+                if (f.area == ui::PivotArea::Row) {
+                    const QSignalBlocker quiet(p->groups);
+                    p->groups->setCurrentIndex(std::max(0, p->groups->findData(f.id())));
+                }
+        }
     }
 }
 
 void TAnalysisPivotFrame::StoreLayouts() const
 {
     for (const auto& p : pages_) {
-        if (!p->pivot || p->layoutSection.isEmpty())
+        if (p->layoutSection.isEmpty())
             continue;
-        ui::Guarded([&] { p->pivot->saveLayout(p->layoutFile.isEmpty() ? RegistryFile() : p->layoutFile, p->layoutSection); });
+        const QString file = p->layoutFile.isEmpty() ? RegistryFile() : p->layoutFile;
+        if (p->pivot) {
+            ui::Guarded([&] { p->pivot->saveLayout(file, p->layoutSection); });
+        } else if (p->chart) {
+            ui::Guarded([&] {
+                ui::PivotTable table;
+                table.setFields(chartFields(p->groupFields, p->seriesFields, std::max(0, p->groups->currentIndex())));
+                QSettings ini(file, QSettings::IniFormat);
+                ini.remove(p->layoutSection);
+                ini.beginGroup(p->layoutSection);
+                table.saveLayout(ini);
+                ini.endGroup();
+                ini.sync();
+            });
+        }
     }
 }

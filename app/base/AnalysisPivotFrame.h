@@ -96,7 +96,8 @@ protected:
     // Print: the title of a page's printout (by default the caption in capitals) or none.
     void SetPrintTitle(int page, const QString& title);
     void SetPrintable(int page, bool printable);
-    // Page layouts kept in a section of an INI file, or under a key of the per-user settings.
+    // Page layouts kept in a section of an INI file, or under a key of the per-user settings; a
+    // chart page keeps which of its groups it draws.
     void KeepLayoutInFile(int page, const QString& iniFile, const QString& section);
     void KeepLayoutInRegistry(int page, const QString& key);
     void RestoreLayouts();

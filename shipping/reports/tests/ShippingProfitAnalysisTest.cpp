@@ -13,6 +13,7 @@
 #include "testkit/LedgerCheck.h"
 #include "testkit/ProgramSession.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QPushButton>
@@ -213,4 +214,24 @@ TEST(ShippingProfitAnalysis, IncomeAnalysisTotalIsTheJobProfitReportsIncome)
         reported += profit->fdqJobProfit.FieldByName("INV_AMOUNT").AsFloat();
     EXPECT_NEAR(reported, income, 1e-9);
     EXPECT_TRUE(testkit::ledgerIsConsistent(db));
+}
+
+// The group each chart page draws is kept with the pivots' layouts and drawn again at the next
+// opening.
+TEST(ShippingProfitAnalysis, ChartPagesKeepTheGroupTheyDraw)
+{
+    ProgramSession program(company());
+    ASSERT_TRUE(program.signedIn());
+    auto* screen = open<TS_AnalysisForm>(program, "SP", 601, "Analysis");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->ChartGroups(1)->currentText(), "Description");
+    screen->ChartGroups(1)->setCurrentIndex(2);
+    screen->ChartGroups(3)->setCurrentIndex(3);
+    // A closed screen is freed, its layouts stored, when the next one opens.
+    screen->cxBtnClose->click();
+
+    screen = open<TS_AnalysisForm>(program, "SP", 601, "Analysis");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->ChartGroups(1)->currentText(), "Customer");
+    EXPECT_EQ(screen->ChartGroups(3)->currentText(), "Month");
 }
