@@ -8,11 +8,15 @@
 #include "platform/ui/DateEditor.h"
 #include "platform/xlsx/Workbook.h"
 #include "shipping/reports/S_CustomerProfitability.h"
+#include "shipping/reports/S_SalesRanking.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,6 +38,8 @@ testkit::ProgramOptions company()
                                    "VALUES (9501, 'SI-5', 'SI', '2023-03-01', 'O', 'SI')"));
         execute(db, QStringLiteral("INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE) "
                                    "VALUES (9502, 'SI-6', 'SI', '2023-03-02', 'O', 'SI')"));
+        execute(db, QStringLiteral("INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE) "
+                                   "VALUES (9503, 'SI-7', 'SI', '2023-03-03', 'O', 'SI')"));
     };
     return options;
 }
@@ -134,6 +140,59 @@ TEST_F(ShippingSalesReports, CustomerProfitabilityCountsEachVoucherOnceUnderTheJ
         EXPECT_TRUE(text.contains(QLatin1String(e))) << e << "\n" << text.toStdString();
     const QStringList sheet = workbookRows(screen->cxbtnExecute, *screen->rptCustProfit);
     EXPECT_TRUE(sheet.filter("GULF TRADERS").value(0).contains("41.267")) << sheet.join('\n').toStdString();
+}
+
+// The ranking: a customer's jobs of the ticked types with their whole cost (a job invoiced to two
+// customers gives its cost to both), the destinations of the jobs' first invoices each once and
+// compared whole ("JED" beside "JEDDA"), highest income first.
+TEST_F(ShippingSalesReports, SalesRankingRanksCustomersByIncomeWithTheirJobsCostsAndDestinations)
+{
+    const QSqlDatabase db = program.database();
+    const int seven = save(1, "12010001", kMarch, {{"41010001", "C", 10.01, "SI", "SI-7"}});
+    const int shared = save(1, "21010001", kMarch, {{"41010001", "C", 2.5, "SI", "SI-5"}});
+    invoice(db, 9604, 1, seven, "12010001", 9503, "SI-7", 10.01, 1, "JED", 0.5);
+    invoice(db, 9605, 1, shared, "21010001", 9501, "SI-5", 2.5, 1, "DXB", 1);
+
+    auto* screen = open<TS_SalesRankingForm>(317);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->cxSpnRanks->value(), 10);
+    EXPECT_EQ(screen->cxSpnRanks->minimum(), 5);
+    ASSERT_GT(screen->cxLstJobTypes->count(), 1);
+    EXPECT_EQ(screen->cxLstJobTypes->item(0)->checkState(), Qt::Checked);
+    // Unticking all but the current leaves the current ticked; with none ticked "Print" refuses.
+    screen->cxChkAll->setCheckState(Qt::Unchecked);
+    screen->cxChkAll->clicked();
+    EXPECT_EQ(screen->cxLstJobTypes->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(screen->cxLstJobTypes->item(1)->checkState(), Qt::Unchecked);
+    screen->cxLstJobTypes->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(program.runAsUserAction([screen] { screen->cxbtnExecute->click(); }), QStringList{"Please select a Job Type"});
+    EXPECT_TRUE(screen->cxbtnExecute->isEnabled());
+    for (int i = 0; i < screen->cxLstJobTypes->count(); ++i)
+        if (screen->cxLstJobTypes->item(i)->data(Qt::UserRole).toString() == "SI")
+            screen->cxLstJobTypes->item(i)->setCheckState(Qt::Checked);
+    screen->cxFromDate->setValue(QDate(2023, 1, 1));
+    screen->cxToDate->setValue(QDate(2023, 12, 31));
+
+    const QString text = pdfText(screen->cxbtnExecute, *screen->rptSalesRanking);
+    EXPECT_TRUE(screen->cxbtnCancel->isEnabled());
+    platform::db::ClientDataSet& rows = screen->cdsRanking;
+    ASSERT_EQ(rows.RecordCount(), 2);
+    struct Case { const char* customer; int rank; double income, cost; const char* invoices; const char* destinations; double weight; };
+    for (const Case& c : {Case{"GULF TRADERS", 1, 10.005 + 36.762 - 5.5 + 10.01, 20.01, "9601, 9604", "JEDDA, JED", 121},
+                          Case{"OCEAN LINES", 2, 7.25 + 2.5, 20.01, "9601, 9603", "JEDDA, JED", 123.5}}) {
+        ASSERT_TRUE(rows.Locate("ac_name", QString::fromLatin1(c.customer))) << c.customer;
+        EXPECT_EQ(rows.FieldByName("rank").AsInteger(), c.rank) << c.customer;
+        EXPECT_NEAR(rows.FieldByName("income").AsFloat(), c.income, 1e-9) << c.customer;
+        EXPECT_NEAR(rows.FieldByName("cost").AsFloat(), c.cost, 1e-9) << c.customer;
+        EXPECT_EQ(rows.FieldByName("invoices").AsString(), c.invoices) << c.customer;
+        EXPECT_EQ(rows.FieldByName("destination").AsString(), c.destinations) << c.customer;
+        EXPECT_NEAR(rows.FieldByName("chargeablewt").AsFloat(), c.weight, 1e-9) << c.customer;
+    }
+    for (const char* e : {"Sales Ranking", "01/01/2023 - 31/12/2023", "Rank", "Chargeable Wt.", "GULF TRADERS", "51.277",
+                          "JEDDA, JED", "9601, 9604", "OCEAN LINES", "9.750"})
+        EXPECT_TRUE(text.contains(QLatin1String(e))) << e << "\n" << text.toStdString();
+    const QStringList sheet = workbookRows(screen->cxbtnExecute, *screen->rptSalesRanking);
+    EXPECT_TRUE(sheet.filter("GULF TRADERS").value(0).contains("51.277")) << sheet.join('\n').toStdString();
 }
 
 } // namespace
