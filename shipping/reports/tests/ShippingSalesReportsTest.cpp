@@ -9,12 +9,18 @@
 #include "platform/xlsx/Workbook.h"
 #include "shipping/reports/S_CustomerProfitability.h"
 #include "shipping/reports/S_SalesRanking.h"
+#include "shipping/reports/S_SalesReport.h"
+#include "app/MainForm.h"
+#include "app/base/PrintPreviewForm.h"
+#include "platform/ui/DataGrid.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QTabWidget>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QPushButton>
@@ -193,6 +199,83 @@ TEST_F(ShippingSalesReports, SalesRankingRanksCustomersByIncomeWithTheirJobsCost
         EXPECT_TRUE(text.contains(QLatin1String(e))) << e << "\n" << text.toStdString();
     const QStringList sheet = workbookRows(screen->cxbtnExecute, *screen->rptSalesRanking);
     EXPECT_TRUE(sheet.filter("GULF TRADERS").value(0).contains("51.277")) << sheet.join('\n').toStdString();
+}
+
+// The sales report: one line per invoice reference of a job, each with the job's whole credit
+// notes and purchases; a job without invoices shows its purchases as a negative difference; the
+// parties of a sea job are its first house's.
+TEST_F(ShippingSalesReports, SalesReportListsEachInvoiceReferenceWithTheJobsCreditsAndPurchases)
+{
+    const QSqlDatabase db = program.database();
+    save(2, "21010001", kMarch, {{"51010001", "D", 10.005, "SI", "SI-7"}});
+    execute(db, QStringLiteral("UPDATE S_INVHDR SET REMARKS = 'REF-A' WHERE INV_KEY = 9601"));
+    execute(db, QStringLiteral("INSERT INTO S_INVHDR (INV_KEY, VOUCHER_NO, VOUCHER_DATE, TRAN_CODE, AC_CODE, JOB_TYPE, JOB_KEY, "
+                               "JOB_NO, AMOUNT, EXCH_RATE, TRAN_STATUS, REMARKS) VALUES (9606, 9606, '2023-03-11', 1, "
+                               "'12010001', 'SI', 9501, 'SI-5', 10.01, 3.6725, 'A', 'REF-B')"));
+    execute(db, QStringLiteral("INSERT INTO S_SHIPCUSTOMER (SHIPCUSTKEY, CUSTNAME) VALUES (71, 'FIRST CONSIGNEE')"));
+    execute(db, QStringLiteral("INSERT INTO S_SHIPCUSTOMER (SHIPCUSTKEY, CUSTNAME) VALUES (72, 'SECOND CONSIGNEE')"));
+    execute(db, QStringLiteral("INSERT INTO S_SEADET (JOB_KEY, SLNO, CONS_KEY, GROSS_WT, NO_PACKAGES) VALUES (9501, 2, 72, 100.5, 3)"));
+    execute(db, QStringLiteral("INSERT INTO S_SEADET (JOB_KEY, SLNO, CONS_KEY, GROSS_WT, NO_PACKAGES) VALUES (9501, 1, 71, 20, 2)"));
+
+    const ProgramSession::Opened opened = program.openForm("SP", 316, "Sales Report");
+    EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
+    auto* screen = qobject_cast<TS_SalesReportForm*>(opened.screen);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_LE(screen->minimumSizeHint().width(), 980);
+    screen->cxDtFrom->setValue(QDate(2023, 1, 1));
+    screen->cxDtTo->setValue(QDate(2023, 12, 31));
+    EXPECT_TRUE(program.runAsUserAction([screen] { screen->cxBtnGenerate->click(); }).isEmpty());
+    platform::db::ClientDataSet& rows = screen->fdqSalesReport;
+    ASSERT_EQ(rows.RecordCount(), 4);
+    struct Case { const char* job; const char* ref; QVariant invoiced, credit, purchase, difference; };
+    for (const Case& c : {Case{"SI-5", "REF-A", 46.767, 5.5, 20.01, 46.767 - 5.5 - 20.01},
+                          Case{"SI-5", "REF-B", 36.762, 5.5, 20.01, 36.762 - 5.5 - 20.01},
+                          Case{"SI-6", "", 7.25, {}, {}, 7.25},
+                          Case{"SI-7", "", {}, {}, 10.005, -10.005}}) {
+        ASSERT_TRUE(rows.Locate("JOB_NO;REF", {QString::fromLatin1(c.job), c.ref[0] ? QVariant(c.ref) : QVariant()}))
+            << c.job << c.ref;
+        const char* fields[] = {"INV_AMOUNT", "CR_AMOUNT", "PCH_AMOUNT", "DIFFERENCE"};
+        const QVariant expected[] = {c.invoiced, c.credit, c.purchase, c.difference};
+        for (int i = 0; i < 4; ++i) {
+            const platform::db::Field& f = rows.FieldByName(QLatin1String(fields[i]));
+            EXPECT_EQ(f.IsNull(), expected[i].isNull()) << c.job << c.ref << fields[i];
+            if (!expected[i].isNull()) {
+                EXPECT_NEAR(f.AsFloat(), expected[i].toDouble(), 1e-9) << c.job << c.ref << fields[i];
+            }
+        }
+    }
+    ASSERT_TRUE(rows.Locate("JOB_NO", "SI-5"));
+    EXPECT_EQ(rows.FieldByName("CONSIGNEE").AsString(), "FIRST CONSIGNEE");
+    EXPECT_NEAR(rows.FieldByName("GROSS_WT").AsFloat(), 120.5, 1e-9);
+    EXPECT_EQ(rows.FieldByName("JOB_CATDESCRIPTION").IsNull(), true);
+
+    // Printed through the grid's preview, read back from its PDF.
+    TMainForm& main = program.main();
+    EXPECT_TRUE(program.runAsUserAction([screen] { screen->cxBtnPrint->click(); }).isEmpty());
+    auto* preview = qobject_cast<TdxPrintPreviewForm*>(main.page(main.cxPgMain->currentIndex())->screen.data());
+    ASSERT_NE(preview, nullptr);
+    QTemporaryDir dir;
+    preview->exportPdf(dir.filePath("sales.pdf"));
+    const QString text = testkit::runTool("pdftotext", {"-layout", dir.filePath("sales.pdf"), "-"}).out;
+    for (const char* e : {"Sales Report 01/01/2023 - 31/12/2023", "SI-5", "REF-B", "36.762", "-10.005", "FIRST CONSIGNEE"})
+        EXPECT_TRUE(text.contains(QLatin1String(e))) << e << "\n" << text.toStdString();
+
+    // Exported through the save dialog as a workbook.
+    const QString workbook = dir.filePath("Sales Report.xlsx");
+    program.answers().handleModal([workbook](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(workbook);
+        dialog.accept();
+    });
+    const QStringList shown = program.runAsUserAction([screen] { screen->cxBtnExport->click(); });
+    EXPECT_EQ(shown, QStringList{"Save As"});  // the save dialog, nothing else
+    const xlsx::Sheet sheet = xlsx::readWorkbook(workbook).sheets.at(0);
+    EXPECT_EQ(sheet.value(0, 0).toString(), "Job No.");
+    EXPECT_EQ(sheet.rowCount(), 5);
+    bool found = false;
+    for (int r = 1; r < sheet.rowCount(); ++r)
+        for (int col = 0; col < sheet.columnCount(); ++col)
+            found = found || std::abs(sheet.value(r, col).toDouble() - 36.762) < 1e-9;
+    EXPECT_TRUE(found);
 }
 
 } // namespace
