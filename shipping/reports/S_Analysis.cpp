@@ -72,8 +72,8 @@ TS_AnalysisForm::TS_AnalysisForm(QWidget* parent)
     SetPrintable(ProfitChart, false);
     SetPrintable(IncomeChart, false);
     KeepLayoutInFile(ProfitPivot, layoutFile(), QStringLiteral("cxDBPivotGrid2"));
-    KeepLayoutInFile(IncomePivot, layoutFile(), QStringLiteral("cxDBPivotGrid1"));
     KeepLayoutInFile(ProfitChart, layoutFile(), QStringLiteral("cxGridDBChartView1"));
+    KeepLayoutInFile(IncomePivot, layoutFile(), QStringLiteral("cxDBPivotGrid1"));
     KeepLayoutInFile(IncomeChart, layoutFile(), QStringLiteral("Grid2DBChartView1"));
     RestoreLayouts();
     setWhatsThis(HelpText());

@@ -7,42 +7,70 @@ const char* const jobTypes =
     "(SELECT S.JOB_TYPE, MIN(S.JOB_DESC) AS JOB_DESC, MIN(S.DEPTCODE) AS DEPTCODE FROM S_JOBNO S "
     "WHERE EXISTS (SELECT 1 FROM DEPT X WHERE X.DEPTCODE = S.DEPTCODE) GROUP BY S.JOB_TYPE)";
 
+
+// The job headers of the sea, air and miscellaneous registers, each family with the job types
+// that the job view lists for it.
+const char* const jobHeaders =
+    "SELECT JOB_NO, JOB_TYPE, SMANCODE AS SMAN FROM S_SEAHDR "
+    "  WHERE JOB_TYPE IN ('SI', 'SL', 'S1', 'S2', 'S5', 'S6', 'SE', 'SF', 'S3', 'S4', 'S7', 'S8') "
+    "UNION ALL SELECT JOB_NO, JOB_TYPE, SMAN_CODE FROM S_AIRHDR "
+    "  WHERE JOB_TYPE IN ('AI', 'A1', 'A2', 'A5', 'A6', 'AE', 'A3', 'A4', 'A7', 'A8') "
+    "UNION ALL SELECT JOB_NO, JOB_TYPE, SMANCODE FROM S_MISCHDR";
+
 } // namespace
 
 QString ShippingProfitSql()
 {
-    // Looked up per line through the job number's indexes: a join to grouped derived tables
-    // would aggregate them again for every line.
+    // Set-based throughout: the jobs (header, description, salesman, the party of their first
+    // invoice) are worked out once each and hash-joined to the lines; only a job invoiced to
+    // several parties looks up, per line, the party of the line's own invoice. The jobs and their
+    // invoices are gathered by one grouping rather than an outer join, which would read a grouped
+    // table again for every job.
     return QStringLiteral(
-        "SELECT R.DEPTNAME, R.JOB_NO, R.JOB_DESC, R.VOUCHER_DATE, "
-        "SUM(CASE WHEN R.TRAN_CODE IN (1, 11, 21) OR (R.TRAN_CODE = 5 AND R.NET < 0) THEN -R.NET ELSE 0 END) AS INV_AMOUNT, "
-        "SUM(CASE WHEN R.TRAN_CODE NOT IN (1, 11, 21) AND R.NET > 0 THEN R.NET ELSE 0 END) AS EXP_AMOUNT, "
-        "R.AC_NAME, R.SALESMAN_NAME "
-        "FROM (SELECT DP.DEPTNAME, L.JOB_NO, L.VOUCHER_DATE, L.TRAN_CODE, L.NET, "
-        "  (SELECT MIN(S.JOB_DESC) FROM S_JOBNO S WHERE S.JOB_TYPE = "
-        "    (SELECT FIRST 1 V.JOB_TYPE FROM VI_S_JOBS V WHERE V.JOB_NO = L.JOB_NO) "
-        "    AND EXISTS (SELECT 1 FROM DEPT X WHERE X.DEPTCODE = S.DEPTCODE)) AS JOB_DESC, "
-        "  (SELECT FIRST 1 V.SALESMAN_NAME FROM VI_S_JOBS V WHERE V.JOB_NO = L.JOB_NO) AS SALESMAN_NAME, "
-        "  (SELECT M.AC_NAME FROM ACMASTER M WHERE M.AC_CODE = (SELECT FIRST 1 I.AC_CODE FROM S_INVHDR I "
-        "    WHERE I.JOB_NO = L.JOB_NO ORDER BY IIF(I.TRAN_CODE = L.TRAN_CODE AND I.TRAN_NO = L.TRAN_NO "
-        "    AND L.TRAN_CODE IN (1, 11, 21), 0, 1), I.INV_KEY)) AS AC_NAME "
-        "  FROM (SELECT D.TRAN_CODE, D.TRAN_NO, CAST(H.VOUCHER_DATE AS DATE) AS VOUCHER_DATE, "
-        "    LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS) AS NET, "
-        "    COALESCE(NULLIF(D.JOB_NO, ''), F.JOB_NO) AS JOB_NO, COALESCE(NULLIF(D.DEPTCODE, ''), F.DEPTCODE) AS DEPTCODE "
-        "    FROM (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) B "
-        "    CROSS JOIN TRANHEAD H JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO "
-        "    LEFT JOIN TRANDET F ON D.TRAN_TYPE_ID = 99 AND H.TRAN_CODE IN (1, 11, 21) "
-        "      AND F.TRAN_CODE = D.TRAN_CODE AND F.TRAN_NO = D.TRAN_NO "
-        "      AND F.SERIAL_NO = (SELECT MIN(X.SERIAL_NO) FROM TRANDET X WHERE X.TRAN_CODE = D.TRAN_CODE "
-        "        AND X.TRAN_NO = D.TRAN_NO AND X.JOB_NO > '' AND X.DEPTCODE > '') "
-        "    WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 AND COALESCE(D.RECONCILED, '') <> 'A' "
-        "      AND CAST(H.VOUCHER_DATE AS DATE) BETWEEN :fromdate AND :todate) L "
-        "  JOIN DEPT DP ON DP.DEPTCODE = L.DEPTCODE "
-        "  JOIN JOB_DEPT JD ON JD.JOB_NO = L.JOB_NO "
-        "  WHERE L.JOB_NO > '') R "
-        "WHERE R.JOB_DESC IS NOT NULL "
-        "GROUP BY R.DEPTNAME, R.JOB_NO, R.JOB_DESC, R.VOUCHER_DATE, R.AC_NAME, R.SALESMAN_NAME "
-        "ORDER BY R.DEPTNAME, R.JOB_NO, R.JOB_DESC, R.VOUCHER_DATE, R.AC_NAME, R.SALESMAN_NAME");
+        "WITH B AS (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE), "
+        "T AS %1, "
+        "G AS (SELECT JOB_NO, MIN(JOB_TYPE) AS JOB_TYPE, MIN(SMAN) AS SMAN, MIN(INV_KEY) AS FIRST_INV, "
+        "  MIN(AC_CODE) AS MIN_AC, MAX(AC_CODE) AS MAX_AC, COUNT(INV_KEY) - COUNT(AC_CODE) AS NO_AC "
+        "  FROM (SELECT JOB_NO, JOB_TYPE, SMAN, CAST(NULL AS INTEGER) AS INV_KEY, CAST(NULL AS VARCHAR(8)) AS AC_CODE "
+        "    FROM (%2) X "
+        "    UNION ALL SELECT JOB_NO, NULL, NULL, INV_KEY, AC_CODE FROM S_INVHDR) Y GROUP BY JOB_NO), "
+        "J AS (SELECT G.JOB_NO, T.JOB_DESC, SM.SALESMAN_NAME, "
+        "  IIF(G.MIN_AC = G.MAX_AC AND G.NO_AC = 0, 0, 1) AS SEVERAL, "
+        "  IIF(G.MIN_AC = G.MAX_AC AND G.NO_AC = 0, G.MIN_AC, "
+        "    (SELECT I.AC_CODE FROM S_INVHDR I WHERE I.INV_KEY = G.FIRST_INV)) AS FIRST_AC "
+        "  FROM G JOIN T ON T.JOB_TYPE = G.JOB_TYPE "
+        "  JOIN JOB_DEPT JD ON JD.JOB_NO = G.JOB_NO "
+        "  LEFT JOIN SALESMAN SM ON SM.SALESMAN_CODE = G.SMAN), "
+        // A generated line (tax, header discount, rounding) of an invoice, credit note or cash
+        // memo carries no job: it counts with the voucher's first job line.
+        "L AS (SELECT D.TRAN_CODE, D.TRAN_NO, CAST(H.VOUCHER_DATE AS DATE) AS VOUCHER_DATE, "
+        "  LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS) AS NET, "
+        "  COALESCE(NULLIF(D.JOB_NO, ''), CASE WHEN D.TRAN_TYPE_ID = 99 AND H.TRAN_CODE IN (1, 11, 21) THEN "
+        "    (SELECT FIRST 1 X.JOB_NO FROM TRANDET X WHERE X.TRAN_CODE = D.TRAN_CODE AND X.TRAN_NO = D.TRAN_NO "
+        "      AND X.JOB_NO > '' AND X.DEPTCODE > '' ORDER BY X.SERIAL_NO) END) AS JOB_NO, "
+        "  COALESCE(NULLIF(D.DEPTCODE, ''), CASE WHEN D.TRAN_TYPE_ID = 99 AND H.TRAN_CODE IN (1, 11, 21) THEN "
+        "    (SELECT FIRST 1 X.DEPTCODE FROM TRANDET X WHERE X.TRAN_CODE = D.TRAN_CODE AND X.TRAN_NO = D.TRAN_NO "
+        "      AND X.JOB_NO > '' AND X.DEPTCODE > '' ORDER BY X.SERIAL_NO) END) AS DEPTCODE "
+        "  FROM B CROSS JOIN TRANHEAD H JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO "
+        "  WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 AND COALESCE(D.RECONCILED, '') <> 'A' "
+        "    AND CAST(H.VOUCHER_DATE AS DATE) BETWEEN :fromdate AND :todate) "
+        // Grouped on the codes, the names joined to the groups: sorting on the names would carry
+        // them through the sort for every line.
+        "SELECT DP.DEPTNAME, S.JOB_NO, S.JOB_DESC, S.VOUCHER_DATE, S.INV_AMOUNT, S.EXP_AMOUNT, M.AC_NAME, S.SALESMAN_NAME "
+        "FROM (SELECT R.DEPTCODE, R.JOB_NO, R.VOUCHER_DATE, R.AC_CODE, "
+        "  SUM(CASE WHEN R.TRAN_CODE IN (1, 11, 21) OR (R.TRAN_CODE = 5 AND R.NET < 0) THEN -R.NET ELSE 0 END) AS INV_AMOUNT, "
+        "  SUM(CASE WHEN R.TRAN_CODE NOT IN (1, 11, 21) AND R.NET > 0 THEN R.NET ELSE 0 END) AS EXP_AMOUNT, "
+        "  MIN(R.JOB_DESC) AS JOB_DESC, MIN(R.SALESMAN_NAME) AS SALESMAN_NAME "
+        "  FROM (SELECT L.DEPTCODE, L.JOB_NO, J.JOB_DESC, L.VOUCHER_DATE, L.TRAN_CODE, L.NET, J.SALESMAN_NAME, "
+        // The party of the line's own invoice, else of the job's first one.
+        "    CASE WHEN J.SEVERAL = 0 THEN J.FIRST_AC ELSE (SELECT FIRST 1 I.AC_CODE FROM S_INVHDR I WHERE I.JOB_NO = L.JOB_NO "
+        "      ORDER BY IIF(I.TRAN_CODE = L.TRAN_CODE AND I.TRAN_NO = L.TRAN_NO AND L.TRAN_CODE IN (1, 11, 21), 0, 1), "
+        "      I.INV_KEY + 0) END AS AC_CODE "
+        "    FROM L JOIN J ON J.JOB_NO = L.JOB_NO) R "
+        "  GROUP BY R.DEPTCODE, R.JOB_NO, R.VOUCHER_DATE, R.AC_CODE) S "
+        "JOIN DEPT DP ON DP.DEPTCODE = S.DEPTCODE "
+        "LEFT JOIN ACMASTER M ON M.AC_CODE = S.AC_CODE")
+        .arg(QLatin1String(jobTypes), QLatin1String(jobHeaders));
 }
 
 QString ShippingIncomeSql()

@@ -2,8 +2,9 @@
 // The statements of the shipping profit and income analyses, apart from their screen so that the
 // bench and the screen run the same text.
 //
-// Profit rows: the posted lines of shipping jobs, one row per department, job, description,
-// date, customer and salesman, with income and expense in the one rounded ledger amount.
+// Profit rows: the posted lines of shipping jobs, one row per department, job, date and customer
+// (with the job's description and salesman), with income and expense in the one rounded ledger
+// amount; the pivot arranges them, so they come in no set order.
 // - Invoices, credit notes and cash memos are income: each line counts on its own department,
 //   and their generated lines (tax, header discount, rounding), which carry no job, count with
 //   the voucher's first job line, so a voucher adds its net amount once.

@@ -7,6 +7,7 @@
 #include "shipping/reports/S_CostAnalysis.h"
 #include "shipping/reports/S_Analysis.h"
 #include "shipping/reports/S_CustomerLedger.h"
+#include "shipping/reports/S_CustomerProfitability.h"
 #include "shipping/reports/S_CustPerfomRptDlg.h"
 #include "shipping/reports/S_DailySalesRptDlg.h"
 #include "shipping/reports/S_DeliveryList.h"
@@ -15,6 +16,8 @@
 #include "shipping/reports/S_JobStatRptDlg.h"
 #include "shipping/reports/S_ProvisionsActualsReport.h"
 #include "shipping/reports/S_SalesAnalysis.h"
+#include "shipping/reports/S_SalesRanking.h"
+#include "shipping/reports/S_SalesReport.h"
 #include "shipping/reports/S_TonnageReport.h"
 
 void RegisterShippingRegisterScreens(FormRegistry& forms)
@@ -34,4 +37,7 @@ void RegisterShippingRegisterScreens(FormRegistry& forms)
     forms.RegisterScreen<TS_ProvisionsActualsReportForm>(QStringLiteral("TS_ProvisionsActualsReportForm"));
     forms.RegisterScreen<TS_DeliveryListForm>(QStringLiteral("TS_DeliveryListForm"));
     forms.RegisterScreen<TS_CustomerLedgerForm>(QStringLiteral("TS_CustomerLedgerForm"));
+    forms.RegisterScreen<TS_SalesReportForm>(QStringLiteral("TS_SalesReportForm"));
+    forms.RegisterScreen<TS_SalesRankingForm>(QStringLiteral("TS_SalesRankingForm"));
+    forms.RegisterScreen<TS_CustomerProfitabilityForm>(QStringLiteral("TS_CustomerProfitabilityForm"));
 }

@@ -5,11 +5,15 @@
 #include "ProgramVouchers.h"
 
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/ui/DateEditor.h"
 #include "platform/ui/PivotGrid.h"
 #include "shipping/reports/S_Analysis.h"
+#include "shipping/reports/S_JobProfit.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/ProgramSession.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QPushButton>
@@ -169,4 +173,65 @@ TEST(ShippingProfitAnalysis, CountsEachJobLineOnceAndMatchesInvoicesToTheirOwnJo
     EXPECT_TRUE(pdf.contains("Income Analysis")) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains("Air Import"));
     EXPECT_TRUE(testkit::ledgerIsConsistent(db));
+}
+
+// The income analysis and the job profit report read the same invoices from two sides (the
+// shipping invoices converted by their rates, and their posted ledger lines): over one range they
+// give the same income, to the last decimal of awkward amounts.
+TEST(ShippingProfitAnalysis, IncomeAnalysisTotalIsTheJobProfitReportsIncome)
+{
+    ProgramSession program(company());
+    ASSERT_TRUE(program.signedIn());
+    const QSqlDatabase db = program.database();
+
+    // 10.01 dollars at 3.6725 posts 36.762; an invoice of 10.005; a credit note; a cash memo.
+    const int dollars = save(1, "12010001", kMarch, {{"41010001", "C", 36.762, "AI", "AI-1"}});
+    const int awkward = save(1, "12010001", kMarch, {{"41010001", "C", 10.005, "SI", "SI-1"}});
+    const int credit = save(11, "12010001", kMarch, {{"41010001", "D", 5.5, "SI", "SI-1"}});
+    const int cash = save(21, "21010001", kMarch, {{"41010001", "C", 7.25, "SI", "SI-1"}});
+    invoice(db, 9401, 1, dollars, "12010001", "AI", 9201, "AI-1", 10.01, 3.6725);
+    invoice(db, 9402, 1, awkward, "12010001", "SI", 9201, "SI-1", 10.005, 1);
+    invoice(db, 9403, 11, credit, "12010001", "SI", 9201, "SI-1", 5.5, 1);
+    invoice(db, 9404, 21, cash, "21010001", "SI", 9201, "SI-1", 7.25, 1);
+
+    auto* analysis = open<TS_AnalysisForm>(program, "SP", 601, "Analysis");
+    ASSERT_NE(analysis, nullptr);
+    analysis->cxPageControl1->setCurrentIndex(2);
+    EXPECT_TRUE(program.runAsUserAction([analysis] { analysis->cxBtnExecute->click(); }).isEmpty());
+    const double income = analysis->cxDBPivotGrid1->table().summary({}, {}, "AMOUNT").toDouble();
+    EXPECT_NEAR(income, 36.762 + 10.005 - 5.5 + 7.25, 1e-9);
+
+    const testkit::ProgramSession::Opened opened = program.openForm("SP", 313);
+    auto* profit = qobject_cast<TS_JobProfitForm*>(opened.screen);
+    ASSERT_NE(profit, nullptr);
+    profit->cxFromDate->setValue(analysis->cxDtFrom->date());
+    profit->cxToDate->setValue(analysis->cxDtTo->date());
+    for (auto& report : profit->rptJobProfit)
+        report->device = report::devices::Pdf;
+    EXPECT_TRUE(program.runAsUserAction([profit] { profit->cxbtnExecute->click(); }).isEmpty());
+    double reported = 0;
+    for (profit->fdqJobProfit.First(); !profit->fdqJobProfit.Eof(); profit->fdqJobProfit.Next())
+        reported += profit->fdqJobProfit.FieldByName("INV_AMOUNT").AsFloat();
+    EXPECT_NEAR(reported, income, 1e-9);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db));
+}
+
+// The group each chart page draws is kept with the pivots' layouts and drawn again at the next
+// opening.
+TEST(ShippingProfitAnalysis, ChartPagesKeepTheGroupTheyDraw)
+{
+    ProgramSession program(company());
+    ASSERT_TRUE(program.signedIn());
+    auto* screen = open<TS_AnalysisForm>(program, "SP", 601, "Analysis");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->ChartGroups(1)->currentText(), "Description");
+    screen->ChartGroups(1)->setCurrentIndex(2);
+    screen->ChartGroups(3)->setCurrentIndex(3);
+    // A closed screen is freed, its layouts stored, when the next one opens.
+    screen->cxBtnClose->click();
+
+    screen = open<TS_AnalysisForm>(program, "SP", 601, "Analysis");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->ChartGroups(1)->currentText(), "Customer");
+    EXPECT_EQ(screen->ChartGroups(3)->currentText(), "Month");
 }

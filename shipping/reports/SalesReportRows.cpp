@@ -1,0 +1,67 @@
+#include "shipping/reports/SalesReportRows.h"
+
+namespace {
+
+// One branch per family: the header's own figures or those summed over its houses, a sea or
+// miscellaneous job's parties from its first house.
+const char* const airJobs =
+    "SELECT H.JOB_NO, CAST(H.JOB_DATE AS DATE) AS JOB_DATE, H.JOB_TYPE, H.JOB_CATKEY, "
+    "  CAST(H.MAWB_NO AS VARCHAR(35)) AS MAWB_NO, CAST(NULL AS VARCHAR(35)) AS MASTER_BL_NO, "
+    "  (SELECT C.CUSTNAME FROM S_SHIPCUSTOMER C WHERE C.SHIPCUSTKEY = H.CONS_KEY) AS CONSIGNEE, "
+    "  (SELECT C.CUSTNAME FROM S_SHIPCUSTOMER C WHERE C.SHIPCUSTKEY = H.SHIPPER_KEY) AS SHIPPER, "
+    "  (SELECT P.PORTNAME FROM S_AIRPORT P WHERE P.PORTKEY = H.ORIGIN_PORTKEY) AS ORIGIN, "
+    "  (SELECT P.PORTNAME FROM S_AIRPORT P WHERE P.PORTKEY = H.DEST_PORTKEY) AS DESTINATION, "
+    "  (SELECT SUM(D.NO_OF_PACKAGES) FROM S_AIRDET D WHERE D.JOB_KEY = H.JOB_KEY) AS NO_PKGS, "
+    "  (SELECT SUM(D.GROSS_WT) FROM S_AIRDET D WHERE D.JOB_KEY = H.JOB_KEY) AS GROSS_WT, "
+    "  (SELECT SUM(D.CHARGABLE_WT) FROM S_AIRDET D WHERE D.JOB_KEY = H.JOB_KEY) AS CHARGEABLE_WT "
+    "FROM S_AIRHDR H WHERE COALESCE(H.JOB_STATUS, '') <> 'U' AND CAST(H.JOB_DATE AS DATE) BETWEEN :fromdate AND :todate";
+
+const char* const houseJobs =
+    "SELECT H.JOB_NO, CAST(H.JOB_DATE AS DATE), H.JOB_TYPE, H.JOB_CATKEY, CAST(NULL AS VARCHAR(35)), %2, "
+    "  (SELECT C.CUSTNAME FROM S_SHIPCUSTOMER C WHERE C.SHIPCUSTKEY = "
+    "    (SELECT FIRST 1 D.CONS_KEY FROM %3 D WHERE D.JOB_KEY = H.JOB_KEY ORDER BY D.SLNO)), "
+    "  (SELECT C.CUSTNAME FROM S_SHIPCUSTOMER C WHERE C.SHIPCUSTKEY = "
+    "    (SELECT FIRST 1 D.SHIPPER_KEY FROM %3 D WHERE D.JOB_KEY = H.JOB_KEY ORDER BY D.SLNO)), "
+    "  (SELECT P.PORTNAME FROM S_PORT P WHERE P.PORTKEY = H.LOADING_PORTKEY), "
+    "  (SELECT P.PORTNAME FROM S_PORT P WHERE P.PORTKEY = H.DISCHARGE_PORTKEY), "
+    "  (SELECT SUM(D.NO_PACKAGES) FROM %3 D WHERE D.JOB_KEY = H.JOB_KEY), "
+    "  (SELECT SUM(D.GROSS_WT) FROM %3 D WHERE D.JOB_KEY = H.JOB_KEY), CAST(NULL AS DOUBLE PRECISION) "
+    "FROM %1 H WHERE COALESCE(H.JOB_STATUS, '') <> 'U' AND CAST(H.JOB_DATE AS DATE) BETWEEN :fromdate AND :todate";
+
+// F holds one marker per job of the range and the figures booked to jobs; G sums them per job and
+// R per invoice reference, with one empty reference for a job without invoices. Everything is
+// joined on the job number, so an invoice never counts under a job of another family.
+const char* const statement =
+    "WITH B AS (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE), "
+    "J AS (%1 UNION ALL %2 UNION ALL %3), "
+    "F AS (SELECT JOB_NO, CAST(NULL AS VARCHAR(100)) AS REF, 0 AS KIND, CAST(0 AS DOUBLE PRECISION) AS AMT FROM J "
+    "  UNION ALL SELECT I.JOB_NO, I.REMARKS, IIF(I.TRAN_CODE = 1, 1, 2), "
+    "    ROUND((COALESCE(I.AMOUNT, 0) - COALESCE(I.DISCOUNT, 0)) * COALESCE(I.EXCH_RATE, 1), B.DECIMALS) "
+    "    FROM B CROSS JOIN S_INVHDR I WHERE I.TRAN_STATUS = 'A' AND I.TRAN_CODE IN (1, 11) AND I.JOB_NO > '' "
+    "  UNION ALL SELECT L.JOB_NO, NULL, 3, L.AMOUNT - L.DISC_AMOUNT FROM VI_LEDGER L "
+    "    WHERE L.TRAN_CODE = 2 AND L.JOB_NO > ''), "
+    "G AS (SELECT JOB_NO, SUM(IIF(KIND = 1, 1, 0)) AS INVOICES, SUM(IIF(KIND = 2, AMT, 0)) AS CR_AMOUNT, "
+    "  SUM(IIF(KIND = 3, AMT, 0)) AS PCH_AMOUNT, SUM(IIF(KIND = 0, 1, 0)) AS IN_RANGE FROM F GROUP BY JOB_NO), "
+    "R AS (SELECT JOB_NO, REF, SUM(AMT) AS INV_AMOUNT FROM F WHERE KIND = 1 GROUP BY JOB_NO, REF "
+    "  UNION ALL SELECT JOB_NO, NULL, NULL FROM G WHERE INVOICES = 0) "
+    "SELECT J.JOB_NO, J.JOB_DATE, "
+    "  (SELECT FIRST 1 S.JOB_DESC FROM S_JOBNO S WHERE S.JOB_TYPE = J.JOB_TYPE ORDER BY S.FIN_YR_CODE, S.JOB_NO) AS JOB_DESC, "
+    "  C.JOB_CATDESCRIPTION, J.CONSIGNEE, J.SHIPPER, J.MAWB_NO, J.MASTER_BL_NO, J.ORIGIN, J.DESTINATION, J.NO_PKGS, "
+    "  J.GROSS_WT, J.CHARGEABLE_WT, R.REF, R.INV_AMOUNT, NULLIF(G.CR_AMOUNT, 0) AS CR_AMOUNT, "
+    "  NULLIF(G.PCH_AMOUNT, 0) AS PCH_AMOUNT "
+    "FROM J JOIN G ON G.JOB_NO = J.JOB_NO AND G.IN_RANGE > 0 "
+    "JOIN R ON R.JOB_NO = J.JOB_NO "
+    "LEFT JOIN S_JOBCATEGORY C ON C.JOB_CATKEY = J.JOB_CATKEY "
+    "ORDER BY J.JOB_DATE, J.JOB_NO, R.REF";
+
+} // namespace
+
+QString SalesReportSql()
+{
+    return QString::fromLatin1(statement)
+        .arg(QLatin1String(airJobs),
+             QString::fromLatin1(houseJobs).arg(QStringLiteral("S_SEAHDR"), QStringLiteral("CAST(H.MASTER_BL_NO AS VARCHAR(35))"),
+                                                QStringLiteral("S_SEADET")),
+             QString::fromLatin1(houseJobs).arg(QStringLiteral("S_MISCHDR"), QStringLiteral("CAST(NULL AS VARCHAR(35))"),
+                                                QStringLiteral("S_MISCDET")));
+}
