@@ -495,3 +495,10 @@ void TReceiptForm::DuplicateSelectedLine1Click()
     if (entryEditing())
         voucher_lines::DuplicateLine(dm());
 }
+
+void TReceiptForm::ShowVoucherOf(int tranNo, int voucherNo)
+{
+    (void)tranNo;
+    FormShow();
+    loadVoucher(voucherNo);
+}
