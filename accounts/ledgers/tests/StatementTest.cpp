@@ -324,6 +324,10 @@ TEST_F(StatementTest, TheAsOnBalanceListFiltersBySideAndPrintsToPdf)
     screen->OpenBalanceList();
     choose(screen, TStatementSets::All);
     const std::map<QString, double> all = shown(screen->sets.fdqBalanceList);
+    // Every account's as-on balance is its ledger's closing balance on the date, credit groups
+    // on their natural side.
+    for (const auto& [account, balance] : all)
+        EXPECT_NEAR(balance, (account.startsWith("2") ? -1 : 1) * ledger(account, asOn), 1e-9) << account.toStdString();
     EXPECT_EQ(all.count(Customer), 1u) << "the receipt of 5.5 is before the date";
     EXPECT_NEAR(all.at(Customer), ledger(Customer, asOn), 1e-9);
     EXPECT_NEAR(all.at(Customer), -5.5, 1e-9);
@@ -366,6 +370,26 @@ TEST_F(StatementTest, TransactionsOpenTheClickedVoucherInItsScreen)
     journal(9001, Customer, Sales, 1, 2);
     const int journalNo = 3;
     journal(journalNo, Customer, Sales, 2.25);
+
+    // The current balance of a balance-sheet account gathers every year up to the open one, that
+    // of a profit-and-loss account the open year only.
+    {
+        TStatementSets years;
+        const struct
+        {
+            const char* type;
+            QString account;
+            int openYear;
+            double expected;
+        } cases[] = {{"R", Customer, 1, ledger(Customer) - 1}, {"R", Customer, 2, ledger(Customer)},
+                     {"1", Sales, 1, ledger(Sales) + 1}, {"1", Sales, 2, -1}};
+        for (const auto& c : cases) {
+            years.LoadAccountList(QLatin1String(c.type), c.openYear);
+            ASSERT_TRUE(years.fdqAcList.Locate("AC_CODE", c.account)) << c.type;
+            EXPECT_NEAR(years.fdqAcList.FieldByName("BALANCE").AsFloat(), c.expected, 1e-9)
+                << c.account.toStdString() << " in year " << c.openYear;
+        }
+    }
 
     TStatementForm* screen = open(307);
     ASSERT_NE(screen, nullptr);
