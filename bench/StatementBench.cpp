@@ -30,7 +30,8 @@ const QDate kAsOn(2023, 6, 30);
 
 using bench::bind;
 
-QString customer(int i) { return bench::accountCode(QStringLiteral("1201"), i, kCustomers); }
+// Eight characters: three of the prefix and five of the number.
+QString customer(int i) { return bench::accountCode(QStringLiteral("120"), i, kCustomers); }
 
 class Company
 {
@@ -46,7 +47,7 @@ public:
                 execute(db, QStringLiteral("INSERT INTO FINYEAR (FIN_YR_CODE, START_MONTH, START_YEAR, END_MONTH, "
                                            "END_YEAR, PERIODS, STATUS) VALUES (?, 1, ?, 12, ?, 12, 'O')"),
                         {year, 2019 + year, 2019 + year});
-            bench::writeAccounts(db, QStringLiteral("1201"), QStringLiteral("1201"), kCustomers,
+            bench::writeAccounts(db, QStringLiteral("1201"), QStringLiteral("120"), kCustomers,
                                  QStringLiteral("Customer"), QStringLiteral("Y"));
             QSqlQuery party(db);
             party.prepare(QStringLiteral("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE, EMAIL, CLIMIT) "
