@@ -56,8 +56,9 @@ QString accountListSql()
 }
 
 // The as-on rows of a letter from the procedure, with the side of each balance from its
-// level-1 group; "G" reads the two letters it stands for.
-QString balanceListSql()
+// level-1 group; "G" reads the two letters it stands for. A call of the procedure costs a pass
+// over the ledger whatever the letter, so a single letter makes a single call.
+QString balanceListSql(bool both)
 {
     const QString part = QStringLiteral(
         "SELECT P.AC_CODE, P.AC_NAME, P.BALANCE, "
@@ -65,7 +66,8 @@ QString balanceListSql()
         "FROM PROC_BALANCELIST(:ASONDATE%1, :TYPE%1) P JOIN ACMASTER M ON M.AC_CODE = P.AC_CODE "
         "JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE JOIN ACLEVEL2 L2 ON L2.L2_CODE = L3.PARENT_CODE "
         "JOIN ACLEVE1 L1 ON L1.L1_CODE = L2.PARENT_CODE");
-    return part.arg(1) + QStringLiteral(" UNION ALL ") + part.arg(2) + QStringLiteral(" ORDER BY 1, 2");
+    return (both ? part.arg(1) + QStringLiteral(" UNION ALL ") + part.arg(2) : part.arg(1)) +
+           QStringLiteral(" ORDER BY 1, 2");
 }
 
 QString number(double value)
@@ -79,7 +81,7 @@ TStatementSets::TStatementSets(QObject* parent) : QObject(parent)
 {
     UseAccountsConnection(fdqAcList, accountListSql());
     fdqAcList.SetReadOnly(true);
-    UseAccountsConnection(fdqBalanceList, balanceListSql());
+    UseAccountsConnection(fdqBalanceList, balanceListSql(false));
     fdqBalanceList.SetReadOnly(true);
     UseAccountsConnection(
         cdsLedger,
@@ -150,11 +152,14 @@ void TStatementSets::OpenBalanceList(const QString& acType, const QDate& asOn)
 {
     const bool both = acType == QLatin1String("G");
     fdqBalanceList.Close();
+    // No grid shows these rows (the print reads them), so the statement may change with the type.
+    fdqBalanceList.SetCommandText(balanceListSql(both));
     fdqBalanceList.SetParam(QStringLiteral("ASONDATE1"), asOn);
-    fdqBalanceList.SetParam(QStringLiteral("ASONDATE2"), asOn);
-    // A letter no group carries reads nothing in the second part.
     fdqBalanceList.SetParam(QStringLiteral("TYPE1"), both ? QStringLiteral("R") : acType);
-    fdqBalanceList.SetParam(QStringLiteral("TYPE2"), both ? QStringLiteral("P") : QString());
+    if (both) {
+        fdqBalanceList.SetParam(QStringLiteral("ASONDATE2"), asOn);
+        fdqBalanceList.SetParam(QStringLiteral("TYPE2"), QStringLiteral("P"));
+    }
     fdqBalanceList.Open();
 }
 

@@ -250,6 +250,15 @@ TEST_F(StatementTest, CustomersListWithTheirLedgerBalancesAndTheShowChoicesFilte
     screen->cxRgRptType[TStatementForm::Full]->click();
     screen->cxRgPrintOption[TStatementForm::Email]->click();
     EXPECT_TRUE(screen->cxRgPrintOption[TStatementForm::Screen]->isChecked());
+
+    // The as-on list of customers alone: their ledger balances, no supplier.
+    screen->cxRgRptType[TStatementForm::BalanceAsOn]->click();
+    screen->OpenBalanceList();
+    const std::map<QString, double> asOn = shown(screen->sets.fdqBalanceList);
+    EXPECT_EQ(asOn.count(Supplier), 0u);
+    EXPECT_EQ(asOn.count(Plain), 0u) << "no balance, no row";
+    for (const QString& account : {Customer, UsdCustomer, Tiny})
+        EXPECT_NEAR(asOn.at(account), ledger(account), 1e-9) << account.toStdString();
 }
 
 TEST_F(StatementTest, EachMenuEntryListsItsAccountType)
