@@ -57,12 +57,14 @@ void TMainForm::readPackages(const QSqlDatabase& db)
     QMap<QString, int> accountsLink;
     int firstLink = 0;
     bool first = true;
+    gvAccountsLinked = false;
     while (query.next()) {
         const int link = query.value(1).toInt();
         accountsLink.insert(query.value(0).toString().trimmed(), link);
         if (first)
             firstLink = link;
         first = false;
+        gvAccountsLinked = link == 1;
     }
     int link = firstLink;
     if (accountsLink.contains(QStringLiteral("SP"))) {

@@ -6,6 +6,7 @@
 #include "accounts/ledgers/Ledger.h"
 #include "accounts/ledgers/PartyList.h"
 #include "accounts/ledgers/SMCommRptDlg.h"
+#include "accounts/ledgers/Statement.h"
 #include "app/shared/FormRegistry.h"
 
 void RegisterLedgerScreens(FormRegistry& forms)
@@ -20,4 +21,6 @@ void RegisterLedgerScreens(FormRegistry& forms)
                    [](QWidget* parent) -> QWidget* { return new TJobListPrnForm(parent); });
     forms.Register(QStringLiteral("TSMCommRptDlgForm"),
                    [](QWidget* parent) -> QWidget* { return new TSMCommRptDlgForm(parent); });
+    forms.Register(QStringLiteral("TStatementForm"),
+                   [](QWidget* parent) -> QWidget* { return new TStatementForm(parent); });
 }

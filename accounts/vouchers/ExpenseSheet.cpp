@@ -329,3 +329,10 @@ void TExpenseSheetForm::ExpenseSheetGridDBTableViewJob_No1PropertiesButtonClick(
         !picked.isNull())
         field(rows, "Job_No").SetValue(picked.toString());
 }
+
+void TExpenseSheetForm::ShowVoucherOf(int tranNo, int voucherNo)
+{
+    (void)voucherNo;
+    FormShow();
+    showSheet(tranNo);
+}

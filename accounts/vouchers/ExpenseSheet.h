@@ -37,6 +37,8 @@ public:
     TExpenseSheetReport& Report() const { return *report_; }
     // The live expense sheet screen, if one is open: it shares the accounting module's voucher
     // header set with the journal screen at its save.
+    // Shows that voucher of the open year (the voucher opener calls it on the screen it opened).
+    Q_INVOKABLE void ShowVoucherOf(int tranNo, int voucherNo);
     static TExpenseSheetForm* OpenScreen();
 
     void FormShow();

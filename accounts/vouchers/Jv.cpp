@@ -513,3 +513,10 @@ void TJvForm::JobSearch()
 {
     voucher_edit_sets::SearchLineJob(dm(), QStringLiteral("JV-") + QString::number(ATranCode));
 }
+
+void TJvForm::ShowVoucherOf(int tranNo, int voucherNo)
+{
+    (void)tranNo;
+    FormShow();
+    loadVoucher(voucherNo);
+}

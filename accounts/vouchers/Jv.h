@@ -79,6 +79,8 @@ public:
     // The voucher number on screen (0 when none is shown).
     int ShownVoucherNo() const { return shownNo_; }
     // The live journal screen, if one is open: the voucher edit sets serve one screen at a time.
+    // Shows that voucher of the open year (the voucher opener calls it on the screen it opened).
+    Q_INVOKABLE void ShowVoucherOf(int tranNo, int voucherNo);
     static TJvForm* OpenScreen();
     QString MenuCaption() const { return menuCaption_; }
 

@@ -525,3 +525,10 @@ void TReceiptForm::Import1Click()
     if (!result.refused.isEmpty())
         ui::ShowError(voucher_lines::RefusedRowsMessage(result));
 }
+
+void TReceiptForm::ShowVoucherOf(int tranNo, int voucherNo)
+{
+    (void)tranNo;
+    FormShow();
+    loadVoucher(voucherNo);
+}

@@ -76,6 +76,8 @@ public:
 
     int ShownVoucherNo() const { return shownNo_; }
     QString MenuCaption() const { return menuCaption_; }
+    // Shows that voucher of the open year (the voucher opener calls it on the screen it opened).
+    Q_INVOKABLE void ShowVoucherOf(int tranNo, int voucherNo);
     static TReceiptForm* OpenScreen();
 
 protected:

@@ -583,3 +583,10 @@ void TReceiptPaymentForm::btnPrintDirectClick()
     TBaseTransForm::btnPrintClick();
     PrintAcVoucherDirect(TrnCode, shownNo_, QStringLiteral("A"));
 }
+
+void TReceiptPaymentForm::ShowVoucherOf(int tranNo, int voucherNo)
+{
+    (void)tranNo;
+    FormShow();
+    LoadVoucher(voucherNo);
+}

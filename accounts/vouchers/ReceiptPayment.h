@@ -74,6 +74,8 @@ public:
     int ShownVoucherNo() const { return shownNo_; }
     QString MenuCaption() const { return menuCaption_; }
     // The live screen, if one is open: the voucher edit sets serve one screen at a time.
+    // Shows that voucher of the open year (the voucher opener calls it on the screen it opened).
+    Q_INVOKABLE void ShowVoucherOf(int tranNo, int voucherNo);
     static TReceiptPaymentForm* OpenScreen();
 
 protected:

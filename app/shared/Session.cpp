@@ -9,6 +9,7 @@
 QString gvModules = QStringLiteral("AC");
 bool gvInventoryLinked = false;
 bool gvAcLink = false;
+bool gvAccountsLinked = false;
 bool gvWebMode = false;
 QString gvClientAddress;
 QDate gvWorkDate = QDate::currentDate();

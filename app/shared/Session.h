@@ -11,6 +11,8 @@
 extern QString gvModules;           // "AC", then "SP" and "IV" when present, then "PY"
 extern bool gvInventoryLinked;
 extern bool gvAcLink;
+// The package row read last at sign-in links to accounts: the statement screen offers its account types.
+extern bool gvAccountsLinked;
 extern bool gvWebMode;              // running under browser access
 extern QString gvClientAddress;
 extern QDate gvWorkDate;

@@ -1,0 +1,158 @@
+#pragma once
+// "Statement of Account": the accounts of one account type (the screen's text argument: none
+// for a choice on the screen, "B", "C", "R", "P") with their current balances; the user filters
+// them by balance ("Show"), ticks rows, chooses a report type and its options and runs it. The
+// "Transactions" page shows the statement lines of the focused account, opens a line's voucher
+// in its own screen and its allocations. The balance lists print from here: the list itself as
+// a grid print, or the balances as on the To date ("rptBalanceList").
+//
+// The layout choice and "Show Salesman Name" are kept per user; the statement footer is the
+// company's and is saved by its own button, for users with the edit right.
+#include "accounts/ledgers/StatementSets.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+namespace report {
+class ClientDataSetPipeline;
+class Report;
+}
+namespace ui {
+class DataGrid;
+}
+
+class TStatementForm : public QWidget
+{
+    Q_OBJECT
+public:
+    // The report types in the order of their items.
+    enum RptType {
+        Outstanding = 0, Full = 1, AgingSummary = 2, AgingDetailed = 3, AgingDeptSummary = 4, AgingDept = 5,
+        AgingSalesman = 6, OutstandingBills = 7, BalanceCurrent = 8, BalanceAsOn = 9
+    };
+    enum Output { Screen = 0, Printer = 1, Email = 2, Excel = 3 };
+
+    explicit TStatementForm(QWidget* parent = nullptr);
+    ~TStatementForm() override;
+
+    // Left column.
+    std::vector<QRadioButton*> cxRgRptType;
+    QComboBox* cxCmbOutputFormat;
+    QTabWidget* cxPgStOpt;
+    QWidget* cxTsPg1;
+    QWidget* cxTsPgCurrency;
+    QWidget* cxTsPg3;
+    QCheckBox* cxcbPrintLines;
+    QCheckBox* cxcbLogo;
+    QCheckBox* cxCBStretch;
+    QCheckBox* cxCbPDCDetails;
+    QCheckBox* cxCBShowCode;
+    QCheckBox* cxCbShowSalesman;
+    std::vector<QRadioButton*> cxRgRef;
+    QComboBox* cxLkpCurrency;
+    QDoubleSpinBox* cxCurrencyRate;
+    QCheckBox* cbFilterByCurrency;
+    QPlainTextEdit* cxStatementFooter;
+    QPushButton* btnSaveFooter;
+    // Top bar.
+    QLabel* lblDate;
+    QComboBox* cxLkpPeriod;
+    QCheckBox* cxCbUpto;
+    QLabel* lblFrom;
+    QDateEdit* edtFromDate;
+    QLabel* lblTo;
+    QDateEdit* edtToDate;
+    QCheckBox* cxCBGroup;
+    QPushButton* btnClose;
+    QLabel* lblAcType;
+    QComboBox* cxAcType;
+    // Pages.
+    QTabWidget* cxPC;
+    QWidget* cxTsAccounts;
+    QWidget* cxTsTransactions;
+    QWidget* cxTsEmailSentLog;
+    ui::DataGrid* cxgrdAcList;
+    QComboBox* cbFilters;
+    QPushButton* cxBtnRefresh;
+    QPushButton* cxbtnSelectAll;
+    QPushButton* cxbtnClearAll;
+    QCheckBox* cxCbSaveReport;
+    QPushButton* btnOpenReport;
+    std::vector<QRadioButton*> cxRgPrintOption;
+    QPushButton* cxbtnExecute;
+    QLabel* lblAccount;
+    ui::DataGrid* cxgrdLedger;
+    QPushButton* cxBtnBack;
+    QPushButton* cxBtnOpenVoucher;
+    QPushButton* cxBtnBillwiseAllocation;
+    QPushButton* btnShowAllocations;
+    ui::DataGrid* cxgrdSendLog;
+
+    TStatementSets sets;
+    platform::db::ClientDataSet fdqSendLog;
+    std::unique_ptr<report::Report> rptBalanceList;
+    QString AcType;
+    QString StType;
+    QString savedReport;  // the file the last "Save Report" of the as-on list wrote
+
+    void FormShow();
+    void FormClose();
+    void ApplyAccountType();
+    void cxRgRptTypeClick();
+    void cxAcTypePropertiesChange();
+    void cxRgPrintOptionClick();
+    void cxCmbOutputFormatPropertiesChange();
+    void cbFiltersPropertiesChange();
+    void FillShowChoices();
+    int FindShowChoice(int show) const;
+    void LoadAccountList(const QString& acType);
+    void OpenBalanceList();
+    void SetBalanceFormats();
+    void fdqAcListAfterScroll();
+    void cxbtnExecuteClick();
+    void cxbtnSelectAllClick();
+    void cxbtnClearAllClick();
+    void cxPCPageChanging(int page);
+    void cxBtnOpenVoucherClick();
+    void cxBtnBillwiseAllocationClick();
+    void btnShowAllocationsClick();
+    void btnSaveFooterClick();
+    void btnOpenReportClick();
+    void FillTempCustomers();
+    // Refuses a date outside the working range with "Invalid Date!" and puts the editor back.
+    bool edtDateValidate(QDateEdit* editor);
+    void cxLkpPeriodPropertiesChange();
+    int RptType() const;
+    int PrintOption() const;
+    // The codes of the ticked rows, or the focused row's when none is ticked.
+    QStringList SelectedAccounts();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLeftColumn(QWidget* column);
+    void buildTopBar(QWidget* bar);
+    void buildAccountsPage();
+    void buildTransactionsPage();
+    void showStatementLines();
+    void setReportType(int type, bool apply = true);
+    QDate lastValid_[2];
+    std::vector<QDate> periodStarts_, periodEnds_;
+    std::unique_ptr<report::ClientDataSetPipeline> balancePipeline_;
+    bool FLock = false;
+    bool shown_ = false;
+};
