@@ -1,12 +1,11 @@
 // The monthly additions and deductions of a payroll month and their saves.
 #include "payroll/MonthlyItems.h"
 
-#include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/DbNumbering.h"
 #include "app/shared/SessionConnections.h"
-#include "payroll/PayrollJournal.h"
+#include "payroll/MonthLookup.h"
 #include "payroll/PayrollRows.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -42,15 +41,8 @@ QString TMonthlyItems::IncompleteText(const QStringList& missing)
 
 TMonthlyItems::TMonthlyItems(QObject* parent) : QObject(parent)
 {
-    UseAccountsConnection(cdsPeriods, QStringLiteral("select FIN_YR_CODE, PERIOD, START_DATE, END_DATE from PERIODS "
-                                                     "where FIN_YR_CODE = :FIN_YR_CODE order by PERIOD"));
-    cdsPeriods.AddCalcField(QStringLiteral("MonthYear"), FieldType::String, 20);
-    // cdsPeriodsCalcFields
-    cdsPeriods.OnCalcFields = [](ClientDataSet& periods) {
-        periods.FieldByName(QStringLiteral("MonthYear"))
-            .SetValue(payroll::MonthYearText(periods.FieldByName(QStringLiteral("START_DATE")).AsDate()));
-    };
-    cdsPeriods.SetReadOnly(true);
+    // cdsPeriodsCalcFields: each month shown by its name and year.
+    payroll::UseActiveYearPeriods(cdsPeriods);
 
     UseAccountsConnection(cdsEmployees, QStringLiteral("select AC_CODE, EMPNAME, ID from E_EMPMAS "
                                                        "where DOJ <= :START_DATE order by AC_CODE"));
@@ -95,9 +87,7 @@ TMonthlyItems::~TMonthlyItems() = default;
 
 void TMonthlyItems::LoadPeriods()
 {
-    cdsPeriods.Close();
-    cdsPeriods.SetParam(QStringLiteral("FIN_YR_CODE"), dmAccounts().AC_ActiveFinYrCode());
-    cdsPeriods.Open();
+    payroll::OpenActiveYearPeriods(cdsPeriods);
     ReopenDataSet(cdsPayments);
     ReopenDataSet(cdsEmployeeNames);
 }
