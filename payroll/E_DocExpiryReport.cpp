@@ -2,12 +2,11 @@
 
 #include "app/base/ReportOutput.h"
 #include "app/shared/SystemProcs.h"
+#include "payroll/ReportDialog.h"
 #include "platform/db/DateFormat.h"
 #include "platform/ui/Messages.h"
 
 #include <QDateEdit>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -20,18 +19,8 @@ TE_DocExpiryReportForm::TE_DocExpiryReportForm(QWidget* parent) : QWidget(parent
     cxDtAsOn->setDisplayFormat(platform::db::DateDisplayFormat());
     btnPrint = new QPushButton(QStringLiteral("Print"), this);
     btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("As On"), cxDtAsOn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnPrint);
-    buttons->addWidget(btnClose);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->addStretch();
+    payroll::LayOutReportDialog(*this, {{QStringLiteral("As On"), cxDtAsOn}}, btnPrint, btnClose);
     connect(btnPrint, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnPrintClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void TE_DocExpiryReportForm::btnPrintClick()

@@ -3,13 +3,12 @@
 #include "app/base/ReportOutput.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SystemProcs.h"
+#include "payroll/ReportDialog.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -29,21 +28,13 @@ TE_EmployeeDetailsForm::TE_EmployeeDetailsForm(QWidget* parent) : QWidget(parent
     chkActiveEmployees->setChecked(true);
     btnPrint = new QPushButton(QStringLiteral("Print"), this);
     btnClose = new QPushButton(QStringLiteral("Close"), this);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Employee"), cxLkpEmployee);
-    form->addRow(QString(), chkAllEmployees);
-    form->addRow(QString(), chkActiveEmployees);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnPrint);
-    buttons->addWidget(btnClose);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->addStretch();
+    payroll::LayOutReportDialog(*this,
+                                {{QStringLiteral("Employee"), cxLkpEmployee},
+                                 {QString(), chkAllEmployees},
+                                 {QString(), chkActiveEmployees}},
+                                btnPrint, btnClose);
     connect(chkAllEmployees, &QCheckBox::toggled, cxLkpEmployee, &QWidget::setDisabled);
     connect(btnPrint, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnPrintClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void TE_EmployeeDetailsForm::btnPrintClick()

@@ -4,10 +4,10 @@
 #include "accounts/vouchers/Jv.h"
 #include "app/base/PrintPreviewForm.h"
 #include "app/shared/BrowserFiles.h"
-#include "app/shared/DateProcs.h"
 #include "app/shared/FileProcs.h"
 #include "app/shared/Session.h"
 #include "payroll/E_PostPayroll.h"
+#include "payroll/MonthLookup.h"
 #include "payroll/PayrollRun.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Messages.h"
@@ -135,17 +135,10 @@ void TE_PayrollProcessForm::FormShow()
 {
     TPayrollRun& run = *run_;
     run.LoadPeriods();
-    const QDate thisMonth = StartOfMonthOf(QDate::currentDate());
-    int chosen = 0;
-    ClientDataSet& periods = run.cdsPeriods;
-    for (periods.First(); !periods.Eof(); periods.Next()) {
-        cxLkpPeriod->addItem(periods.FieldByName(QStringLiteral("MonthYear")).AsString(),
-                             QVariantList{periods.FieldByName(QStringLiteral("FIN_YR_CODE")).AsInteger(),
-                                          periods.FieldByName(QStringLiteral("PERIOD")).AsInteger()});
-        if (periods.FieldByName(QStringLiteral("START_DATE")).AsDate() == thisMonth)
-            chosen = cxLkpPeriod->count() - 1;
-    }
-    cxLkpPeriod->setCurrentIndex(cxLkpPeriod->count() > 0 ? chosen : -1);
+    payroll::FillMonthLookup(*cxLkpPeriod, run.cdsPeriods, [](const ClientDataSet& periods) {
+        return QVariantList{periods.FieldByName(QStringLiteral("FIN_YR_CODE")).AsInteger(),
+                            periods.FieldByName(QStringLiteral("PERIOD")).AsInteger()};
+    });
     SetPayrollDisplayFormats();
 
     cxPivotSalary->table().setFields({

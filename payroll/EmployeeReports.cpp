@@ -19,10 +19,12 @@ namespace {
 const QString DocExpiryName = QStringLiteral("DocExpiry");
 const QString ListName = QStringLiteral("EmployeeList");
 const QString DetailsName = QStringLiteral("EmployeeDetails");
+const QString AttendanceName = QStringLiteral("Attendance");
 const QString DocPipe = QStringLiteral("plDocExpiry");
 const QString ListPipe = QStringLiteral("plEmployeeList");
 const QString EmployeePipe = QStringLiteral("plEmployee");
 const QString PayPipe = QStringLiteral("plEmployeePay");
+const QString AttendancePipe = QStringLiteral("plAttendance");
 
 LabelComponent& label(ReportBand& band, const QString& name, const QString& caption, double left, double top,
                       double width, bool bold = false)
@@ -49,16 +51,22 @@ void companyHeader(ReportBand& band, double width)
     label(band, QStringLiteral("Address2"), QString(), 0, 11, width);
 }
 
+// A portrait page header: the company with its logo, the heading and the period text LblMonth.
+void logoHeader(ReportLayout& layout, const QString& headingName, const QString& heading)
+{
+    layout.pageHeader.heightMm = 38;
+    companyHeader(layout.pageHeader, 155);
+    layout.pageHeader.add<ImageComponent>(QStringLiteral("CompanyLogo"), QRectF(160, 0, 30, 16));
+    label(layout.pageHeader, headingName, heading, 0, 18, 190, true);
+    label(layout.pageHeader, QStringLiteral("LblMonth"), QString(), 0, 24, 150);
+}
+
 std::unique_ptr<ReportLayout> docExpiryLayout()
 {
     auto layout = std::make_unique<ReportLayout>();
     layout->name = DocExpiryName;
     layout->pipeline = DocPipe;
-    layout->pageHeader.heightMm = 38;
-    companyHeader(layout->pageHeader, 155);
-    layout->pageHeader.add<ImageComponent>(QStringLiteral("CompanyLogo"), QRectF(160, 0, 30, 16));
-    label(layout->pageHeader, QStringLiteral("LblTitle"), QStringLiteral("DOCUMENT EXPIRY REPORT"), 0, 18, 190, true);
-    label(layout->pageHeader, QStringLiteral("LblMonth"), QString(), 0, 24, 150);
+    logoHeader(*layout, QStringLiteral("LblTitle"), QStringLiteral("DOCUMENT EXPIRY REPORT"));
     label(layout->pageHeader, QStringLiteral("LblCurrency"), QString(), 160, 24, 30);
     label(layout->pageHeader, QStringLiteral("LblID"), QStringLiteral("ID"), 0, 31, 25, true);
     label(layout->pageHeader, QStringLiteral("LblName"), QStringLiteral("Employee Name"), 27, 31, 90, true);
@@ -153,6 +161,30 @@ std::unique_ptr<ReportLayout> employeeDetailsLayout()
     return layout;
 }
 
+std::unique_ptr<ReportLayout> attendanceLayout()
+{
+    auto layout = std::make_unique<ReportLayout>();
+    layout->name = AttendanceName;
+    layout->pipeline = AttendancePipe;
+    logoHeader(*layout, QStringLiteral("Heading"), QStringLiteral("ATTENDANCE"));
+    const std::pair<const char*, double> captions[] = {
+        {"Employee Name", 0}, {"Code", 80}, {"In Time", 110}, {"Out Time", 140}, {"Hours", 170}};
+    for (const auto& [caption, left] : captions)
+        label(layout->pageHeader, QStringLiteral("Lbl") + QString::fromLatin1(caption).remove(QLatin1Char(' ')),
+              QLatin1String(caption), left, 31, 28, true);
+    ReportGroup& day = layout->addGroup(QStringLiteral("DayGroup"), QStringLiteral("ADATE"));
+    day.header.heightMm = 7;
+    label(day.header, QStringLiteral("LblDate"), QStringLiteral("Date"), 0, 1, 15, true);
+    field(day.header, AttendancePipe, "ADATE", 16, 1, 40).font.setBold(true);
+    layout->detail.heightMm = 6;
+    field(layout->detail, AttendancePipe, "EMPNAME", 0, 0.5, 78);
+    field(layout->detail, AttendancePipe, "AC_CODE", 80, 0.5, 28);
+    field(layout->detail, AttendancePipe, "INTIME", 110, 0.5, 28).displayFormat = QStringLiteral("h:nn:ss AM/PM");
+    field(layout->detail, AttendancePipe, "OUTTIME", 140, 0.5, 28).displayFormat = QStringLiteral("h:nn:ss AM/PM");
+    field(layout->detail, AttendancePipe, "WTIME", 170, 0.5, 20);
+    return layout;
+}
+
 // The built-in layout, or the template of that name in the payroll reports folder.
 void resetAndLoad(Report& report, std::unique_ptr<ReportLayout> layout, const QString& name)
 {
@@ -198,15 +230,29 @@ TEmployeeReports::TEmployeeReports()
                           QStringLiteral("select P.PAYMENTDESC, EP.AMOUNT from E_EMPPAY EP "
                                          "join E_PAYMENTS P on P.PAYMENTID = EP.PAYMENTID where EP.AC_CODE = :AC_CODE "
                                          "order by P.DISPLAY_ORDER, P.PAYMENTID"));
-    for (platform::db::ClientDataSet* set : {&fdqDocExpiry, &fdqEmployeeList, &fdqEmployee, &fdqEmployeePay})
+    // Event -1 is a sign-in or sign-out; the day comes from the log's voucher date, the month's
+    // bounds from its time of writing.
+    UseAccountsConnection(
+        fdqAttendance,
+        QStringLiteral("select cast(T.VOUCHER_DATE as date) as ADATE, T.USERID, E.AC_CODE, E.EMPNAME, "
+                       "min(T.TRAN_DATE) as INTIME, max(T.TRAN_DATE) as OUTTIME, "
+                       "cast(datediff(millisecond from min(T.TRAN_DATE) to max(T.TRAN_DATE)) as bigint) / 3600000 as WTIME "
+                       "from TRANSLOG T join E_EMPMAS E on E.USERID = T.USERID "
+                       "where T.TRAN_CODE = -1 and cast(T.TRAN_DATE as date) between :START_DATE and :END_DATE "
+                       "group by cast(T.VOUCHER_DATE as date), T.USERID, E.EMPNAME, E.AC_CODE "
+                       "order by 1, 2, 4, 3"));
+    for (platform::db::ClientDataSet* set :
+         {&fdqDocExpiry, &fdqEmployeeList, &fdqEmployee, &fdqEmployeePay, &fdqAttendance})
         set->SetReadOnly(true);
     docExpiryPipe_ = std::make_unique<ClientDataSetPipeline>(fdqDocExpiry);
     listPipe_ = std::make_unique<ClientDataSetPipeline>(fdqEmployeeList);
     employeePipe_ = std::make_unique<ClientDataSetPipeline>(fdqEmployee);
     payPipe_ = std::make_unique<ClientDataSetPipeline>(fdqEmployeePay);
+    attendancePipe_ = std::make_unique<ClientDataSetPipeline>(fdqAttendance);
     docExpiry_ = std::make_unique<Report>(docExpiryLayout());
     employeeList_ = std::make_unique<Report>(employeeListLayout());
     employeeDetails_ = std::make_unique<Report>(employeeDetailsLayout());
+    attendance_ = std::make_unique<Report>(attendanceLayout());
 }
 
 TEmployeeReports::~TEmployeeReports() = default;
@@ -251,4 +297,19 @@ void TEmployeeReports::PrepareEmployeeDetails(const QString& acCode)
     resetAndLoad(*employeeDetails_, employeeDetailsLayout(), DetailsName);
     employeeDetails_->setPipeline(EmployeePipe, employeePipe_.get());
     employeeDetails_->setPipeline(PayPipe, payPipe_.get());
+}
+
+void TEmployeeReports::PrepareAttendance(const QDate& start, const QDate& end)
+{
+    fdqAttendance.Close();
+    fdqAttendance.SetParam(QStringLiteral("START_DATE"), start);
+    fdqAttendance.SetParam(QStringLiteral("END_DATE"), end);
+    fdqAttendance.Open();
+    resetAndLoad(*attendance_, attendanceLayout(), AttendanceName);
+    attendance_->setPipeline(AttendancePipe, attendancePipe_.get());
+    attendance_->fileName = AttendanceName;
+    const QString shown = platform::db::DateDisplayFormat();
+    SetReportComponentText(QStringLiteral("LblMonth"),
+                           start.toString(shown) + QStringLiteral(" - ") + end.toString(shown), *attendance_);
+    SetReportCompanyLogo(*attendance_);
 }

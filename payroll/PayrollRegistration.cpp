@@ -1,6 +1,8 @@
 #include "payroll/PayrollRegistration.h"
 
 #include "app/shared/FormRegistry.h"
+#include "payroll/E_AddDed.h"
+#include "payroll/E_Attendance.h"
 #include "payroll/E_DocExpiryReport.h"
 #include "payroll/E_Documents.h"
 #include "payroll/E_Employee.h"
@@ -28,4 +30,6 @@ void RegisterPayrollScreens(FormRegistry& forms)
     forms.RegisterScreen<TE_DocExpiryReportForm>(QStringLiteral("TE_DocExpiryReportForm"));
     forms.RegisterScreen<TE_EmployeeDetailsForm>(QStringLiteral("TE_EmployeeDetailsForm"));
     forms.RegisterScreen<TE_PayrollProcessForm>(QStringLiteral("TE_PayrollProcessForm"));
+    forms.RegisterScreen<TE_AddDedForm>(QStringLiteral("TE_AddDedForm"));
+    forms.RegisterScreen<TE_AttendanceForm>(QStringLiteral("TE_AttendanceForm"));
 }
