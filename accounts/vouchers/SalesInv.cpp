@@ -4,6 +4,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/InvoiceRules.h"
+#include "accounts/vouchers/RecurringVoucherLink.h"
 #include "accounts/vouchers/VchPrnDlg.h"
 #include "accounts/vouchers/VoucherEditSets.h"
 #include "accounts/vouchers/VoucherLineTools.h"
@@ -211,6 +212,7 @@ void TSalesInvForm::buildTools()
     btnAllocate->setObjectName(QStringLiteral("btnAllocate"));
     bar->insertWidget(bar->indexOf(btnDocuments) + 1, btnAllocate);
     bindClick(btnAllocate, [this] { btnAllocateClick(); });
+    lblRecurringVoucher = recurring::AddLink(btnAllocate, [this] { lblRecurringVoucherClick(); });
     mnuReminder->setShortcut(Qt::Key_F6);
     guarded(mnuReminder, &TSalesInvForm::Reminder1Click);
     CopyNarration1 = PopupMenu->addAction(QStringLiteral("Copy Narration"));
@@ -332,6 +334,11 @@ void TSalesInvForm::loadVoucher(int voucherNo)
     dsEntryStateChange();
 }
 
+void TSalesInvForm::lblRecurringVoucherClick()
+{
+    recurring::AddShownVoucher(dm(), recurring::CopyLayout::Invoice);
+}
+
 void TSalesInvForm::dsEntryStateChange()
 {
     TAcBaseTransForm::dsEntryStateChange();
@@ -356,6 +363,7 @@ void TSalesInvForm::dsEntryDataChange()
     CaptionRow(cxdbeNetAmount, QStringLiteral("Total: ") + currency);
     ShowRow(cxdbeNetAmount, currency != base);
     CancelledImage->setVisible(shown && field(h, "TRAN_STATUS").AsString() == QLatin1String("C"));
+    lblRecurringVoucher->setVisible(recurring::MayAddShown(h, editing));
     if (CancelledImage->isVisible())
         CancelledImage->raise();
     if (shown)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class TdmAccounts;
 
 namespace invoice {
@@ -40,6 +41,7 @@ public:
     QPushButton* btnDocuments;
     QAction* CopyNarration1;
     QAction* DuplicateSelectedLine1;
+    QLabel* lblRecurringVoucher;
 
     void FormShow();
     void btnNewClick();
@@ -60,6 +62,8 @@ public:
     void Reminder1Click();
     void CopyNarration1Click();
     void DuplicateSelectedLine1Click();
+    // "Add to Recurring Voucher": the invoice on screen copied into its template.
+    void lblRecurringVoucherClick();
     void dsEntryStateChange();
     // The display follows every change of the header: totals' captions, the currency total and
     // rate, the cancelled stamp, the tax columns and totals.
