@@ -35,7 +35,15 @@ class ControlsSuspended
 {
 public:
     explicit ControlsSuspended(ClientDataSet& set) : set_(set) { set_.DisableControls(); }
-    ~ControlsSuspended() { set_.EnableControls(); }
+    ~ControlsSuspended()
+    {
+        // Also runs while a refused line unwinds: the refusal is what the user is told, so a
+        // second failure of the re-synchronised details must not end the program here.
+        try {
+            set_.EnableControls();
+        } catch (const std::exception&) {
+        }
+    }
     ControlsSuspended(const ControlsSuspended&) = delete;
     ControlsSuspended& operator=(const ControlsSuspended&) = delete;
 
@@ -186,7 +194,7 @@ bool ExportLines(TdmAccounts& module, const QString& caption)
     return ExportToExcel(table, caption);
 }
 
-int ImportLines(TdmAccounts& module)
+int ImportLines(TdmAccounts& module, QStringList* refused)
 {
     std::unique_ptr<ClientDataSet> rows = ImportFromExcel();
     if (!rows)
@@ -197,6 +205,17 @@ int ImportLines(TdmAccounts& module)
         const platform::db::Field* f = rows->FindField(QLatin1String(name));
         return f && !f->IsNull() ? f->Value() : QVariant();
     };
+    if (refused) {
+        int sheetRow = 1;  // the first row holds the column names
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            ++sheetRow;
+            const QString account = cell("AC_CODE").toString().trimmed();
+            if (!account.isEmpty() && !accounts.Locate(QStringLiteral("AC_CODE"), account))
+                *refused << QStringLiteral("Row %1: the account \"%2\" does not exist").arg(sheetRow).arg(account);
+        }
+        if (!refused->isEmpty())
+            return 0;
+    }
     int added = 0;
     const ControlsSuspended still(module.cdsTranDetTrans);
     for (rows->First(); !rows->Eof(); rows->Next()) {

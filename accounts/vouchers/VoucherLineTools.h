@@ -24,7 +24,9 @@ void CopyNarration(TdmAccounts& module, bool onlyWhenEmpty);
 bool ExportLines(TdmAccounts& module, const QString& caption);
 // Lines from an exchange workbook the user picks: rows of unknown accounts are left out, a line
 // the rules refuse stops the import with the lines before it kept. The number of lines added.
-int ImportLines(TdmAccounts& module);
+// With refused given, rows of unknown accounts refuse the whole sheet instead: nothing is added
+// and each such row is named in it ("Row " + its sheet row + ": " + the reason).
+int ImportLines(TdmAccounts& module, QStringList* refused = nullptr);
 
 // The rows a direct import refused, each as "Row " + its sheet row + ": " + the reason.
 struct DirectImportResult
