@@ -1,7 +1,6 @@
 #include "accounts/ledgers/StatementSets.h"
 
 #include "accounts/ledgers/LedgerAccounts.h"
-
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/Globals.h"
 #include "app/shared/SessionConnections.h"

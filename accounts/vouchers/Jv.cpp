@@ -4,6 +4,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/JournalRules.h"
+#include "accounts/vouchers/RecurringVoucherLink.h"
 #include "accounts/vouchers/VchPrnDlg.h"
 #include "accounts/vouchers/VoucherEditSets.h"
 #include "accounts/vouchers/VoucherLineTools.h"
@@ -187,6 +188,7 @@ void TJvForm::buildLineTools()
     bar->insertWidget(bar->indexOf(btnPrintDirect) + 1, btnDocuments);
     bar->insertWidget(bar->indexOf(btnDocuments) + 1, btnSpreadsheet);
     bindClick(btnDocuments, [this] { btnDocumentsClick(); });
+    lblRecurringVoucher = recurring::AddLink(btnSpreadsheet, [this] { lblRecurringVoucherClick(); });
     auto* sheet = new QMenu(btnSpreadsheet);
     Export1 = sheet->addAction(QStringLiteral("Export"));
     Import1 = sheet->addAction(QStringLiteral("Import"));
@@ -311,11 +313,17 @@ void TJvForm::dsEntryStateChange()
         lineTool->setEnabled(editing);
     Import1->setEnabled(btnSave->isEnabled());
     const ClientDataSet& h = *dsEntry();
+    lblRecurringVoucher->setVisible(recurring::MayAddShown(h, editing));
     const bool shown = h.Active() && !h.IsEmpty();
     CancelledImage->setVisible(shown && field(h, "TRAN_STATUS").AsString() == QLatin1String("C"));
     if (shown)
         cxdbtxtCurrRate->setEditorReadOnly(!editing ||
                                            field(h, "CURRENCY_CODE").AsString() == dm().AC_BaseCurrency());
+}
+
+void TJvForm::lblRecurringVoucherClick()
+{
+    recurring::AddShownVoucher(dm(), recurring::CopyLayout::Journal);
 }
 
 void TJvForm::btnNewClick()

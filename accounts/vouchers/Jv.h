@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class TdmAccounts;
 
 namespace journal {
@@ -43,6 +44,7 @@ public:
     QAction* CopyNarration1;
     QAction* DuplicateSelectedLine1;
     QAction* DuplicateAllJobs1;
+    QLabel* lblRecurringVoucher;
 
     void FormShow();
     void btnNewClick();
@@ -65,6 +67,8 @@ public:
     void CopyNarration1Click();
     void DuplicateSelectedLine1Click();
     void DuplicateAllJobs1Click();
+    // "Add to Recurring Voucher": the journal on screen copied into its template.
+    void lblRecurringVoucherClick();
     void Export1Click();
     void Import1Click();
     // The lines of a workbook the user picks; nothing is added while any row is refused, and the

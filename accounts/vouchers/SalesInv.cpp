@@ -3,7 +3,9 @@
 #include "accounts/core/SyncLog.h"
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Alloc.h"
+#include "accounts/vouchers/InvoiceBranchExport.h"
 #include "accounts/vouchers/InvoiceRules.h"
+#include "accounts/vouchers/RecurringVoucherLink.h"
 #include "accounts/vouchers/VchPrnDlg.h"
 #include "accounts/vouchers/VoucherEditSets.h"
 #include "accounts/vouchers/VoucherLineTools.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/TagRule.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -211,6 +214,15 @@ void TSalesInvForm::buildTools()
     btnAllocate->setObjectName(QStringLiteral("btnAllocate"));
     bar->insertWidget(bar->indexOf(btnDocuments) + 1, btnAllocate);
     bindClick(btnAllocate, [this] { btnAllocateClick(); });
+    btnSpreadsheet = new QPushButton(QStringLiteral("Spreadsheet"), btnPrintDirect->parentWidget());
+    bar->insertWidget(bar->indexOf(btnAllocate) + 1, btnSpreadsheet);
+    auto* sheet = new QMenu(btnSpreadsheet);
+    Export1 = sheet->addAction(QStringLiteral("Export"));
+    Import1 = sheet->addAction(QStringLiteral("Import"));
+    btnSpreadsheet->setMenu(sheet);
+    guarded(Export1, &TSalesInvForm::Export1Click);
+    guarded(Import1, &TSalesInvForm::Import1Click);
+    lblRecurringVoucher = recurring::AddLink(btnSpreadsheet, [this] { lblRecurringVoucherClick(); });
     mnuReminder->setShortcut(Qt::Key_F6);
     guarded(mnuReminder, &TSalesInvForm::Reminder1Click);
     CopyNarration1 = PopupMenu->addAction(QStringLiteral("Copy Narration"));
@@ -332,6 +344,26 @@ void TSalesInvForm::loadVoucher(int voucherNo)
     dsEntryStateChange();
 }
 
+void TSalesInvForm::lblRecurringVoucherClick()
+{
+    recurring::AddShownVoucher(dm(), recurring::CopyLayout::Invoice);
+}
+
+void TSalesInvForm::Export1Click()
+{
+    voucher_lines::ExportLines(dm(), menuCaption_ + QLatin1Char(' ') + QString::number(shownNo_));
+}
+
+void TSalesInvForm::Import1Click()
+{
+    if (!Import1->isEnabled())
+        return;
+    const voucher_lines::LineImportResult result =
+        voucher_lines::ImportLines(dm(), voucher_lines::Cheques::Left, voucher_lines::UnknownAccounts::Refused);
+    if (!result.refused.isEmpty())
+        ui::ShowError(voucher_lines::RefusedRowsMessage(result));
+}
+
 void TSalesInvForm::dsEntryStateChange()
 {
     TAcBaseTransForm::dsEntryStateChange();
@@ -340,6 +372,7 @@ void TSalesInvForm::dsEntryStateChange()
     const bool editing = entryEditing();
     for (QAction* lineTool : {CopyNarration1, DuplicateSelectedLine1})
         lineTool->setEnabled(editing);
+    Import1->setEnabled(btnSave->isEnabled());
     dsEntryDataChange();
 }
 
@@ -356,6 +389,7 @@ void TSalesInvForm::dsEntryDataChange()
     CaptionRow(cxdbeNetAmount, QStringLiteral("Total: ") + currency);
     ShowRow(cxdbeNetAmount, currency != base);
     CancelledImage->setVisible(shown && field(h, "TRAN_STATUS").AsString() == QLatin1String("C"));
+    lblRecurringVoucher->setVisible(recurring::MayAddShown(h, editing));
     if (CancelledImage->isVisible())
         CancelledImage->raise();
     if (shown)
@@ -413,6 +447,16 @@ void TSalesInvForm::btnSaveClick()
                       {QStringLiteral("FIN_YR_CODE"), QString::number(module.AC_ActiveFinYrCode())},
                       {QStringLiteral("VOUCHER_NO"), QString::number(result.voucherNo)},
                       {QStringLiteral("TRAN_CODE"), QString::number(ATranCode)});
+    if (gvSyncEnabled && invoice_tools::BranchExportFilesOn() && QDir(gvSyncFolder).exists()) {
+        try {
+            invoice_tools::ExportVoucherToBranch(ATranCode, result.tranNo, result.voucherNo,
+                                                 field(module.cdsTranHdrTrans, "BRANCH_CODE").AsString(), gvSyncFolder);
+        } catch (const EZnException& refused) {
+            ui::ShowInformation(QString::fromUtf8(refused.what()));
+        } catch (const std::exception&) {
+            // The voucher is saved; a branch file that could not be written is made at its next save.
+        }
+    }
     loadVoucher(result.voucherNo);
     btnNew->setFocus();
 }

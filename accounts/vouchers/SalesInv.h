@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class TdmAccounts;
 
 namespace invoice {
@@ -40,6 +41,10 @@ public:
     QPushButton* btnDocuments;
     QAction* CopyNarration1;
     QAction* DuplicateSelectedLine1;
+    QLabel* lblRecurringVoucher;
+    QPushButton* btnSpreadsheet;
+    QAction* Export1;
+    QAction* Import1;
 
     void FormShow();
     void btnNewClick();
@@ -60,6 +65,12 @@ public:
     void Reminder1Click();
     void CopyNarration1Click();
     void DuplicateSelectedLine1Click();
+    // "Add to Recurring Voucher": the invoice on screen copied into its template.
+    void lblRecurringVoucherClick();
+    // The lines out to and in from a workbook; an import with rows of unknown accounts adds nothing
+    // and names those rows.
+    void Export1Click();
+    void Import1Click();
     void dsEntryStateChange();
     // The display follows every change of the header: totals' captions, the currency total and
     // rate, the cancelled stamp, the tax columns and totals.

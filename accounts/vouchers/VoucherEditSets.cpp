@@ -83,7 +83,8 @@ int voucher_edit_sets::StepTo(TdmAccounts& module, int tranCode, int shownNo, St
     return 0;
 }
 
-void voucher_edit_sets::SearchLineAccount(TdmAccounts& module, int tranCode, const QString& layout)
+void voucher_edit_sets::SearchLineAccount(TdmAccounts& module, int tranCode, const QString& layout,
+                                          ClientDataSet* lineSet)
 {
     const TdmAccounts::AccountLookup lookup = module.OpenCodeFilterAC(QStringLiteral("D"), tranCode);
     QVariant picked;
@@ -91,7 +92,7 @@ void voucher_edit_sets::SearchLineAccount(TdmAccounts& module, int tranCode, con
                                    QStringLiteral("ac_name"), layout, layout, false, {}, lookup.params) ||
         picked.isNull())
         return;
-    ClientDataSet& lines = module.cdsTranDetTrans;
+    ClientDataSet& lines = lineSet ? *lineSet : module.cdsTranDetTrans;
     if (lines.State() == DataSetState::Browse) {
         if (lines.IsEmpty())
             lines.Append();

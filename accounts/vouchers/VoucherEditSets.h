@@ -6,6 +6,10 @@
 
 class TdmAccounts;
 
+namespace platform::db {
+class ClientDataSet;
+}
+
 namespace voucher_edit_sets {
 
 // The lookups the voucher rules read, read afresh as a voucher screen opens, and the open jobs.
@@ -17,8 +21,9 @@ int ShowVoucher(TdmAccounts& module, int tranCode, int voucherNo);
 enum class Step { First, Prior, Next, Last };
 int StepTo(TdmAccounts& module, int tranCode, int shownNo, Step step);
 // The line grid's account search for the type (layout as given); a chosen account becomes the
-// line's, on a new line when none is being entered.
-void SearchLineAccount(TdmAccounts& module, int tranCode, const QString& layout);
+// line's, on a new line when none is being entered; the lines are the voucher's unless given.
+void SearchLineAccount(TdmAccounts& module, int tranCode, const QString& layout,
+                       platform::db::ClientDataSet* lines = nullptr);
 // The open jobs of the line's department; a chosen job becomes the line's.
 void SearchLineJob(TdmAccounts& module, const QString& layout);
 

@@ -37,7 +37,15 @@ class ControlsSuspended
 {
 public:
     explicit ControlsSuspended(ClientDataSet& set) : set_(set) { set_.DisableControls(); }
-    ~ControlsSuspended() { set_.EnableControls(); }
+    ~ControlsSuspended()
+    {
+        // Also runs while a refused line unwinds: the refusal is what the user is told, so a
+        // second failure of the re-synchronised details must not end the program here.
+        try {
+            set_.EnableControls();
+        } catch (const std::exception&) {
+        }
+    }
     ControlsSuspended(const ControlsSuspended&) = delete;
     ControlsSuspended& operator=(const ControlsSuspended&) = delete;
 
@@ -249,7 +257,7 @@ bool ExportLines(TdmAccounts& module, const QString& caption, Cheques cheques)
     return ExportToExcel(table, caption);
 }
 
-LineImportResult ImportLines(TdmAccounts& module, Cheques cheques)
+LineImportResult ImportLines(TdmAccounts& module, Cheques cheques, UnknownAccounts unknown)
 {
     LineImportResult result;
     std::unique_ptr<ClientDataSet> rows = ImportFromExcel();
@@ -270,8 +278,14 @@ LineImportResult ImportLines(TdmAccounts& module, Cheques cheques)
     for (rows->First(); !rows->Eof(); rows->Next()) {
         ++sheetRow;
         const QString account = cell("AC_CODE").toString().trimmed();
-        if (account.isEmpty() || !accounts.Locate(QStringLiteral("AC_CODE"), account))
+        if (account.isEmpty())
             continue;
+        if (!accounts.Locate(QStringLiteral("AC_CODE"), account)) {
+            if (unknown == UnknownAccounts::Refused)
+                result.refused << rowName(sheetRow) + QStringLiteral("the account \"") + account +
+                                      QStringLiteral("\" does not exist");
+            continue;
+        }
         LineValues values;
         values.account = account;
         values.narration = trimmed("NARRATION");
@@ -286,6 +300,8 @@ LineImportResult ImportLines(TdmAccounts& module, Cheques cheques)
         values.amount = cell("FC_AMOUNT");
         lines.push_back({rowName(sheetRow), values});
     }
+    if (!result.refused.isEmpty())
+        return result;
     module.cdsTranDetTrans.CheckBrowseMode();
     appendAllOrNone(module.cdsTranDetTrans, lines, result);
     return result;

@@ -35,11 +35,14 @@ enum class Cheques { Left, Included };
 // The lines as an exchange workbook the user names; false when the user cancelled. A line
 // without a cheque date leaves that cell empty.
 bool ExportLines(TdmAccounts& module, const QString& caption, Cheques cheques = Cheques::Left);
-// Lines from an exchange workbook the user picks: rows of unknown accounts are left out, the
-// others go through the line rules; when any is refused no line stays and the refused rows are
-// returned. With the cheque columns, a sheet without them imports without them, and a cheque
-// date is taken only from a date cell.
-LineImportResult ImportLines(TdmAccounts& module, Cheques cheques = Cheques::Left);
+// Whether an exchange row naming an unknown account is left out or refuses the sheet.
+enum class UnknownAccounts { Skipped, Refused };
+// Lines from an exchange workbook the user picks: rows of unknown accounts are left out (or, when
+// asked, refused and named), the others go through the line rules; when any is refused no line
+// stays and the refused rows are returned. With the cheque columns, a sheet without them imports
+// without them, and a cheque date is taken only from a date cell.
+LineImportResult ImportLines(TdmAccounts& module, Cheques cheques = Cheques::Left,
+                             UnknownAccounts unknown = UnknownAccounts::Skipped);
 
 // The signed amounts of the first sheet of the workbook as lines (negative a debit, positive a
 // credit): account in column 1, narration in 3 (the header's when it has one), department in 4,

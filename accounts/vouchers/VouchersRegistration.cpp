@@ -6,6 +6,8 @@
 #include "accounts/vouchers/BankReconEx.h"
 #include "accounts/vouchers/ExpenseSheet.h"
 #include "accounts/vouchers/Jv.h"
+#include "accounts/vouchers/PJpost.h"
+#include "accounts/vouchers/PJv.h"
 #include "accounts/vouchers/Receipt.h"
 #include "accounts/vouchers/ReceiptPayment.h"
 #include "accounts/vouchers/SalesInv.h"
@@ -37,6 +39,8 @@ void refuseBesideVoucherScreens()
         refuseBesideOpen(open, open->MenuCaption());
     if (const TSalesInvForm* open = TSalesInvForm::OpenScreen())
         refuseBesideOpen(open, open->MenuCaption());
+    if (const TPJpostForm* open = TPJpostForm::OpenScreen())
+        refuseBesideOpen(open, open->MenuCaption());
 }
 
 } // namespace
@@ -60,6 +64,11 @@ void RegisterVoucherScreens(FormRegistry& forms)
     forms.Register(QStringLiteral("TSalesInvForm"), [](QWidget* parent) -> QWidget* {
         refuseBesideVoucherScreens();
         return new TSalesInvForm(parent);
+    });
+    forms.Register(QStringLiteral("TPJvForm"), [](QWidget* parent) -> QWidget* { return new TPJvForm(parent); });
+    forms.Register(QStringLiteral("TPJpostForm"), [](QWidget* parent) -> QWidget* {
+        refuseBesideVoucherScreens();
+        return new TPJpostForm(parent);
     });
     forms.Register(QStringLiteral("TReceiptPaymentForm"), [](QWidget* parent) -> QWidget* {
         refuseBesideVoucherScreens();

@@ -1,0 +1,200 @@
+// The invoice screen's tools in the program's main window on a scratch company, opened from its
+// form number: an invoice with tax copied into a recurring-voucher template, its branch export
+// files written at its save (and none of the header for a cancelled one, none for a branch code
+// that is not plain letters and digits), and a spreadsheet import refused as a whole when a row
+// names an unknown account.
+#include "accounts/core/SpreadsheetExchange.h"
+#include "accounts/core/XLImportExport.h"
+#include "accounts/core/dmAccounts.h"
+#include "accounts/vouchers/InvoiceBranchExport.h"
+#include "accounts/vouchers/RecurringVoucherCopy.h"
+#include "accounts/vouchers/SalesInv.h"
+#include "app/base/Exceptions.h"
+#include "app/shared/InstallationSettings.h"
+#include "app/shared/Session.h"
+#include "app/shared/SystemProcs.h"
+#include "platform/db/DataPacketFile.h"
+#include "platform/db/Query.h"
+#include "platform/sys/IniFile.h"
+#include "testkit/LedgerCheck.h"
+#include "testkit/ProgramSession.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::db::ClientDataSet;
+
+const QString Customer = QStringLiteral("12010091");
+const QString Sales = QStringLiteral("41010001");
+
+void companyRows(const QSqlDatabase& db)
+{
+    platform::db::execute(db, "INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES (?, 'Gulf Traders', '1201')",
+                          {Customer});
+}
+
+testkit::ProgramOptions withParty()
+{
+    testkit::ProgramOptions options;
+    options.moreRows = companyRows;
+    return options;
+}
+
+class InvoiceToolsScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.signedIn()) << session.messages().join("\n").toStdString();
+        previousChooser = workbookChooser();
+    }
+    void TearDown() override
+    {
+        workbookChooser() = previousChooser;
+        gvSyncEnabled = false;
+        gvSyncFolder.clear();
+        sys::IniFile(InstallationIniFile()).writeString(QLatin1String(SettingsSection),
+                                                        QStringLiteral("BranchExportFiles"), QString());
+    }
+    QStringList click(QPushButton* button) { return session.runAsUserAction([button] { button->click(); }); }
+    QStringList trigger(QAction* action) { return session.runAsUserAction([action] { action->trigger(); }); }
+    ClientDataSet& header() { return dmAccounts().cdsTranHdrTrans; }
+    ClientDataSet& lines() { return dmAccounts().cdsTranDetTrans; }
+    QStringList set(ClientDataSet& rows, const char* name, const QVariant& value)
+    {
+        return session.runAsUserAction([&] { rows.FieldByName(QLatin1String(name)).SetValue(value); });
+    }
+    void addLine(TSalesInvForm* screen, double amount)
+    {
+        EXPECT_TRUE(click(screen->cxbtnAdd).isEmpty());
+        EXPECT_TRUE(set(lines(), "AC_CODE", Sales).isEmpty());
+        EXPECT_TRUE(set(lines(), "TAX_CODE", QStringLiteral("VAT")).isEmpty());
+        EXPECT_TRUE(set(lines(), "FC_AMOUNT", amount).isEmpty());
+        EXPECT_TRUE(session.runAsUserAction([this] { lines().Post(); }).isEmpty());
+    }
+    QVariant value(const QString& sql, const QVariantList& params = {})
+    {
+        return platform::db::selectValue(session.database(), sql, params);
+    }
+    TSalesInvForm* open()
+    {
+        const testkit::ProgramSession::Opened opened = session.openForm("AC", 1001, QStringLiteral("Invoice"));
+        EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
+        return qobject_cast<TSalesInvForm*>(opened.screen);
+    }
+
+    testkit::ProgramSession session{withParty()};
+    WorkbookChooser previousChooser;
+    QTemporaryDir folder;
+};
+
+TEST_F(InvoiceToolsScreenTest, AnInvoiceGoesToItsTemplateAndItsBranchFiles)
+{
+    const int year = dmAccounts().AC_ActiveFinYrCode();
+    platform::db::execute(session.database(),
+                          "UPDATE OR INSERT INTO TRANNO (FIN_YR_CODE, TRAN_CODE, VR_NO) VALUES (?, 1, 56) "
+                          "MATCHING (FIN_YR_CODE, TRAN_CODE)",
+                          {year});
+    gvSyncEnabled = true;
+    gvSyncFolder = folder.path();
+    sys::IniFile(InstallationIniFile()).writeString(QLatin1String(SettingsSection), QStringLiteral("BranchExportFiles"),
+                                                    QStringLiteral("Y"));
+
+    TSalesInvForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    EXPECT_TRUE(set(header(), "AC_CODE", Customer).isEmpty());
+    EXPECT_TRUE(set(header(), "BRANCH_CODE", QStringLiteral("BR1")).isEmpty());
+    addLine(screen, 10.005);
+    addLine(screen, 10.01);
+    QStringList shown = click(screen->btnSave);
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    const int tranNo = header().FieldByName("TRAN_NO").AsInteger();
+    ASSERT_EQ(header().FieldByName("VOUCHER_NO").AsInteger(), 57);
+    const QDir sync(folder.path());
+    ASSERT_TRUE(sync.exists("cm_1BR1000057.cds"));
+    ASSERT_TRUE(sync.exists("cm_2BR1000057.cds"));
+    ClientDataSet written;
+    platform::db::loadFromFile(written, sync.filePath("cm_1BR1000057.cds"));
+    EXPECT_EQ(written.RecordCount(), 1);
+    EXPECT_EQ(written.FieldByName("TRAN_NO").AsInteger(), tranNo);
+    platform::db::loadFromFile(written, sync.filePath("cm_2BR1000057.cds"));
+    EXPECT_EQ(written.RecordCount(), value("SELECT COUNT(*) FROM TRANDET WHERE TRAN_NO = ?", {tranNo}).toInt());
+
+    // Into the recurring vouchers: the header as line 2, the two typed lines after it, no tax line.
+    ASSERT_TRUE(screen->lblRecurringVoucher->isVisibleTo(screen));
+    for (int copy = 0; copy < 2; ++copy) {
+        session.answers().answer(ui::MsgButton::Yes);
+        shown = session.runAsUserAction([screen] { screen->lblRecurringVoucherClick(); });
+        EXPECT_EQ(shown, QStringList{recurring::AddQuestion});
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) || '/' || MAX(TRAN_TYPE_ID) || '/' || MAX(REMAINING) || '/' || MAX(VOUCHER_NO) "
+                    "FROM PJHEAD").toString(),
+              QStringLiteral("1/1/12/1"));
+    EXPECT_EQ(value("SELECT LIST(SERIAL_NO || ':' || TRIM(AC_CODE), ',') FROM (SELECT SERIAL_NO, AC_CODE FROM PJDET "
+                    "ORDER BY SERIAL_NO)").toString(),
+              QStringLiteral("2:%1,3:%2,4:%2").arg(Customer, Sales));
+
+    // A cancelled voucher has no active header to send; a branch code that is not plain is refused.
+    session.answers().answer(ui::MsgButton::Yes).answer(ui::MsgButton::Yes);
+    click(screen->btnDelete);
+    ASSERT_EQ(value("SELECT TRAN_STATUS FROM TRANHEAD WHERE TRAN_NO = ?", {tranNo}).toString(), QStringLiteral("C"));
+    QDir(folder.path()).removeRecursively();
+    QDir().mkpath(folder.path());
+    EXPECT_EQ(invoice_tools::ExportVoucherToBranch(1, tranNo, 57, QStringLiteral("BR1"), folder.path()),
+              QStringList{QStringLiteral("cm_2BR1000057.cds")});
+    EXPECT_THROW(invoice_tools::ExportVoucherToBranch(1, tranNo, 57, QStringLiteral("../BR"), folder.path()),
+                 EZnException);
+    EXPECT_THROW(invoice_tools::ExportVoucherToBranch(1, tranNo, 57, QString(), folder.path()), EZnException);
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(InvoiceToolsScreenTest, ASheetWithAnUnknownAccountAddsNoLineAndNamesTheRow)
+{
+    ClientDataSet table;
+    table.AddField("AC_CODE", platform::db::FieldType::String, 8);
+    table.AddField("NARRATION", platform::db::FieldType::String, 100);
+    table.AddField("FC_AMOUNT", platform::db::FieldType::Float);
+    table.AddField("DR_CR", platform::db::FieldType::String, 1);
+    table.CreateDataSet();
+    for (const auto& [account, amount] : {std::pair{Sales, 10.005}, {QStringLiteral("99999999"), 1.0}, {Sales, 10.01}}) {
+        table.Append();
+        table.FieldByName("AC_CODE").SetValue(account);
+        table.FieldByName("NARRATION").SetValue(QStringLiteral("freight"));
+        table.FieldByName("FC_AMOUNT").SetValue(amount);
+        table.FieldByName("DR_CR").SetValue(QStringLiteral("C"));
+        table.Post();
+    }
+    const QString path = folder.filePath("lines.xlsx");
+    writeExchangeWorkbook(table, path);
+    workbookChooser() = [&path](const QString&, const QString&, bool) { return path; };
+    const auto importSheet = [this] {
+        session.answers().handleModal([](QDialog& dialog) {
+            auto& form = static_cast<TXLImportExportForm&>(dialog);
+            form.btnOpen->click();
+            form.btnImport->click();
+        });
+    };
+
+    TSalesInvForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    EXPECT_TRUE(set(header(), "AC_CODE", Customer).isEmpty());
+    ASSERT_TRUE(screen->Import1->isEnabled());
+    importSheet();
+    const QStringList shown = trigger(screen->Import1);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_NE(shown.back().indexOf(QStringLiteral("Row 3: the account \"99999999\" does not exist")), -1)
+        << shown.join('|').toStdString();
+    EXPECT_EQ(lines().RecordCount(), 0) << "nothing of the sheet is added";
+
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+} // namespace

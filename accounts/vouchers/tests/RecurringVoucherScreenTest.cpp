@@ -1,0 +1,198 @@
+// Recurring vouchers in the program's main window on a scratch company: a journal saved on the
+// journal screen (form 1005) and added to the recurring vouchers by its link, then posted twice
+// from the posting screen (form 403), which holds the voucher edit sets while it is open.
+#include "accounts/core/PeriodicJournalSets.h"
+#include "accounts/core/dmAccounts.h"
+#include "accounts/vouchers/Jv.h"
+#include "accounts/vouchers/PJpost.h"
+#include "accounts/vouchers/PJv.h"
+#include "accounts/vouchers/RecurringVoucherTemplates.h"
+#include "accounts/vouchers/RecurringVoucherCopy.h"
+#include "platform/db/Query.h"
+#include "testkit/LedgerCheck.h"
+#include "testkit/ProgramSession.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::db::ClientDataSet;
+
+const QString Expense = QStringLiteral("52010001");
+const QString Cash = QStringLiteral("12020001");
+
+class RecurringVoucherScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(session.signedIn()) << session.messages().join("\n").toStdString(); }
+
+    QStringList click(QPushButton* button)
+    {
+        return session.runAsUserAction([button] { button->click(); });
+    }
+    void addLine(TJvForm* screen, const QString& account, const char* side, double amount)
+    {
+        EXPECT_TRUE(click(screen->cxbtnAdd).isEmpty());
+        ClientDataSet& lines = dmAccounts().cdsTranDetTrans;
+        lines.FieldByName("AC_CODE").SetValue(account);
+        lines.FieldByName("DR_CR").SetValue(QLatin1String(side));
+        lines.FieldByName("FC_AMOUNT").SetValue(amount);
+        lines.Post();
+    }
+    QVariant value(const QString& sql, const QVariantList& params = {})
+    {
+        return platform::db::selectValue(session.database(), sql, params);
+    }
+
+    testkit::ProgramSession session;
+};
+
+TEST_F(RecurringVoucherScreenTest, AJournalAddedToTheTemplatesIsPostedTwiceFromThePostingScreen)
+{
+    const testkit::ProgramSession::Opened journal = session.openForm("AC", 1005, QStringLiteral("Journal"));
+    TJvForm* jv = qobject_cast<TJvForm*>(journal.screen);
+    ASSERT_NE(jv, nullptr) << journal.messages.join('|').toStdString();
+    EXPECT_TRUE(click(jv->btnNew).isEmpty());
+    EXPECT_FALSE(jv->lblRecurringVoucher->isVisibleTo(jv)) << "not while a journal is entered";
+    addLine(jv, Expense, "D", 10.005);
+    addLine(jv, Cash, "C", 10.005);
+    QStringList shown = click(jv->btnSave);
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    ASSERT_TRUE(jv->lblRecurringVoucher->isVisibleTo(jv));
+
+    session.answers().answer(ui::MsgButton::Yes);
+    shown = session.runAsUserAction([jv] { jv->lblRecurringVoucherClick(); });
+    EXPECT_EQ(shown, QStringList{recurring::AddQuestion});
+    EXPECT_EQ(value("SELECT TRAN_TYPE_ID || '/' || REMAINING FROM PJHEAD").toString(), QStringLiteral("5/12"));
+
+    // The template screen shows it; an unbalanced change is refused, a new count is saved.
+    jv->close();
+    const testkit::ProgramSession::Opened templatesOpened = session.openForm("AC", 1006);
+    auto* pjv = qobject_cast<TPJvForm*>(templatesOpened.screen);
+    ASSERT_NE(pjv, nullptr) << templatesOpened.messages.join('|').toStdString();
+    EXPECT_EQ(pjv->ShownVoucherNo(), 1);
+    ClientDataSet& head = dmAccounts().PeriodicJournals().cdsPJHdrTrans;
+    EXPECT_EQ(dmAccounts().PeriodicJournals().cdsPJDetTrans.RecordCount(), 2);
+    EXPECT_TRUE(click(pjv->btnEdit).isEmpty());
+    EXPECT_TRUE(click(pjv->cxbtnAdd).isEmpty());
+    ClientDataSet& templateLines = dmAccounts().PeriodicJournals().cdsPJDetTrans;
+    templateLines.FieldByName("AC_CODE").SetValue(Expense);
+    shown = session.runAsUserAction([&templateLines] { templateLines.FieldByName("FC_AMOUNT").SetValue(-1.0); });
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Cannot accept negative amount")});
+    templateLines.FieldByName("FC_AMOUNT").SetValue(10.01);
+    templateLines.Post();
+    EXPECT_EQ(click(pjv->btnSave), QStringList{recurring::Mismatch});
+    templateLines.Delete();
+    head.FieldByName("REMAINING").SetValue(2);
+    shown = click(pjv->btnSave);
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_EQ(value("SELECT REMAINING || '/' || VOUCHER_NO FROM PJHEAD").toString(), QStringLiteral("2/1"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM PJDET").toInt(), 2);
+    pjv->close();
+
+    // The posting screen holds the voucher edit sets: not beside the journal screen.
+    jv = qobject_cast<TJvForm*>(session.openForm("AC", 1005, QStringLiteral("Journal")).screen);
+    ASSERT_NE(jv, nullptr);
+    EXPECT_FALSE(session.openForm("AC", 403).messages.isEmpty());
+    jv->close();
+    const testkit::ProgramSession::Opened posting = session.openForm("AC", 403);
+    auto* screen = qobject_cast<TPJpostForm*>(posting.screen);
+    ASSERT_NE(screen, nullptr) << posting.messages.join('|').toStdString();
+    EXPECT_EQ(screen->ChosenType(), 5);
+    // The working date of the scratch session may lie beyond the open year: post on the journal's date.
+    screen->cxdtPostDate->setDate(value("SELECT CAST(VOUCHER_DATE AS DATE) FROM TRANHEAD ROWS 1").toDate());
+    EXPECT_TRUE(screen->cxchkSingleVoucher->isVisibleTo(screen));
+    ClientDataSet& list = dmAccounts().PeriodicJournals().cdsPJHdrL;
+    ASSERT_EQ(list.RecordCount(), 1);
+    EXPECT_EQ(dmAccounts().PeriodicJournals().cdsPJDetL.RecordCount(), 2);
+
+    // Clear All, then Post: nothing posted, nothing reported after the question.
+    EXPECT_TRUE(click(screen->cxbtnClearAll).isEmpty());
+    session.answers().answer(ui::MsgButton::Yes);
+    shown = click(screen->cxbtnPost);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("Post Selected Periodic Journal Voucher(s) with date of posting as ")));
+
+    for (const char* number : {"2", "3"}) {
+        EXPECT_TRUE(click(screen->cxbtnSelectAll).isEmpty());
+        session.answers().answer(ui::MsgButton::Yes);
+        shown = click(screen->cxbtnPost);
+        ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+        EXPECT_EQ(shown.back(), QStringLiteral("Posted to voucher(s) ") + QLatin1String(number));
+    }
+    EXPECT_EQ(value("SELECT REMAINING FROM PJHEAD").toInt(), 0);
+    EXPECT_EQ(list.FieldByName("REMAINING").AsInteger(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANHEAD WHERE TRAN_CODE = 5 AND TRAN_STATUS = 'A'").toInt(), 3);
+
+    // Another type reloads the list without ticks, without the single-voucher choice.
+    screen->cxchkSingleVoucher->setChecked(true);
+    screen->cxLkpTranType->setCurrentIndex(screen->cxLkpTranType->findData(3));
+    EXPECT_FALSE(screen->cxchkSingleVoucher->isVisibleTo(screen));
+    EXPECT_FALSE(screen->cxchkSingleVoucher->isChecked());
+    EXPECT_EQ(list.RecordCount(), 0);
+    screen->close();
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+// Templates numbered 1, 2 and 4: Prior and Next stop at the gap; a new template saved without
+// "No of Posting" is kept but never offered for posting.
+TEST_F(RecurringVoucherScreenTest, TheTemplateScreenStepsOverItsNumbersAndSavesANewTemplate)
+{
+    for (int number : {1, 2, 4})
+        platform::db::execute(session.database(),
+                              "INSERT INTO PJHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, "
+                              "TRAN_TYPE_ID, CURRENCY_CODE, CONV_RATE, AMOUNT, FC_AMOUNT, TRAN_STATUS, REMAINING) "
+                              "VALUES (6, ?, ?, ?, CURRENT_DATE, 5, ?, 1, 0, 0, 'A', 1)",
+                              {8000 + number, dmAccounts().AC_ActiveFinYrCode(), number, dmAccounts().AC_BaseCurrency()});
+    platform::db::execute(session.database(),
+                          "UPDATE OR INSERT INTO TRANNO (FIN_YR_CODE, TRAN_CODE, VR_NO) VALUES (?, 6, 4) "
+                          "MATCHING (FIN_YR_CODE, TRAN_CODE)",
+                          {dmAccounts().AC_ActiveFinYrCode()});
+    const testkit::ProgramSession::Opened opened = session.openForm("AC", 1006);
+    auto* screen = qobject_cast<TPJvForm*>(opened.screen);
+    ASSERT_NE(screen, nullptr) << opened.messages.join('|').toStdString();
+    ASSERT_EQ(screen->ShownVoucherNo(), 4);
+    EXPECT_TRUE(click(screen->btnPrior).isEmpty());
+    EXPECT_EQ(screen->ShownVoucherNo(), 4);
+    EXPECT_TRUE(click(screen->btnFirst).isEmpty());
+    EXPECT_TRUE(click(screen->btnNext).isEmpty());
+    EXPECT_EQ(screen->ShownVoucherNo(), 2);
+    EXPECT_TRUE(click(screen->btnNext).isEmpty());
+    EXPECT_EQ(screen->ShownVoucherNo(), 2);
+
+    EXPECT_TRUE(click(screen->btnNew).isEmpty());
+    ClientDataSet& lines = dmAccounts().PeriodicJournals().cdsPJDetTrans;
+    for (const char* side : {"D", "C"}) {
+        EXPECT_TRUE(click(screen->cxbtnAdd).isEmpty());
+        lines.FieldByName("AC_CODE").SetValue(side[0] == 'D' ? Expense : Cash);
+        lines.FieldByName("DR_CR").SetValue(QLatin1String(side));
+        lines.FieldByName("FC_AMOUNT").SetValue(10.005);
+        lines.Post();
+    }
+    const QStringList shown = click(screen->btnSave);
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_EQ(screen->ShownVoucherNo(), 5);
+    EXPECT_EQ(value("SELECT COUNT(*) || '/' || COALESCE(MAX(REMAINING), -1) FROM PJHEAD WHERE VOUCHER_NO = 5")
+                  .toString(),
+              QStringLiteral("1/-1"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM PJDET WHERE TRAN_NO = (SELECT TRAN_NO FROM PJHEAD WHERE VOUCHER_NO = 5)")
+                  .toInt(),
+              2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 6 AND TRAN_TYPE = 'Insert'").toInt(), 1);
+
+    // Deleted: lines and header go together; the last template is shown.
+    session.answers().answer(ui::MsgButton::Yes);
+    EXPECT_EQ(click(screen->btnDelete), QStringList{recurring::DeleteQuestion});
+    EXPECT_EQ(value("SELECT COUNT(*) FROM PJHEAD WHERE VOUCHER_NO = 5").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM PJDET").toInt(), 0);
+    EXPECT_EQ(screen->ShownVoucherNo(), 4);
+    screen->close();
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+} // namespace
