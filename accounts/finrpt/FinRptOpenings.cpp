@@ -11,8 +11,11 @@ QString LedgerRowsSql(LedgerAccounts accounts, const QString& fromParam, const Q
 {
     const bool withOpenings = rows == LedgerRows::WithOpeningVouchers;
     const bool chosen = accounts == LedgerAccounts::TempCustomers;
-    const QString headerAccount = chosen ? QStringLiteral("EXISTS (SELECT 1 FROM TMPCUST TC WHERE TC.AC_CODE = H.AC_CODE)")
-                                         : QStringLiteral("H.AC_CODE = CAST(:AC_CODE AS VARCHAR(8))");
+    // The headers are reached from the chosen accounts through their account and date index, so
+    // the dates are compared as stored (the last day up to its last instant), not cast.
+    const QString headers = chosen ? QStringLiteral("TMPCUST TC JOIN TRANHEAD H ON H.AC_CODE = TC.AC_CODE")
+                                   : QStringLiteral("TRANHEAD H");
+    const QString headerAccount = chosen ? QStringLiteral("1 = 1") : QStringLiteral("H.AC_CODE = CAST(:AC_CODE AS VARCHAR(8))");
     const QString lines = chosen ? QStringLiteral("TMPCUST TD JOIN TRANDET D ON D.AC_CODE = TD.AC_CODE")
                                  : QStringLiteral("TRANDET D");
     const QString lineAccount = chosen ? QStringLiteral("1 = 1") : QStringLiteral("D.AC_CODE = CAST(:AC_CODE AS VARCHAR(8))");
@@ -24,9 +27,10 @@ QString LedgerRowsSql(LedgerAccounts accounts, const QString& fromParam, const Q
                "SELECT H.AC_CODE, CAST(H.VOUCHER_DATE AS DATE) AS VOUCHER_DATE, H.TRAN_CODE, H.TRAN_NO, "
                "H.TRAN_CODE AS SERIAL_NO, H.VOUCHER_NO, H.REF_DOC_NO, H.REF_DOC_DATE, H.DOC_CR_REF, H.CURRENCY_CODE, "
                "H.CONV_RATE, H.FC_AMOUNT, H.DR_CR, H.DISC_FC_AMOUNT, H.NARRATION, H.DEPTCODE, "
-               "CAST(NULL AS VARCHAR(15)) AS JOB_NO, H.BRANCH_CODE FROM TRANHEAD H "
+               "CAST(NULL AS VARCHAR(15)) AS JOB_NO, H.BRANCH_CODE FROM %7 "
                "WHERE %1 AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE NOT IN (%6, 5, 7) "
-               "AND CAST(H.VOUCHER_DATE AS DATE) BETWEEN :%4 AND :%5 "
+               "AND H.VOUCHER_DATE >= CAST(:%4 AS DATE) "
+               "AND H.VOUCHER_DATE <= CAST(CAST(:%5 AS DATE) || ' 23:59:59.9999' AS TIMESTAMP) "
                "UNION ALL "
                "SELECT D.AC_CODE, CAST(H.VOUCHER_DATE AS DATE), H.TRAN_CODE, H.TRAN_NO, D.SERIAL_NO, H.VOUCHER_NO, "
                "H.REF_DOC_NO, H.REF_DOC_DATE, H.DOC_CR_REF, H.CURRENCY_CODE, H.CONV_RATE, D.FC_AMOUNT, D.DR_CR, "
@@ -36,7 +40,7 @@ QString LedgerRowsSql(LedgerAccounts accounts, const QString& fromParam, const Q
                "WHERE %3 AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 "
                "AND CAST(H.VOUCHER_DATE AS DATE) BETWEEN :%4 AND :%5) R)")
         .arg(headerAccount, lines, lineAccount, fromParam, toParam,
-             withOpenings ? QStringLiteral("-1") : QStringLiteral("0"));
+             withOpenings ? QStringLiteral("-1") : QStringLiteral("0"), headers);
 }
 
 QString LedgerOpeningsSql(LedgerAccounts accounts)

@@ -210,23 +210,28 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
     }
     fdqLedgMas.DisableControls();
     {
+        platform::db::Field& acCode = fdqLedgMas.FieldByName(QStringLiteral("AC_CODE"));
+        platform::db::Field& debitField = fdqLedgMas.FieldByName(QStringLiteral("DEBIT"));
+        platform::db::Field& creditField = fdqLedgMas.FieldByName(QStringLiteral("CREDIT"));
+        platform::db::Field& balanceField = fdqLedgMas.FieldByName(QStringLiteral("BALANCE"));
         QString previous;
         Money balance;
+        Totals* account = nullptr;
         for (fdqLedgMas.First(); !fdqLedgMas.Eof(); fdqLedgMas.Next()) {
-            const QString code = fdqLedgMas.FieldByName(QStringLiteral("AC_CODE")).AsString();
-            if (code != previous) {
+            const QString code = acCode.AsString();
+            if (!account || code != previous) {
                 balance = Money::fromDouble(openings.value(code));
                 previous = code;
+                account = &totals[code];
             }
-            const Money debit = Money::fromDouble(fdqLedgMas.FieldByName(QStringLiteral("DEBIT")).AsFloat());
-            const Money credit = Money::fromDouble(fdqLedgMas.FieldByName(QStringLiteral("CREDIT")).AsFloat());
+            const Money debit = Money::fromDouble(debitField.AsFloat());
+            const Money credit = Money::fromDouble(creditField.AsFloat());
             balance += debit - credit;
             fdqLedgMas.Edit();
-            fdqLedgMas.FieldByName(QStringLiteral("BALANCE")).SetAsFloat(balance.toDouble());
+            balanceField.SetAsFloat(balance.toDouble());
             fdqLedgMas.Post();
-            Totals& t = totals[code];
-            t.debit += debit;
-            t.credit += credit;
+            account->debit += debit;
+            account->credit += credit;
         }
     }
     fdqLedgMas.First();

@@ -2,6 +2,7 @@
 
 #include "accounts/ledgers/AssetDepreciation.h"
 #include "accounts/ledgers/Budget.h"
+#include "accounts/ledgers/COAReport.h"
 #include "accounts/ledgers/JobListPrn.h"
 #include "accounts/ledgers/Ledger.h"
 #include "accounts/ledgers/PartyList.h"
@@ -15,6 +16,8 @@ void RegisterLedgerScreens(FormRegistry& forms)
                    [](QWidget* parent) -> QWidget* { return new TAssetDepreciationForm(parent); });
     forms.Register(QStringLiteral("TBudgetForm"), [](QWidget* parent) -> QWidget* { return new TBudgetForm(parent); });
     forms.Register(QStringLiteral("TLedgerForm"), [](QWidget* parent) -> QWidget* { return new TLedgerForm(parent); });
+    forms.Register(QStringLiteral("TCOAReportForm"),
+                   [](QWidget* parent) -> QWidget* { return new TCOAReportForm(parent); });
     forms.Register(QStringLiteral("TPartyListForm"),
                    [](QWidget* parent) -> QWidget* { return new TPartyListForm(parent); });
     forms.Register(QStringLiteral("TJobListPrnForm"),

@@ -1,7 +1,8 @@
-// The small report dialogs in the whole program: the party list, the job list and the salesman
-// commission, opened from their form numbers and printed to the preview, read back as text.
+// The small report dialogs in the whole program: the chart of accounts, the party list, the job
+// list and the salesman commission, opened from their form numbers and printed to the preview, read back as text.
 #include "LedgerProgram.h"
 
+#include "accounts/ledgers/COAReport.h"
 #include "accounts/ledgers/JobListPrn.h"
 #include "accounts/ledgers/PartyList.h"
 #include "accounts/ledgers/SMCommRptDlg.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace ledgertest;
@@ -36,6 +38,29 @@ protected:
         program.main().cxPgMain->setCurrentIndex(program.main().cxPgMain->indexOf(screen));
     }
 };
+
+TEST_F(ReportDialogs, TheChartPrintsDownToTheChosenLevel)
+{
+    auto* screen = open<TCOAReportForm>(301);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->cxdeFrmDate->isVisibleTo(screen));
+    EXPECT_FALSE(screen->cxpgRpts->tabBar()->isVisibleTo(screen));
+    EXPECT_EQ(screen->cxcbAcLevel->currentText(), "Level 4");
+    const struct {
+        int level;
+        bool groups3, accounts;
+    } cases[] = {{2, true, true}, {0, false, false}, {1, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        front(screen);
+        screen->cxcbAcLevel->setCurrentIndex(c.level);
+        const QString text = printed(*screen->cxbtnExecute, QStringLiteral("chart%1").arg(c.level));
+        EXPECT_TRUE(text.contains("CHART OF ACCOUNTS")) << text.toStdString();
+        EXPECT_TRUE(text.contains("CURRENT ASSETS"));
+        EXPECT_EQ(text.contains("TRADE DEBTORS"), c.groups3);
+        EXPECT_EQ(text.contains("GULF TRADERS"), c.accounts);
+    }
+}
 
 TEST_F(ReportDialogs, ThePartyListPrintsTheDebtorsChosen)
 {
