@@ -9,6 +9,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QSqlDatabase>
+#include <QVariant>
+#include <QWidget>
 
 #include <map>
 
@@ -298,6 +300,12 @@ QWidget* OpenGivenVoucher(FormHost& host, int tranCode, int voucherNo, int finYr
     if (receiptKind)
         gvTranCode = tranCode;
     QWidget* screen = host.CreateForm(target->frmClass, FormSender::other(), target->extra);
+    if (screen && !target->extra.isEmpty() && screen->property("Hint").toString() != target->extra) {
+        // The tab of this type was open on another voucher, whose entry must not be dropped:
+        // it comes forward, and the user is told why it does not show the voucher asked for.
+        refuse(pleaseClose(name, name));
+        return nullptr;
+    }
     if (!screen)
         services.setActiveTranCode(remembered);
     else if (receiptKind)

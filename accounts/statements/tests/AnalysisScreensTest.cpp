@@ -333,9 +333,16 @@ TEST(AccountingAnalysisPivots, TheProfitAndLossAnalysisShowsTheStatementsProfitA
     ASSERT_NE(invoice, nullptr) << "the voucher's own screen is in front";
     EXPECT_EQ(dmAccounts().cdsTranHdrTrans.FieldByName("VOUCHER_NO").AsInteger(), second);
     EXPECT_EQ(dmAccounts().cdsTranHdrTrans.FieldByName("TRAN_CODE").AsInteger(), 1);
+    // Its tab, still open, does not pass for another voucher.
+    const int screens = program.main().OpenScreenCount();
+    ASSERT_TRUE(drill.Locate(QStringLiteral("TRAN_CODE;VOUCHER_NO"), QVariantList{1, second - 1}));
+    const QString typeName = selectValue(db, "SELECT TRAN_NAME_AC FROM TRANCTRL WHERE TRAN_CODE = 1").toString().trimmed();
+    EXPECT_EQ(program.runAsUserAction([openVoucher] { openVoucher->trigger(); }),
+              QStringList{"Please close " + typeName + " before opening " + typeName});
+    EXPECT_EQ(program.main().OpenScreenCount(), screens);
+    EXPECT_EQ(dmAccounts().cdsTranHdrTrans.FieldByName("VOUCHER_NO").AsInteger(), second) << "its entry is kept";
 
     // A line of another year does not open.
-    const int screens = program.main().OpenScreenCount();
     drill.Edit();
     drill.FieldByName("FIN_YR_CODE").SetValue(gvFinYrCode + 1);
     drill.Post();
