@@ -51,6 +51,7 @@ public:
     int OpenScreenCount() const override;
     void RebuildSideMenu() override;
     void OpenMenuForm(const QString& package, const FormSender& sender, int formNo) override;
+    QWidget* OpenVoucher(int tranCode, int voucherNo, int finYrCode, const QString& otherYearText) override;
 
     // The page control and its pages (page 0 is Home).
     QTabWidget* cxPgMain = nullptr;

@@ -130,3 +130,8 @@ void TMainForm::OpenMenuForm(const QString& package, const FormSender& sender, i
 {
     DispatchMenuItem(*this, package, sender, formNo);
 }
+
+QWidget* TMainForm::OpenVoucher(int tranCode, int voucherNo, int finYrCode, const QString& otherYearText)
+{
+    return OpenGivenVoucher(*this, tranCode, voucherNo, finYrCode, otherYearText);
+}

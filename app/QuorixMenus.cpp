@@ -9,6 +9,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QSqlDatabase>
+#include <QVariant>
+#include <QWidget>
 
 #include <map>
 
@@ -257,6 +259,58 @@ std::optional<FormTarget> AccountsVoucherTarget(int tranCode, bool newReceiptFor
     default:
         return std::nullopt;
     }
+}
+
+std::optional<FormTarget> GivenVoucherTarget(int tranCode, int voucherNo, bool newReceiptForm)
+{
+    // No menu item enters type 22, but the invoice screen shows its vouchers.
+    std::optional<FormTarget> target = tranCode == 22 ? FormTarget{QStringLiteral("TSalesInvForm"), {}}
+                                                      : AccountsVoucherTarget(tranCode, newReceiptForm);
+    if (!target)
+        return std::nullopt;
+    const QString& frmClass = target->frmClass;
+    if (frmClass == QLatin1String("TSalesInvForm") || frmClass == QLatin1String("TJvForm") ||
+        frmClass == QLatin1String("TReceiptForm"))
+        target->extra = QString::number(tranCode) + u'#' + QString::number(voucherNo);
+    else if (frmClass != QLatin1String("TReceiptPaymentForm") && frmClass != QLatin1String("TExpenseSheetForm"))
+        return std::nullopt;  // templates and post-dated cheques are no ledger vouchers
+    return target;
+}
+
+QWidget* OpenGivenVoucher(FormHost& host, int tranCode, int voucherNo, int finYrCode, const QString& otherYearText)
+{
+    if (finYrCode != gvFinYrCode) {
+        ui::MessageDlg(otherYearText, ui::MsgType::Warning, ui::MsgButton::Ok);
+        return nullptr;
+    }
+    DispatchServices& services = dispatchServices();
+    const auto target = GivenVoucherTarget(tranCode, voucherNo, (tranCode == 3 || tranCode == 4) && services.isNewReceiptForm(tranCode));
+    if (!target)
+        return nullptr;
+    const bool receiptKind = target->frmClass == QLatin1String("TReceiptForm");
+    const int remembered = services.activeTranCode();
+    services.setActiveTranCode(tranCode);
+    const QString name = services.loadVoucherType(tranCode);
+    if (receiptKind && gvReceiptScreens > 0) {
+        refuse(pleaseClose(gvReceiptScreenCaption, name));
+        services.setActiveTranCode(remembered);
+        return nullptr;
+    }
+    gvFormCaption = name;
+    if (receiptKind)
+        gvTranCode = tranCode;
+    QWidget* screen = host.CreateForm(target->frmClass, FormSender::other(), target->extra);
+    if (screen && !target->extra.isEmpty() && screen->property("Hint").toString() != target->extra) {
+        // The tab of this type was open on another voucher, whose entry must not be dropped:
+        // it comes forward, and the user is told why it does not show the voucher asked for.
+        refuse(pleaseClose(name, name));
+        return nullptr;
+    }
+    if (!screen)
+        services.setActiveTranCode(remembered);
+    else if (receiptKind)
+        ++gvReceiptScreens;
+    return screen;
 }
 
 void OnMenuItemClick(FormHost& host, const FormSender& sender)

@@ -24,6 +24,14 @@ std::optional<FormTarget> PayrollFormTarget(int formNo);
 std::optional<FormTarget> AccountsFormTarget(int formNo);
 // Accounts vouchers by transaction code; receipts and payments take the newer screen when asked.
 std::optional<FormTarget> AccountsVoucherTarget(int tranCode, bool newReceiptForm);
+// The screen that shows a given voucher of a transaction code and its extra text (code "#"
+// voucher number for the screens that load the voucher named there); none for codes whose
+// vouchers have no such screen.
+std::optional<FormTarget> GivenVoucherTarget(int tranCode, int voucherNo, bool newReceiptForm);
+// Opens a given voucher of a report's row as a click on the voucher type's menu item would, and
+// on that voucher: refused for another financial year than the open one (otherYearText), and
+// for a second receipt screen of the older kind. Returns the screen or null.
+QWidget* OpenGivenVoucher(FormHost& host, int tranCode, int voucherNo, int finYrCode, const QString& otherYearText);
 
 // The click handler of every generated menu item: decodes the Tag and routes it.
 void OnMenuItemClick(FormHost& host, const FormSender& sender);

@@ -9,6 +9,7 @@
 #include "accounts/statements/JobCostAnalysis.h"
 #include "accounts/statements/ProfitLoss.h"
 #include "accounts/statements/RegisterRpt.h"
+#include "accounts/statements/ProfitLossAnalysis.h"
 #include "accounts/statements/SalesDataAnalysis.h"
 #include "accounts/statements/SalesmanAnalysisPivot.h"
 #include "accounts/statements/TaxDetailRpt.h"
@@ -34,6 +35,7 @@ void RegisterStatementsScreens(FormRegistry& forms)
     forms.RegisterScreen<TJobAnalysisPivotForm>(QStringLiteral("TJobAnalysisPivotForm"));
     forms.RegisterScreen<TJobCostAnalysisForm>(QStringLiteral("TJobCostAnalysisForm"));
     forms.RegisterScreen<TSalesDataAnalysisForm>(QStringLiteral("TSalesDataAnalysisForm"));
+    forms.RegisterScreen<TProfitLossAnalysisForm>(QStringLiteral("TProfitLossAnalysisForm"));
     forms.RegisterScreen<TBalanceSheetForm>(QStringLiteral("TBalanceSheetForm"));
     forms.RegisterScreen<TProfitLossForm>(QStringLiteral("TProfitLossForm"));
 }

@@ -53,6 +53,12 @@ void RegisterVoucherScreens(FormRegistry& forms)
     services.isNewReceiptForm = [](int tranCode) { return dmAccounts().IsNewReceiptForm(tranCode); };
     services.activeTranCode = [] { return dmAccounts().AC_ActiveTranCode; };
     services.setActiveTranCode = [](int tranCode) { dmAccounts().SetAC_ActiveTranCode(tranCode); };
+    services.loadVoucherType = [](int tranCode) {
+        TdmAccounts& module = dmAccounts();
+        module.GetTranControlDefaults(tranCode);
+        const auto& type = module.cdsTranCtrlDef;
+        return type.IsEmpty() ? QString() : type.FieldByName(QStringLiteral("TRAN_NAME_AC")).AsString().trimmed();
+    };
     forms.Register(QStringLiteral("TJvForm"), [](QWidget* parent) -> QWidget* {
         refuseBesideVoucherScreens();
         return new TJvForm(parent);

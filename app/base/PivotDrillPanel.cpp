@@ -1,6 +1,7 @@
 #include "app/base/PivotDrillPanel.h"
 
 #include "app/shared/BrowserFiles.h"
+#include "app/shared/FormHost.h"
 #include "app/shared/Globals.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DataGrid.h"
@@ -165,6 +166,26 @@ void TPivotDrillPanel::ShowDrillDown()
         RebuildDrillDown();
     else
         views->setCurrentWidget(tsDrillDown);
+}
+
+void TPivotDrillPanel::OfferOpenVoucher()
+{
+    auto* openVoucher = new QAction(QStringLiteral("Open Voucher"), grdDrillDown->view());
+    grdDrillDown->view()->addAction(openVoucher);
+    connect(openVoucher, &QAction::triggered, this, [this] { ui::Guarded([this] { OpenFocusedVoucher(); }); });
+    connect(grdDrillDown, &ui::DataGrid::rowActivated, this, [this] { ui::Guarded([this] { OpenFocusedVoucher(); }); });
+}
+
+void TPivotDrillPanel::OpenFocusedVoucher()
+{
+    FormHost* host = Host();
+    if (!host || !cdsDrillDown || !cdsDrillDown->Active() || cdsDrillDown->IsEmpty())
+        return;
+    const ClientDataSet& row = *cdsDrillDown;
+    host->OpenVoucher(row.FieldByName(QStringLiteral("TRAN_CODE")).AsInteger(),
+                      row.FieldByName(QStringLiteral("VOUCHER_NO")).AsInteger(),
+                      row.FieldByName(QStringLiteral("FIN_YR_CODE")).AsInteger(),
+                      QStringLiteral("This transaction is not in current financial year!"));
 }
 
 void TPivotDrillPanel::ExportDrillDown(const QString& defaultName)

@@ -47,6 +47,10 @@ public:
     // The drill-down grid as a workbook (asking for the file), handed to the browser under browser
     // access.
     void ExportDrillDown(const QString& defaultName);
+    // Offers "Open Voucher" in the drill-down's menu and on a double click on a row: the voucher
+    // of the focused row (its TRAN_CODE, VOUCHER_NO and FIN_YR_CODE) opens on its own screen.
+    void OfferOpenVoucher();
+    void OpenFocusedVoucher();
 
 private:
     void viewChanged();

@@ -20,6 +20,7 @@ DispatchServices makeDefaults()
     auto code = std::make_shared<int>(0);
     s.activeTranCode = [code] { return *code; };
     s.setActiveTranCode = [code](int value) { *code = value; };
+    s.loadVoucherType = [](int) { return QString(); };
     s.isFirstFinancialYear = [] { return IsFirstFinancialYear(gvFinYrCode); };
     s.isLastFinancialYear = [] { return IsLastFinancialYear(gvFinYrCode); };
     s.changeFinancialYear = [] {};

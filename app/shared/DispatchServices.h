@@ -22,6 +22,9 @@ struct DispatchServices
     // Default: kept here.
     std::function<int()> activeTranCode;
     std::function<void(int tranCode)> setActiveTranCode;
+    // Loads the defaults of the voucher type into the accounts module and answers its name, the
+    // caption of a voucher screen opened for it. Default: no defaults, no name.
+    std::function<QString(int tranCode)> loadVoucherType;
     // The open financial year is the company's first. 
     std::function<bool()> isFirstFinancialYear;
     // The open financial year is the company's last (year end). 

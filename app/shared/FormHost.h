@@ -34,6 +34,14 @@ public:
     {
         (void)package, (void)sender, (void)formNo;
     }
+    // Opens the voucher behind a row of a report or a quick view on its own screen, showing it;
+    // a voucher of another financial year than the open one is refused with otherYearText. Returns
+    // the screen, or null when none opened; a host without menus opens nothing.
+    virtual QWidget* OpenVoucher(int tranCode, int voucherNo, int finYrCode, const QString& otherYearText)
+    {
+        (void)tranCode, (void)voucherNo, (void)finYrCode, (void)otherYearText;
+        return nullptr;
+    }
 };
 
 FormHost* Host();

@@ -187,3 +187,58 @@ TEST_F(DispatcherTest, MenuClickDecodesTheTagAndOtherSendersUseThePendingCaption
 }
 
 } // namespace
+
+TEST_F(DispatcherTest, GivenVoucherOpensOnItsTypesScreenInTheOpenYearOnly)
+{
+    struct Case { int tranCode; const char* frmClass; const char* extra; };
+    const Case cases[] = {
+        {1, "TSalesInvForm", "1#7"}, {2, "TSalesInvForm", "2#7"},  {11, "TSalesInvForm", "11#7"},
+        {21, "TSalesInvForm", "21#7"}, {22, "TSalesInvForm", "22#7"}, {5, "TJvForm", "5#7"},
+        {7, "TJvForm", "7#7"},       {19, "TJvForm", "19#7"},      {12, "TReceiptForm", "12#7"},
+        {3, "TReceiptForm", "3#7"},  {4, "TReceiptPaymentForm", ""}, {23, "TExpenseSheetForm", ""},
+    };
+    DispatchServices& s = dispatchServices();
+    s.isNewReceiptForm = [](int code) { return code == 4; };
+    QList<int> loadedTypes;
+    s.loadVoucherType = [&loadedTypes](int code) {
+        loadedTypes << code;
+        return QStringLiteral("Type %1").arg(code);
+    };
+    gvFinYrCode = 2;
+    for (const Case& c : cases) {
+        ResetSingleInstanceState();
+        host.opened.clear();
+        ASSERT_NE(OpenGivenVoucher(host, c.tranCode, 7, 2, "other year"), nullptr) << c.tranCode;
+        ASSERT_EQ(host.opened.size(), 1u) << c.tranCode;
+        EXPECT_EQ(host.opened[0].frmClass, c.frmClass) << c.tranCode;
+        EXPECT_EQ(host.opened[0].extra, c.extra) << c.tranCode;
+        EXPECT_EQ(gvFormCaption, QStringLiteral("Type %1").arg(c.tranCode)) << "the tab takes the type's name";
+        EXPECT_EQ(s.activeTranCode(), c.tranCode);
+        EXPECT_EQ(loadedTypes.takeLast(), c.tranCode) << "the type's defaults are loaded";
+    }
+    host.opened.clear();
+    ResetSingleInstanceState();
+    // Templates, cheques and unknown codes have no screen for a given voucher.
+    for (int code : {6, 8, 9, 0, 99})
+        EXPECT_EQ(OpenGivenVoucher(host, code, 7, 2, "other year"), nullptr) << code;
+    EXPECT_TRUE(host.opened.empty());
+    EXPECT_TRUE(answers.texts().isEmpty());
+
+    // Another year: refused with the caller's words, the active type untouched.
+    s.setActiveTranCode(5);
+    EXPECT_EQ(OpenGivenVoucher(host, 1, 7, 1, "This transaction is not in current financial year!"), nullptr);
+    EXPECT_TRUE(host.opened.empty());
+    EXPECT_EQ(s.activeTranCode(), 5);
+    EXPECT_EQ(answers.texts(), QStringList{"This transaction is not in current financial year!"});
+
+    // A second receipt screen of the older kind does not open; the first counts.
+    ASSERT_NE(OpenGivenVoucher(host, 3, 7, 2, "other year"), nullptr);
+    EXPECT_EQ(gvReceiptScreens, 1);
+    EXPECT_EQ(gvTranCode, 3);
+    gvReceiptScreenCaption = "Type 3";
+    EXPECT_EQ(OpenGivenVoucher(host, 12, 8, 2, "other year"), nullptr);
+    EXPECT_EQ(host.opened.size(), 1u);
+    EXPECT_EQ(gvReceiptScreens, 1);
+    EXPECT_EQ(s.activeTranCode(), 3) << "the refused voucher restores the active type";
+    EXPECT_EQ(answers.texts().last(), "Please close Type 3 before opening Type 12");
+}

@@ -31,6 +31,7 @@ public:
         if (!opensScreens)
             return nullptr;
         screens_.push_back(std::make_unique<QWidget>());
+        screens_.back()->setProperty("Hint", extra);  // as the main window hands it over
         return screens_.back().get();
     }
     QWidget* CurrentPage() const override { return nullptr; }

@@ -563,6 +563,8 @@ void PivotTable::layOut()
                 ? fields_[size_t(dataFields_.front())].shownCaption() : QString::fromLatin1(kGrandTotal);
             if (columns && !columnGrandTotalCaption_.isEmpty() && columnTree_.levels > 0)
                 cell.text = columnGrandTotalCaption_;
+            if (!columns && !rowGrandTotalCaption_.isEmpty() && rowTree_.levels > 0)
+                cell.text = rowGrandTotalCaption_;
             return owner(kGrandOwner, 0);
         }
         int node = entry.node;

@@ -133,6 +133,8 @@ public:
     void setShowSubtotals(bool show);
     // The heading of the grand-total column; empty: the usual one.
     void setColumnGrandTotalCaption(const QString& caption) { columnGrandTotalCaption_ = caption; }
+    // The heading of the grand-total row; empty: the usual one.
+    void setRowGrandTotalCaption(const QString& caption) { rowGrandTotalCaption_ = caption; }
 
     // Reads the source again and lays the cells out; the levels keep their collapsed state.
     void refresh();
@@ -213,6 +215,7 @@ private:
     bool rowGrandTotals_ = true;
     bool columnGrandTotals_ = true;
     QString columnGrandTotalCaption_;
+    QString rowGrandTotalCaption_;
     bool subtotals_ = true;
     AxisTree rowTree_;
     AxisTree columnTree_;

@@ -9,6 +9,9 @@
 #include "accounts/statements/DeptAnalysisPivot.h"
 #include "accounts/statements/JobAnalysisPivot.h"
 #include "accounts/statements/JobCostAnalysis.h"
+#include "accounts/statements/ProfitLossAnalysis.h"
+#include "accounts/statements/ProfitLossData.h"
+#include "accounts/vouchers/SalesInv.h"
 #include "accounts/statements/SalesDataAnalysis.h"
 #include "accounts/statements/SalesmanAnalysisPivot.h"
 #include "app/MainForm.h"
@@ -276,5 +279,86 @@ TEST(AccountingAnalysisPivots, TheJobCostAnalysisCountsAJobsCostOnce)
     EXPECT_EQ(again->cxDBPivotGrid1->table().fieldNamesIn(ui::PivotArea::Row), QStringList({"Ac_Name", "Job_No"}));
     EXPECT_EQ(again->ChartGroups(1)->currentText(), "Account");
     EXPECT_TRUE(QFileInfo::exists(gvUserFolder + "/A_JCA.ini"));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db));
+}
+
+TEST(AccountingAnalysisPivots, TheProfitAndLossAnalysisShowsTheStatementsProfitAndOpensItsVouchers)
+{
+    ProgramSession program(companyWithJobs());
+    ASSERT_TRUE(program.signedIn());
+    ASSERT_NO_FATAL_FAILURE(saveVouchers());
+    const QSqlDatabase db = program.database();
+    // A schedule without lines, for an empty pivot.
+    platform::db::execute(db, QStringLiteral("INSERT INTO FINSCH (FINSCHKEY, FINSCHDESC, PL_BS) VALUES (7, 'EMPTY', 'P')"));
+    QTemporaryDir dir;
+    auto* screen = open<TProfitLossAnalysisForm>(program, "AC", 607, "Profit and Loss Analysis");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->cmbSchedule->currentText(), "Profit & Loss");
+    EXPECT_TRUE(program.runAsUserAction([screen] { screen->cxBtnExecute->click(); }).isEmpty());
+    EXPECT_EQ(screen->cxBtnExpand->text(), "Collapse");
+    EXPECT_FALSE(screen->cbShowChart->isChecked());
+
+    // The grand total is the statement's profit for the same range and schedule.
+    const ProfitLoss statement = BuildProfitLoss(db, {.finSchKey = 6, .finYrCode = gvFinYrCode, .yearStart = QDate(2023, 1, 1),
+                                                      .from = screen->cxDtFrom->date(), .to = screen->cxDtTo->date(),
+                                                      .allDepartments = true, .deptCode = {}, .show = ProfitLossShow::Period});
+    Money loss;
+    for (const StatementLine& line : statement.lines)
+        loss += line.curbal;
+    ui::PivotGrid* pivot = screen->cxDBPivotGrid1;
+    EXPECT_NEAR(grand(pivot, "AMOUNT").toDouble(), -loss.toDouble(), 1e-9);
+    EXPECT_NEAR(grand(pivot, "AMOUNT").toDouble(), -sqlSum(db, "SELECT SUM(L.NET_AMOUNT) FROM VI_LEDGER L JOIN ACLEVEL3 G3 "
+                                                               "ON G3.L3_CODE = L.PARENT_CODE JOIN ACLEVEL2 G2 ON "
+                                                               "G2.L2_CODE = G3.PARENT_CODE WHERE G2.PARENT_CODE IN ('4', '5')"),
+                1e-9);
+    const ui::PivotCells& cells = pivot->cells();
+    EXPECT_EQ(cells.at(cells.rowCount() - 1, 0).text, "Profit / Loss");
+    platform::db::ClientDataSet& rows = screen->fdqProfitAnalysis;
+    ASSERT_TRUE(rows.Locate(QStringLiteral("AMOUNT"), 100.005));
+    EXPECT_EQ(rows.FieldByName("MonthName").AsString(), "03 - Mar");
+
+    // The drill-down of the grand total holds every line; the first invoice opens on its screen.
+    const QModelIndex grandCell = pivot->model()->index(cells.rowCount() - 1, cells.columnCount() - 1);
+    pivot->view()->setCurrentIndex(grandCell);
+    emit pivot->view()->doubleClicked(grandCell);
+    EXPECT_TRUE(screen->cbShowChart->isChecked());
+    ASSERT_EQ(screen->pnlChart->cdsDrillDown->RecordCount(), screen->fdqProfitAnalysis.RecordCount());
+    platform::db::ClientDataSet& drill = *screen->pnlChart->cdsDrillDown;
+    const int second = selectValue(db, "SELECT MIN(VOUCHER_NO) FROM TRANHEAD WHERE TRAN_CODE = 1 AND VOUCHER_DATE > '2023-04-01'").toInt();
+    ASSERT_TRUE(drill.Locate(QStringLiteral("TRAN_CODE;VOUCHER_NO"), QVariantList{1, second}));
+    QAction* openVoucher = screen->pnlChart->grdDrillDown->view()->actions().at(1);
+    ASSERT_EQ(openVoucher->text(), "Open Voucher");
+    EXPECT_TRUE(program.runAsUserAction([openVoucher] { openVoucher->trigger(); }).isEmpty());
+    auto* invoice = program.main().CurrentPage()->findChild<TSalesInvForm*>();
+    ASSERT_NE(invoice, nullptr) << "the voucher's own screen is in front";
+    EXPECT_EQ(dmAccounts().cdsTranHdrTrans.FieldByName("VOUCHER_NO").AsInteger(), second);
+    EXPECT_EQ(dmAccounts().cdsTranHdrTrans.FieldByName("TRAN_CODE").AsInteger(), 1);
+    // Its tab, still open, does not pass for another voucher.
+    const int screens = program.main().OpenScreenCount();
+    ASSERT_TRUE(drill.Locate(QStringLiteral("TRAN_CODE;VOUCHER_NO"), QVariantList{1, second - 1}));
+    const QString typeName = selectValue(db, "SELECT TRAN_NAME_AC FROM TRANCTRL WHERE TRAN_CODE = 1").toString().trimmed();
+    EXPECT_EQ(program.runAsUserAction([openVoucher] { openVoucher->trigger(); }),
+              QStringList{"Please close " + typeName + " before opening " + typeName});
+    EXPECT_EQ(program.main().OpenScreenCount(), screens);
+    EXPECT_EQ(dmAccounts().cdsTranHdrTrans.FieldByName("VOUCHER_NO").AsInteger(), second) << "its entry is kept";
+
+    // A line of another year does not open.
+    drill.Edit();
+    drill.FieldByName("FIN_YR_CODE").SetValue(gvFinYrCode + 1);
+    drill.Post();
+    EXPECT_EQ(program.runAsUserAction([openVoucher] { openVoucher->trigger(); }),
+              QStringList{"This transaction is not in current financial year!"});
+    EXPECT_EQ(program.main().OpenScreenCount(), screens);
+
+    screen = open<TProfitLossAnalysisForm>(program, "AC", 607, "Profit and Loss Analysis");
+    ASSERT_NE(screen, nullptr);
+    const QString pdf = printed(program, *screen, dir);
+    EXPECT_TRUE(pdf.contains("and Loss Analysis")) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(" / Loss")) << "the grand total's caption (its \"fi\" prints as a ligature)";
+    EXPECT_TRUE(pdf.contains("GULF TRADERS") || pdf.contains("Sales"));
+
+    screen->cmbSchedule->setCurrentIndex(screen->cmbSchedule->count() - 1);
+    EXPECT_TRUE(program.runAsUserAction([screen] { screen->cxBtnExecute->click(); }).isEmpty());
+    EXPECT_EQ(screen->fdqProfitAnalysis.RecordCount(), 0);
     EXPECT_TRUE(testkit::ledgerIsConsistent(db));
 }
