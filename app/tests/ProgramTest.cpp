@@ -198,12 +198,13 @@ TEST(ProgramTest, AScreenThatIsNotBuiltLeavesTheNextOneFreeToOpen)
 {
     ProgramSession program;
     ASSERT_TRUE(program.signedIn());
-    ASSERT_FALSE(Forms().IsRegistered("TPDCForm"));
-    const ProgramSession::Opened receipt = program.openForm("AC", 1008, "P D C Receipt");
-    EXPECT_TRUE(notBuilt(receipt.messages)) << receipt.messages.join('|').toStdString();
-    const ProgramSession::Opened payment = program.openForm("AC", 1009, "P D C Payment");
-    EXPECT_TRUE(notBuilt(payment.messages)) << payment.messages.join('|').toStdString();
-    EXPECT_EQ(gvPdcScreens, 0);
+    // The recurring voucher posting counts as a receipt screen once it opens.
+    ASSERT_FALSE(Forms().IsRegistered("TPJpostForm"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ProgramSession::Opened posting = program.openForm("AC", 403);
+        EXPECT_TRUE(notBuilt(posting.messages)) << posting.messages.join('|').toStdString();
+    }
+    EXPECT_EQ(gvReceiptScreens, 0);
 }
 
 TEST(ProgramTest, TheInstallationDateFormatIsTheProgramsDateFormat)
