@@ -33,7 +33,6 @@ public:
     void btnLastClick();
     void btnPrintClick();
     void btnPrintDirectClick();
-    void Reminder1Click();
     void CopyNarration1Click();
     void dsEntryStateChange();
     // The account searches: the header's bank (side "H") and the line's party (side "D").
