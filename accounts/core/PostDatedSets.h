@@ -6,6 +6,7 @@
 // The header is guarded like the other voucher headers: beginning one needs the add right,
 // editing (and so cancelling) the edit right, deleting the delete right, and a date in a closed
 // period is refused when typed and when saved.
+#include "accounts/core/VoucherSave.h"
 #include "platform/db/ClientDataSet.h"
 
 class TdmAccounts;
@@ -28,6 +29,12 @@ public:
     // Cancels the voucher under the cursor: posted with TRAN_STATUS "C"; writing it back is the
     // screen's save.
     void PDHdrCancel();
+    // Writes the voucher under the cursor in one transaction on the accounts connection: a new
+    // voucher draws its VOUCHER_NO from TRANNO under the counter's lock, the log line ("Insert",
+    // "Edit" or "Cancel") is written, then the narration, lines and header; a save that meets
+    // another workstation's is tried again a few times. Any failure rolls all back and leaves
+    // the entry pending; after the commit the sets are opened again on the saved voucher.
+    VoucherSaveResult Save(const QString& remarks);
     // Display and edit formats of the cheque amounts by the currency's decimals.
     void SetPDTransDecimalFormat(const QString& currencyCode);
 

@@ -4,6 +4,7 @@
 
 #include "accounts/core/AccountsQuery.h"
 #include "accounts/core/VoucherRules.h"
+#include "accounts/core/VoucherSaveRetry.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DbNumbering.h"
 #include "app/shared/SessionConnections.h"
@@ -72,6 +73,40 @@ bool voucher_save::IsConcurrentSave(const QString& engineText)
            engineText.contains(QLatin1String("PK_ACBALANCE"), Qt::CaseInsensitive);
 }
 
+void voucher_save::ApplyPending(platform::db::UpdateBatch& batch, ClientDataSet& set)
+{
+    if (!set.Active() || batch.Apply(set, 0) == 0)
+        return;
+    const QString reason = set.LastApplyErrors().front().Message();
+    if (IsConcurrentSave(reason))
+        throw ConcurrentSave(reason.toStdString());
+    throw RefusedRow(reason.toStdString());
+}
+
+bool voucher_save::WithRetries(const std::function<void()>& attempt, QString& error)
+{
+    for (int n = 1; n <= Attempts; ++n) {
+        try {
+            attempt();
+            return true;
+        } catch (const ConcurrentSave&) {
+            // Rolled back with every change pending again: the next attempt starts afresh.
+        } catch (const platform::db::DbError& failure) {
+            if (!IsConcurrentSave(failure.message())) {
+                error = failure.message();
+                return false;
+            }
+        } catch (const platform::db::SilentAbort&) {
+            return false;
+        } catch (const std::exception& failure) {
+            error = QString::fromStdString(failure.what());
+            return false;
+        }
+    }
+    error = OtherUserSaving;
+    return false;
+}
+
 bool TdmAccounts::OpenVoucherByNo(int tranCode, int voucherNo)
 {
     const QVariant tranNo = accounts_query::value(
@@ -133,8 +168,8 @@ VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks, const Voucher
     const QDateTime voucherDate = field(h, "VOUCHER_DATE").AsDateTime();
     const int originalNo = field(h, "VOUCHER_NO").AsInteger();
 
-    for (int attempt = 1; attempt <= voucher_save::Attempts; ++attempt) {
-        try {
+    result.saved = voucher_save::WithRetries(
+        [&] {
             platform::db::Transaction save(db);
             platform::db::UpdateBatch batch;
             if (writeFirst)
@@ -158,14 +193,8 @@ VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks, const Voucher
                                 isNew ? 0 : gvPrevAmount, field(h, "TOTALFC").AsFloat(), isNew ? 0 : gvPrevFcAmount,
                                 remarks))
                 throw EZnException(voucher_save::LogFailed);
-            for (ClientDataSet* set : {&cdsTranHdrTrans, &cdsTranDetTrans, &cdsTranDetDTrans, &cdsAddlNarrTrans}) {
-                if (!set->Active() || batch.Apply(*set, 0) == 0)
-                    continue;
-                const QString reason = set->LastApplyErrors().front().Message();
-                if (voucher_save::IsConcurrentSave(reason))
-                    throw ConcurrentSave(reason.toStdString());
-                throw RefusedRow(reason.toStdString());
-            }
+            for (ClientDataSet* set : {&cdsTranHdrTrans, &cdsTranDetTrans, &cdsTranDetDTrans, &cdsAddlNarrTrans})
+                voucher_save::ApplyPending(batch, *set);
             if (alsoWrite) {
                 VoucherSaveResult written = result;
                 written.voucherNo = voucherNo;
@@ -175,29 +204,13 @@ VoucherSaveResult TdmAccounts::SaveVoucher(const QString& remarks, const Voucher
                 cancelExchangeDifferenceJournals(db, code, result.tranNo);
             save.commit();
             result.voucherNo = voucherNo;
-            result.saved = true;
             try {
                 batch.Commit();
             } catch (const std::exception&) {
                 // Only a refresh of the sets failed; they are opened afresh from the database below.
             }
-            break;
-        } catch (const ConcurrentSave&) {
-            // Rolled back with every change pending again: the next attempt starts afresh.
-        } catch (const platform::db::DbError& error) {
-            if (!voucher_save::IsConcurrentSave(error.message())) {
-                result.error = error.message();
-                break;
-            }
-        } catch (const platform::db::SilentAbort&) {
-            break;
-        } catch (const std::exception& error) {
-            result.error = QString::fromStdString(error.what());
-            break;
-        }
-        if (attempt == voucher_save::Attempts)
-            result.error = voucher_save::OtherUserSaving;
-    }
+        },
+        result.error);
     if (!result.saved) {
         // The number drawn in a failed attempt went back with its transaction.
         if (isNew && field(h, "VOUCHER_NO").AsInteger() != originalNo) {

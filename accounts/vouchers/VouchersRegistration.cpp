@@ -6,6 +6,8 @@
 #include "accounts/vouchers/BankReconEx.h"
 #include "accounts/vouchers/ExpenseSheet.h"
 #include "accounts/vouchers/Jv.h"
+#include "accounts/vouchers/PDC.h"
+#include "accounts/vouchers/PDPost.h"
 #include "accounts/vouchers/PJpost.h"
 #include "accounts/vouchers/PJv.h"
 #include "accounts/vouchers/Receipt.h"
@@ -84,6 +86,9 @@ void RegisterVoucherScreens(FormRegistry& forms)
         refuseBesideVoucherScreens();
         return new TReceiptForm(parent);
     });
+    // The menu keeps the post-dated cheque screens to one at a time.
+    forms.Register(QStringLiteral("TPDCForm"), [](QWidget* parent) -> QWidget* { return new TPDCForm(parent); });
+    forms.Register(QStringLiteral("TPDpostForm"), [](QWidget* parent) -> QWidget* { return new TPDpostForm(parent); });
     forms.Register(QStringLiteral("TAcOpeningForm"), [](QWidget* parent) -> QWidget* { return new TAcOpeningForm(parent); });
     forms.Register(QStringLiteral("TBankReconForm"), [](QWidget* parent) -> QWidget* { return new TBankReconForm(parent); });
     forms.Register(QStringLiteral("TBankReconExForm"),

@@ -198,12 +198,13 @@ TEST(ProgramTest, AScreenThatIsNotBuiltLeavesTheNextOneFreeToOpen)
 {
     ProgramSession program;
     ASSERT_TRUE(program.signedIn());
-    ASSERT_FALSE(Forms().IsRegistered("TPDCForm"));
-    const ProgramSession::Opened receipt = program.openForm("AC", 1008, "P D C Receipt");
-    EXPECT_TRUE(notBuilt(receipt.messages)) << receipt.messages.join('|').toStdString();
-    const ProgramSession::Opened payment = program.openForm("AC", 1009, "P D C Payment");
-    EXPECT_TRUE(notBuilt(payment.messages)) << payment.messages.join('|').toStdString();
-    EXPECT_EQ(gvPdcScreens, 0);
+    // The post-dated cheques report is not built yet: each attempt says so, and nothing stays held.
+    ASSERT_FALSE(Forms().IsRegistered("TPdcRepOptForm"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ProgramSession::Opened report = program.openForm("AC", 315);
+        EXPECT_TRUE(notBuilt(report.messages)) << report.messages.join('|').toStdString();
+    }
+    EXPECT_EQ(gvReceiptScreens, 0);
 }
 
 TEST(ProgramTest, TheInstallationDateFormatIsTheProgramsDateFormat)
