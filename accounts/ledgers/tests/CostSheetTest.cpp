@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <random>
+
 using namespace ledgertest;
 using platform::db::ClientDataSet;
 using platform::db::execute;
@@ -126,6 +128,11 @@ TEST_F(CostSheets, DetailModeSplitsTheLinesAndAgreesWithTheLedger)
     EXPECT_TRUE(text.contains(QRegularExpression("Total Credits\\s+66\\.787")));
     EXPECT_TRUE(text.contains(QRegularExpression("Total Debits\\s+44\\.995")));
     EXPECT_TRUE(text.contains(QRegularExpression("%\\s+32\\.63")));
+    EXPECT_FALSE(text.contains("A/cName")) << "no summary unless asked for";
+    screen->cxchkDeptSum->setChecked(true);
+    text = printed(*screen->btnPrint, "summary", screen);
+    EXPECT_TRUE(text.contains(QRegularExpression("PRINTING & STATIONERY\\s+50\\.000\\s+5\\.005"))) << text.toStdString();
+    screen->cxchkDeptSum->setChecked(false);
     screen->rgShow[1]->setChecked(true);
     text = printed(*screen->btnPrint, "debits", screen);
     EXPECT_TRUE(text.contains(QRegularExpression("Debits\\s+PV 1"))) << text.toStdString();
@@ -263,6 +270,54 @@ TEST_F(CostSheets, TheSummaryTotalsEachJobsProfitAndLossLines)
     screen->dtTo->setDate({2023, 11, 30});
     EXPECT_TRUE(act([screen] { screen->btnExecute->click(); }).isEmpty());
     EXPECT_TRUE(rows.IsEmpty());
+    EXPECT_TRUE(testkit::ledgerIsConsistent(program.database()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CostSheets, RandomVouchersOnJobsAgreeWithTheLedgersProfit)
+{
+    std::mt19937 random(8113);
+    auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    const double amounts[] = {10.005, 10.01, 0.015, 99.995, 1234.567, 3.3335};
+    const char* jobs[] = {"J0001", "J'AIR1"};
+    for (int i = 0; i < 12; ++i) {
+        const QDate date = QDate(2023, 1, 1).addDays(pick(0, 360));
+        const double amount = amounts[pick(0, 5)] * pick(1, 3);
+        const double rate = pick(0, 2) == 0 ? 3.6725 : 1;
+        const bool air = pick(0, 1) == 1;
+        const char* job = jobs[air ? 1 : 0];
+        const char* dept = air ? "AIR" : "OPS";
+        switch (pick(0, 2)) {
+        case 0:
+            save({.code = 1, .account = Customer, .date = date,
+                  .lines = {{Sales, "C", amount, pick(0, 1) ? "VAT" : "", job, dept}},
+                  .discountPercent = pick(0, 1) ? 10.0 : 0.0, .rate = rate});
+            break;
+        case 1:
+            save({.code = 3, .account = Bank, .date = date, .lines = {{Customer, "C", amount}}, .rate = rate});
+            break;
+        default:
+            save({.code = 4, .account = Bank, .date = date,
+                  .lines = {{Expense, "D", amount, pick(0, 1) ? "EVAT" : "", job, dept},
+                            {Expense, "C", amount / 4, "", job, dept}},
+                  .rate = rate});
+        }
+    }
+    auto* screen = open<TCostSheetForm>(312, QStringLiteral("Cost Sheet"));
+    ASSERT_NE(screen, nullptr);
+    screen->cxdpToDate->setDate({2023, 12, 31});
+    screen->rgMode[1]->setChecked(true);
+    for (const char* job : jobs) {
+        SCOPED_TRACE(job);
+        choose(*screen->cmbJobNo, QLatin1String(job));
+        EXPECT_TRUE(act([screen] { screen->cxbtnExecute->click(); }).isEmpty());
+        // The fixture's receipt line of the first job stands on the customer, outside profit and loss.
+        const double receipt = QLatin1String(job) == Job ? 10.01 : 0;
+        EXPECT_NEAR(screen->TCIncome - screen->TCExpense - receipt, ledgerProfit(QLatin1String(job)), 1e-6);
+    }
     EXPECT_TRUE(testkit::ledgerIsConsistent(program.database()));
 }
 
