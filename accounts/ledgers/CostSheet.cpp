@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QRadioButton>
 
@@ -17,9 +18,12 @@ using namespace statement_screens;
 TCostSheetForm::TCostSheetForm(QWidget* parent) : TCostSheetBase(parent)
 {
     setWindowTitle(QStringLiteral("Cost Sheet"));
-    criteria->addWidget(choiceBox(this, QString(),
-                                  {QStringLiteral("Job No"), QStringLiteral("Department"), QStringLiteral("Salesman")},
-                                  rgSheetFor));
+    cxRgJobStatus = choiceBox(this, QStringLiteral("Job Status"),
+                              {QStringLiteral("Open Jobs"), QStringLiteral("Closed Jobs"), QStringLiteral("All Jobs")},
+                              rgJobStatus);
+    addPair(choiceBox(this, QString(), {QStringLiteral("Job No"), QStringLiteral("Department"), QStringLiteral("Salesman")},
+                   rgSheetFor),
+         cxRgJobStatus);
     auto* form = new QFormLayout;
     cmbJobNo = new QComboBox(this);
     cmbDept = new QComboBox(this);
@@ -32,25 +36,23 @@ TCostSheetForm::TCostSheetForm(QWidget* parent) : TCostSheetBase(parent)
     form->addRow(QStringLiteral("From"), cxdpFromDate);
     form->addRow(QStringLiteral("To"), cxdpToDate);
     criteria->addLayout(form);
-    cxRgJobStatus = choiceBox(this, QStringLiteral("Job Status"),
-                              {QStringLiteral("Open Jobs"), QStringLiteral("Closed Jobs"), QStringLiteral("All Jobs")},
-                              rgJobStatus);
-    criteria->addWidget(cxRgJobStatus);
-    criteria->addWidget(choiceBox(this, QString(),
-                                  {QStringLiteral("Transaction Header A/c"), QStringLiteral("Transaction Detail A/c")},
-                                  rgMode));
-    criteria->addWidget(choiceBox(this, QString(),
-                                  {QStringLiteral("Only Credits"), QStringLiteral("Only Debits"),
-                                   QStringLiteral("Credits && Debits")},
-                                  rgShow));
+    addPair(choiceBox(this, QString(), {QStringLiteral("Transaction Header A/c"), QStringLiteral("Transaction Detail A/c")},
+                   rgMode),
+         choiceBox(this, QString(),
+                   {QStringLiteral("Only Credits"), QStringLiteral("Only Debits"), QStringLiteral("Credits && Debits")},
+                   rgShow));
     rgShow[2]->setChecked(true);
     cxchkSubtotal = new QCheckBox(QStringLiteral("Show Subtotal"), this);
     cxchkSubtotal->setChecked(true);
     cxchkDeptSum = new QCheckBox(QStringLiteral("Show Summary"), this);
     cxChkHideInvoices = new QCheckBox(QStringLiteral("Hide Invoices"), this);
     cxChkHideReceipts = new QCheckBox(QStringLiteral("Hide Receipts"), this);
-    for (QCheckBox* box : {cxchkSubtotal, cxchkDeptSum, cxChkHideInvoices, cxChkHideReceipts})
-        criteria->addWidget(box);
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(cxchkSubtotal, 0, 0);
+    boxes->addWidget(cxchkDeptSum, 0, 1);
+    boxes->addWidget(cxChkHideInvoices, 1, 0);
+    boxes->addWidget(cxChkHideReceipts, 1, 1);
+    criteria->addLayout(boxes);
     gbAccruedPosting = choiceBox(this, QStringLiteral("Accrued Posting"),
                                  {QStringLiteral("Hide Posting"), QStringLiteral("Show Posting"),
                                   QStringLiteral("Show Only Accrued Posting")},

@@ -31,15 +31,15 @@ QGroupBox* lookupBox(QWidget* parent, const QString& caption, QComboBox*& lookup
 TCostSheetAccruedForm::TCostSheetAccruedForm(QWidget* parent) : TCostSheetBase(parent)
 {
     setWindowTitle(QStringLiteral("Cost Sheet - Accrued Posting"));
-    criteria->addWidget(choiceBox(this, QStringLiteral("Cost Sheet by"),
-                                  {QStringLiteral("Job No"), QStringLiteral("Department")}, cxgrpJobDept));
+    cxRgJobStatus = choiceBox(this, QStringLiteral("Job Status"), {QStringLiteral("Open"), QStringLiteral("Closed")},
+                              rgJobStatus);
+    addPair(choiceBox(this, QStringLiteral("Cost Sheet by"), {QStringLiteral("Job No"), QStringLiteral("Department")},
+                   cxgrpJobDept),
+         cxRgJobStatus);
     cxgrpJobNo = lookupBox(this, QStringLiteral("Job No"), cmbJobNo);
     cxgrpDept = lookupBox(this, QStringLiteral("Department"), cmbDept);
     criteria->addWidget(cxgrpJobNo);
     criteria->addWidget(cxgrpDept);
-    cxRgJobStatus = choiceBox(this, QStringLiteral("Job Status"), {QStringLiteral("Open"), QStringLiteral("Closed")},
-                              rgJobStatus);
-    criteria->addWidget(cxRgJobStatus);
     auto* period = new QGroupBox(QStringLiteral("Period"), this);
     auto* dates = new QFormLayout(period);
     cxdpFromDate = dateEditor(period);
@@ -47,13 +47,13 @@ TCostSheetAccruedForm::TCostSheetAccruedForm(QWidget* parent) : TCostSheetBase(p
     dates->addRow(QStringLiteral("From"), cxdpFromDate);
     dates->addRow(QStringLiteral("To"), cxdpToDate);
     criteria->addWidget(period);
-    criteria->addWidget(choiceBox(this, QStringLiteral("Display Account"),
-                                  {QStringLiteral("Header"), QStringLiteral("Detail")}, cxgrpType));
+    addPair(choiceBox(this, QStringLiteral("Display Account"), {QStringLiteral("Header"), QStringLiteral("Detail")},
+                   cxgrpType),
+         choiceBox(this, QStringLiteral("Show"),
+                   {QStringLiteral("only Credits"), QStringLiteral("only Debits"),
+                    QStringLiteral("Both Credits && Debits")},
+                   cxRGShow));
     cxgrpType[1]->setChecked(true);
-    criteria->addWidget(choiceBox(this, QStringLiteral("Show"),
-                                  {QStringLiteral("only Credits"), QStringLiteral("only Debits"),
-                                   QStringLiteral("Both Credits && Debits")},
-                                  cxRGShow));
     cxRGShow[2]->setChecked(true);
     cxChkHideReceipts = new QCheckBox(QStringLiteral("Hide Receipt Transactions"), this);
     cxChkHideInvoices = new QCheckBox(QStringLiteral("Hide Invoice Transactions"), this);

@@ -264,3 +264,11 @@ void TCostSheetBase::fillList(QComboBox& lookup, const QString& sql)
         lookup.addItem(q.value(1).toString(), q.value(0).toString());
     lookup.setCurrentIndex(-1);
 }
+
+void TCostSheetBase::addPair(QWidget* left, QWidget* right)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(left);
+    row->addWidget(right);
+    criteria->addLayout(row);
+}

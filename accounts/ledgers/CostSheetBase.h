@@ -64,6 +64,8 @@ protected:
     void setJobLabels(report::Report& report) const;
     void showJobLabels(report::Report& report, bool visible) const;
     void closeEvent(QCloseEvent* event) override;
+    // Two choices side by side in the criteria, so that they fit beside the lists on a small screen.
+    void addPair(QWidget* left, QWidget* right);
     // The accounting module's job list of those statuses into the lookup (the job number as data).
     static void fillJobs(QComboBox& lookup, const QString& status1, const QString& status2);
     // Code and name rows of the statement into the lookup, the name shown and the code as data.

@@ -101,6 +101,7 @@ TEST_F(CostSheets, DetailModeSplitsTheLinesAndAgreesWithTheLedger)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->windowTitle(), "Cost Sheet");
     EXPECT_FALSE(screen->btnPrint->isEnabled());
+    EXPECT_LE(screen->minimumSizeHint().height(), 720) << "fits the main window on a 1280x800 screen";
     EXPECT_EQ(act([screen] { screen->cxbtnExecute->click(); }), QStringList{"Select Job No."});
     EXPECT_TRUE(screen->cxbtnExecute->isEnabled());
     screen->cxdpToDate->setDate({2023, 12, 31});
