@@ -60,15 +60,20 @@ void TdmFinRpt::buildJobCostSets()
     UseAccountsConnection(cdsJobCost,
                           QStringLiteral("SELECT * FROM VI_LEDGER WHERE JOB_NO = :JOB_NO ORDER BY VOUCHER_DATE, TRAN_CODE, "
                                          "VOUCHER_NO, SERIAL_NO"));
+    // Per line account of the job, department or salesman (the other two parameters null), the
+    // ledger's own rounded amounts; accrued lines stay out whatever the sheet lists.
     UseAccountsConnection(
         cdsExpSumm,
-        QStringLiteral("SELECT V.AC_CODE, V.AC_NAME, "
-                       "SUM(CASE WHEN V.DR_CR = 'D' THEN (V.FC_AMOUNT - COALESCE(V.DISC_FC_AMOUNT, 0)) * V.CONV_RATE "
-                       "ELSE 0 END) AS DEBIT, "
-                       "SUM(CASE WHEN V.DR_CR = 'C' THEN (V.FC_AMOUNT - COALESCE(V.DISC_FC_AMOUNT, 0)) * V.CONV_RATE "
-                       "ELSE 0 END) AS CREDIT FROM VI_LEDGER V "
-                       "WHERE V.JOB_NO = :JOB_NO AND V.VOUCHER_DATE BETWEEN :FDATE AND :TDATE "
-                       "AND COALESCE(V.RECONCILED, '') <> 'A' GROUP BY V.AC_CODE, V.AC_NAME ORDER BY V.AC_CODE"));
+        QStringLiteral("SELECT D.AC_CODE, M.AC_NAME, SUM(CASE WHEN %1 > 0 THEN %1 ELSE 0 END) AS DEBIT, "
+                       "SUM(CASE WHEN %1 < 0 THEN -(%1) ELSE 0 END) AS CREDIT "
+                       "FROM (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) B CROSS JOIN TRANDET D "
+                       "JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO "
+                       "LEFT JOIN ACMASTER M ON M.AC_CODE = D.AC_CODE "
+                       "WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 "
+                       "AND CAST(H.VOUCHER_DATE AS DATE) BETWEEN :FDATE AND :TDATE "
+                       "AND (D.JOB_NO = :job_no OR D.DEPTCODE = :deptcode OR H.SALESMAN_CODE = :salesman_code) "
+                       "AND COALESCE(D.RECONCILED, '') <> 'A' GROUP BY D.AC_CODE, M.AC_NAME ORDER BY D.AC_CODE")
+            .arg(QStringLiteral("LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS)")));
     for (auto* set : {&cdsJobCost, &cdsExpSumm})
         set->SetReadOnly(true);
 
@@ -81,8 +86,8 @@ void TdmFinRpt::buildJobCostSets()
             group->header.beforePrint = [](report::ReportBand& band, const report::RenderContext& row) {
                 if (auto* caption = labelIn(band, "RptTypeCaption"))
                     caption->text = row.value(QStringLiteral("RptType")).toString() == QLatin1String("A")
-                                        ? QStringLiteral("Debits")
-                                        : QStringLiteral("Credits");
+                                        ? QStringLiteral("Credits")
+                                        : QStringLiteral("Debits");
             };
         layout.detail.beforePrint = [](report::ReportBand& band, const report::RenderContext& row) {
             if (auto* voucher = labelIn(band, "TranTypeVoucherNo"))

@@ -21,8 +21,9 @@ std::unique_ptr<report::ReportLayout> LedgerLayout2();
 // The transaction lists, summary ("TransSumm") and detailed ("TransDet").
 std::unique_ptr<report::ReportLayout> TransSummLayout();
 std::unique_ptr<report::ReportLayout> TransDetLayout();
-// The cost sheet of a job ("JobCost").
+// The cost sheet of a job ("JobCost"); the components of its totals region carry the tag.
 std::unique_ptr<report::ReportLayout> JobCostLayout();
+inline constexpr int JobCostTotalsTag = 7;
 
 namespace report {
 class DBTextComponent;

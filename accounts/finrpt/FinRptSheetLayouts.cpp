@@ -167,9 +167,13 @@ std::unique_ptr<ReportLayout> JobCostLayout()
     sheet.alignment = Qt::AlignHCenter | Qt::AlignTop;
     label(layout->pageHeader, QStringLiteral("ppFromToDate"), QString(), 0, 35, portraitWidth).alignment =
         Qt::AlignHCenter | Qt::AlignTop;
-    label(layout->pageHeader, QStringLiteral("JobNoLabel"), QString(), 0, 41, 40);
-    label(layout->pageHeader, QStringLiteral("JobDescLabel"), QString(), 41, 41, 100);
-    label(layout->pageHeader, QStringLiteral("DeptLabel"), QString(), 142, 41, 48);
+    ReportBand& head = layout->pageHeader;
+    label(head, QStringLiteral("pplblJobNo"), QStringLiteral("Job No :"), 0, 41, 18).font.setBold(true);
+    label(head, QStringLiteral("pplblJobNo1"), QString(), 19, 41, 28);
+    label(head, QStringLiteral("pplblJDesc"), QStringLiteral("Description :"), 48, 41, 28).font.setBold(true);
+    label(head, QStringLiteral("pplblJobDEsc"), QString(), 77, 41, 58);
+    label(head, QStringLiteral("pplblDeptHdr"), QStringLiteral("Department"), 136, 41, 24).font.setBold(true);
+    label(head, QStringLiteral("pplblDept"), QString(), 161, 41, 29);
     captionRow(layout->pageHeader,
                {{"VoucherNoCaption", "Voucher No", 0, 24}, {"DateCaption", "Date", 25, 20},
                 {"AcCodeCaption", "A/c Code", 46, 20},     {"AcNameCaption", "A/c Name", 67, 50},
@@ -194,10 +198,22 @@ std::unique_ptr<ReportLayout> JobCostLayout()
     ReportBand& s = layout->summary;
     s.heightMm = 40;
     double top = 2;
-    for (const char* caption : {"Total Income", "Total Expense", "Difference", "Difference %"}) {
-        const QString name = QString::fromLatin1(caption).remove(u' ').replace(u'%', QStringLiteral("Perc"));
-        label(s, name + QStringLiteral("Caption"), QLatin1String(caption), 67, top, 50).font.setBold(true);
-        label(s, name + QStringLiteral("Value"), QString(), 118, top, 26).alignment = Qt::AlignRight | Qt::AlignTop;
+    // The totals region: captions and values the cost-sheet screens fill, shown or hidden as one.
+    const struct {
+        const char* caption;
+        const char* captionName;
+        const char* valueName;
+    } totals[] = {{"Total Credits", "ppTotal1", "pplblIncome"},
+                  {"Total Debits", "ppTotal2", "pplblExpense"},
+                  {"Difference", "ppDiffCaption", "pplblMargin"},
+                  {"Difference %", "ppDiffPercCaption", "pplblMarginPerc"}};
+    for (const auto& t : totals) {
+        auto& caption = label(s, QLatin1String(t.captionName), QLatin1String(t.caption), 67, top, 50);
+        caption.font.setBold(true);
+        caption.tag = JobCostTotalsTag;
+        auto& value = label(s, QLatin1String(t.valueName), QString(), 118, top, 26);
+        value.alignment = Qt::AlignRight | Qt::AlignTop;
+        value.tag = JobCostTotalsTag;
         top += 5.5;
     }
     ReportLayout& summary = summaryList(s, QStringLiteral("ExpSummSubReport"), QStringLiteral("Summary"), top + 2,

@@ -127,14 +127,14 @@ TEST_F(SheetLayouts, CostSheetSidesAndExpenseSummary)
     finRpt->cdsExpSumm.SetParam("TDate", QDate(2024, 12, 31));
     finRpt->cdsExpSumm.Open();
     ASSERT_EQ(finRpt->cdsExpSumm.RecordCount(), 1);
-    SetReportComponentText("TotalIncomeValue", "1,200.00", finRpt->JobCostReport);
+    SetReportComponentText("pplblIncome", "1,200.00", finRpt->JobCostReport);
     const QString text = printed(finRpt->JobCostReport);
     EXPECT_TRUE(text.contains("COST SHEET"));
     EXPECT_TRUE(text.contains("Debits"));
     EXPECT_TRUE(text.contains("Credits"));
     EXPECT_TRUE(text.contains("JV 5"));
     EXPECT_TRUE(lineWith(text, "Total").contains("420.50")) << text.toStdString();
-    EXPECT_TRUE(lineWith(text, "Total Income").contains("1,200.00"));
+    EXPECT_TRUE(lineWith(text, "Total Credits").contains("1,200.00"));
     // The job's one line: sales credited with 1,200.
     EXPECT_TRUE(text.contains(QRegularExpression("SALES[^\\n]*0\\.00\\s+1,200\\.00"))) << text.toStdString();
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));

@@ -77,7 +77,7 @@ int LedgerProgram::save(const Voucher& v)
         if (*l.tax)
             line("TAX_CODE").SetValue(QLatin1String(l.tax));
         if (*l.job) {
-            line("DEPTCODE").SetValue(QStringLiteral("OPS"));
+            line("DEPTCODE").SetValue(QLatin1String(l.dept));
             line("JOB_NO").SetValue(QLatin1String(l.job));
         }
         line("FC_AMOUNT").SetValue(l.amount);

@@ -27,6 +27,7 @@ struct Line {
     double amount;
     const char* tax = "";
     const char* job = "";
+    const char* dept = "OPS";  // the job's department
 };
 
 struct Voucher {
