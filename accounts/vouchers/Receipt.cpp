@@ -6,6 +6,7 @@
 #include "accounts/vouchers/VchPrnDlg.h"
 #include "accounts/vouchers/VoucherEditSets.h"
 #include "accounts/vouchers/VoucherLineTools.h"
+#include "accounts/vouchers/VoucherScreenParts.h"
 #include "accounts/vouchers/VoucherScreenRows.h"
 #include "app/base/Exceptions.h"
 #include "app/base/SearchEx.h"
@@ -181,7 +182,10 @@ TReceiptForm::TReceiptForm(QWidget* parent) : TAcBaseTransForm(parent)
     btnPrintDirect->setText(QStringLiteral("Print Direct"));
     btnSpreadsheet = new QPushButton(QStringLiteral("Spreadsheet"), btnPrintDirect->parentWidget());
     auto* bar = static_cast<QHBoxLayout*>(btnPrintDirect->parentWidget()->layout());
-    bar->insertWidget(bar->indexOf(btnPrintDirect) + 1, btnSpreadsheet);
+    btnDocuments = new QPushButton(QStringLiteral("Documents"), btnPrintDirect->parentWidget());
+    btnDocuments->setObjectName(QStringLiteral("btnDocuments"));
+    bar->insertWidget(bar->indexOf(btnPrintDirect) + 1, btnDocuments);
+    bar->insertWidget(bar->indexOf(btnDocuments) + 1, btnSpreadsheet);
     auto* sheet = new QMenu(btnSpreadsheet);
     Export1 = sheet->addAction(QStringLiteral("Export"));
     Import1 = sheet->addAction(QStringLiteral("Import"));
@@ -204,6 +208,9 @@ TReceiptForm::TReceiptForm(QWidget* parent) : TAcBaseTransForm(parent)
     bindClick(btnLast, [this] { stepTo(voucher_edit_sets::Step::Last); });
     bindClick(btnPrint, [this] { btnPrintClick(); });
     bindClick(btnPrintDirect, [this] { btnPrintDirectClick(); });
+    bindClick(btnDocuments, [this] { btnDocumentsClick(); });
+    mnuReminder->setShortcut(Qt::Key_F6);
+    connect(mnuReminder, &QAction::triggered, this, [this] { ui::Guarded([this] { Reminder1Click(); }); });
     bindStateChange([this] { dsEntryStateChange(); });
     bindShow([this] { FormShow(); });
     dsEntryStateChange();
@@ -435,6 +442,16 @@ void TReceiptForm::btnPrintDirectClick()
 {
     TBaseTransForm::btnPrintClick();
     PrintAcVoucherDirect(ATranCode, shownNo_, QStringLiteral("A"));
+}
+
+void TReceiptForm::btnDocumentsClick()
+{
+    voucher_screen::ShowVoucherDocuments(dm(), this);
+}
+
+void TReceiptForm::Reminder1Click()
+{
+    voucher_screen::RemindOfVoucher(dm(), "VOUCHER_DATE");
 }
 
 void TReceiptForm::HeaderAccountSearch()

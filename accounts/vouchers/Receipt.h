@@ -45,6 +45,7 @@ public:
     QAction* CopyNarration1;
     QAction* DuplicateSelectedLine1;
     QPushButton* btnSpreadsheet;
+    QPushButton* btnDocuments;
     QAction* Export1;
     QAction* Import1;
 
@@ -56,6 +57,10 @@ public:
     void btnFindClick();
     void btnPrintClick();
     void btnPrintDirectClick();
+    // The attachments of the shown voucher, with those of its first line's job.
+    void btnDocumentsClick();
+    // F6: the quick reminder of the shown voucher, dated by its voucher date.
+    void Reminder1Click();
     void dsEntryStateChange();
     // The header account's search: a chosen account becomes the header's, with its currency.
     void HeaderAccountSearch();

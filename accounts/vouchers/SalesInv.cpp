@@ -1,5 +1,6 @@
 #include "accounts/vouchers/SalesInv.h"
 
+#include "accounts/core/MasterSets.h"
 #include "accounts/core/SyncLog.h"
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Alloc.h"
@@ -21,7 +22,6 @@
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SingleInstance.h"
 #include "app/shared/UserRights.h"
-#include "integrations/services/IntegrationServices.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbChoiceEdits.h"
 #include "platform/ui/DbEdits.h"
@@ -99,6 +99,9 @@ TSalesInvForm::TSalesInvForm(QWidget* parent) : TAcBaseTransForm(parent)
     cxdbmNotes->setObjectName(QStringLiteral("cxdbmNotes"));
     cxdbmNotes->setMaximumHeight(44);
     voucher_rows::FormOf(cxdbeNarration2)->addRow(QStringLiteral("Notes"), cxdbmNotes);
+    cmbBranch = new ui::DbLookupCombo(cxdbeNarration2->parentWidget());
+    cmbBranch->setObjectName(QStringLiteral("cmbBranch"));
+    voucher_rows::FormOf(cxdbeNarration2)->addRow(QStringLiteral("Branch"), cmbBranch);
     btnNewCust = new QPushButton(cxdbbeAcCode->parentWidget());
     btnNewCust->setObjectName(QStringLiteral("btnNewCust"));
     voucher_rows::FormOf(cxdbbeAcCode)->insertRow(1, QString(), btnNewCust);
@@ -122,6 +125,8 @@ TSalesInvForm::TSalesInvForm(QWidget* parent) : TAcBaseTransForm(parent)
     cxdbeSubTotal->bind(&module.cdsTranHdrTrans, QStringLiteral("total_excl_tax"));
     cxdbeTax->bind(&module.cdsTranHdrTrans, QStringLiteral("TAX_AMOUNT"));
     cxdbchkTaxInclusive->bind(&module.cdsTranHdrTrans, QStringLiteral("TAX_INCLUSIVE"));
+    cmbBranch->bind(&module.cdsTranHdrTrans, QStringLiteral("BRANCH_CODE"));
+    cmbBranch->setLookup(&Masters().fdqBranchL, QStringLiteral("BRANCH_CODE"), QStringLiteral("BRANCH_NAME;BRANCH_CODE"));
     cxdbeTotal->bind(&module.cdsTranHdrTrans, QStringLiteral("TOTAL"));
     cxdbeNetAmount->bind(&module.cdsTranHdrTrans, QStringLiteral("TOTALFC"));
     cxdblkpCurr->setLookup(&module.cdsCurrencyL, QStringLiteral("CURRENCY_CODE"),
@@ -132,6 +137,14 @@ TSalesInvForm::TSalesInvForm(QWidget* parent) : TAcBaseTransForm(parent)
     connect(cxdbeDiscount, &QLineEdit::editingFinished, this, [this] { ui::Guarded([this] { cxdbtxtDiscAmtExit(); }); });
     connect(cxdbbeAcCode, &ui::DbButtonEdit::buttonClicked, this,
             [this] { ui::Guarded([this] { HeaderAccountSearch(); }); });
+    // Enter in the empty code or name box of a voucher being entered searches as the button does.
+    for (ui::DbLineEditBase* box : std::initializer_list<ui::DbLineEditBase*>{cxdbbeAcCode, cxdbeAcName})
+        connect(box, &ui::DbLineEditBase::returnPressedEmpty, this, [this] {
+            ui::Guarded([this] {
+                if (entryEditing())
+                    HeaderAccountSearch();
+            });
+        });
 
     ui::GridColumn account{.field = QStringLiteral("AC_CODE"), .caption = QStringLiteral("A/c Code")};
     account.charCase = ui::CharCase::Upper;
@@ -302,6 +315,11 @@ void TSalesInvForm::FormShow()
     module.SetAC_ActiveTranCode(code);
     gvTranCode = code;
     voucher_edit_sets::OpenLookups(module);
+    ShowRow(cmbBranch, gvBranchEnabled);
+    if (gvBranchEnabled)
+        TdmAccounts::OpenWhenClosed(Masters().fdqBranchL);
+    // A user of one branch enters that branch's vouchers only.
+    cmbBranch->setEnabled(gvSignedInUser.branchCode.trimmed().isEmpty());
     module.GetTranControlDefaults(code);
     rules_ = std::make_unique<invoice::TInvoiceRules>(module, code);
     applyVoucherType();
@@ -426,6 +444,10 @@ void TSalesInvForm::btnNewClick()
 {
     gvTranCode = ATranCode;
     TAcBaseTransForm::btnNewClick();
+    ClientDataSet& h = dm().cdsTranHdrTrans;
+    const QString branch = gvSignedInUser.branchCode.trimmed();
+    if (h.State() == DataSetState::Insert && !branch.isEmpty() && field(h, "BRANCH_CODE").AsString().trimmed().isEmpty())
+        field(h, "BRANCH_CODE").SetValue(branch);
 }
 
 void TSalesInvForm::btnSaveClick()
@@ -528,18 +550,7 @@ void TSalesInvForm::btnPrintDirectClick()
 
 void TSalesInvForm::btnDocumentsClick()
 {
-    const ClientDataSet& h = dm().cdsTranHdrTrans;
-    ClientDataSet& lines = dm().cdsTranDetTrans;
-    if (!h.Active() || h.IsEmpty())
-        return;
-    QString job;
-    if (lines.Active() && !lines.IsEmpty()) {
-        lines.First();
-        job = field(lines, "JOB_NO").AsString();
-    }
-    integrationServices().ShowTransactionOrJobDocuments(field(h, "TRAN_CODE").AsInteger(),
-                                                        field(h, "TRAN_NO").AsInteger(), field(h, "AC_CODE").AsString(),
-                                                        job, this);
+    voucher_screen::ShowVoucherDocuments(dm(), this);
 }
 
 void TSalesInvForm::btnNewCustClick()

@@ -20,6 +20,7 @@ class TInvoiceRules;
 
 namespace ui {
 class DbCheckBox;
+class DbLookupCombo;
 class DbMemo;
 }
 
@@ -36,6 +37,8 @@ public:
     ui::DbMemo* cxdbmNotes;
     ui::DbNumberEdit* cxdbeTax;
     ui::DbCheckBox* cxdbchkTaxInclusive;
+    // The voucher's branch, shown when the company works in branches.
+    ui::DbLookupCombo* cmbBranch;
     QPushButton* btnNewCust;
     QPushButton* btnAllocate;
     QPushButton* btnDocuments;

@@ -82,4 +82,20 @@ void RemindOfVoucher(TdmAccounts& module, const char* dateField)
         field(h, dateField).IsNull() ? field(h, "VOUCHER_DATE").AsDate() : field(h, dateField).AsDate());
 }
 
+void ShowVoucherDocuments(TdmAccounts& module, QWidget* parent)
+{
+    const ClientDataSet& h = module.cdsTranHdrTrans;
+    ClientDataSet& lines = module.cdsTranDetTrans;
+    if (!h.Active() || h.IsEmpty())
+        return;
+    QString job;
+    if (lines.Active() && !lines.IsEmpty()) {
+        lines.First();
+        job = field(lines, "JOB_NO").AsString();
+    }
+    integrationServices().ShowTransactionOrJobDocuments(field(h, "TRAN_CODE").AsInteger(),
+                                                        field(h, "TRAN_NO").AsInteger(), field(h, "AC_CODE").AsString(),
+                                                        job, parent);
+}
+
 } // namespace voucher_screen

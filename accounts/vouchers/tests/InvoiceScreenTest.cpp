@@ -2,8 +2,8 @@
 // decimals, tax enabled), opened from its accounts menu form numbers: awkward amounts in the base
 // currency and in dollars at 3.6725, a sales invoice and a purchase with tax and a header
 // discount saved, printed and cancelled, a row the database refuses, the documents of the
-// voucher and its job, the job list of a line's department, and two workstations saving
-// invoices at once.
+// voucher and its job, the job list of a line's department, the header search from the empty
+// account box, the branch of a branch's user, and two workstations saving invoices at once.
 #include "accounts/core/VoucherSave.h"
 #include "accounts/core/dmAccounts.h"
 #include "accounts/core/DocumentFiles.h"
@@ -19,6 +19,7 @@
 #include "app/shared/UserRights.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DbChoiceEdits.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -362,6 +364,58 @@ TEST_F(InvoiceScreenTest, DocumentsOfTheVoucherAndItsJobAndTheJobListOfTheLinesD
     EXPECT_EQ(shown.value(0), "Documents") << shown.join('|').toStdString();
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"Airway bill", "Invoice copy"}));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(InvoiceScreenTest, EnterInTheEmptyAccountBoxSearchesAndABranchsUserEntersItsBranch)
+{
+    platform::db::execute(session.database(), "INSERT INTO BRANCH (BRANCH_CODE, BRANCH_NAME) VALUES ('DXB', 'Dubai')");
+    const bool branches = gvBranchEnabled;
+    const QString ownBranch = gvSignedInUser.branchCode;
+    gvBranchEnabled = true;
+    gvSignedInUser.branchCode = QStringLiteral("DXB");
+    TSalesInvForm* screen = open(1001);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->cmbBranch->isVisibleTo(screen));
+    EXPECT_FALSE(screen->cmbBranch->isEnabled()) << "a branch's user keeps to his branch";
+
+    // In browse nothing is searched; in a new voucher Enter in either empty box opens the search.
+    const auto enter = [&](QLineEdit* box) {
+        return session.runAsUserAction([box] {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    };
+    const QStringList browsing = enter(screen->cxdbbeAcCode);
+    EXPECT_TRUE(browsing.isEmpty()) << browsing.join('|').toStdString();
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    EXPECT_EQ(header().FieldByName("BRANCH_CODE").AsString().trimmed(), QStringLiteral("DXB"));
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{screen->cxdbbeAcCode, screen->cxdbeAcName}) {
+        QString opened;
+        session.answers().handleModal([&opened](QDialog& dialog) {
+            opened = QLatin1String(dialog.metaObject()->className());
+            dialog.reject();
+        });
+        enter(box);
+        EXPECT_EQ(opened, "TSearchExForm") << box->objectName().toStdString();
+    }
+    setHeader("AC_CODE", Customer);
+    const QStringList holding = enter(screen->cxdbbeAcCode);
+    EXPECT_TRUE(holding.isEmpty()) << "a box holding an account does not search: " << holding.join('|').toStdString();
+    EXPECT_EQ(header().FieldByName("AC_CODE").AsString().trimmed(), Customer);
+
+    setHeader("CURRENCY_CODE", QStringLiteral("USD"));
+    setHeader("CONV_RATE", 3.6725);
+    addLine(screen, Sales, 10.01, QStringLiteral("N/A"));
+    const QStringList saved = click(screen->btnSave);
+    gvBranchEnabled = branches;
+    gvSignedInUser.branchCode = ownBranch;
+    ASSERT_TRUE(saved.isEmpty()) << saved.join('|').toStdString();
+    const int tranNo = header().FieldByName("TRAN_NO").AsInteger();
+    EXPECT_EQ(value("SELECT TRIM(BRANCH_CODE) FROM TRANHEAD WHERE TRAN_CODE = 1 AND TRAN_NO = ?", {tranNo}).toString(),
+              QStringLiteral("DXB"));
+    EXPECT_DOUBLE_EQ(value("SELECT AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 1 AND TRAN_NO = ?", {tranNo}).toDouble(), 36.762)
+        << "10.01 dollars at 3.6725, to the fils";
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 

@@ -1,16 +1,24 @@
 // The cash and bank voucher screen with lines in the program's main window: a payment of the
 // older screen allocated in the allocation screen, a contra voucher, one such screen at a time, a bank's
-// prefix and currency, the header's own account refused, stepping, a payment cancelled and a payment's tax lines.
+// prefix and currency, the header's own account refused, stepping, a payment cancelled, a payment's tax lines,
+// and the documents and a reminder of a saved contra voucher.
 #include "ReceiptPaymentFixture.h"
 
+#include "accounts/core/DocumentFiles.h"
+#include "accounts/core/Documents.h"
+#include "accounts/core/QuickReminder.h"
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/Receipt.h"
 #include "app/shared/Globals.h"
+#include "app/shared/Session.h"
 #include "app/shared/SingleInstance.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "testkit/LedgerCheck.h"
 
+#include <QAction>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 
@@ -188,6 +196,83 @@ TEST_F(ReceiptScreenTest, APaymentsTaxLinesAreRebuiltAtSaveAndStayHidden)
         << "10.005 and its tax of 1.0005, to the fils";
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRANDET WHERE TRAN_NO = ? AND TRAN_TYPE_ID = 99", {payment}).toInt(), 1);
     EXPECT_EQ(line().RecordCount(), 1) << "the tax line stays hidden";
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(ReceiptScreenTest, TheDocumentsAndAReminderOfASavedContraVoucher)
+{
+    for (const char* sql : {"INSERT INTO DEPT (DEPTCODE, DEPTNAME) VALUES ('SEA', 'SEA FREIGHT')",
+                            "INSERT INTO JOB_DEPT (DEPTCODE, JOB_NO, STATUS) VALUES ('SEA', 'S-7', 'O')"})
+        exec(sql);
+    TReceiptForm* screen = openOlder(1012, QStringLiteral("Contra Voucher"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    ASSERT_TRUE(act([&] { screen->ChooseHeaderAccount(Cash); }).isEmpty());
+    ASSERT_TRUE(act([&] {
+                    set(header(), "CURRENCY_CODE", Usd);
+                    set(header(), "CONV_RATE", 3.6725);
+                }).isEmpty());
+    ASSERT_TRUE(click(screen->cxbtnAdd).isEmpty());
+    ASSERT_TRUE(act([&] {
+                    set(line(), "AC_CODE", Bank);
+                    set(line(), "DEPTCODE", QStringLiteral("SEA"));
+                    set(line(), "JOB_NO", QStringLiteral("S-7"));
+                    set(line(), "FC_AMOUNT", 10.01);
+                    line().Post();
+                }).isEmpty());
+    const QStringList saved = click(screen->btnSave);
+    ASSERT_TRUE(saved.isEmpty()) << saved.join('|').toStdString();
+    ASSERT_EQ(screen->ShownVoucherNo(), 1);
+    const int tranNo = header().FieldByName("TRAN_NO").AsInteger();
+    EXPECT_DOUBLE_EQ(value("SELECT AMOUNT FROM TRANHEAD WHERE TRAN_NO = ?", {tranNo}).toDouble(), 36.762)
+        << "10.01 dollars at 3.6725, to the fils";
+
+    // The voucher's attachment and its line's job's are listed; another voucher's is not.
+    const bool keptApart = gvDocDatabase;
+    gvDocDatabase = false;  // the scratch company keeps its attachments in its own database
+    {
+        const DocumentConnection store;
+        const auto attach = [&](const char* name, const QVariant& tranCode, const QVariant& no, const QVariant& job) {
+            platform::db::execute(store.database(),
+                                  "INSERT INTO DOCUMENTS (DOC_ID, ATTACH_NAME, TRAN_CODE, TRAN_NO, JOB_NO) "
+                                  "VALUES (GEN_ID(DOC_ID, 1), ?, ?, ?, ?)",
+                                  {QLatin1String(name), tranCode, no, job});
+        };
+        attach("Bank slip", 12, tranNo, QVariant());
+        attach("Job file", QVariant(), QVariant(), QStringLiteral("S-7"));
+        attach("Other voucher", 12, tranNo + 1000, QVariant());
+    }
+    QStringList listed;
+    session.answers().handleModal([&listed](QDialog& dialog) {
+        auto& documents = dynamic_cast<TDocumentsForm&>(dialog);
+        for (documents.fdqDocuments.First(); !documents.fdqDocuments.Eof(); documents.fdqDocuments.Next())
+            listed << documents.fdqDocuments.FieldByName("ATTACH_NAME").AsString();
+        dialog.reject();
+    });
+    const QStringList shown = click(screen->btnDocuments);
+    gvDocDatabase = keptApart;
+    EXPECT_EQ(shown.value(0), "Documents") << shown.join('|').toStdString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"Bank slip", "Job file"}));
+
+    // F6 reminds the signed-in user of the voucher.
+    EXPECT_EQ(screen->mnuReminder->shortcut(), QKeySequence(Qt::Key_F6));
+    QString described;
+    session.answers().handleModal([&described](QDialog& dialog) {
+        auto& form = dynamic_cast<TQuickReminderForm&>(dialog);
+        described = form.rdesc;
+        for (int row = 0; row < form.lstUsers->count(); ++row)
+            if (form.lstUsers->item(row)->data(Qt::UserRole).toString() == gvUserID)
+                form.lstUsers->item(row)->setCheckState(Qt::Checked);
+        form.btnSave->click();
+    });
+    const QStringList reminded = act([&] { screen->mnuReminder->trigger(); });
+    EXPECT_EQ(reminded, QStringList{"Reminder / Message"});
+    const QString abbrev = value("SELECT TRIM(TRAN_ABBREV) FROM TRANCTRL WHERE TRAN_CODE = 12").toString();
+    EXPECT_TRUE(described.startsWith(abbrev + " 1 ")) << described.toStdString();
+    EXPECT_EQ(value("SELECT PROGCODE || ' ' || TRAN_CODE || ' ' || TRAN_NO || ' ' || VOUCHER_NO FROM REMINDER").toString(),
+              QStringLiteral("AC 12 %1 1").arg(tranNo));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM REMINDERUSERS WHERE USER_ID = ?", {gvUserID}).toInt(), 1);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
