@@ -4,9 +4,9 @@
 // holds a job key or milestone id, which names no voucher).
 #include <QString>
 
-// The voucher of the event's ACID (a TRANHEAD TRAN_NO) in its screen, in a main-window tab. No
-// voucher: nothing happens; one outside the open financial year is refused with a message; a
-// receipt while a receipt-kind screen is open does nothing. True when a screen opened.
+// The voucher of the event's ACID (a TRANHEAD TRAN_NO) in its screen through the main window's
+// voucher opener. No voucher: nothing happens; one outside the open financial year is refused
+// with a message. True when a screen opened.
 bool OpenEventVoucher(int acid);
 // The event belongs to a reminder of an accounting voucher ("AC").
 bool IsAccountsReminderEvent(int eventId);
