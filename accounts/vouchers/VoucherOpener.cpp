@@ -1,29 +1,29 @@
 #include "accounts/vouchers/VoucherOpener.h"
 
 #include "app/shared/FormHost.h"
+#include "app/shared/Globals.h"
 
 #include <QList>
 #include <QMetaObject>
 #include <QWidget>
 
-bool OpenAccountsVoucher(int tranCode, int tranNo, int voucherNo, const QString& caption)
+bool OpenAccountsVoucher(int tranCode, int tranNo, int voucherNo, const QString& otherYearText)
 {
     FormHost* host = Host();
-    if (!host || tranCode <= 0 || tranCode >= 100)
+    if (!host)
         return false;
-    // Voucher entries of the menu are numbered 1000 + the transaction code.
-    const int formNo = 1000 + tranCode;
-    QWidget* before = host->CurrentPage();
-    host->OpenMenuForm(QStringLiteral("AC"), FormSender::control(caption, formNo), formNo);
-    QWidget* page = host->CurrentPage();
-    if (!page || page == before)
+    QWidget* page = host->OpenVoucher(tranCode, voucherNo, gvFinYrCode, otherYearText);
+    if (!page)
         return false;
-    // The page of the tab holds the screen.
+    // Screens opened without a voucher of their own (the receipt with allocation, the expense
+    // sheet) are shown the one asked for.
+    if (!page->property("Hint").toString().isEmpty())
+        return true;
     QList<QWidget*> candidates = page->findChildren<QWidget*>();
     candidates.prepend(page);
     for (QWidget* screen : candidates)
         if (screen->metaObject()->indexOfMethod("ShowVoucherOf(int,int)") >= 0)
             return QMetaObject::invokeMethod(screen, "ShowVoucherOf", Qt::DirectConnection, Q_ARG(int, tranNo),
                                              Q_ARG(int, voucherNo));
-    return false;
+    return true;
 }
