@@ -187,16 +187,15 @@ void TStatementForm::cxBtnOpenVoucherClick()
     platform::db::ClientDataSet& lines = sets.cdsLedger;
     if (!lines.Active() || lines.IsEmpty())
         return;
-    TdmAccounts& dm = dmAccounts();
-    if (number(lines, "FIN_YR_CODE") != dm.AC_ActiveFinYrCode()) {
-        ui::MessageDlg(QStringLiteral("This transaction is not in current financial year!"), ui::MsgType::Warning,
-                       ui::MsgButton::Ok);
+    const QString otherYear = QStringLiteral("This transaction is not in current financial year!");
+    if (number(lines, "FIN_YR_CODE") != dmAccounts().AC_ActiveFinYrCode()) {
+        ui::MessageDlg(otherYear, ui::MsgType::Warning, ui::MsgButton::Ok);
         return;
     }
     const int code = number(lines, "TRAN_CODE");
     if (!opensInScreen(code))
         return;
-    OpenAccountsVoucher(code, number(lines, "TRAN_NO"), number(lines, "VOUCHER_NO"), text(lines, "TRAN_NAME_AC"));
+    OpenAccountsVoucher(code, number(lines, "TRAN_NO"), number(lines, "VOUCHER_NO"), otherYear);
 }
 
 void TStatementForm::cxBtnBillwiseAllocationClick()
