@@ -57,7 +57,7 @@ const QString searchSql = QStringLiteral(
 
 } // namespace
 
-TJvForm::TJvForm(QWidget* parent) : TAcBaseTransForm(parent)
+TJvForm::TJvForm(QWidget* parent) : TAcVoucherScreen(parent)
 {
     liveScreen = this;
     TdmAccounts& module = dm();
@@ -212,21 +212,6 @@ void TJvForm::buildLineTools()
 TJvForm::~TJvForm()
 {
     releaseSets();
-}
-
-bool TJvForm::event(QEvent* event)
-{
-    // The tab activates the screen when it opens it; the screen may never have been shown then.
-    if (event->type() == QEvent::WindowActivate && !opened_)
-        ui::Guarded([this] { FormShow(); });
-    return TAcBaseTransForm::event(event);
-}
-
-void TJvForm::closeEvent(QCloseEvent* event)
-{
-    TAcBaseTransForm::closeEvent(event);
-    if (event->isAccepted())
-        releaseSets();
 }
 
 void TJvForm::releaseSets()

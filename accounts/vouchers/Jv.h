@@ -3,7 +3,7 @@
 // accounting module's voucher edit sets with the journal's own rules attached (JournalRules.h),
 // and saves and cancels through the module's voucher save. It opens with its hint: the voucher
 // type, "#" and a voucher number of the open year (0: the type's last voucher).
-#include "app/base/AcBaseTrans.h"
+#include "accounts/vouchers/VoucherScreen.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ class DbCheckBox;
 class DbMemo;
 }
 
-class TJvForm : public TAcBaseTransForm {
+class TJvForm : public TAcVoucherScreen {
     Q_OBJECT
 public:
     explicit TJvForm(QWidget* parent = nullptr);
@@ -88,13 +88,10 @@ public:
     static TJvForm* OpenScreen();
     QString MenuCaption() const { return menuCaption_; }
 
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
+    void showFirstTime() override { FormShow(); }
     // Gives the voucher edit sets back to the module: the rules come off, the sets close.
-    void releaseSets();
+    void releaseSets() override;
     void applyVoucherType();
     // Shows the voucher of that number of the open year; none (an empty screen) when it is 0 or
     // the year has no such voucher.
@@ -105,5 +102,4 @@ private:
     std::unique_ptr<journal::TJournalRules> rules_;
     QString menuCaption_;
     int shownNo_ = 0;
-    bool opened_ = false;
 };

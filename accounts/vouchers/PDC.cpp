@@ -51,7 +51,7 @@ bool editing(const ClientDataSet& set)
 
 } // namespace
 
-TPDCForm::TPDCForm(QWidget* parent) : TAcBaseTransForm(parent)
+TPDCForm::TPDCForm(QWidget* parent) : TAcVoucherScreen(parent)
 {
     liveScreen = this;
     TdmAccounts& module = dm();
@@ -132,20 +132,6 @@ TPDCForm::TPDCForm(QWidget* parent) : TAcBaseTransForm(parent)
 TPDCForm::~TPDCForm()
 {
     releaseSets();
-}
-
-bool TPDCForm::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate && !opened_)
-        ui::Guarded([this] { FormShow(); });
-    return TAcBaseTransForm::event(event);
-}
-
-void TPDCForm::closeEvent(QCloseEvent* event)
-{
-    TAcBaseTransForm::closeEvent(event);
-    if (event->isAccepted())
-        releaseSets();
 }
 
 void TPDCForm::releaseSets()

@@ -3,13 +3,13 @@
 // works on the accounting module's post-dated cheque sets, whose rules (defaults, posted lines,
 // totals and side) belong to the module, and saves through their save. The menu counts it as the
 // one post-dated cheque screen while it is open.
-#include "app/base/AcBaseTrans.h"
+#include "accounts/vouchers/VoucherScreen.h"
 
 class QAction;
 class TdmAccounts;
 class TPostDatedSets;
 
-class TPDCForm : public TAcBaseTransForm {
+class TPDCForm : public TAcVoucherScreen {
     Q_OBJECT
 public:
     explicit TPDCForm(QWidget* parent = nullptr);
@@ -44,12 +44,9 @@ public:
     static TPDCForm* OpenScreen();
     QString MenuCaption() const { return menuCaption_; }
 
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    void releaseSets();
+    void showFirstTime() override { FormShow(); }
+    void releaseSets() override;
     // Shows the voucher of that number of the open year; an empty screen when there is none.
     void loadVoucher(int voucherNo);
     // The voucher number the query finds for the type and year (and the number shown, fromShown).
@@ -59,6 +56,5 @@ private:
 
     QString menuCaption_;
     int shownNo_ = 0;
-    bool opened_ = false;
     bool counted_ = false;
 };

@@ -76,7 +76,7 @@ bool receipt::ServesType(int tranCode)
     return tranCode == 3 || tranCode == 4 || tranCode == 12 || tranCode == 16 || tranCode == 18;
 }
 
-TReceiptForm::TReceiptForm(QWidget* parent) : TAcBaseTransForm(parent)
+TReceiptForm::TReceiptForm(QWidget* parent) : TAcVoucherScreen(parent)
 {
     liveScreen = this;
     setObjectName(QStringLiteral("ReceiptForm"));
@@ -229,21 +229,6 @@ TReceiptForm* TReceiptForm::OpenScreen()
 TdmAccounts& TReceiptForm::dm() const
 {
     return dmAccounts();
-}
-
-bool TReceiptForm::event(QEvent* event)
-{
-    // The tab activates the screen when it opens it; the screen may never have been shown then.
-    if (event->type() == QEvent::WindowActivate && !opened_)
-        ui::Guarded([this] { FormShow(); });
-    return TAcBaseTransForm::event(event);
-}
-
-void TReceiptForm::closeEvent(QCloseEvent* event)
-{
-    TAcBaseTransForm::closeEvent(event);
-    if (event->isAccepted())
-        releaseSets();
 }
 
 void TReceiptForm::releaseSets()

@@ -6,7 +6,7 @@
 // through the module's voucher save. A line of a bill-wise account is allocated in the allocation
 // screen, which saves the voucher with its allocations. One screen of this kind is open at a time
 // (the dispatcher's receipt-screen counter, released when it closes).
-#include "app/base/AcBaseTrans.h"
+#include "accounts/vouchers/VoucherScreen.h"
 
 class QAction;
 class QPushButton;
@@ -29,7 +29,7 @@ inline const QString OutsideYear = QStringLiteral("Date is outside the active fi
 
 } // namespace receipt
 
-class TReceiptForm : public TAcBaseTransForm {
+class TReceiptForm : public TAcVoucherScreen {
     Q_OBJECT
 public:
     explicit TReceiptForm(QWidget* parent = nullptr);
@@ -85,21 +85,17 @@ public:
     Q_INVOKABLE void ShowVoucherOf(int tranNo, int voucherNo);
     static TReceiptForm* OpenScreen();
 
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
+    void showFirstTime() override { FormShow(); }
     void applyVoucherType();
     void loadVoucher(int voucherNo);
     // First, Prior, Next or Last from the voucher shown.
     void stepTo(voucher_edit_sets::Step step);
-    void releaseSets();
+    void releaseSets() override;
     bool showsTax() const;
     TdmAccounts& dm() const;
 
     QString menuCaption_;
     int shownNo_ = 0;
-    bool opened_ = false;
     bool counted_ = false;
 };

@@ -84,7 +84,7 @@ PartyKind partyKind(int tranCode)
 
 } // namespace
 
-TSalesInvForm::TSalesInvForm(QWidget* parent) : TAcBaseTransForm(parent)
+TSalesInvForm::TSalesInvForm(QWidget* parent) : TAcVoucherScreen(parent)
 {
     liveScreen = this;
     TdmAccounts& module = dm();
@@ -248,21 +248,6 @@ void TSalesInvForm::buildTools()
 TSalesInvForm::~TSalesInvForm()
 {
     releaseSets();
-}
-
-bool TSalesInvForm::event(QEvent* event)
-{
-    // The tab activates the screen when it opens it; the screen may never have been shown then.
-    if (event->type() == QEvent::WindowActivate && !opened_)
-        ui::Guarded([this] { FormShow(); });
-    return TAcBaseTransForm::event(event);
-}
-
-void TSalesInvForm::closeEvent(QCloseEvent* event)
-{
-    TAcBaseTransForm::closeEvent(event);
-    if (event->isAccepted())
-        releaseSets();
 }
 
 void TSalesInvForm::releaseSets()

@@ -6,7 +6,7 @@
 // attached (InvoiceRules.h); tax, tax-inclusive and discount lines are made by the module's
 // voucher save, through which it saves and cancels. It opens with its hint: the voucher type,
 // "#" and a voucher number of the open year (0: the type's last voucher).
-#include "app/base/AcBaseTrans.h"
+#include "accounts/vouchers/VoucherScreen.h"
 
 #include <memory>
 
@@ -24,7 +24,7 @@ class DbLookupCombo;
 class DbMemo;
 }
 
-class TSalesInvForm : public TAcBaseTransForm {
+class TSalesInvForm : public TAcVoucherScreen {
     Q_OBJECT
 public:
     explicit TSalesInvForm(QWidget* parent = nullptr);
@@ -99,12 +99,9 @@ public:
     QString MenuCaption() const { return menuCaption_; }
     invoice::TInvoiceRules* Rules() const { return rules_.get(); }
 
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    void releaseSets();
+    void showFirstTime() override { FormShow(); }
+    void releaseSets() override;
     void applyVoucherType();
     void loadVoucher(int voucherNo);
     void buildTools();
@@ -115,5 +112,4 @@ private:
     std::unique_ptr<invoice::TInvoiceRules> rules_;
     QString menuCaption_;
     int shownNo_ = 0;
-    bool opened_ = false;
 };
