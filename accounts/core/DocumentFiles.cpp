@@ -2,13 +2,16 @@
 
 #include "app/base/Exceptions.h"
 #include "app/shared/FileProcs.h"
+#include "app/shared/Globals.h"
 #include "app/shared/FormHost.h"
 #include "app/shared/ReportFiles.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/DatabaseName.h"
+#include "platform/ui/Messages.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -58,6 +61,32 @@ QString WriteAttachment(const QString& folder, const QString& storedFileName, co
         throw std::runtime_error(QStringLiteral("The attachment could not be written to %1.").arg(path).toStdString());
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return path;
+}
+
+AttachmentNames AttachmentNamesOf(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    return {suffix.isEmpty() ? info.fileName() : info.completeBaseName(), info.fileName(),
+            suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix};
+}
+
+QString AskAttachmentFile(QWidget* parent)
+{
+    QFileDialog dialog(parent, QString(), gvUserFolder,
+                       QStringLiteral("PDF Files (*.pdf);;Word Files (*.doc *.docx);;Text Files (*.txt *.rtf);;"
+                                      "Excel Files (*.xls *.xlsx *.xlsm);;Image Files (*.jpg *.tiff *.png *.jpeg)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+AttachmentFolder& ViewedAttachments()
+{
+    static AttachmentFolder folder;
+    return folder;
 }
 
 QString AttachmentFolder::Show(const QString& storedFileName, const QByteArray& contents)

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QWidget;
+
 // The company's attachment table DOCUMENTS, open for as long as the object lives.
 class DocumentConnection
 {
@@ -39,6 +41,22 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> folder_;
 };
+
+// How an attached file is named in its row: the document's name (the file name without its last
+// extension: "scan.2023.pdf" is the document "scan.2023"), the file name, and the extension with
+// its dot (empty when the file has none).
+struct AttachmentNames
+{
+    QString name, fileName, fileExt;
+};
+AttachmentNames AttachmentNamesOf(const QString& path);
+
+// Asks for a file to attach (PDF, Word, text, Excel and image files); empty when cancelled.
+QString AskAttachmentFile(QWidget* parent);
+
+// The folder of the attachments looked at while the program runs: a window may close as soon as
+// it has opened one.
+AttachmentFolder& ViewedAttachments();
 
 // Writes the attachment into the folder under the base name of the stored file name (a name that
 // leaves nothing becomes "Attachment"); returns the file written. A write that fails raises.

@@ -10,7 +10,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -23,13 +22,6 @@ using platform::db::DataSetState;
 namespace {
 
 constexpr qint64 OneMegabyte = 1024 * 1024;
-
-// The files looked at stay while the program runs: the window closes as soon as one is opened.
-AttachmentFolder& viewFolder()
-{
-    static AttachmentFolder folder;
-    return folder;
-}
 
 QStringList column(const QSqlDatabase& db, const QString& sql)
 {
@@ -161,14 +153,9 @@ void TDocumentsForm::AttachClick()
 {
     if (!fdqDocuments.Active() || (fdqDocuments.IsEmpty() && !editing(fdqDocuments)))
         return;
-    QFileDialog dialog(this, QString(), gvUserFolder,
-                       QStringLiteral("PDF Files (*.pdf);;Word Files (*.doc *.docx);;Text Files (*.txt *.rtf);;"
-                                      "Excel Files (*.xls *.xlsx *.xlsm);;Image Files (*.jpg *.tiff *.png *.jpeg)"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    AttachFile(dialog.selectedFiles().front());
+    const QString file = AskAttachmentFile(this);
+    if (!file.isEmpty())
+        AttachFile(file);
 }
 
 void TDocumentsForm::AttachFile(const QString& path)
@@ -184,12 +171,10 @@ void TDocumentsForm::AttachFile(const QString& path)
     const QByteArray contents = file.readAll();
     if (!editing(fdqDocuments))
         fdqDocuments.Edit();
-    // Only the last extension goes: "scan.2023.pdf" is the document "scan.2023".
-    const QString suffix = info.suffix();
-    const QString name = info.fileName();
-    fdqDocuments.FieldByName(QStringLiteral("ATTACH_NAME")).SetValue(suffix.isEmpty() ? name : info.completeBaseName());
-    fdqDocuments.FieldByName(QStringLiteral("ATTACH_FILENAME")).SetValue(name);
-    fdqDocuments.FieldByName(QStringLiteral("ATTACH_FILEEXT")).SetValue(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    const AttachmentNames names = AttachmentNamesOf(path);
+    fdqDocuments.FieldByName(QStringLiteral("ATTACH_NAME")).SetValue(names.name);
+    fdqDocuments.FieldByName(QStringLiteral("ATTACH_FILENAME")).SetValue(names.fileName);
+    fdqDocuments.FieldByName(QStringLiteral("ATTACH_FILEEXT")).SetValue(names.fileExt);
     pendingFiles_.insert(fdqDocuments.FieldByName(QStringLiteral("DOC_ID")).AsInteger(), contents);
 }
 
@@ -228,7 +213,7 @@ QString TDocumentsForm::ViewClick()
             ? pendingFiles_.value(id)
             : platform::db::selectValue(documents_.database(), QStringLiteral("SELECT ATTACH_DOC FROM DOCUMENTS WHERE DOC_ID = ?"), {id})
                   .toByteArray();
-    const QString file = viewFolder().Show(stored, contents);
+    const QString file = ViewedAttachments().Show(stored, contents);
     CloseBtnClick();
     return file;
 }

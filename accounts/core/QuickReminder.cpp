@@ -1,6 +1,7 @@
 #include "accounts/core/QuickReminder.h"
 
 #include "accounts/core/DeskSets.h"
+#include "accounts/core/DocumentFiles.h"
 #include "app/shared/Globals.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
@@ -10,13 +11,16 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TQuickReminderForm::TQuickReminderForm(QWidget* parent) : QDialog(parent)
@@ -33,6 +37,13 @@ TQuickReminderForm::TQuickReminderForm(QWidget* parent) : QDialog(parent)
     btnSave = new QPushButton(QStringLiteral("&Save"), this);
     btnDelete = new QPushButton(QStringLiteral("&Delete"), this);
     CloseBtn = new QPushButton(QStringLiteral("&Close"), this);
+    btnAttachment = new QToolButton(this);
+    btnAttachment->setText(QStringLiteral("Attachment"));
+    btnAttachment->setPopupMode(QToolButton::InstantPopup);
+    auto* attachmentMenu = new QMenu(btnAttachment);
+    attachmentMenu->addAction(QStringLiteral("View"), this, [this] { ui::Guarded([this] { mnuViewAttachmentClick(); }); });
+    attachmentMenu->addAction(QStringLiteral("Add/Update"), this, [this] { ui::Guarded([this] { mnuAddAttachmentClick(); }); });
+    btnAttachment->setMenu(attachmentMenu);
     connect(btnSave, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnSaveClick(); }); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnDeleteClick(); }); });
     connect(CloseBtn, &QPushButton::clicked, this, [this] { ui::Guarded([this] { CloseBtnClick(); }); });
@@ -45,6 +56,7 @@ TQuickReminderForm::TQuickReminderForm(QWidget* parent) : QDialog(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnSave);
     buttons->addWidget(btnDelete);
+    buttons->addWidget(btnAttachment);
     buttons->addStretch();
     buttons->addWidget(CloseBtn);
     auto* layout = new QVBoxLayout(this);
@@ -81,7 +93,7 @@ void TQuickReminderForm::FormShow()
         reminder_ = *saved;
     } else {
         reminder_ = ReminderRecord{.description = rdesc, .remarks = rremarks, .date = rdate, .progCode = PCode,
-                                   .tranCode = TCode, .tranNo = TNo, .voucherNo = VchNo, .createdUser = gvUserID, .users = {}};
+                                   .tranCode = TCode, .tranNo = TNo, .voucherNo = VchNo, .createdUser = gvUserID, .users = {}, .attachedFile = {}, .newAttachment = {}};
     }
     edtDescription->setText(reminder_.description);
     edtRemarks->setText(reminder_.remarks);
@@ -113,7 +125,7 @@ bool TQuickReminderForm::changed() const
     before.sort();
     after.sort();
     return reminder_.remId == 0 || now.description != reminder_.description || now.remarks != reminder_.remarks ||
-           now.date != reminder_.date || before != after;
+           now.date != reminder_.date || before != after || reminder_.newAttachment.has_value();
 }
 
 void TQuickReminderForm::btnSaveClick()
@@ -142,6 +154,32 @@ void TQuickReminderForm::CloseBtnClick()
         return;
     }
     accept();
+}
+
+void TQuickReminderForm::mnuAddAttachmentClick()
+{
+    const QString file = AskAttachmentFile(this);
+    if (!file.isEmpty())
+        AttachFile(file);
+}
+
+void TQuickReminderForm::AttachFile(const QString& path)
+{
+    if (QFileInfo(path).size() > ReminderStore::AttachmentLimit) {
+        ui::ShowInformation(QStringLiteral("Filesize more than 5 MB not allowed as attachment"));
+        return;
+    }
+    reminder_.newAttachment = ReminderStore::readAttachment(path);
+}
+
+QString TQuickReminderForm::mnuViewAttachmentClick()
+{
+    std::optional<ReminderAttachment> file = reminder_.newAttachment;
+    if (!file && reminder_.remId != 0)
+        file = ReminderStore(AccountsConnection()).attachment(reminder_.remId);
+    if (!file)
+        return {};
+    return ViewedAttachments().Show(file->fileName, file->contents);
 }
 
 void TQuickReminderForm::reject()

@@ -9,6 +9,7 @@ class QDateEdit;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QToolButton;
 
 class TQuickReminderForm : public QDialog
 {
@@ -26,6 +27,7 @@ public:
     QDateEdit* dtpDate;
     QListWidget* lstUsers;  // "Remind User": the users by name, checked when reminded
     QPushButton *btnSave, *btnDelete, *CloseBtn;
+    QToolButton* btnAttachment;  // "Attachment": "View" and "Add/Update"
 
     // Loads the users and the transaction's reminder, or a new one from the arguments.
     void FormShow();
@@ -33,6 +35,13 @@ public:
     void btnSaveClick();
     void btnDeleteClick();
     void CloseBtnClick();
+    // Asks for a file and attaches it; the next save writes it with the reminder.
+    void mnuAddAttachmentClick();
+    // Attaches the file; a file over 5 MB is refused with a message, the attachment as it was.
+    void AttachFile(const QString& path);
+    // Opens the attachment (the one attached on screen, else the saved one) and keeps the window
+    // open; the file written, empty without an attachment.
+    QString mnuViewAttachmentClick();
     void reject() override;
     const ReminderRecord& reminder() const { return reminder_; }
 

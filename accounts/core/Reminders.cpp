@@ -1,6 +1,7 @@
 #include "accounts/core/Reminders.h"
 
 #include "accounts/core/DeskSets.h"
+#include "accounts/core/DocumentFiles.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/DbNumbering.h"
 #include "app/shared/SessionConnections.h"
@@ -8,6 +9,8 @@
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace {
@@ -27,7 +30,8 @@ std::optional<ReminderRecord> ReminderStore::find(const QString& progCode, int t
 {
     QSqlQuery row = platform::db::execute(
         db_,
-        QStringLiteral("SELECT FIRST 1 REM_ID, REM_DESC, REM_REMARKS, REM_DATE, VOUCHER_NO, REM_CREATED_USER FROM REMINDER "
+        QStringLiteral("SELECT FIRST 1 REM_ID, REM_DESC, REM_REMARKS, REM_DATE, VOUCHER_NO, REM_CREATED_USER, ATTACH_FILENAME "
+                       "FROM REMINDER "
                        "WHERE PROGCODE = ? AND TRAN_CODE = ? AND TRAN_NO = ? ORDER BY REM_ID"),
         {progCode, tranCode, tranNo});
     if (!row.next())
@@ -39,6 +43,7 @@ std::optional<ReminderRecord> ReminderStore::find(const QString& progCode, int t
     reminder.date = row.value(3).toDate();
     reminder.voucherNo = row.value(4).toInt();
     reminder.createdUser = row.value(5).toString().trimmed();
+    reminder.attachedFile = row.value(6).toString().trimmed();
     reminder.progCode = progCode;
     reminder.tranCode = tranCode;
     reminder.tranNo = tranNo;
@@ -99,8 +104,17 @@ void ReminderStore::save(ReminderRecord& reminder) const
         platform::db::execute(db_, QStringLiteral("INSERT INTO REMINDERUSERS (REM_ID, USER_ID, SCHEDULER_ID) VALUES (?, ?, ?)"),
                               {remId, user, eventId});
     }
+    if (const auto& file = reminder.newAttachment)
+        platform::db::execute(db_,
+                              QStringLiteral("UPDATE REMINDER SET ATTACH_DOC = ?, ATTACH_NAME = ?, ATTACH_FILENAME = ?, "
+                                             "ATTACH_FILEEXT = ? WHERE REM_ID = ?"),
+                              {file->contents, file->name, file->fileName, file->fileExt, remId});
     transaction.commit();
     reminder.remId = remId;
+    if (reminder.newAttachment) {
+        reminder.attachedFile = reminder.newAttachment->fileName;
+        reminder.newAttachment.reset();
+    }
 }
 
 void ReminderStore::remove(const ReminderRecord& reminder) const
@@ -112,4 +126,37 @@ void ReminderStore::remove(const ReminderRecord& reminder) const
     removeEventsAndLinks(reminder.remId);
     platform::db::execute(db_, QStringLiteral("DELETE FROM REMINDER WHERE REM_ID = ?"), {reminder.remId});
     transaction.commit();
+}
+
+std::optional<ReminderAttachment> ReminderStore::attachmentWhere(const QString& condition, int key) const
+{
+    QSqlQuery row = platform::db::execute(
+        db_, QStringLiteral("SELECT FIRST 1 R.ATTACH_NAME, R.ATTACH_FILENAME, R.ATTACH_FILEEXT, R.ATTACH_DOC FROM REMINDER R ") + condition,
+        {key});
+    if (!row.next() || row.value(1).toString().trimmed().isEmpty())
+        return std::nullopt;
+    return ReminderAttachment{row.value(0).toString().trimmed(), row.value(1).toString().trimmed(), row.value(2).toString().trimmed(),
+                              row.value(3).toByteArray()};
+}
+
+std::optional<ReminderAttachment> ReminderStore::attachment(int remId) const
+{
+    return attachmentWhere(QStringLiteral("WHERE R.REM_ID = ?"), remId);
+}
+
+std::optional<ReminderAttachment> ReminderStore::attachmentOfEvent(int schedulerId) const
+{
+    return attachmentWhere(QStringLiteral("JOIN REMINDERUSERS U ON U.REM_ID = R.REM_ID WHERE U.SCHEDULER_ID = ?"), schedulerId);
+}
+
+ReminderAttachment ReminderStore::readAttachment(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.size() > AttachmentLimit)
+        throw EZnException(QStringLiteral("Filesize more than 5 MB not allowed as attachment"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EZnException(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    const AttachmentNames names = AttachmentNamesOf(path);
+    return ReminderAttachment{names.name, names.fileName, names.fileExt, file.readAll()};
 }

@@ -3,12 +3,20 @@
 // transaction (by package, transaction code and number), and for each user reminded a calendar
 // event of that user (SCHEDULER) linked through REMINDERUSERS. Each save replaces the events and
 // links as a whole, in one transaction with the reminder itself.
+#include <QByteArray>
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+// One file attached to a reminder, kept in the reminder's row as attachments are kept.
+struct ReminderAttachment
+{
+    QString name, fileName, fileExt;
+    QByteArray contents;
+};
 
 struct ReminderRecord
 {
@@ -19,6 +27,8 @@ struct ReminderRecord
     int tranCode = 0, tranNo = 0, voucherNo = 0;
     QString createdUser;
     QStringList users;  // USERID of every user reminded, in the order of their links
+    QString attachedFile;  // the stored file name of the attachment, empty without one
+    std::optional<ReminderAttachment> newAttachment;  // attached on screen, written by the next save
 };
 
 class ReminderStore
@@ -34,8 +44,17 @@ public:
     void save(ReminderRecord& reminder) const;
     // Removes the reminder, its links and its users' events, in one transaction.
     void remove(const ReminderRecord& reminder) const;
+    // The file attached to the reminder, or to the reminder of a calendar event; none without one.
+    std::optional<ReminderAttachment> attachment(int remId) const;
+    std::optional<ReminderAttachment> attachmentOfEvent(int schedulerId) const;
+
+    // A reminder's attachment is at most 5 MB.
+    static constexpr qint64 AttachmentLimit = 5242880;
+    // Reads a file to attach; a file over the limit or unreadable raises with its reason.
+    static ReminderAttachment readAttachment(const QString& path);
 
 private:
+    std::optional<ReminderAttachment> attachmentWhere(const QString& condition, int key) const;
     void refuseInsideAnotherSave() const;
     void removeEventsAndLinks(int remId) const;
 

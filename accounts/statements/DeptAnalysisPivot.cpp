@@ -24,6 +24,7 @@ TDeptAnalysisPivotForm::TDeptAnalysisPivotForm(QWidget* parent)
                  {{.fieldName = "START_YEAR", .caption = "Start Year"}, {.fieldName = "DEPARTMENT", .caption = "Department"},
                   {.fieldName = "Month", .caption = "Month"}},
                  {AmountField("INCOME", "Income"), AmountField("EXPENSE", "Expense")}, ui::PivotChartKind::Bar);
+    OfferPrintDesign();
     SetWorkingRange(*this);
 }
 

@@ -40,6 +40,7 @@ TJobAnalysisPivotForm::TJobAnalysisPivotForm(QWidget* parent)
                   {.fieldName = "AC_NAME", .caption = "Account"}},
                  {AmountField("AMOUNT", "Amount")}, ui::PivotChartKind::Bar);
     SetExport(QStringLiteral("Job wise Analysis"), {}, false);
+    OfferPrintDesign();
     SetWorkingRange(*this);
 }
 

@@ -45,6 +45,7 @@ TJobCostAnalysisForm::TJobCostAnalysisForm(QWidget* parent)
     KeepLayoutInFile(0, gvUserFolder + QStringLiteral("/A_JCA.ini"), QStringLiteral("cxDBPivotGrid1"));
     KeepLayoutInFile(1, gvUserFolder + QStringLiteral("/A_JCA.ini"), QStringLiteral("cxGrid1DBChartView1"));
     RestoreLayouts();
+    OfferPrintDesign();
 
     const TdmAccounts& dm = dmAccounts();
     cxDtFrom->setDate(dm.AC_TrStDate());

@@ -14,6 +14,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/PivotChart.h"
 #include "platform/ui/PivotGrid.h"
+#include "platform/ui/PivotPrintDialogs.h"
+#include "platform/ui/PivotReport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -144,6 +146,10 @@ TAnalysisPivotFrame::TAnalysisPivotFrame(const QString& caption, const QString& 
     cxBtnExport = new QPushButton(QStringLiteral("Export"), this);
     cxBtnPrint = new QPushButton(QStringLiteral("&Print"), this);
     cxBtnClose = new QPushButton(QStringLiteral("Close"), this);
+    cxBtnDesigner = new QPushButton(QStringLiteral("Designer"), this);
+    cxBtnPageSetup = new QPushButton(QStringLiteral("Page Setup"), this);
+    cxBtnDesigner->hide();
+    cxBtnPageSetup->hide();
     criteria = new QWidget(this);
     auto* criteriaLayout = new QHBoxLayout(criteria);
     criteriaLayout->setContentsMargins(0, 0, 0, 0);
@@ -159,7 +165,7 @@ TAnalysisPivotFrame::TAnalysisPivotFrame(const QString& caption, const QString& 
     top->addWidget(criteria);
     top->addStretch();
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cxBtnExecute, cxBtnExpand, cxBtnExport, cxBtnPrint, cxBtnClose})
+    for (QPushButton* b : {cxBtnExecute, cxBtnExpand, cxBtnExport, cxBtnPrint, cxBtnDesigner, cxBtnPageSetup, cxBtnClose})
         buttons->addWidget(b);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
@@ -171,6 +177,8 @@ TAnalysisPivotFrame::TAnalysisPivotFrame(const QString& caption, const QString& 
     connect(cxBtnExpand, &QPushButton::clicked, this, &TAnalysisPivotFrame::cxBtnExpandClick);
     connect(cxBtnExport, &QPushButton::clicked, this, &TAnalysisPivotFrame::cxBtnExportClick);
     connect(cxBtnPrint, &QPushButton::clicked, this, &TAnalysisPivotFrame::cxBtnPrintClick);
+    connect(cxBtnDesigner, &QPushButton::clicked, this, [this] { ui::Guarded([this] { cxBtnDesignerClick(); }); });
+    connect(cxBtnPageSetup, &QPushButton::clicked, this, [this] { ui::Guarded([this] { cxBtnPageSetupClick(); }); });
     connect(cxBtnClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -363,13 +371,46 @@ void TAnalysisPivotFrame::cxBtnPrintClick()
     if (index < 0 || index >= int(pages_.size()) || !page(index).printable)
         return;
     Page& p = page(index);
-    const QString title = p.printTitle.isNull() ? caption().toUpper() : p.printTitle;
+    const QString title = printTitleOf(p);
     // A page with a title of its own previews under it, so two pages' previews keep their own tabs.
     const QString previewCaption = p.printTitle.isEmpty() ? caption() : p.printTitle;
     if (p.pivot)
-        PreviewPivotGrid(*p.pivot, previewCaption, title, false, false);
+        PreviewPivotGridWithFooter(*p.pivot, previewCaption, title, printFooter_, false, printAutoWidth_, printPage_);
     else if (p.chart)
-        PreviewPivotChart(*p.chart, previewCaption, title, false);
+        PreviewPivotChart(*p.chart, previewCaption, title, false, printPage_);
+}
+
+QString TAnalysisPivotFrame::printTitleOf(const Page& p) const
+{
+    return p.printTitle.isNull() ? caption().toUpper() : p.printTitle;
+}
+
+void TAnalysisPivotFrame::OfferPrintDesign()
+{
+    cxBtnDesigner->show();
+    cxBtnPageSetup->show();
+}
+
+void TAnalysisPivotFrame::cxBtnDesignerClick()
+{
+    const int index = cxPageControl1->currentIndex();
+    if (index < 0 || index >= int(pages_.size()))
+        return;
+    Page& p = page(index);
+    ui::PivotPrintDesign design{printTitleOf(p), printFooter_, printAutoWidth_};
+    if (!ui::EditPivotPrintDesign(this, design))
+        return;
+    // An emptied title prints none.
+    p.printTitle = design.title.isEmpty() ? QStringLiteral("") : design.title;
+    printFooter_ = design.footer;
+    printAutoWidth_ = design.autoWidth;
+}
+
+void TAnalysisPivotFrame::cxBtnPageSetupClick()
+{
+    report::PageSetup page = printPage_.value_or(ui::pivotPageOf(ui::PivotReportOptions{}));
+    if (ui::EditPageSetup(this, page))
+        printPage_ = page;
 }
 
 void TAnalysisPivotFrame::KeepLayoutInFile(int index, const QString& iniFile, const QString& section)

@@ -5,7 +5,10 @@
 // current page's pivot; "Export" writes that pivot, all groups expanded, as a workbook, text,
 // HTML or XML by the type chosen in the save dialog; "&Print" previews the current page's pivot
 // or chart. A screen declares its pages and fields and loads its rows; the frame does the rest.
+// Screens that offer them show "Designer" (the printout's title, last-page footer and column
+// widths) and "Page Setup" (paper, orientation, margins), which hold for the screen's prints.
 // A chart page draws one data group of the rows (chosen on the page) against the series fields.
+#include "platform/report/ReportLayout.h"
 #include "platform/ui/PivotTable.h"
 
 #include <QDate>
@@ -15,6 +18,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -57,6 +61,8 @@ public:
     QPushButton* cxBtnExport;
     QPushButton* cxBtnPrint;
     QPushButton* cxBtnClose;
+    QPushButton* cxBtnDesigner;   // hidden unless the screen offers it
+    QPushButton* cxBtnPageSetup;  // likewise
     QTabWidget* cxPageControl1;
     QWidget* criteria;  // a row under the dates for a screen's own choices
 
@@ -64,6 +70,9 @@ public:
     void cxBtnExpandClick();
     void cxBtnExportClick();
     void cxBtnPrintClick();
+    // The current page's printout design, and the page of every printout of the screen.
+    void cxBtnDesignerClick();
+    void cxBtnPageSetupClick();
 
     // The pivot and chart of a page; null when the page has none.
     ui::PivotGrid* PivotOfPage(int page) const;
@@ -95,6 +104,8 @@ protected:
     void SetExport(const QString& defaultName, const QString& filter, bool openOnDesktop);
     // Print: the title of a page's printout (by default the caption in capitals) or none.
     void SetPrintTitle(int page, const QString& title);
+    // Shows "Designer" and "Page Setup".
+    void OfferPrintDesign();
     void SetPrintable(int page, bool printable);
     // Page layouts kept in a section of an INI file, or under a key of the per-user settings: a
     // pivot page its arrangement, a chart page the data group it draws.
@@ -107,11 +118,15 @@ private:
     struct Page;
     Page& page(int index) const;
     QString caption() const;
+    QString printTitleOf(const Page& page) const;
     void drawChart(Page& page);
 
     QString caption_;
     QString exportName_;
     QString exportFilter_;
     bool openExportOnDesktop_ = true;
+    QString printFooter_;
+    bool printAutoWidth_ = false;
+    std::optional<report::PageSetup> printPage_;
     std::vector<std::unique_ptr<Page>> pages_;
 };

@@ -53,6 +53,19 @@ QImage& handedChart()
     return chart;
 }
 
+// The page the user set up for the pivot or picture handed next, if any.
+std::optional<report::PageSetup>& handedPage()
+{
+    static std::optional<report::PageSetup> page;
+    return page;
+}
+
+// Something was handed and no preview has taken it yet.
+bool handedPending()
+{
+    return !handed().grids.empty() || handed().pivot || !handedChart().isNull();
+}
+
 QString companyName()
 {
     if (LoginDataMod && LoginDataMod->cdsCompany.Active() && LoginDataMod->cdsCompany.FindField("COMPANY_NAME"))
@@ -91,7 +104,10 @@ void openInTab(const QString& caption)
 {
     gvFormCaption = caption;
     gvFormTag = 0;
-    Host()->CreateForm(QStringLiteral("TdxPrintPreviewForm"), FormSender::other());
+    QWidget* shown = Host()->CreateForm(QStringLiteral("TdxPrintPreviewForm"), FormSender::other());
+    // The preview of an earlier print of that caption comes forward showing this one.
+    if (auto* open = qobject_cast<TdxPrintPreviewForm*>(shown); open && handedPending())
+        open->ShowHanded();
 }
 
 void runModal()
@@ -114,10 +130,7 @@ QString ExportFileNameFromCaption(const QString& caption)
     return QString(caption).remove(QStringLiteral("Preview")).trimmed();
 }
 
-TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
-    : QWidget(parent), grid_(handed().grids.size() == 1 ? handed().grids.front() : nullptr), pivot_(handed().pivot),
-      exportFileName_(handed().exportFileName),
-      title_(handed().title)
+TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Print Preview"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -135,6 +148,37 @@ TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
     preview->setOutputActionsVisible(false);
     layout->addWidget(preview, 1);
 
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        emit closed();
+        close();
+    });
+    connect(preview, &report::ReportPreview::closeRequested, btnClose, &QPushButton::click);
+    connect(btnPrint, &QPushButton::clicked, preview, &report::ReportPreview::print);
+    connect(btnPdf, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QString(), exportFileName_ + ".pdf",
+                                                          QStringLiteral("PDF File (*.pdf)"));
+        if (!path.isEmpty())
+            ui::Guarded([&] {
+                exportPdf(path);
+                handOver(path);
+            });
+    });
+    connect(btnExcel, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QString(), exportFileName_ + ".xlsx",
+                                                          QStringLiteral("Excel File (xlsx) (*.xlsx);;Excel File (xls) (*.xls)"));
+        if (!path.isEmpty())
+            ui::Guarded([&] { handOver(exportExcel(path)); });
+    });
+    ShowHanded();
+}
+
+void TdxPrintPreviewForm::ShowHanded()
+{
+    grid_ = handed().grids.size() == 1 ? handed().grids.front() : nullptr;
+    pivot_ = handed().pivot;
+    exportFileName_ = handed().exportFileName;
+    title_ = handed().title;
+    btnExcel->show();
     if (grid_) {
         ui::GridReportOptions options;
         options.title = title_;
@@ -165,6 +209,7 @@ TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
         options.portrait = handed().portrait;
         options.autoWidth = handed().autoWidth;
         options.lastPageFooter = handed().footer;
+        options.page = std::exchange(handedPage(), std::nullopt);
         preview->setDocument(pivotReport(*pivot_, options));
     } else if (const QImage chart = std::exchange(handedChart(), QImage()); !chart.isNull()) {
         btnExcel->hide();
@@ -172,30 +217,10 @@ TdxPrintPreviewForm::TdxPrintPreviewForm(QWidget* parent)
         options.title = title_;
         options.pageHeaderCentre = companyName();
         options.portrait = handed().portrait;
+        options.page = std::exchange(handedPage(), std::nullopt);
         preview->setDocument(ui::renderChartReport(chart, options));
     }
-
-    connect(btnClose, &QPushButton::clicked, this, [this] {
-        emit closed();
-        close();
-    });
-    connect(preview, &report::ReportPreview::closeRequested, btnClose, &QPushButton::click);
-    connect(btnPrint, &QPushButton::clicked, preview, &report::ReportPreview::print);
-    connect(btnPdf, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QString(), exportFileName_ + ".pdf",
-                                                          QStringLiteral("PDF File (*.pdf)"));
-        if (!path.isEmpty())
-            ui::Guarded([&] {
-                exportPdf(path);
-                handOver(path);
-            });
-    });
-    connect(btnExcel, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QString(), exportFileName_ + ".xlsx",
-                                                          QStringLiteral("Excel File (xlsx) (*.xlsx);;Excel File (xls) (*.xls)"));
-        if (!path.isEmpty())
-            ui::Guarded([&] { handOver(exportExcel(path)); });
-    });
+    handed() = {};
 }
 
 const report::RenderedDocument& TdxPrintPreviewForm::document() const
@@ -272,19 +297,29 @@ void PreviewPivotGrid(ui::PivotGrid& pivot, const QString& caption, const QStrin
 }
 
 void PreviewPivotGridWithFooter(ui::PivotGrid& pivot, const QString& caption, const QString& title,
-                                const QString& footer, bool portrait, bool autoWidth)
+                                const QString& footer, bool portrait, bool autoWidth,
+                                const std::optional<report::PageSetup>& page)
 {
     handPivot(pivot, caption, title, footer, portrait, autoWidth);
+    handedPage() = page;
     if (Host())
         openInTab(caption);
     else
         runModal();
 }
 
-void PreviewPivotChart(ui::PivotChart& chart, const QString& caption, const QString& title, bool portrait)
+void PreviewPivotChart(ui::PivotChart& chart, const QString& caption, const QString& title, bool portrait,
+                       const std::optional<report::PageSetup>& page)
+{
+    PreviewPicture(chart.image(QSize(1600, 1000)), caption, title, portrait, page);
+}
+
+void PreviewPicture(const QImage& picture, const QString& caption, const QString& title, bool portrait,
+                    const std::optional<report::PageSetup>& page)
 {
     handed() = {{}, nullptr, ExportFileNameFromCaption(caption), title, QString(), portrait, true, QString(), false};
-    handedChart() = chart.image(QSize(1600, 1000));
+    handedChart() = picture;
+    handedPage() = page;
     if (Host())
         openInTab(caption);
     else

@@ -5,12 +5,14 @@
 // format, anything else as XLSX), handing the file to the browser under browser access or opening
 // it on the desktop. PreviewGrid and the pivot variants open it in a tab of the main window,
 // PreviewGridModal as a modal window, PreviewGridsModal several grids in one report.
+#include "platform/report/ReportLayout.h"
 #include "platform/report/RenderedDocument.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -32,6 +34,8 @@ class TdxPrintPreviewForm : public QWidget {
 public:
     // Reads the values the preview procedures handed over just before.
     explicit TdxPrintPreviewForm(QWidget* parent = nullptr);
+    // Shows what the preview procedures handed over last, in place of what it showed.
+    void ShowHanded();
 
     QPushButton* btnClose;
     QPushButton* btnPrint;
@@ -85,8 +89,14 @@ void PreviewGridsModal(const std::vector<ui::DataGrid*>& grids, const QString& c
 void PreviewGridModalHeaded(ui::DataGrid& grid, const QString& caption, const QString& title, const QString& pageHeaderLeft,
                             bool portrait, bool autoWidth);
 void PreviewPivotGrid(ui::PivotGrid& pivot, const QString& caption, const QString& title, bool portrait, bool autoWidth);
-// The footer text is drawn on the last page only.
+// The footer text is drawn on the last page only. A page set up by the user replaces A4 in the
+// orientation asked.
 void PreviewPivotGridWithFooter(ui::PivotGrid& pivot, const QString& caption, const QString& title,
-                                const QString& footer, bool portrait, bool autoWidth);
+                                const QString& footer, bool portrait, bool autoWidth,
+                                const std::optional<report::PageSetup>& page = std::nullopt);
 // The chart as it is drawn now, on one page.
-void PreviewPivotChart(ui::PivotChart& chart, const QString& caption, const QString& title, bool portrait);
+void PreviewPivotChart(ui::PivotChart& chart, const QString& caption, const QString& title, bool portrait,
+                       const std::optional<report::PageSetup>& page = std::nullopt);
+// A picture (a chart, a calendar) on one page under the report's heading and footer.
+void PreviewPicture(const QImage& picture, const QString& caption, const QString& title, bool portrait,
+                    const std::optional<report::PageSetup>& page = std::nullopt);

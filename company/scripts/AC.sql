@@ -1209,7 +1209,11 @@ CREATE TABLE REMINDER (
     PROGCODE                   VARCHAR(3),
     TRAN_CODE                  SMALLINT,
     TRAN_NO                    INTEGER,
-    VOUCHER_NO                 INTEGER
+    VOUCHER_NO                 INTEGER,
+    ATTACH_DOC                 BLOB SUB_TYPE 0 SEGMENT SIZE 80,
+    ATTACH_NAME                VARCHAR(100),
+    ATTACH_FILENAME            VARCHAR(100),
+    ATTACH_FILEEXT             VARCHAR(5)
 );
 
 CREATE TABLE REMINDERUSERS (

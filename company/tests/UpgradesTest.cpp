@@ -271,6 +271,8 @@ TEST(CarriedUpgrades, BringAnOlderDatabaseToTheCurrentSchema)
     execute(company.connection(), "INSERT INTO TRANDET (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, DR_CR, FC_AMOUNT, AMOUNT) "
                                   "VALUES (1, 1, 1, '41010001', 'C', 200, 200)");
     EXPECT_FALSE(testkit::ledgerIsConsistent(company.connection()));
+    // Reminders had no attachment before.
+    execute(company.connection(), "ALTER TABLE REMINDER DROP ATTACH_DOC, DROP ATTACH_NAME, DROP ATTACH_FILENAME, DROP ATTACH_FILEEXT");
     QTemporaryDir updates;
     writeUpgradeStore(updates.path(), {}, "7.0.0.0");
     UpgradeRequest request;
@@ -285,6 +287,10 @@ TEST(CarriedUpgrades, BringAnOlderDatabaseToTheCurrentSchema)
     EXPECT_TRUE(outcome.ran.contains("S_JOBEXT.sql"));
     EXPECT_TRUE(tableExists(company.connection(), "S_JOBEXT"));
     EXPECT_TRUE(outcome.ran.contains("TRANDET_DISCOUNT_LINES.sql"));
+    EXPECT_TRUE(outcome.ran.contains("REMINDER_ATTACHMENT.sql"));
+    EXPECT_EQ(selectValue(company.connection(), "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'REMINDER' "
+                                                "AND RDB$FIELD_NAME STARTING WITH 'ATTACH_'").toInt(),
+              4);
     EXPECT_EQ(GetUpdateVersion(company.connection()), request.appVersion);
     EXPECT_EQ(selectValue(company.connection(), "SELECT AC_CODE || ' ' || DR_CR || ' ' || CAST(AMOUNT AS INTEGER) "
                                                 "FROM TRANDET WHERE TRAN_NO = 1 AND TRAN_TYPE_ID = 99").toString(),

@@ -1,5 +1,7 @@
 #include "integrations/desk/EventVoucher.h"
 
+#include "accounts/core/DocumentFiles.h"
+#include "accounts/core/Reminders.h"
 #include "app/shared/FormHost.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
@@ -23,4 +25,12 @@ bool IsAccountsReminderEvent(int eventId)
                                                     "WHERE U.SCHEDULER_ID = ? AND R.PROGCODE = 'AC'"),
                                      {eventId})
                .toInt() > 0;
+}
+
+QString OpenEventAttachment(int eventId)
+{
+    const std::optional<ReminderAttachment> file = ReminderStore(AccountsConnection()).attachmentOfEvent(eventId);
+    if (!file)
+        return {};
+    return ViewedAttachments().Show(file->fileName, file->contents);
 }

@@ -1,6 +1,7 @@
 #include "integrations/desk/RCalendar.h"
 
 #include "accounts/core/DeskSets.h"
+#include "app/base/PrintPreviewForm.h"
 #include "app/shared/Session.h"
 #include "app/shared/UserRights.h"
 #include "integrations/desk/HolidayEditor.h"
@@ -9,12 +10,15 @@
 #include "platform/ui/CalendarView.h"
 #include "platform/ui/Messages.h"
 
+#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,20 +58,8 @@ TRCalendarForm::TRCalendarForm(QWidget* parent) : QWidget(parent)
     cxDateNavigator->setFirstDayOfWeek(Qt::Sunday);
     cxDateNavigator->setMaximumWidth(260);
 
-    btnDay = new QPushButton(QStringLiteral("Day"), this);
-    btnWeek = new QPushButton(QStringLiteral("Week"), this);
-    btnMultiWeek = new QPushButton(QStringLiteral("Multi-Week"), this);
-    btnPrior = new QPushButton(QStringLiteral("<"), this);
-    btnToday = new QPushButton(QStringLiteral("Today"), this);
-    btnNext = new QPushButton(QStringLiteral(">"), this);
     btnHolidaysEditor = new QPushButton(QStringLiteral("Holidays"), this);
     CloseBtn = new QPushButton(QStringLiteral("&Close"), this);
-    connect(btnDay, &QPushButton::clicked, this, [this] { cxScheduler->setView(ui::CalendarViewKind::Day); });
-    connect(btnWeek, &QPushButton::clicked, this, [this] { cxScheduler->setView(ui::CalendarViewKind::Week); });
-    connect(btnMultiWeek, &QPushButton::clicked, this, [this] { cxScheduler->setView(ui::CalendarViewKind::MultiWeek); });
-    connect(btnPrior, &QPushButton::clicked, cxScheduler, &ui::CalendarView::goBack);
-    connect(btnNext, &QPushButton::clicked, cxScheduler, &ui::CalendarView::goForward);
-    connect(btnToday, &QPushButton::clicked, this, [this] { cxScheduler->setDate(gvWorkDate); });
     connect(btnHolidaysEditor, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnHolidaysEditorClick(); }); });
     connect(CloseBtn, &QPushButton::clicked, this, [this] { ui::Guarded([this] { CloseBtnClick(); }); });
     connect(cxDateNavigator, &QCalendarWidget::clicked, cxScheduler, &ui::CalendarView::setDate);
@@ -78,8 +70,8 @@ TRCalendarForm::TRCalendarForm(QWidget* parent) : QWidget(parent)
     auto* bar = new QHBoxLayout;
     bar->addWidget(lblCaption);
     bar->addStretch();
-    for (QPushButton* button : {btnDay, btnWeek, btnMultiWeek, btnPrior, btnToday, btnNext, btnHolidaysEditor, CloseBtn})
-        bar->addWidget(button);
+    bar->addWidget(btnHolidaysEditor);
+    bar->addWidget(CloseBtn);
     auto* side = new QVBoxLayout;
     side->addWidget(cxDateNavigator);
     side->addStretch();
@@ -88,11 +80,88 @@ TRCalendarForm::TRCalendarForm(QWidget* parent) : QWidget(parent)
     body->addWidget(cxScheduler, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addWidget(buildRibbon());
     layout->addLayout(body, 1);
 
     FormShow();
     // Reminders already due show as soon as the calendar is up.
     QTimer::singleShot(0, this, [this] { ui::Guarded([this] { CheckReminders(); }); });
+}
+
+namespace {
+
+QGroupBox* ribbonGroup(const QString& caption, const QList<QPushButton*>& buttons)
+{
+    auto* group = new QGroupBox(caption);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(4, 2, 4, 2);
+    for (QPushButton* button : buttons) {
+        button->setFlat(true);
+        row->addWidget(button);
+    }
+    return group;
+}
+
+QWidget* ribbonPage(const QList<QGroupBox*>& groups)
+{
+    auto* page = new QWidget;
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(2, 2, 2, 2);
+    for (QGroupBox* group : groups)
+        row->addWidget(group);
+    row->addStretch();
+    return page;
+}
+
+} // namespace
+
+QWidget* TRCalendarForm::buildRibbon()
+{
+    const auto button = [this](const QString& caption) { return new QPushButton(caption, this); };
+    btnNewEvent = button(QStringLiteral("New Event"));
+    btnPrior = button(QStringLiteral("Back"));
+    btnToday = button(QStringLiteral("Go to Today"));
+    btnNext = button(QStringLiteral("Forward"));
+    btnDay = button(QStringLiteral("Day"));
+    btnWeek = button(QStringLiteral("Week"));
+    btnMultiWeek = button(QStringLiteral("Multi-Week"));
+    connect(btnNewEvent, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnNewEventClick(); }); });
+    connect(btnPrior, &QPushButton::clicked, cxScheduler, &ui::CalendarView::goBack);
+    connect(btnNext, &QPushButton::clicked, cxScheduler, &ui::CalendarView::goForward);
+    connect(btnToday, &QPushButton::clicked, this, [this] { cxScheduler->setDate(gvWorkDate); });
+    connect(btnDay, &QPushButton::clicked, this, [this] { cxScheduler->setView(ui::CalendarViewKind::Day); });
+    connect(btnWeek, &QPushButton::clicked, this, [this] { cxScheduler->setView(ui::CalendarViewKind::Week); });
+    connect(btnMultiWeek, &QPushButton::clicked, this, [this] { cxScheduler->setView(ui::CalendarViewKind::MultiWeek); });
+
+    timeScales = new QButtonGroup(this);
+    QList<QPushButton*> scales;
+    for (const int minutes : {60, 30, 15, 10, 6, 5}) {
+        QPushButton* scale = button(QStringLiteral("%1 Minutes").arg(minutes));
+        scale->setCheckable(true);
+        scale->setChecked(minutes == 15);
+        timeScales->addButton(scale, minutes);
+        scales << scale;
+    }
+    connect(timeScales, &QButtonGroup::idClicked, cxScheduler, &ui::CalendarView::setTimeScaleMinutes);
+    btnDateNavigator = button(QStringLiteral("Date Navigator"));
+    btnDateNavigator->setCheckable(true);
+    btnDateNavigator->setChecked(true);
+    connect(btnDateNavigator, &QPushButton::toggled, cxDateNavigator, &QWidget::setVisible);
+    btnPrint = button(QStringLiteral("Print"));
+    connect(btnPrint, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnPrintClick(); }); });
+
+    ribbon = new QTabWidget(this);
+    ribbon->setDocumentMode(true);
+    ribbon->addTab(ribbonPage({ribbonGroup(QStringLiteral("Event"), {btnNewEvent}),
+                               ribbonGroup(QStringLiteral("Navigation"), {btnPrior, btnToday, btnNext}),
+                               ribbonGroup(QStringLiteral("Arrange"), {btnDay, btnWeek, btnMultiWeek})}),
+                   QStringLiteral("Home"));
+    ribbon->addTab(ribbonPage({ribbonGroup(QStringLiteral("Time Scale"), scales),
+                               ribbonGroup(QStringLiteral("Layout"), {btnDateNavigator})}),
+                   QStringLiteral("View"));
+    ribbon->addTab(ribbonPage({ribbonGroup(QStringLiteral("Print"), {btnPrint})}), QStringLiteral("File"));
+    ribbon->setMaximumHeight(ribbon->sizeHint().height());
+    return ribbon;
 }
 
 void TRCalendarForm::FormShow()
@@ -169,6 +238,23 @@ void TRCalendarForm::EditEvent(int eventId)
     TREventEditorForm editor(eventId, this);
     if (ui::ExecModal(editor) == QDialog::Accepted)
         RefreshEvents();
+}
+
+void TRCalendarForm::btnNewEventClick()
+{
+    TREventEditorForm editor(QDateTime(cxScheduler->date(), QTime(9, 0)), this);
+    if (ui::ExecModal(editor) == QDialog::Accepted)
+        RefreshEvents();
+}
+
+void TRCalendarForm::btnPrintClick()
+{
+    const QList<QDate> days = cxScheduler->shownDays();
+    const QString period = days.isEmpty() ? QString()
+                                          : days.front().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
+                                                days.back().toString(QStringLiteral("dd/MM/yyyy"));
+    PreviewPicture(cxScheduler->picture(QSize(1600, 1000)), QStringLiteral("Calendar"),
+                   QStringLiteral("CALENDAR ") + period, false);
 }
 
 void TRCalendarForm::FormClose()

@@ -1,7 +1,9 @@
 #pragma once
 // TRCalendarForm ("Calendar"): the signed-in user's calendar events in a day, week or multi-week
 // view with the company's holidays, a date navigator and the holiday editor; reminders already
-// due show as it opens. Closing writes the holiday file back only when a holiday
+// due show as it opens. A ribbon holds the calendar's commands: "Home" (a new event, moving
+// through the periods, the views), "View" (the day view's time scale, the date navigator shown or
+// not) and "File" (the print of the view shown). Closing writes the holiday file back only when a holiday
 // changed and the user may edit the calendar; hidden holidays stay in the file, hidden.
 #include "accounts/core/Holidays.h"
 
@@ -9,7 +11,9 @@
 
 class QCalendarWidget;
 class QLabel;
+class QButtonGroup;
 class QPushButton;
+class QTabWidget;
 class TRReminderForm;
 
 namespace ui {
@@ -25,7 +29,10 @@ public:
     QLabel* lblCaption;
     ui::CalendarView* cxScheduler;
     QCalendarWidget* cxDateNavigator;
-    QPushButton *btnDay, *btnWeek, *btnMultiWeek, *btnPrior, *btnToday, *btnNext, *btnHolidaysEditor, *CloseBtn;
+    QTabWidget* ribbon;  // "Home", "View", "File"
+    QPushButton *btnNewEvent, *btnDay, *btnWeek, *btnMultiWeek, *btnPrior, *btnToday, *btnNext;
+    QButtonGroup* timeScales;  // minutes per slot of the day view, each button's id
+    QPushButton *btnDateNavigator, *btnPrint, *btnHolidaysEditor, *CloseBtn;
 
     // Reads the events and the holiday file, goes to the working date.
     void FormShow();
@@ -33,6 +40,10 @@ public:
     void FormClose();
     void CloseBtnClick();
     void btnHolidaysEditorClick();
+    // The event editor on a new event of the shown day at the start of the work day.
+    void btnNewEventClick();
+    // The view shown, previewed on a landscape page under the period it shows.
+    void btnPrintClick();
     // Shows the reminder window when reminders of the user's events have fallen due; the window
     // shown, or null.
     TRReminderForm* CheckReminders();
@@ -45,6 +56,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QWidget* buildRibbon();
     void showHolidays();
 
     HolidaySet opened_;  // the holidays as they were read, to tell whether they changed

@@ -5,6 +5,7 @@
 #include "integrations/desk/EventVoucher.h"
 #include "platform/ui/Messages.h"
 
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -31,6 +32,26 @@ ClientDataSet& eventsAt(int eventId)
 
 TREventEditorForm::TREventEditorForm(int eventId, QWidget* parent) : QDialog(parent), eventId_(eventId)
 {
+    build();
+    const ClientDataSet& events = eventsAt(eventId);
+    edtSubject->setText(events.FieldByName(QStringLiteral("CAPTION")).AsString());
+    dtpStart->setDateTime(events.FieldByName(QStringLiteral("SSTART")).AsDateTime());
+    dtpFinish->setDateTime(events.FieldByName(QStringLiteral("FINISH")).AsDateTime());
+    memMessage->setPlainText(events.FieldByName(QStringLiteral("SMESSAGE")).AsString());
+    btnOpenTrans->setVisible(IsAccountsReminderEvent(eventId));
+}
+
+TREventEditorForm::TREventEditorForm(const QDateTime& start, QWidget* parent) : QDialog(parent), eventId_(0)
+{
+    build();
+    dtpStart->setDateTime(start);
+    dtpFinish->setDateTime(start.addSecs(3600));
+    btnOpenTrans->setVisible(false);
+    btnAttachment->setVisible(false);
+}
+
+void TREventEditorForm::build()
+{
     setWindowTitle(QStringLiteral("Event"));
     edtSubject = new QLineEdit(this);
     edtSubject->setMaxLength(255);
@@ -44,9 +65,11 @@ TREventEditorForm::TREventEditorForm(int eventId, QWidget* parent) : QDialog(par
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnOpenTrans = new QPushButton(QStringLiteral("Open"), this);
+    btnAttachment = new QPushButton(QStringLiteral("Attachment"), this);
     connect(btnOK, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnOKClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOpenTrans, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnOpenTransClick(); }); });
+    connect(btnAttachment, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnAttachmentClick(); }); });
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Subject"), edtSubject);
     fields->addRow(QStringLiteral("Start"), dtpStart);
@@ -54,28 +77,32 @@ TREventEditorForm::TREventEditorForm(int eventId, QWidget* parent) : QDialog(par
     fields->addRow(QStringLiteral("Message"), memMessage);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnOpenTrans);
+    buttons->addWidget(btnAttachment);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
-
-    const ClientDataSet& events = eventsAt(eventId);
-    edtSubject->setText(events.FieldByName(QStringLiteral("CAPTION")).AsString());
-    dtpStart->setDateTime(events.FieldByName(QStringLiteral("SSTART")).AsDateTime());
-    dtpFinish->setDateTime(events.FieldByName(QStringLiteral("FINISH")).AsDateTime());
-    memMessage->setPlainText(events.FieldByName(QStringLiteral("SMESSAGE")).AsString());
-    btnOpenTrans->setVisible(IsAccountsReminderEvent(eventId));
 }
 
 void TREventEditorForm::btnOKClick()
 {
     if (dtpFinish->dateTime() < dtpStart->dateTime())
         throw InitError(QStringLiteral("The event cannot end before it starts."));
-    ClientDataSet& events = eventsAt(eventId_);
-    events.Edit();
+    ClientDataSet& events = eventId_ == 0 ? Desk().cdsScheduler : eventsAt(eventId_);
     const auto set = [&events](const char* field, const QVariant& value) { events.FieldByName(QLatin1String(field)).SetValue(value); };
+    if (eventId_ == 0) {
+        if (!events.Active())
+            Desk().OpenEvents();
+        // A plain event of the user's own: no reminder, no recurrence.
+        events.Append();
+        set("EVENTTYPE", 0);
+        set("RECURRENCEINDEX", -1);
+        set("STATE", 0);
+    } else {
+        events.Edit();
+    }
     set("CAPTION", edtSubject->text().trimmed());
     set("SSTART", dtpStart->dateTime());
     set("FINISH", dtpFinish->dateTime());
@@ -83,6 +110,7 @@ void TREventEditorForm::btnOKClick()
     set("ACTUALFINISH", CalendarDayNumber(dtpFinish->date()));
     set("SMESSAGE", memMessage->toPlainText().left(255));
     events.Post();
+    eventId_ = events.FieldByName(QStringLiteral("ID")).AsInteger();
     accept();
 }
 
@@ -90,4 +118,10 @@ void TREventEditorForm::btnOpenTransClick()
 {
     const ClientDataSet& events = eventsAt(eventId_);
     OpenEventVoucher(events.FieldByName(QStringLiteral("ACID")).AsInteger());
+}
+
+void TREventEditorForm::btnAttachmentClick()
+{
+    if (!OpenEventAttachment(eventId_).isEmpty())
+        reject();
 }

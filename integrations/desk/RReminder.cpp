@@ -27,6 +27,7 @@ TRReminderForm::TRReminderForm(QWidget* parent) : QDialog(parent)
     btnDismissAll = new QPushButton(QStringLiteral("Dismiss All"), this);
     btnSnooze = new QPushButton(QStringLiteral("Snooze"), this);
     btnOpenTrans = new QPushButton(QStringLiteral("Open"), this);
+    btnAttachment = new QPushButton(QStringLiteral("Attachment"), this);
     btnCalendar = new QPushButton(QStringLiteral("Calendar"), this);
     const auto bind = [this](QPushButton* button, void (TRReminderForm::*handler)()) {
         connect(button, &QPushButton::clicked, this, [this, handler] { ui::Guarded([this, handler] { (this->*handler)(); }); });
@@ -35,10 +36,11 @@ TRReminderForm::TRReminderForm(QWidget* parent) : QDialog(parent)
     bind(btnDismissAll, &TRReminderForm::btnDismissAllClick);
     bind(btnSnooze, &TRReminderForm::btnSnoozeClick);
     bind(btnOpenTrans, &TRReminderForm::btnOpenTransClick);
+    bind(btnAttachment, &TRReminderForm::btnAttachmentClick);
     bind(btnCalendar, &TRReminderForm::btnCalendarClick);
     connect(lstReminders, &QListWidget::itemSelectionChanged, this, &TRReminderForm::selectionChanged);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {btnDismiss, btnDismissAll, btnSnooze, btnOpenTrans, btnCalendar})
+    for (QPushButton* button : {btnDismiss, btnDismissAll, btnSnooze, btnOpenTrans, btnAttachment, btnCalendar})
         buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lstReminders, 1);
@@ -98,8 +100,9 @@ void TRReminderForm::btnDismissClick()
     const QSqlDatabase db = AccountsConnection();
     bool deleted = false;
     for (const int id : selectedIds()) {
-        if (ui::MessageDlg(QStringLiteral("Are you sure you want to delete this event?"), ui::MsgType::Warning,
-                           ui::MsgButton::Yes | ui::MsgButton::No) != ui::MsgButton::Yes)
+        if (ui::CaptionedMessageDlg(QStringLiteral("Are you sure you want to delete this event?"), QStringLiteral("Confirm!"),
+                                    ui::MsgType::Warning, ui::MsgButton::Yes | ui::MsgButton::No)
+            != ui::MsgButton::Yes)
             continue;
         // The event, its link and, once nobody else is reminded, the reminder go together.
         platform::db::Transaction transaction(db);
@@ -153,6 +156,15 @@ void TRReminderForm::btnOpenTransClick()
             if (events.ValueAt(row, events.FieldByName(QStringLiteral("ID"))).toInt() == id)
                 OpenEventVoucher(events.ValueAt(row, events.FieldByName(QStringLiteral("ACID"))).toInt());
     }
+}
+
+void TRReminderForm::btnAttachmentClick()
+{
+    bool opened = false;
+    for (const int id : selectedIds())
+        opened = !OpenEventAttachment(id).isEmpty() || opened;
+    if (opened)
+        accept();
 }
 
 void TRReminderForm::btnCalendarClick()

@@ -2,7 +2,8 @@
 // TRReminderForm ("Reminders"): the calendar events whose reminder time has come, on top of the
 // other windows. "Delete" removes an event (and its reminder once no other user is reminded),
 // "Dismiss All" stops reminding, "Snooze" reminds again later, "Open" opens the
-// voucher of an accounting reminder and "Calendar" the calendar screen.
+// voucher of an accounting reminder, "Attachment" the file attached to the reminder and
+// "Calendar" the calendar screen.
 #include <QDialog>
 
 class QListWidget;
@@ -15,7 +16,7 @@ public:
     explicit TRReminderForm(QWidget* parent = nullptr);
 
     QListWidget* lstReminders;  // the due events by caption, their ID as the item's data
-    QPushButton *btnDismiss, *btnDismissAll, *btnSnooze, *btnOpenTrans, *btnCalendar;
+    QPushButton *btnDismiss, *btnDismissAll, *btnSnooze, *btnOpenTrans, *btnAttachment, *btnCalendar;
 
     // Lists the events of the signed-in user whose reminder time is not after now.
     void FormShow();
@@ -24,6 +25,8 @@ public:
     void btnDismissAllClick();
     void btnSnoozeClick();
     void btnOpenTransClick();
+    // Opens the attachment of each selected reminder that has one, then closes the window.
+    void btnAttachmentClick();
     void btnCalendarClick();
 
 private:

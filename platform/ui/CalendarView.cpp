@@ -196,6 +196,28 @@ QRect CalendarView::drawEvent(QPainter& painter, const CalendarEvent& event, con
     return area;
 }
 
+QImage CalendarView::picture(const QSize& size) const
+{
+    // A copy off the screen draws at the printout's size; this view keeps its own.
+    CalendarView copy;
+    copy.events_ = events_;
+    copy.holidays_ = holidays_;
+    copy.view_ = view_;
+    copy.date_ = date_;
+    copy.firstDay_ = firstDay_;
+    copy.workDays_ = workDays_;
+    copy.workStart_ = workStart_;
+    copy.workFinish_ = workFinish_;
+    copy.scaleMinutes_ = scaleMinutes_;
+    copy.weeks_ = weeks_;
+    copy.hideNonWorkDays_ = hideNonWorkDays_;
+    copy.resize(size);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    copy.render(&image);
+    return image;
+}
+
 void CalendarView::paintEvent(QPaintEvent*)
 {
     drawn_.clear();

@@ -6,6 +6,7 @@
 // place: a double-click on one reports it.
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QMap>
 #include <QVariant>
 #include <QWidget>
@@ -60,6 +61,8 @@ public:
     QStringList timeSlots() const;
     // The event drawn at the point, if any.
     const CalendarEvent* eventAt(const QPoint& point) const;
+    // The current view drawn at the size given, on white: what a printout of the calendar shows.
+    QImage picture(const QSize& size) const;
 
 signals:
     void eventActivated(const QVariant& id);

@@ -87,6 +87,12 @@ MsgButton MessageDlg(const QString& text, MsgType type, MsgButtons buttons, MsgB
     return showBox(captionOf(type), text, type, buttons, defaultButton);
 }
 
+MsgButton CaptionedMessageDlg(const QString& text, const QString& caption, MsgType type, MsgButtons buttons,
+                              MsgButton defaultButton)
+{
+    return showBox(caption, text, type, buttons, defaultButton);
+}
+
 bool ConfirmYesNo(const QString& text)
 {
     return MessageDlg(text, MsgType::Confirmation, MsgButton::Yes | MsgButton::No) == MsgButton::Yes;

@@ -34,6 +34,9 @@ void ShowCaptionedMessage(const QString& text, const QString& caption);
 // A box captioned by its type ("Information", "Confirmation", ...); returns the button pressed,
 // or Cancel (No when there is no Cancel) when the box is closed without one.
 MsgButton MessageDlg(const QString& text, MsgType type, MsgButtons buttons, MsgButton defaultButton = MsgButton::None);
+// The same box with a caption of its own in place of its type's.
+MsgButton CaptionedMessageDlg(const QString& text, const QString& caption, MsgType type, MsgButtons buttons,
+                              MsgButton defaultButton = MsgButton::None);
 // Yes/No confirmation; true for Yes.
 bool ConfirmYesNo(const QString& text);
 void ShowInformation(const QString& text);

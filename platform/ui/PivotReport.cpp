@@ -128,7 +128,7 @@ std::unique_ptr<report::ReportLayout> layoutAcross(const PivotCells& cells, cons
     auto layout = std::make_unique<report::ReportLayout>();
     layout->name = QStringLiteral("Pivot");
     layout->pipeline = QStringLiteral("Pivot");
-    layout->page = pageSetupOf(options.portrait);
+    layout->page = pivotPageOf(options);
     const double printable = pivotPrintableWidthMm(options);
 
     addPageHeading(*layout, printable, options.pageHeaderCentre, options.title);
@@ -185,7 +185,7 @@ void drawLastPageFooter(report::RenderedDocument& document, const PivotReportOpt
     if (options.lastPageFooter.isEmpty() || document.pages.empty())
         return;
     report::RenderedPage& page = document.pages.back();
-    const report::PageSetup setup = pageSetupOf(options.portrait);
+    const report::PageSetup setup = pivotPageOf(options);
     const double top = report::mmToDots(page.sizeMm.height() - setup.marginsMm.bottom() - kFooterMm);
     std::erase_if(page.items, [&](const report::RenderItem& item) { return item.rect.top() >= top - 1; });
     report::RenderItem footer;
@@ -202,6 +202,11 @@ void drawLastPageFooter(report::RenderedDocument& document, const PivotReportOpt
 
 } // namespace
 
+report::PageSetup pivotPageOf(const PivotReportOptions& options)
+{
+    return options.page ? *options.page : pageSetupOf(options.portrait);
+}
+
 double pivotReportWidthMm(const std::vector<int>& columnWidthsPx)
 {
     const std::vector<double> widths = screenWidthsMm(columnWidthsPx);
@@ -210,7 +215,7 @@ double pivotReportWidthMm(const std::vector<int>& columnWidthsPx)
 
 double pivotPrintableWidthMm(const PivotReportOptions& options)
 {
-    const report::PageSetup page = pageSetupOf(options.portrait);
+    const report::PageSetup page = pivotPageOf(options);
     return page.sizeMm().width() - page.marginsMm.left() - page.marginsMm.right();
 }
 
@@ -223,7 +228,7 @@ report::RenderedDocument renderPivotReport(const PivotCells& cells, const std::v
                                            const PivotReportOptions& options)
 {
     const Geometry g = geometryOf(columnWidthsPx, options);
-    const report::PageSetup page = pageSetupOf(options.portrait);
+    const report::PageSetup page = pivotPageOf(options);
     Heights heights;
     heights.title = options.title.isEmpty() ? 0 : kTitleMm;
     heights.columnHeader = cells.headerRows * g.rowMm;
@@ -271,7 +276,7 @@ report::RenderedDocument renderChartReport(const QImage& chart, const PivotRepor
     report::ReportLayout layout;
     layout.name = QStringLiteral("Chart");
     layout.pipeline = QStringLiteral("Chart");
-    layout.page = pageSetupOf(options.portrait);
+    layout.page = pivotPageOf(options);
     const double printable = pivotPrintableWidthMm(options);
     addPageHeading(layout, printable, options.pageHeaderCentre, options.title);
     const double body = layout.page.sizeMm().height() - layout.page.marginsMm.top() - layout.page.marginsMm.bottom()

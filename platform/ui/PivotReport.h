@@ -3,9 +3,11 @@
 // header's centre text on every page, the column headers at the top and the row headers at the
 // left of every page. A pivot wider than the page continues on further pages across, each
 // starting with the title; shrunk to the page width it fits one page across.
+#include "platform/report/ReportLayout.h"
 #include "platform/report/RenderedDocument.h"
 
 #include <QImage>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -20,7 +22,12 @@ struct PivotReportOptions {
     bool shrinkToPageWidth = false;  // everything scaled down to the printable width
     // Drawn bold on white over the page footer of the last page only, in place of its texts.
     QString lastPageFooter{};
+    // The paper, orientation and margins the user set up; without them A4 by `portrait`.
+    std::optional<report::PageSetup> page{};
 };
+
+// The page a report of the options prints on.
+report::PageSetup pivotPageOf(const PivotReportOptions& options);
 
 // The width of the printed columns at their screen widths, and the page's printable width.
 double pivotReportWidthMm(const std::vector<int>& columnWidthsPx);

@@ -34,6 +34,7 @@ TS_SalesAnalysisForm::TS_SalesAnalysisForm(QWidget* parent)
     SetExport(QStringLiteral("Analysis"), {}, false);
     KeepLayoutInFile(0, gvUserFolder + QStringLiteral("/S_SalesAnalysis.ini"), QStringLiteral("cxDBPivotGrid1"));
     RestoreLayouts();
+    OfferPrintDesign();
 
     const TdmAccounts& dm = dmAccounts();
     const QDate to = dm.AC_TrEnDate() >= QDate::currentDate() ? gvWorkDate : dm.AC_TrEnDate();

@@ -26,13 +26,17 @@
 #include "platform/ui/PivotChart.h"
 #include "platform/ui/PivotGrid.h"
 #include "platform/ui/PivotModel.h"
+#include "platform/ui/PivotPrintDialogs.h"
 #include "platform/xlsx/Workbook.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -221,6 +225,67 @@ TEST(AccountingAnalysisPivots, TotalsMatchTheLedgerAndEachScreenPrintsAndExports
     chooseExport(program, {}, 0);
     EXPECT_EQ(program.runAsUserAction([salesData] { salesData->cxBtnExport->click(); }), QStringList{"Save As"});
     EXPECT_TRUE(testkit::ledgerIsConsistent(db));
+}
+
+// "Designer" and "Page Setup" of the department analysis: the title and last-page footer given,
+// on A3 portrait, for the pivot and the chart alike; a cancelled page setup changes nothing. Each
+// print refreshes the preview tab an earlier print of the screen left open.
+// The salesman analysis offers neither.
+TEST(AccountingAnalysisPivots, TheDepartmentAnalysisPrintsAsDesignedOnThePageSetUp)
+{
+    ProgramSession program(companyWithJobs());
+    ASSERT_TRUE(program.signedIn());
+    ASSERT_NO_FATAL_FAILURE(saveVouchers());
+    QTemporaryDir dir;
+    auto* salesman = open<TSalesmanAnalysisPivotForm>(program, "AC", 603, "Salesman wise Analysis");
+    ASSERT_NE(salesman, nullptr);
+    EXPECT_FALSE(salesman->cxBtnDesigner->isVisibleTo(salesman));
+    auto* dept = open<TDeptAnalysisPivotForm>(program, "AC", 602, "Department wise Analysis");
+    ASSERT_NE(dept, nullptr);
+    ASSERT_TRUE(dept->cxBtnDesigner->isVisibleTo(dept) && dept->cxBtnPageSetup->isVisibleTo(dept));
+    EXPECT_TRUE(program.runAsUserAction([dept] { dept->cxBtnExecute->click(); }).isEmpty());
+
+    program.answers().handleModal([](QDialog& dialog) {
+        auto& setup = dynamic_cast<ui::PageSetupDialog&>(dialog);
+        EXPECT_EQ(setup.cmbPaper->currentText(), "A4");
+        EXPECT_EQ(setup.cmbOrientation->currentText(), "Landscape");
+        setup.cmbPaper->setCurrentText("A3");
+        setup.reject();
+    });
+    program.runAsUserAction([dept] { dept->cxBtnPageSetup->click(); });
+    printed(program, *dept, dir);
+    EXPECT_TRUE(testkit::pdfInfo(dir.filePath("print.pdf"), "Page size").startsWith("842 x 595")) << "still A4 landscape";
+
+    program.answers().handleModal([](QDialog& dialog) {
+        auto& setup = dynamic_cast<ui::PageSetupDialog&>(dialog);
+        setup.cmbPaper->setCurrentText("A3");
+        setup.cmbOrientation->setCurrentText("Portrait");
+        setup.spnLeft->setValue(25);
+        setup.accept();
+    });
+    program.runAsUserAction([dept] { dept->cxBtnPageSetup->click(); });
+    program.answers().handleModal([](QDialog& dialog) {
+        auto& designer = dynamic_cast<ui::PivotDesignDialog&>(dialog);
+        EXPECT_EQ(designer.edtTitle->text(), "DEPARTMENT WISE ANALYSIS");
+        designer.edtTitle->setText("INCOME BY DEPARTMENT");
+        designer.edtFooter->setText("Checked by accounts");
+        designer.accept();
+    });
+    program.runAsUserAction([dept] { dept->cxBtnDesigner->click(); });
+    const QString text = printed(program, *dept, dir);
+    EXPECT_TRUE(text.contains("INCOME BY DEPARTMENT")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Checked by accounts")) << text.toStdString();
+    EXPECT_FALSE(text.contains("DEPARTMENT WISE ANALYSIS"));
+    EXPECT_TRUE(testkit::pdfInfo(dir.filePath("print.pdf"), "Page size").startsWith("842 x 1191"))
+        << testkit::pdfInfo(dir.filePath("print.pdf"), "Page size").toStdString();
+
+    dept->cxPageControl1->setCurrentIndex(1);
+    const QString chartText = printed(program, *dept, dir);
+    EXPECT_TRUE(chartText.contains("DEPARTMENT WISE ANALYSIS")) << "the chart page keeps its own title";
+    EXPECT_FALSE(chartText.contains("Income")) << "a picture, not the pivot's preview again";
+    EXPECT_TRUE(testkit::pdfInfo(dir.filePath("print.pdf"), "Page size").startsWith("842 x 1191"))
+        << testkit::pdfInfo(dir.filePath("print.pdf"), "Page size").toStdString() << " the chart too";
+    EXPECT_TRUE(testkit::ledgerIsConsistent(program.database()));
 }
 
 TEST(AccountingAnalysisPivots, TheJobCostAnalysisCountsAJobsCostOnce)

@@ -9,6 +9,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Jv.h"
 #include "app/MainForm.h"
+#include "app/base/PrintPreviewForm.h"
 #include "app/shared/SingleInstance.h"
 #include "app/shared/UserRights.h"
 #include "integrations/desk/HolidayEditor.h"
@@ -19,6 +20,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/CalendarView.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
 #include <QAction>
@@ -32,7 +34,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QDeadlineTimer>
+#include <QButtonGroup>
+#include <QDateTimeEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -196,6 +201,8 @@ TEST_F(CalendarTest, RemindersShowInEveryViewAndFallDueInTheReminderWindow)
     select(*reminders->lstReminders, "JOB# SE-1");
     const QStringList deleted = session.runAsUserAction([reminders] { reminders->btnDismiss->click(); });
     EXPECT_EQ(deleted, QStringList{"Are you sure you want to delete this event?"});
+    EXPECT_EQ(session.answers().shown().back().caption, "Confirm!");
+    EXPECT_EQ(session.answers().shown().back().type, ui::MsgType::Warning);
     const QSqlDatabase db = session.database();
     EXPECT_EQ(platform::db::selectValue(db, "SELECT COUNT(*) FROM REMINDER WHERE PROGCODE = 'SP'").toInt(), 0);
     EXPECT_EQ(platform::db::selectValue(db, "SELECT COUNT(*) FROM SCHEDULER WHERE ACID = 77").toInt(), 0);
@@ -270,6 +277,55 @@ TEST_F(CalendarTest, TheHolidayFileIsWrittenOnlyAfterAChangeAndKeepsItsHiddenHol
         uae << holiday.name + (holiday.visible ? "" : " (hidden)");
     EXPECT_EQ(uae, (QStringList{"National Day", "Old Day (hidden)", "Founders Day"}));
     EXPECT_FALSE(written.locations[1].visible) << "a hidden location stays, hidden";
+}
+
+// The ribbon: a new event through the event editor, the day view's time scale, the date
+// navigator hidden and shown, and the view printed under the period it shows.
+TEST_F(CalendarTest, TheRibbonMakesAnEventChangesTheTimeScaleAndPrintsTheView)
+{
+    TRCalendarForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    QStringList tabs;
+    for (int i = 0; i < screen->ribbon->count(); ++i)
+        tabs << screen->ribbon->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Home", "View", "File"}));
+
+    screen->cxScheduler->setDate(day(1));
+    session.answers().handleModal([](QDialog& dialog) {
+        auto& editor = dynamic_cast<TREventEditorForm&>(dialog);
+        EXPECT_EQ(editor.dtpStart->dateTime(), QDateTime(day(1), QTime(9, 0)));
+        EXPECT_FALSE(editor.btnOpenTrans->isVisibleTo(&editor));
+        editor.edtSubject->setText("Meet the auditors");
+        editor.btnOK->click();
+    });
+    EXPECT_EQ(session.runAsUserAction([screen] { screen->btnNewEvent->click(); }), QStringList{"Event"});
+    EXPECT_EQ(platform::db::selectValue(session.database(), "SELECT USERID || '|' || CAST(SSTART AS VARCHAR(30)) FROM SCHEDULER "
+                                                            "WHERE CAPTION = 'Meet the auditors'")
+                  .toString(),
+              "ADMIN|" + day(1).toString(Qt::ISODate) + " 09:00:00.0000");
+    EXPECT_TRUE(screen->cxScheduler->shownCaptions().contains("Meet the auditors"));
+
+    screen->btnDay->click();
+    screen->timeScales->button(30)->click();
+    EXPECT_EQ(screen->cxScheduler->timeSlots().mid(0, 3), (QStringList{"09:00", "09:30", "10:00"}));
+    screen->btnDateNavigator->click();
+    EXPECT_FALSE(screen->cxDateNavigator->isVisibleTo(screen));
+    screen->btnDateNavigator->click();
+    EXPECT_TRUE(screen->cxDateNavigator->isVisibleTo(screen));
+
+    screen->btnWeek->click();
+    TMainForm& window = session.main();
+    EXPECT_TRUE(session.runAsUserAction([screen] { screen->btnPrint->click(); }).isEmpty());
+    auto* preview = qobject_cast<TdxPrintPreviewForm*>(window.page(window.cxPgMain->currentIndex())->screen.data());
+    ASSERT_NE(preview, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("calendar.pdf");
+    preview->exportPdf(pdf);
+    const QList<QDate> week = screen->cxScheduler->shownDays();
+    const QString text = testkit::runTool("pdftotext", {"-layout", pdf, "-"}).out;
+    EXPECT_TRUE(text.contains("CALENDAR " + week.front().toString("dd/MM/yyyy") + " - " + week.back().toString("dd/MM/yyyy")))
+        << text.toStdString();
+    EXPECT_EQ(testkit::pdfPictureEncodings(pdf).size(), 1) << "the view itself, as a picture";
 }
 
 TEST_F(ClerkCalendarTest, AUserWhoMayNotEditTheCalendarLeavesTheSharedHolidayFileAlone)

@@ -7,14 +7,20 @@
 #include "accounts/core/QuickReminder.h"
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Jv.h"
+#include "integrations/desk/RReminder.h"
 #include "app/shared/SessionConnections.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "testkit/FakeProgram.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/ProgramSession.h"
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -196,6 +202,54 @@ TEST_F(QuickReminderTest, ASaveWhileAnotherSaveHoldsTheConnectionIsRefusedAndThe
     EXPECT_TRUE(empty.contains("Reminder description cannot be empty.")) << empty.join('|').toStdString();
 }
 
+// A file attached on the reminder is written by its save, opens from the reminder (which stays
+// open) and from the reminder window (which closes); a file over 5 MB is refused.
+TEST_F(QuickReminderTest, AFileAttachedToTheReminderIsSavedWithItAndOpensFromTheReminderWindow)
+{
+    const testkit::FakeProgram desktop("xdg-open");
+    QTemporaryDir folder;
+    const auto file = [&folder](const QString& name, const QByteArray& contents) {
+        QFile out(QDir(folder.path()).filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(contents);
+        return out.fileName();
+    };
+    const QString big = file("scan.pdf", QByteArray(5242881, 'x'));
+    const QString notes = file("call.notes.txt", "Ask for the March statement");
+    const QStringList shown = remind([&](TQuickReminderForm& form) {
+        form.dtpDate->setDate(QDate::currentDate());
+        for (int row = 0; row < form.lstUsers->count(); ++row)
+            if (form.lstUsers->item(row)->data(Qt::UserRole).toString() == "ADMIN")
+                form.lstUsers->item(row)->setCheckState(Qt::Checked);
+        form.AttachFile(big);
+        EXPECT_FALSE(form.reminder().newAttachment.has_value());
+        form.AttachFile(notes);
+        form.btnSave->click();
+    });
+    EXPECT_TRUE(shown.contains("Filesize more than 5 MB not allowed as attachment")) << shown.join('|').toStdString();
+    EXPECT_EQ(rows("SELECT ATTACH_NAME, ATTACH_FILENAME, ATTACH_FILEEXT, CAST(ATTACH_DOC AS VARCHAR(100)) FROM REMINDER WHERE TRAN_NO = ?"),
+              QStringList{"call.notes|call.notes.txt|.txt|Ask for the March statement"});
+
+    QString viewed;
+    remind([&](TQuickReminderForm& form) {
+        EXPECT_EQ(form.reminder().attachedFile, "call.notes.txt");
+        viewed = form.mnuViewAttachmentClick();
+        EXPECT_TRUE(form.isVisible()) << "the reminder stays open";
+    });
+    ASSERT_TRUE(desktop.waitForRun());
+    EXPECT_EQ(QFileInfo(viewed).fileName(), "call.notes.txt");
+    QFile written(viewed);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("Ask for the March statement"));
+
+    TRReminderForm reminders;
+    reminders.FormShow();
+    ASSERT_EQ(reminders.dueCount(), 1);
+    reminders.lstReminders->item(0)->setSelected(true);
+    reminders.btnAttachmentClick();
+    EXPECT_EQ(reminders.result(), QDialog::Accepted) << "the window closes once the file is opened";
+}
+
 // Two workstations save reminders of their own vouchers at the same moment: every reminder and
 // event takes a number of its own and all of them are kept.
 TEST_F(QuickReminderTest, TwoConnectionsSavingRemindersAtOnceEachKeepTheirOwnNumbers)
@@ -215,7 +269,7 @@ TEST_F(QuickReminderTest, TwoConnectionsSavingRemindersAtOnceEachKeepTheirOwnNum
             for (int i = 0; i < PerConnection; ++i) {
                 ReminderRecord reminder{.remId = 0, .description = QStringLiteral("Reminder %1").arg(first + i), .remarks = {}, .date = QDate(2030, 3, 10),
                                         .progCode = QStringLiteral("AC"), .tranCode = 1, .tranNo = first + i,
-                                        .voucherNo = 0, .createdUser = QStringLiteral("ADMIN"), .users = {"CLERK", "SALES"}};
+                                        .voucherNo = 0, .createdUser = QStringLiteral("ADMIN"), .users = {"CLERK", "SALES"}, .attachedFile = {}, .newAttachment = {}};
                 store.save(reminder);
             }
             db.close();
