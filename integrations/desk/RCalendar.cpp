@@ -133,6 +133,19 @@ QWidget* TRCalendarForm::buildRibbon()
     connect(btnWeek, &QPushButton::clicked, this, [this] { cxScheduler->setView(ui::CalendarViewKind::Week); });
     connect(btnMultiWeek, &QPushButton::clicked, this, [this] { cxScheduler->setView(ui::CalendarViewKind::MultiWeek); });
 
+    groupings = new QButtonGroup(this);
+    QList<QPushButton*> groupBy;
+    for (const auto& [caption, grouping] : {std::pair{"No Grouping", ui::CalendarGrouping::None},
+                                            std::pair{"Group by Date", ui::CalendarGrouping::Date},
+                                            std::pair{"Group by Resource", ui::CalendarGrouping::Resource}}) {
+        QPushButton* choice = button(QLatin1String(caption));
+        choice->setCheckable(true);
+        choice->setChecked(grouping == cxScheduler->grouping());
+        groupings->addButton(choice, int(grouping));
+        groupBy << choice;
+    }
+    connect(groupings, &QButtonGroup::idClicked, this,
+            [this](int grouping) { cxScheduler->setGrouping(ui::CalendarGrouping(grouping)); });
     timeScales = new QButtonGroup(this);
     QList<QPushButton*> scales;
     for (const int minutes : {60, 30, 15, 10, 6, 5}) {
@@ -154,7 +167,8 @@ QWidget* TRCalendarForm::buildRibbon()
     ribbon->setDocumentMode(true);
     ribbon->addTab(ribbonPage({ribbonGroup(QStringLiteral("Event"), {btnNewEvent}),
                                ribbonGroup(QStringLiteral("Navigation"), {btnPrior, btnToday, btnNext}),
-                               ribbonGroup(QStringLiteral("Arrange"), {btnDay, btnWeek, btnMultiWeek})}),
+                               ribbonGroup(QStringLiteral("Arrange"), {btnDay, btnWeek, btnMultiWeek}),
+                               ribbonGroup(QStringLiteral("Group By"), groupBy)}),
                    QStringLiteral("Home"));
     ribbon->addTab(ribbonPage({ribbonGroup(QStringLiteral("Time Scale"), scales),
                                ribbonGroup(QStringLiteral("Layout"), {btnDateNavigator})}),
@@ -193,11 +207,22 @@ void TRCalendarForm::RefreshEvents()
     const auto& caption = events.FieldByName(QStringLiteral("CAPTION"));
     const auto& message = events.FieldByName(QStringLiteral("SMESSAGE"));
     const auto& colour = events.FieldByName(QStringLiteral("LABELCOLOR"));
+    const auto& resource = events.FieldByName(QStringLiteral("RESOURCEID"));
     for (int row = 0; row < events.ViewCount(); ++row)
         shown.push_back({events.ValueAt(row, id), events.ValueAt(row, start).toDateTime(), events.ValueAt(row, finish).toDateTime(),
                          events.ValueAt(row, caption).toString(), events.ValueAt(row, message).toString(),
-                         labelColour(events.ValueAt(row, colour).isNull() ? DefaultLabelColour : events.ValueAt(row, colour).toInt())});
+                         labelColour(events.ValueAt(row, colour).isNull() ? DefaultLabelColour : events.ValueAt(row, colour).toInt()),
+                         events.ValueAt(row, resource)});
     cxScheduler->setEvents(std::move(shown));
+    const ClientDataSet& resources = Desk().cdsResources;
+    std::vector<ui::CalendarResource> shownResources;
+    if (resources.Active()) {
+        const auto& resourceId = resources.FieldByName(QStringLiteral("RESOURCEID"));
+        const auto& name = resources.FieldByName(QStringLiteral("RESOURCENAME"));
+        for (int row = 0; row < resources.ViewCount(); ++row)
+            shownResources.push_back({resources.ValueAt(row, resourceId), resources.ValueAt(row, name).toString()});
+    }
+    cxScheduler->setResources(std::move(shownResources));
 }
 
 void TRCalendarForm::showHolidays()

@@ -2,7 +2,7 @@
 // TRCalendarForm ("Calendar"): the signed-in user's calendar events in a day, week or multi-week
 // view with the company's holidays, a date navigator and the holiday editor; reminders already
 // due show as it opens. A ribbon holds the calendar's commands: "Home" (a new event, moving
-// through the periods, the views), "View" (the day view's time scale, the date navigator shown or
+// through the periods, the views, grouping by date or by resource), "View" (the day view's time scale, the date navigator shown or
 // not) and "File" (the print of the view shown). Closing writes the holiday file back only when a holiday
 // changed and the user may edit the calendar; hidden holidays stay in the file, hidden.
 #include "accounts/core/Holidays.h"
@@ -31,6 +31,7 @@ public:
     QCalendarWidget* cxDateNavigator;
     QTabWidget* ribbon;  // "Home", "View", "File"
     QPushButton *btnNewEvent, *btnDay, *btnWeek, *btnMultiWeek, *btnPrior, *btnToday, *btnNext;
+    QButtonGroup* groupings;   // the grouping of the events, as each button's id
     QButtonGroup* timeScales;  // minutes per slot of the day view, each button's id
     QPushButton *btnDateNavigator, *btnPrint, *btnHolidaysEditor, *CloseBtn;
 

@@ -52,6 +52,18 @@ void CalendarView::setHolidays(QMap<QDate, QString> holidays)
     update();
 }
 
+void CalendarView::setResources(std::vector<CalendarResource> resources)
+{
+    resources_ = std::move(resources);
+    update();
+}
+
+void CalendarView::setGrouping(CalendarGrouping grouping)
+{
+    grouping_ = grouping;
+    update();
+}
+
 void CalendarView::setView(CalendarViewKind view)
 {
     view_ = view;
@@ -152,6 +164,16 @@ std::vector<const CalendarEvent*> CalendarView::eventsOn(const QDate& day) const
     return found;
 }
 
+std::vector<const CalendarEvent*> CalendarView::eventsOn(const QDate& day, const CalendarResource* resource) const
+{
+    std::vector<const CalendarEvent*> found = eventsOn(day);
+    if (resource)
+        std::erase_if(found, [resource](const CalendarEvent* event) {
+            return !event->resource.isNull() && event->resource != resource->id;
+        });
+    return found;
+}
+
 QStringList CalendarView::shownCaptions() const
 {
     QStringList captions;
@@ -196,6 +218,14 @@ QRect CalendarView::drawEvent(QPainter& painter, const CalendarEvent& event, con
     return area;
 }
 
+QRect CalendarView::drawnRect(const QVariant& id) const
+{
+    for (const auto& [rect, index] : drawn_)
+        if (index < events_.size() && events_[index].id == id)
+            return rect;
+    return {};
+}
+
 QImage CalendarView::picture(const QSize& size) const
 {
     // A copy off the screen draws at the printout's size; this view keeps its own.
@@ -211,6 +241,8 @@ QImage CalendarView::picture(const QSize& size) const
     copy.scaleMinutes_ = scaleMinutes_;
     copy.weeks_ = weeks_;
     copy.hideNonWorkDays_ = hideNonWorkDays_;
+    copy.resources_ = resources_;
+    copy.grouping_ = grouping_;
     copy.resize(size);
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -222,66 +254,110 @@ void CalendarView::paintEvent(QPaintEvent*)
 {
     drawn_.clear();
     QPainter painter(this);
-    if (view_ == CalendarViewKind::Day)
-        paintDay(painter);
-    else {
-        const QList<QDate> days = shownDays();
-        const int columns = view_ == CalendarViewKind::Week ? 7 : std::max(1, int(days.size()) / weeks_);
-        paintDays(painter, days, columns);
+    if (grouping_ != CalendarGrouping::Resource || resources_.empty()) {
+        paintView(painter, rect(), nullptr);
+        return;
+    }
+    // One band of the view per resource, its name above it.
+    const QRect all = rect();
+    const int count = int(resources_.size());
+    for (int i = 0; i < count; ++i) {
+        const int top = all.top() + i * all.height() / count, bottom = all.top() + (i + 1) * all.height() / count;
+        painter.fillRect(QRect(all.left(), top, all.width(), HeadingHeight), NonWorkColour.darker(105));
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(QRect(all.left() + 4, top, all.width() - 8, HeadingHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         resources_[size_t(i)].name);
+        paintView(painter, QRect(all.left(), top + HeadingHeight, all.width(), bottom - top - HeadingHeight), &resources_[size_t(i)]);
     }
 }
 
-void CalendarView::paintDay(QPainter& painter)
+void CalendarView::paintView(QPainter& painter, const QRect& area, const CalendarResource* resource)
 {
-    const QRect all = rect();
+    if (view_ == CalendarViewKind::Day) {
+        paintDay(painter, area, resource);
+        return;
+    }
+    const QList<QDate> days = shownDays();
+    const int columns = view_ == CalendarViewKind::Week ? 7 : std::max(1, int(days.size()) / weeks_);
+    paintDays(painter, area, resource, days, columns);
+}
+
+std::vector<CalendarView::Lane> CalendarView::lanesFor(QPainter& painter, const QRect& area, const CalendarResource* given)
+{
+    if (given || grouping_ != CalendarGrouping::Date || resources_.empty())
+        return {{area, given}};
+    std::vector<Lane> lanes;
+    const int count = int(resources_.size());
+    for (int i = 0; i < count; ++i) {
+        const int left = area.left() + i * area.width() / count, right = area.left() + (i + 1) * area.width() / count;
+        const QRect name(left, area.top(), right - left, EventHeight);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawText(name.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                         painter.fontMetrics().elidedText(resources_[size_t(i)].name, Qt::ElideRight, name.width() - 4));
+        lanes.push_back({QRect(left, area.top() + EventHeight, right - left, area.height() - EventHeight), &resources_[size_t(i)]});
+    }
+    return lanes;
+}
+
+void CalendarView::paintDay(QPainter& painter, const QRect& all, const CalendarResource* resource)
+{
     const QString heading = QLocale().toString(date_, QLocale::LongFormat) +
                             (holidays_.contains(date_) ? QStringLiteral(" - ") + holidays_.value(date_) : QString());
-    painter.fillRect(QRect(0, 0, all.width(), HeadingHeight), holidays_.contains(date_) ? HolidayColour : NonWorkColour);
-    painter.drawText(QRect(4, 0, all.width() - 8, HeadingHeight), Qt::AlignCenter, heading);
+    painter.fillRect(QRect(all.left(), all.top(), all.width(), HeadingHeight), holidays_.contains(date_) ? HolidayColour : NonWorkColour);
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QRect(all.left() + 4, all.top(), all.width() - 8, HeadingHeight), Qt::AlignCenter, heading);
+    const std::vector<Lane> lanes =
+        lanesFor(painter, QRect(all.left() + TimeColumnWidth, all.top() + HeadingHeight, all.width() - TimeColumnWidth,
+                                all.height() - HeadingHeight),
+                 resource);
     // Events of whole days, then the work time's slots with the events of a time of day.
-    int top = HeadingHeight;
-    const std::vector<const CalendarEvent*> today = eventsOn(date_);
-    for (const CalendarEvent* event : today)
-        if (wholeDays(*event)) {
-            drawEvent(painter, *event, QRect(TimeColumnWidth, top, all.width() - TimeColumnWidth, EventHeight));
-            top += EventHeight;
-        }
+    int top = lanes.front().area.top();
+    for (const Lane& lane : lanes) {
+        int laneTop = lane.area.top();
+        for (const CalendarEvent* event : eventsOn(date_, lane.resource))
+            if (wholeDays(*event)) {
+                drawEvent(painter, *event, QRect(lane.area.left(), laneTop, lane.area.width(), EventHeight));
+                laneTop += EventHeight;
+            }
+        top = std::max(top, laneTop);
+    }
     const QStringList slotTexts = timeSlots();
     if (slotTexts.isEmpty())
         return;
     // The work time fills the height; the slots only grow, never crowd below the text's height.
-    const int slotHeight = std::max(painter.fontMetrics().height(), (all.height() - top) / int(slotTexts.size()));
+    const int slotHeight = std::max(painter.fontMetrics().height(), (all.bottom() + 1 - top) / int(slotTexts.size()));
     painter.setPen(palette().color(QPalette::Mid));
     for (int i = 0; i < slotTexts.size(); ++i) {
         const int y = top + i * slotHeight;
-        painter.drawLine(0, y, all.width(), y);
-        painter.drawText(QRect(2, y, TimeColumnWidth - 4, slotHeight), Qt::AlignRight | Qt::AlignTop, slotTexts[i]);
+        painter.drawLine(all.left(), y, all.right(), y);
+        painter.drawText(QRect(all.left() + 2, y, TimeColumnWidth - 4, slotHeight), Qt::AlignRight | Qt::AlignTop, slotTexts[i]);
     }
     const int dayStart = workStart_.msecsSinceStartOfDay() / 60000;
     const int dayEnd = workFinish_.msecsSinceStartOfDay() / 60000;
-    for (const CalendarEvent* event : today) {
-        if (wholeDays(*event))
-            continue;
-        const int from = event->start.date() < date_ ? 0 : event->start.time().msecsSinceStartOfDay() / 60000;
-        const int to = event->finish.date() > date_ ? 24 * 60 : event->finish.time().msecsSinceStartOfDay() / 60000;
-        const int shownFrom = std::clamp(from, dayStart, dayEnd), shownTo = std::clamp(std::max(to, from + 1), dayStart, dayEnd);
-        const int y = top + (shownFrom - dayStart) * slotHeight / scaleMinutes_;
-        const int height = std::max(EventHeight, (shownTo - shownFrom) * slotHeight / scaleMinutes_);
-        drawEvent(painter, *event, QRect(TimeColumnWidth, y, all.width() - TimeColumnWidth, height));
-    }
+    for (const Lane& lane : lanes)
+        for (const CalendarEvent* event : eventsOn(date_, lane.resource)) {
+            if (wholeDays(*event))
+                continue;
+            const int from = event->start.date() < date_ ? 0 : event->start.time().msecsSinceStartOfDay() / 60000;
+            const int to = event->finish.date() > date_ ? 24 * 60 : event->finish.time().msecsSinceStartOfDay() / 60000;
+            const int shownFrom = std::clamp(from, dayStart, dayEnd), shownTo = std::clamp(std::max(to, from + 1), dayStart, dayEnd);
+            const int y = top + (shownFrom - dayStart) * slotHeight / scaleMinutes_;
+            const int height = std::max(EventHeight, (shownTo - shownFrom) * slotHeight / scaleMinutes_);
+            drawEvent(painter, *event, QRect(lane.area.left(), y, lane.area.width(), height));
+        }
 }
 
-void CalendarView::paintDays(QPainter& painter, const QList<QDate>& days, int columns)
+void CalendarView::paintDays(QPainter& painter, const QRect& all, const CalendarResource* resource, const QList<QDate>& days,
+                             int columns)
 {
     if (days.isEmpty())
         return;
-    const QRect all = rect();
     const int rows = (int(days.size()) + columns - 1) / columns;
     const int width = all.width() / columns;
     const int height = all.height() / rows;
     for (int i = 0; i < days.size(); ++i) {
         const QDate day = days[i];
-        const QRect cell((i % columns) * width, (i / columns) * height, width, height);
+        const QRect cell(all.left() + (i % columns) * width, all.top() + (i / columns) * height, width, height);
         if (holidays_.contains(day))
             painter.fillRect(cell, HolidayColour);
         else if (!isWorkDay(day))
@@ -296,12 +372,15 @@ void CalendarView::paintDays(QPainter& painter, const QList<QDate>& days, int co
         painter.drawText(cell.adjusted(4, 0, -4, 0).intersected(QRect(cell.x(), cell.y(), cell.width(), HeadingHeight)),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          painter.fontMetrics().elidedText(heading, Qt::ElideRight, cell.width() - 8));
-        int top = cell.y() + HeadingHeight;
-        for (const CalendarEvent* event : eventsOn(day)) {
-            if (top + EventHeight > cell.bottom())
-                break;
-            drawEvent(painter, *event, QRect(cell.x(), top, cell.width(), EventHeight));
-            top += EventHeight;
+        const QRect events(cell.x(), cell.y() + HeadingHeight, cell.width(), cell.height() - HeadingHeight);
+        for (const Lane& lane : lanesFor(painter, events, resource)) {
+            int top = lane.area.top();
+            for (const CalendarEvent* event : eventsOn(day, lane.resource)) {
+                if (top + EventHeight > cell.bottom())
+                    break;
+                drawEvent(painter, *event, QRect(lane.area.left(), top, lane.area.width(), EventHeight));
+                top += EventHeight;
+            }
         }
     }
 }

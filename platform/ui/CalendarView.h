@@ -3,7 +3,9 @@
 // time in time-scale slots, events of the whole day above them), a week view (one column per
 // day) or a multi-week view (a row per week, non-working days left out when asked). Holidays
 // colour their days and name themselves in the day headings. The view does not edit events in
-// place: a double-click on one reports it.
+// place: a double-click on one reports it. With resources the events may be grouped by date (each
+// day split among the resources) or by resource (each resource its own band of days); an event of
+// no resource shows under every resource.
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -22,9 +24,16 @@ struct CalendarEvent {
     QString caption;
     QString message;
     QColor colour = QColor(0xfc, 0x95, 0x84);
+    QVariant resource{};  // null: every resource's
+};
+
+struct CalendarResource {
+    QVariant id;
+    QString name;
 };
 
 enum class CalendarViewKind { Day, Week, MultiWeek };
+enum class CalendarGrouping { None, Date, Resource };
 
 class CalendarView : public QWidget {
     Q_OBJECT
@@ -35,6 +44,9 @@ public:
     const std::vector<CalendarEvent>& events() const { return events_; }
     // Day names by date; a date may hold several, joined with ", ".
     void setHolidays(QMap<QDate, QString> holidays);
+    void setResources(std::vector<CalendarResource> resources);
+    void setGrouping(CalendarGrouping grouping);
+    CalendarGrouping grouping() const { return grouping_; }
 
     void setView(CalendarViewKind view);
     CalendarViewKind view() const { return view_; }
@@ -61,6 +73,8 @@ public:
     QStringList timeSlots() const;
     // The event drawn at the point, if any.
     const CalendarEvent* eventAt(const QPoint& point) const;
+    // Where the last paint drew the event (its first place), or an empty rectangle.
+    QRect drawnRect(const QVariant& id) const;
     // The current view drawn at the size given, on white: what a printout of the calendar shows.
     QImage picture(const QSize& size) const;
 
@@ -75,13 +89,26 @@ protected:
 
 private:
     QDate periodStart() const;
-    void paintDay(QPainter& painter);
-    void paintDays(QPainter& painter, const QList<QDate>& days, int columns);
+    // The lanes the events are drawn in: the whole view, or one per resource.
+    struct Lane {
+        QRect area;
+        const CalendarResource* resource = nullptr;  // null: every event
+    };
+    // The lanes of an area of events: the resource given, each resource side by side when grouped
+    // by date, else the whole area; their names drawn above them when split.
+    std::vector<Lane> lanesFor(QPainter& painter, const QRect& area, const CalendarResource* given);
+    std::vector<const CalendarEvent*> eventsOn(const QDate& day, const CalendarResource* resource) const;
+    void paintView(QPainter& painter, const QRect& area, const CalendarResource* resource);
+    void paintDay(QPainter& painter, const QRect& area, const CalendarResource* resource);
+    void paintDays(QPainter& painter, const QRect& area, const CalendarResource* resource, const QList<QDate>& days,
+                   int columns);
     QRect drawEvent(QPainter& painter, const CalendarEvent& event, const QRect& area);
     bool isWorkDay(const QDate& day) const;
 
     std::vector<CalendarEvent> events_;
     QMap<QDate, QString> holidays_;
+    std::vector<CalendarResource> resources_;
+    CalendarGrouping grouping_ = CalendarGrouping::Date;
     CalendarViewKind view_ = CalendarViewKind::Week;
     QDate date_ = QDate::currentDate();
     Qt::DayOfWeek firstDay_ = Qt::Sunday;

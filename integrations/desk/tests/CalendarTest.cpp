@@ -57,6 +57,8 @@ void rows(const QSqlDatabase& db)
     platform::db::execute(db, "INSERT INTO GROUPDET (PKGCODE, GROUPID, USERID) VALUES ('AC', 'CLERKS', 'CLERK')");
     platform::db::execute(db, "INSERT INTO RIGHTS (PKGCODE, GROUPID, FORMNO, CANADD, CANEDIT, CANDELETE, CANPRINT, CANVIEW) "
                               "VALUES ('AC', 'CLERKS', 518, 0, 0, 0, 0, 1)");
+    platform::db::execute(db, "INSERT INTO RESOURCES (RESOURCEID, RESOURCENAME) VALUES (1, 'Meeting Room')");
+    platform::db::execute(db, "INSERT INTO RESOURCES (RESOURCEID, RESOURCENAME) VALUES (2, 'Car')");
 }
 
 class CalendarTest : public ::testing::Test
@@ -304,6 +306,33 @@ TEST_F(CalendarTest, TheRibbonMakesAnEventChangesTheTimeScaleAndPrintsTheView)
                   .toString(),
               "ADMIN|" + day(1).toString(Qt::ISODate) + " 09:00:00.0000");
     EXPECT_TRUE(screen->cxScheduler->shownCaptions().contains("Meet the auditors"));
+
+    // Grouped by resource each resource has its band, the car's event in the car's; an event of
+    // no resource shows in each. Grouped by date each day is split between the two.
+    const QDate day1 = day(1);
+    platform::db::execute(session.database(),
+                          "INSERT INTO SCHEDULER (ID, SSTART, FINISH, CAPTION, EVENTTYPE, USERID, RESOURCEID) "
+                          "VALUES (GEN_ID(SCHKEY, 1), ?, ?, 'Car service', 0, 'ADMIN', 2)",
+                          {QDateTime(day1, QTime(11, 0)), QDateTime(day1, QTime(12, 0))});
+    screen->FormShow();
+    screen->cxScheduler->setDate(day1);
+    const auto idOf = [this](const char* caption) {
+        return platform::db::selectValue(session.database(), "SELECT ID FROM SCHEDULER WHERE CAPTION = ?", {QLatin1String(caption)});
+    };
+    ui::CalendarView& view = *screen->cxScheduler;
+    const auto drawn = [&view](const QVariant& id) {
+        view.grab();
+        return view.drawnRect(id);
+    };
+    EXPECT_EQ(view.grouping(), ui::CalendarGrouping::Date);
+    screen->groupings->button(int(ui::CalendarGrouping::None))->click();
+    const int wholeWidth = drawn(idOf("Car service")).width();
+    screen->groupings->button(int(ui::CalendarGrouping::Date))->click();
+    EXPECT_NEAR(drawn(idOf("Car service")).width(), wholeWidth / 2, 2);
+    EXPECT_GT(drawn(idOf("Car service")).left(), drawn(idOf("Meet the auditors")).left()) << "the car is the second resource";
+    screen->groupings->button(int(ui::CalendarGrouping::Resource))->click();
+    EXPECT_GT(drawn(idOf("Car service")).top(), view.height() / 2);
+    EXPECT_LT(drawn(idOf("Meet the auditors")).top(), view.height() / 2);
 
     screen->btnDay->click();
     screen->timeScales->button(30)->click();
