@@ -71,7 +71,6 @@ ui::DataGrid* linesGrid(QWidget* parent, ClientDataSet& lines)
 {
     auto* grid = new ui::DataGrid(parent);
     grid->setDataSet(&lines);
-    const QString amount = GetPlainFormat(dmAccounts().AC_BaseCurrencyDecimals());
     grid->setColumns({{.field = QStringLiteral("TRAN_ABBREV"), .caption = QStringLiteral("Type")},
                       {.field = QStringLiteral("VOUCHER_NO"), .caption = QStringLiteral("Voucher No")},
                       {.field = QStringLiteral("VOUCHER_DATE"), .caption = QStringLiteral("Date"), .groupByMonth = true},
@@ -79,10 +78,10 @@ ui::DataGrid* linesGrid(QWidget* parent, ClientDataSet& lines)
                       {.field = QStringLiteral("DEPTCODE"), .caption = QStringLiteral("Dept")},
                       {.field = QStringLiteral("JOB_NO"), .caption = QStringLiteral("Job No")},
                       {.field = QStringLiteral("NARRATION"), .caption = QStringLiteral("Narration")},
-                      {.field = QStringLiteral("AMOUNT"), .caption = QStringLiteral("Amount"), .displayFormat = amount},
+                      {.field = QStringLiteral("AMOUNT"), .caption = QStringLiteral("Amount")},
                       {.field = QStringLiteral("DR_CR"), .caption = QStringLiteral("Dr/Cr")},
-                      {.field = QStringLiteral("DISC_AMOUNT"), .caption = QStringLiteral("Discount"), .displayFormat = amount},
-                      {.field = QStringLiteral("BAL_AMOUNT"), .caption = QStringLiteral("Balance"), .displayFormat = amount}});
+                      {.field = QStringLiteral("DISC_AMOUNT"), .caption = QStringLiteral("Discount")},
+                      {.field = QStringLiteral("BAL_AMOUNT"), .caption = QStringLiteral("Balance")}});
     grid->setEditingAllowed(false);
     grid->setFindPanelVisible(true);
     grid->setGroupBoxVisible(true);
@@ -296,6 +295,9 @@ void TQuickViewForm::openTransactions(ui::DataGrid& grid, QPushButton& expand, Q
     grid.setUpdatesEnabled(false);
     cdsPartyTrans.SetParam(QStringLiteral("AC_CODE"), cdsPartyHV.FieldByName(QStringLiteral("AC_CODE")).AsString());
     cdsPartyTrans.Open();
+    const QString amount = GetPlainFormat(dmAccounts().AC_BaseCurrencyDecimals());
+    for (const char* name : {"AMOUNT", "DISC_AMOUNT", "BAL_AMOUNT", "BAL_FC_AMOUNT"})
+        cdsPartyTrans.FieldByName(QLatin1String(name)).SetDisplayFormat(amount);
     if (expand.text() == QLatin1String(collapseText))
         grid.expandAll();
     else
