@@ -38,15 +38,6 @@ using namespace statement_screens;
 
 namespace {
 
-struct ExportChoice {
-    const char* filter;
-    ui::ExportFormat format;
-};
-const ExportChoice exportChoices[] = {{"Excel File (*.xlsx)", ui::ExportFormat::Xlsx},
-                                      {"Text File (*.txt)", ui::ExportFormat::Text},
-                                      {"HTML File (*.htm)", ui::ExportFormat::Html},
-                                      {"XML File (*.xml)", ui::ExportFormat::Xml}};
-
 // An "All"/"Selected" choice with its lookup beside it.
 QWidget* choiceWithLookup(QWidget* parent, const QString& caption, std::vector<QRadioButton*>& choice, QComboBox*& lookup)
 {
@@ -405,24 +396,11 @@ void TLedgerForm::cxBtnPrintListClick()
 
 void TLedgerForm::btnExportClick()
 {
-    QStringList filters;
-    for (const ExportChoice& c : exportChoices)
-        filters << QLatin1String(c.filter);
-    QFileDialog dialog(this, QStringLiteral("Save As"), UserOutputFolder(), filters.join(QStringLiteral(";;")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.selectFile(QStringLiteral("Ledger List"));
-    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const ExportChoice& choice = exportChoices[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))];
-    cxgrdLedgerAcDBTableView->expandAll();
     ui::GridRowsOptions rows;
     rows.selectedOnly = true;
-    const QString file =
-        cxgrdLedgerAcDBTableView->exportTo(choice.format, dialog.selectedFiles().front(), windowTitle(), rows);
-    exportedFile = file;
-    if (QFileInfo::exists(file))
-        HandOverWorkbook(file);
+    const QString file = ExportGridAs(this, *cxgrdLedgerAcDBTableView, windowTitle(), QStringLiteral("Ledger List"), rows);
+    if (!file.isEmpty())
+        exportedFile = file;
 }
 
 void TLedgerForm::btnOpenReportClick()

@@ -9,6 +9,7 @@
 #include "accounts/ledgers/JobListPrn.h"
 #include "accounts/ledgers/Ledger.h"
 #include "accounts/ledgers/PartyList.h"
+#include "accounts/ledgers/QuickView.h"
 #include "accounts/ledgers/SMCommRptDlg.h"
 #include "accounts/ledgers/Statement.h"
 #include "accounts/ledgers/TranListPrnDlg.h"
@@ -38,4 +39,6 @@ void RegisterLedgerScreens(FormRegistry& forms)
                    [](QWidget* parent) -> QWidget* { return new TSMCommRptDlgForm(parent); });
     forms.Register(QStringLiteral("TStatementForm"),
                    [](QWidget* parent) -> QWidget* { return new TStatementForm(parent); });
+    forms.Register(QStringLiteral("TQuickViewForm"),
+                   [](QWidget* parent) -> QWidget* { return new TQuickViewForm(parent); });
 }

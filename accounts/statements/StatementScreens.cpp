@@ -25,6 +25,18 @@ QDateEdit* dateEditor(QWidget* parent)
     return editor;
 }
 
+void addPrintClose(QWidget* owner, QBoxLayout& page, QPushButton*& print, QPushButton*& close)
+{
+    print = new QPushButton(QStringLiteral("Print"), owner);
+    close = new QPushButton(QStringLiteral("Close"), owner);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(print);
+    buttons->addWidget(close);
+    page.addLayout(buttons);
+    page.addStretch();
+}
+
 QGroupBox* choiceBox(QWidget* parent, const QString& caption, const QStringList& captions,
                      std::vector<QRadioButton*>& buttons)
 {

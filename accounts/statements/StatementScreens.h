@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QBoxLayout;
 class QDateEdit;
 class QGroupBox;
 class QPushButton;
@@ -19,6 +20,8 @@ namespace statement_screens {
 QString shortDates(const QDate& from, const QDate& to);
 // A date editor in the short date format, with a calendar drop-down.
 QDateEdit* dateEditor(QWidget* parent);
+// "Print" and "Close" at the right of a row added to the page, and a stretch under them.
+void addPrintClose(QWidget* owner, QBoxLayout& page, QPushButton*& print, QPushButton*& close);
 // A box of radio buttons, the first checked; the buttons in order.
 QGroupBox* choiceBox(QWidget* parent, const QString& caption, const QStringList& captions,
                      std::vector<QRadioButton*>& buttons);

@@ -7,6 +7,8 @@
 #include "accounts/statements/DeptAnalysisPivot.h"
 #include "accounts/statements/JobAnalysisPivot.h"
 #include "accounts/statements/JobCostAnalysis.h"
+#include "accounts/statements/JobLedger.h"
+#include "accounts/statements/JobSummary.h"
 #include "accounts/statements/ProfitLoss.h"
 #include "accounts/statements/RegisterRpt.h"
 #include "accounts/statements/ProfitLossAnalysis.h"
@@ -38,4 +40,6 @@ void RegisterStatementsScreens(FormRegistry& forms)
     forms.RegisterScreen<TProfitLossAnalysisForm>(QStringLiteral("TProfitLossAnalysisForm"));
     forms.RegisterScreen<TBalanceSheetForm>(QStringLiteral("TBalanceSheetForm"));
     forms.RegisterScreen<TProfitLossForm>(QStringLiteral("TProfitLossForm"));
+    forms.RegisterScreen<TJobLedgerForm>(QStringLiteral("TJobLedgerForm"));
+    forms.RegisterScreen<TJobSummaryForm>(QStringLiteral("TJobSummaryForm"));
 }

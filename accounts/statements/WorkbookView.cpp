@@ -2,6 +2,9 @@
 
 #include "app/shared/BrowserFiles.h"
 #include "app/shared/FileProcs.h"
+#include "app/shared/ReportFiles.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridExport.h"
 #include "platform/ui/Messages.h"
 #include "platform/xlsx/Workbook.h"
 
@@ -84,4 +87,31 @@ bool ConfirmTemplateDelete()
 {
     return ui::MessageDlg(QStringLiteral("Are you sure you want to delete this template?"), ui::MsgType::Warning,
                           ui::MsgButton::Yes | ui::MsgButton::No, ui::MsgButton::No) == ui::MsgButton::Yes;
+}
+
+QString ExportGridAs(QWidget* parent, ui::DataGrid& grid, const QString& title, const QString& proposedName,
+                     const ui::GridRowsOptions& rows)
+{
+    const struct {
+        const char* filter;
+        ui::ExportFormat format;
+    } choices[] = {{"Excel File (*.xlsx)", ui::ExportFormat::Xlsx},
+                   {"Text File (*.txt)", ui::ExportFormat::Text},
+                   {"HTML File (*.htm)", ui::ExportFormat::Html},
+                   {"XML File (*.xml)", ui::ExportFormat::Xml}};
+    QStringList filters;
+    for (const auto& c : choices)
+        filters << QLatin1String(c.filter);
+    QFileDialog dialog(parent, QStringLiteral("Save As"), UserOutputFolder(), filters.join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!proposedName.isEmpty())
+        dialog.selectFile(proposedName);
+    if (ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const auto& choice = choices[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))];
+    grid.expandAll();
+    const QString file = grid.exportTo(choice.format, dialog.selectedFiles().front(), title, rows);
+    HandOverWorkbook(file);
+    return file;
 }

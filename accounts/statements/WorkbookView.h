@@ -4,6 +4,11 @@
 #include <QByteArray>
 #include <QTabWidget>
 
+namespace ui {
+class DataGrid;
+struct GridRowsOptions;
+}
+
 class WorkbookView : public QTabWidget
 {
     Q_OBJECT
@@ -21,3 +26,8 @@ QString AskSaveWorkbook(QWidget* parent, const QString& defaultName, const QStri
 bool ConfirmTemplateDelete();
 // A written file handed to the browser under browser access, else opened with its program.
 void HandOverWorkbook(const QString& file);
+// The grid written where and as the user chooses in a save dialog ("Excel File", "Text File",
+// "HTML File", "XML File"; the name proposed in the user's output folder), every group expanded,
+// then handed over as HandOverWorkbook does. The file written; empty when cancelled.
+QString ExportGridAs(QWidget* parent, ui::DataGrid& grid, const QString& title, const QString& proposedName,
+                     const ui::GridRowsOptions& rows);

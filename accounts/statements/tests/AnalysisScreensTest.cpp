@@ -22,6 +22,7 @@
 #include "app/shared/SingleInstance.h"
 #include "app/shared/UserRights.h"
 #include "platform/db/Query.h"
+#include "platform/money/Rounding.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PivotChart.h"
 #include "platform/ui/PivotGrid.h"
@@ -352,7 +353,12 @@ TEST(AccountingAnalysisPivots, TheProfitAndLossAnalysisShowsTheStatementsProfitA
     ProgramSession program(companyWithJobs());
     ASSERT_TRUE(program.signedIn());
     ASSERT_NO_FATAL_FAILURE(saveVouchers());
+    // A sale and a purchase of 10.01 USD at 3.6725: each counts at its rounded ledger amount.
+    const programvouchers::Foreign usd{QStringLiteral("USD"), 3.6725};
+    programvouchers::save(1, kCustomer, day(6, 12), {{"41010002", "C", 10.01, "AI"}}, {}, usd);
+    programvouchers::save(2, kSupplier, day(6, 13), {{"51010001", "D", 10.01, "AI"}}, {}, usd);
     const QSqlDatabase db = program.database();
+    const double usdLine = RoundN(dmAccounts().AC_BaseCurrencyDecimals(), 10.01 * 3.6725);
     // A schedule without lines, for an empty pivot.
     platform::db::execute(db, QStringLiteral("INSERT INTO FINSCH (FINSCHKEY, FINSCHDESC, PL_BS) VALUES (7, 'EMPTY', 'P')"));
     QTemporaryDir dir;
@@ -381,6 +387,12 @@ TEST(AccountingAnalysisPivots, TheProfitAndLossAnalysisShowsTheStatementsProfitA
     platform::db::ClientDataSet& rows = screen->fdqProfitAnalysis;
     ASSERT_TRUE(rows.Locate(QStringLiteral("AMOUNT"), 100.005));
     EXPECT_EQ(rows.FieldByName("MonthName").AsString(), "03 - Mar");
+    ASSERT_TRUE(rows.Locate(QStringLiteral("AMOUNT"), usdLine)) << "the USD sale";
+    EXPECT_EQ(rows.FieldByName("MonthName").AsString(), "06 - Jun");
+    EXPECT_TRUE(rows.Locate(QStringLiteral("AMOUNT"), -usdLine)) << "the USD purchase";
+    const QVariant june = pivot->table().summary({}, {"June"}, "AMOUNT");
+    ASSERT_TRUE(june.isValid()) << "June has a column";
+    EXPECT_NEAR(june.toDouble(), 0, 1e-9) << "the sale and the purchase cancel out";
 
     // The drill-down of the grand total holds every line; the first invoice opens on its screen.
     const QModelIndex grandCell = pivot->model()->index(cells.rowCount() - 1, cells.columnCount() - 1);
