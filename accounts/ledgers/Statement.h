@@ -4,7 +4,8 @@
 // them by balance ("Show"), ticks rows, chooses a report type and its options and runs it. The
 // "Transactions" page shows the statement lines of the focused account, opens a line's voucher
 // in its own screen and its allocations. The balance lists print from here: the list itself as
-// a grid print, or the balances as on the To date ("rptBalanceList").
+// a grid print, or the balances as on the To date ("rptBalanceList"), which the account grid also
+// shows on its second level.
 //
 // The layout choice and "Show Salesman Name" are kept per user; the statement footer is the
 // company's and is saved by its own button, for users with the edit right.
@@ -84,6 +85,7 @@ public:
     QWidget* cxTsTransactions;
     QWidget* cxTsEmailSentLog;
     ui::DataGrid* cxgrdAcList;
+    ui::DataGrid* cxgrdBalanceList;  // the account grid's second level: the as-on balance rows
     QComboBox* cbFilters;
     QPushButton* cxBtnRefresh;
     QPushButton* cxbtnSelectAll;

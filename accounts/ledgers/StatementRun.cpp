@@ -101,6 +101,7 @@ void TStatementForm::FillTempCustomers()
 void TStatementForm::OpenBalanceList()
 {
     sets.OpenBalanceList(AcType, edtToDate->date());
+    sets.fdqBalanceList.FieldByName(QStringLiteral("BALANCE")).SetDisplayFormat(GetNegFormat(dmAccounts().BaseCurrencyDecimals()));
     sets.FilterBalanceList(cbFilters->currentData().toInt(), gvSuppressDecimal);
 }
 
