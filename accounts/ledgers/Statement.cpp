@@ -94,6 +94,7 @@ TStatementForm::TStatementForm(QWidget* parent)
     : QWidget(parent), rptBalanceList(std::make_unique<report::Report>(BalanceListLayout()))
 {
     setWindowTitle(QStringLiteral("Statement of Account"));
+    ageingReports = std::make_unique<TAgeingReports>(ageing);
     balancePipeline_ = std::make_unique<report::ClientDataSetPipeline>(sets.fdqBalanceList);
     rptBalanceList->setPipeline(BalanceListPipeline, balancePipeline_.get());
     UseAccountsConnection(fdqSendLog, QStringLiteral("SELECT ID, SENT_ON, USER_ID, SENT_TO, CONTACT_PERSON, AC_CODE, "
@@ -244,9 +245,11 @@ void TStatementForm::buildLeftColumn(QWidget* column)
     btnSaveFooter = button(cxTsPg3, QStringLiteral("Save Footer"));
     settings->addWidget(cxStatementFooter);
     settings->addWidget(btnSaveFooter);
+    buildAgeingSettings(cxTsPg3);
     cxPgStOpt->addTab(cxTsPg1, QStringLiteral("Output Options"));
     cxPgStOpt->addTab(cxTsPgCurrency, QStringLiteral("Currency"));
     cxPgStOpt->addTab(cxTsPg3, QStringLiteral("Settings"));
+    buildAgeingOptions();
     box->addWidget(cxPgStOpt, 1);
 }
 
@@ -418,6 +421,8 @@ void TStatementForm::FormShow()
         cxAcType->setCurrentIndex(std::max(0, cxAcType->findData(AcType)));
     }
     ApplyAccountType();
+    ageing.SetBaseDecimals(dm.BaseCurrencyDecimals());
+    BuildAgeingSql(cbByDueDate->isChecked());
     FillShowChoices();
     LoadAccountList(AcType);
 }
@@ -505,6 +510,13 @@ void TStatementForm::cxRgRptTypeClick()
     cxCbShowSalesman->setVisible(type == Outstanding || type >= BalanceCurrent);
     cxCBShowCode->setVisible(type == AgingSummary);
     cxPgStOpt->setTabVisible(0, !(type >= AgingSummary && type <= AgingSalesman));
+    cxPgStOpt->setTabVisible(3, type == AgingSummary);
+    if (type == AgingSummary)
+        cxPgStOpt->setCurrentIndex(3);
+    else if (type >= AgingDetailed && type <= AgingSalesman)
+        cxPgStOpt->setCurrentIndex(2);
+    else if (type == OutstandingBills || type >= BalanceCurrent)
+        cxPgStOpt->setCurrentIndex(0);
     const bool balance = type >= BalanceCurrent;
     // The balance lists keep the level the user looks at; every other report works on accounts.
     if (!balance)
