@@ -291,8 +291,8 @@ void TStatementForm::buildAccountsPage()
         const double balance = set.ValueAt(row, set.FieldByName(QStringLiteral("ACURBAL"))).toDouble();
         return limit > 0 && balance > limit ? ui::RowStyle{Qt::red, {}} : ui::RowStyle{};
     });
-    cxgrdAcList->setLevelCaption(0, QStringLiteral("Accounts"));
     cxgrdBalanceList = cxgrdAcList->addLevel(QStringLiteral("Balance as on"));
+    cxgrdAcList->setLevelCaption(0, QStringLiteral("Accounts"));
     cxgrdBalanceList->setColumns({
         {.field = QStringLiteral("AC_CODE"), .caption = QStringLiteral("A/c Code")},
         {.field = QStringLiteral("AC_NAME"), .caption = QStringLiteral("A/c Name")},

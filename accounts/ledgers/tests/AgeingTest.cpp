@@ -4,6 +4,7 @@
 // customers (307) and suppliers (308) printing the ageing reports and the outstanding bills.
 #include "accounts/core/dmAccounts.h"
 #include "accounts/ledgers/AgeingLayouts.h"
+#include "accounts/ledgers/AgeingReports.h"
 #include "accounts/ledgers/AgeingSets.h"
 #include "accounts/ledgers/Statement.h"
 #include "accounts/ledgers/StatementSets.h"
@@ -348,6 +349,10 @@ TEST_F(AgeingTest, DepartmentsAndSalesmen)
     for (int row = 0; row < rows.ViewCount(); ++row)
         ++perSalesman[rows.ValueAt(row, rows.FieldByName("SALESMAN_NAME")).toString()];
     EXPECT_EQ(perSalesman, (std::map<QString, int>{{"", 1}, {"Ali", 2}, {"Badr", 2}}));
+    // The titles end by the account type, the salesman-wise one for either.
+    EXPECT_EQ(AgeingReportTitle(AgeingReport::Dept, "P"), "AGEING ANALYSIS DEPARTMENT WISE - PAYABLES");
+    EXPECT_EQ(AgeingReportTitle(AgeingReport::Salesman, "R"), "AGEING - SALESMAN WISE");
+    EXPECT_EQ(AgeingReportTitle(AgeingReport::Salesman, "P"), "AGEING - SALESMAN WISE");
 }
 
 // Random invoices, receipts and allocations of two customers: as on any date each account's
@@ -439,6 +444,18 @@ TEST_F(AgeingTest, TheScreenPrintsTheAgeingAndTheOutstandingBillsWithoutTemplate
     for (const QString& expected : {QStringLiteral("AGEING ANALYSIS - RECEIVABLES"), QStringLiteral("10.005"),
                                     QStringLiteral("36.762"), QStringLiteral("Account Total")})
         EXPECT_TRUE(detail.contains(expected)) << expected.toStdString() << "\n" << detail.toStdString();
+    // The current-date detail shows the second reference for "Ref#2" and for "None".
+    platform::db::execute(AccountsConnection(), "UPDATE TRANHEAD SET DOC_CR_REF = 'PO-77' WHERE TRAN_CODE = 1");
+    for (const int ref : {1, 2}) {
+        screen->cxRgRef[size_t(ref)]->setChecked(true);
+        screen->cxRgAgRptType[2]->setChecked(true);
+        screen->lastAgeingReport.clear();
+        EXPECT_TRUE(act([screen] { screen->cxbtnExecute->click(); }).isEmpty());
+        const QString items = pdf(screen->lastAgeingReport);
+        EXPECT_TRUE(items.contains("PO-77")) << ref << "\n" << items.toStdString();
+        EXPECT_TRUE(items.contains("AGEING ANALYSIS - RECEIVABLES"));
+    }
+    screen->cxRgRef[0]->setChecked(true);
     // The outstanding bills: the bill due on 20 March, by its department.
     screen->cxRgRptType[TStatementForm::OutstandingBills]->click();
     screen->lastAgeingReport.clear();

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -560,6 +561,9 @@ TEST_F(StatementTest, TagsShowAsTheirNamesAndTheAsOnBalancesAreTheGridsSecondLev
     // The as-on balance list fills the second level, with its footer total, under the first.
     ui::DataGrid* level = screen->cxgrdBalanceList;
     ASSERT_EQ(grid->level(1), level);
+    ASSERT_NE(grid->levelTabs(), nullptr);
+    EXPECT_EQ(grid->levelTabs()->tabText(0), "Accounts");
+    EXPECT_EQ(grid->levelTabs()->tabText(1), "Balance as on");
     screen->cxRgRptType[TStatementForm::BalanceAsOn]->click();
     screen->OpenBalanceList();
     grid->setActiveLevel(1);
