@@ -76,6 +76,9 @@ QString PrintBalanceList(Report& report, platform::db::ClientDataSet& rows, cons
             PrintReport(report, title, true);
             saved = report.fileName;
         }
+        // The output marks a report it sent to a file for printing on its device; the screen
+        // after "Save Report" is a preview tab again.
+        report.tag = 0;
         report.device = print.device;
         PrintReport(report, title, true);
         if (print.device == devices::Pdf)

@@ -66,6 +66,18 @@ QString typeItem(const QString& letter)
     return items.value(letter);
 }
 
+// The tags in the order of the lookup, which is the order of the bits of a party's TAGS.
+QStringList tagCaptions(platform::db::ClientDataSet& tags)
+{
+    if (!tags.Active())
+        tags.Open();
+    QStringList captions;
+    const platform::db::Field& description = tags.FieldByName(QStringLiteral("TAG_DESCRIPTION"));
+    for (int row = 0; row < tags.ViewCount(); ++row)
+        captions << tags.ValueAt(row, description).toString().trimmed();
+    return captions;
+}
+
 bool partyType(const QString& type)
 {
     return type == QLatin1String("R") || type == QLatin1String("P") || type == QLatin1String("G");
@@ -82,6 +94,7 @@ TStatementForm::TStatementForm(QWidget* parent)
     : QWidget(parent), rptBalanceList(std::make_unique<report::Report>(BalanceListLayout()))
 {
     setWindowTitle(QStringLiteral("Statement of Account"));
+    ageingReports = std::make_unique<TAgeingReports>(ageing);
     balancePipeline_ = std::make_unique<report::ClientDataSetPipeline>(sets.fdqBalanceList);
     rptBalanceList->setPipeline(BalanceListPipeline, balancePipeline_.get());
     UseAccountsConnection(fdqSendLog, QStringLiteral("SELECT ID, SENT_ON, USER_ID, SENT_TO, CONTACT_PERSON, AC_CODE, "
@@ -232,9 +245,11 @@ void TStatementForm::buildLeftColumn(QWidget* column)
     btnSaveFooter = button(cxTsPg3, QStringLiteral("Save Footer"));
     settings->addWidget(cxStatementFooter);
     settings->addWidget(btnSaveFooter);
+    buildAgeingSettings(cxTsPg3);
     cxPgStOpt->addTab(cxTsPg1, QStringLiteral("Output Options"));
     cxPgStOpt->addTab(cxTsPgCurrency, QStringLiteral("Currency"));
     cxPgStOpt->addTab(cxTsPg3, QStringLiteral("Settings"));
+    buildAgeingOptions();
     box->addWidget(cxPgStOpt, 1);
 }
 
@@ -265,6 +280,7 @@ void TStatementForm::buildAccountsPage()
         {.field = QStringLiteral("BALANCE"), .caption = QStringLiteral("Balance"), .summary = ui::SummaryKind::Sum},
         {.field = QStringLiteral("CLIMIT"), .caption = QStringLiteral("Credit Limit")},
         {.field = QStringLiteral("CR_PERIOD"), .caption = QStringLiteral("Credit Period")},
+        {.field = QStringLiteral("TAGS"), .caption = QStringLiteral("Tags"), .editor = ui::ColumnEditor::CheckList},
     });
     cxgrdAcList->setDataSet(&sets.fdqAcList);
     cxgrdAcList->setEditingAllowed(false);
@@ -275,6 +291,16 @@ void TStatementForm::buildAccountsPage()
         const double balance = set.ValueAt(row, set.FieldByName(QStringLiteral("ACURBAL"))).toDouble();
         return limit > 0 && balance > limit ? ui::RowStyle{Qt::red, {}} : ui::RowStyle{};
     });
+    cxgrdBalanceList = cxgrdAcList->addLevel(QStringLiteral("Balance as on"));
+    cxgrdAcList->setLevelCaption(0, QStringLiteral("Accounts"));
+    cxgrdBalanceList->setColumns({
+        {.field = QStringLiteral("AC_CODE"), .caption = QStringLiteral("A/c Code")},
+        {.field = QStringLiteral("AC_NAME"), .caption = QStringLiteral("A/c Name")},
+        {.field = QStringLiteral("BALANCE"), .caption = QStringLiteral("Balance"), .summary = ui::SummaryKind::Sum},
+    });
+    cxgrdBalanceList->setDataSet(&sets.fdqBalanceList);
+    cxgrdBalanceList->setEditingAllowed(false);
+    cxgrdBalanceList->setFindPanelVisible(true);
     page->addWidget(cxgrdAcList, 1);
     auto* print = new QGroupBox(QStringLiteral("Print Options"), cxTsAccounts);
     auto* options = new QHBoxLayout(print);
@@ -339,10 +365,12 @@ void TStatementForm::FormShow()
     shown_ = true;
     TdmAccounts& dm = dmAccounts();
     cxgrdAcList->restoreLayout(gvUserFolder + QStringLiteral("/SA01.ini"), QStringLiteral("AcList"));
+    cxgrdBalanceList->restoreLayout(gvUserFolder + QStringLiteral("/SA01.ini"), QStringLiteral("BalanceList"));
     cxPC->setTabVisible(2, false);
     cxCBStretch->setChecked(RegReadString(QStringLiteral("StretchColumn"), QStringLiteral("Y")) == QLatin1String("Y"));
     const int ref = RegReadString(QStringLiteral("RefField"), QStringLiteral("0")).toInt();
     cxRgRef[size_t(std::clamp(ref, 0, 2))]->setChecked(true);
+    cxgrdAcList->setColumnItems(QStringLiteral("TAGS"), tagCaptions(dm.cdsTagsL));
     setWindowTitle(QStringLiteral("Outstanding Statement"));
     bool numeric = false;
     const int layout = RegPackageSetting(FormKey, QStringLiteral("Key#2"), QString(), QString(), QStringLiteral("R")).toInt(&numeric);
@@ -393,6 +421,8 @@ void TStatementForm::FormShow()
         cxAcType->setCurrentIndex(std::max(0, cxAcType->findData(AcType)));
     }
     ApplyAccountType();
+    ageing.SetBaseDecimals(dm.BaseCurrencyDecimals());
+    BuildAgeingSql(cbByDueDate->isChecked());
     FillShowChoices();
     LoadAccountList(AcType);
 }
@@ -406,6 +436,7 @@ void TStatementForm::closeEvent(QCloseEvent* event)
 void TStatementForm::FormClose()
 {
     cxgrdAcList->saveLayout(gvUserFolder + QStringLiteral("/SA01.ini"), QStringLiteral("AcList"));
+    cxgrdBalanceList->saveLayout(gvUserFolder + QStringLiteral("/SA01.ini"), QStringLiteral("BalanceList"));
     RegPackageSetting(FormKey, QStringLiteral("Key#2"), QString(), QString::number(cxCmbOutputFormat->currentIndex()),
                       QStringLiteral("W"));
     RegPackageSetting(FormKey, QStringLiteral("Key#3"), QString(),
@@ -479,7 +510,17 @@ void TStatementForm::cxRgRptTypeClick()
     cxCbShowSalesman->setVisible(type == Outstanding || type >= BalanceCurrent);
     cxCBShowCode->setVisible(type == AgingSummary);
     cxPgStOpt->setTabVisible(0, !(type >= AgingSummary && type <= AgingSalesman));
+    cxPgStOpt->setTabVisible(3, type == AgingSummary);
+    if (type == AgingSummary)
+        cxPgStOpt->setCurrentIndex(3);
+    else if (type >= AgingDetailed && type <= AgingSalesman)
+        cxPgStOpt->setCurrentIndex(2);
+    else if (type == OutstandingBills || type >= BalanceCurrent)
+        cxPgStOpt->setCurrentIndex(0);
     const bool balance = type >= BalanceCurrent;
+    // The balance lists keep the level the user looks at; every other report works on accounts.
+    if (!balance)
+        cxgrdAcList->setActiveLevel(0);
     cxgrdAcList->setCheckBoxSelection(!balance);
     cxbtnSelectAll->setEnabled(!balance);
     cxbtnClearAll->setEnabled(!balance);

@@ -4,10 +4,13 @@
 // them by balance ("Show"), ticks rows, chooses a report type and its options and runs it. The
 // "Transactions" page shows the statement lines of the focused account, opens a line's voucher
 // in its own screen and its allocations. The balance lists print from here: the list itself as
-// a grid print, or the balances as on the To date ("rptBalanceList").
+// a grid print, or the balances as on the To date ("rptBalanceList"), which the account grid also
+// shows on its second level.
 //
 // The layout choice and "Show Salesman Name" are kept per user; the statement footer is the
 // company's and is saved by its own button, for users with the edit right.
+#include "accounts/ledgers/AgeingReports.h"
+#include "accounts/ledgers/AgeingSets.h"
 #include "accounts/ledgers/StatementSets.h"
 
 #include <QWidget>
@@ -21,6 +24,7 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -66,6 +70,14 @@ public:
     QCheckBox* cbFilterByCurrency;
     QPlainTextEdit* cxStatementFooter;
     QPushButton* btnSaveFooter;
+    // Ageing settings ("Settings" page) and the ageing report option ("Options" page).
+    QGroupBox* grpAgeing;
+    std::vector<QLabel*> lblAg;     // lblAg1 ... lblAg7
+    std::vector<QLineEdit*> edtAg;  // edtAg1 ... edtAg7, upper bounds in days
+    std::vector<QRadioButton*> rgAgCol;
+    QCheckBox* cbByDueDate;
+    QWidget* cxTsPg4;
+    std::vector<QRadioButton*> cxRgAgRptType;
     // Top bar.
     QLabel* lblDate;
     QComboBox* cxLkpPeriod;
@@ -84,6 +96,7 @@ public:
     QWidget* cxTsTransactions;
     QWidget* cxTsEmailSentLog;
     ui::DataGrid* cxgrdAcList;
+    ui::DataGrid* cxgrdBalanceList;  // the account grid's second level: the as-on balance rows
     QComboBox* cbFilters;
     QPushButton* cxBtnRefresh;
     QPushButton* cxbtnSelectAll;
@@ -101,6 +114,10 @@ public:
     ui::DataGrid* cxgrdSendLog;
 
     TStatementSets sets;
+    TAgeingSets ageing;
+    std::unique_ptr<TAgeingReports> ageingReports;
+    QString QryAgs, QryAgs3, QryAgd;  // the as-on ageing statements
+    QString lastAgeingReport;         // the PDF the last "Save Report" of an ageing print wrote
     platform::db::ClientDataSet fdqSendLog;
     std::unique_ptr<report::Report> rptBalanceList;
     QString AcType;
@@ -131,6 +148,17 @@ public:
     void btnSaveFooterClick();
     void btnOpenReportClick();
     void FillTempCustomers();
+    // Ageing: the as-on statements for the "by Due date" state, the bounds as the edits hold
+    // them (a bound that is not a whole number is refused, naming it), the bound handlers, the
+    // runs of the selected rows and the prints.
+    void BuildAgeingSql(bool byDueDate);
+    AgeingBounds AgeingBoundsOf() const;
+    void edtAgPropertiesChange(int bound);
+    void rgAgColClick();
+    void BuildReportData();
+    void PrintReportData();
+    void PrintAgeingAsOn(AgeingReport kind);
+    QStringList AgeingCaptions() const;
     // Refuses a date outside the working range with "Invalid Date!" and puts the editor back.
     bool edtDateValidate(QDateEdit* editor);
     void cxLkpPeriodPropertiesChange();
@@ -148,6 +176,11 @@ private:
     void buildTopBar(QWidget* bar);
     void buildAccountsPage();
     void buildTransactionsPage();
+    void buildAgeingSettings(QWidget* page);
+    void buildAgeingOptions();
+    AgeingPrint ageingPrint() const;
+    QString accountOrder(bool asOn) const;
+    std::vector<int> agMinimum_ = std::vector<int>(7, 0);
     void showStatementLines();
     void setReportType(int type, bool apply = true);
     QDate lastValid_[2];

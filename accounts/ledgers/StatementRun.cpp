@@ -4,6 +4,7 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/ledgers/BalanceListLayouts.h"
+#include "accounts/statements/StatementScreens.h"
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/PrevAlloc.h"
 #include "accounts/vouchers/VoucherOpener.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -29,6 +31,8 @@
 #include <QTabWidget>
 
 #include <set>
+
+using statement_screens::Chosen;
 
 namespace {
 
@@ -101,6 +105,7 @@ void TStatementForm::FillTempCustomers()
 void TStatementForm::OpenBalanceList()
 {
     sets.OpenBalanceList(AcType, edtToDate->date());
+    sets.fdqBalanceList.FieldByName(QStringLiteral("BALANCE")).SetDisplayFormat(GetNegFormat(dmAccounts().BaseCurrencyDecimals()));
     sets.FilterBalanceList(cbFilters->currentData().toInt(), gvSuppressDecimal);
 }
 
@@ -137,12 +142,29 @@ void TStatementForm::cxbtnExecuteClick()
             savedReport = saved;
         return;
     }
-    if (selected.isEmpty()) {
-        ui::ShowInformation(QStringLiteral("No Account's Selected"));
+    const bool currentDate = Chosen(cxRgAgRptType) == 2;
+    if (type == AgingSummary && !currentDate) {
+        PrintAgeingAsOn(Chosen(cxRgAgRptType) == 1 ? AgeingReport::AsOnPortrait
+                        : Chosen(rgAgCol) == 1      ? AgeingReport::AsOnSummary7
+                                                    : AgeingReport::AsOnSummary);
         return;
     }
-    // The statement, ageing and outstanding-bill prints and the e-mail run are reports of their
-    // own that this screen does not carry yet.
+    if (type == AgingDetailed && !currentDate) {
+        PrintAgeingAsOn(AgeingReport::AsOnDetail);
+        return;
+    }
+    if (selected.isEmpty()) {
+        ui::ShowInformation((type == AgingSummary || type == AgingDetailed) ? QStringLiteral("No records selected!")
+                                                                            : QStringLiteral("No Account's Selected"));
+        return;
+    }
+    if (type >= AgingSummary && type <= OutstandingBills && PrintOption() != Email) {
+        BuildReportData();
+        PrintReportData();
+        return;
+    }
+    // The statement prints and the e-mail run are reports of their own that this screen does
+    // not carry yet.
     ui::ShowInformation(QStringLiteral("The report \"") + cxRgRptType[size_t(type)]->text() +
                         QStringLiteral("\" is not available in this version."));
 }
@@ -150,6 +172,7 @@ void TStatementForm::cxbtnExecuteClick()
 void TStatementForm::cxPCPageChanging(int page)
 {
     cxAcType->setEnabled(page == 0);
+    grpAgeing->setEnabled(page == 0);
     if (page == 0) {
         sets.cdsLedger.Close();
         return;

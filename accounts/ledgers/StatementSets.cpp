@@ -153,7 +153,8 @@ void TStatementSets::OpenBalanceList(const QString& acType, const QDate& asOn)
 {
     const bool both = acType == QLatin1String("G");
     fdqBalanceList.Close();
-    // No grid shows these rows (the print reads them), so the statement may change with the type.
+    // The rows keep their fields whichever form is read, so the grid's second level over them
+    // stays as it is.
     fdqBalanceList.SetCommandText(balanceListSql(both));
     fdqBalanceList.SetParam(QStringLiteral("ASONDATE1"), asOn);
     fdqBalanceList.SetParam(QStringLiteral("TYPE1"), both ? QStringLiteral("R") : acType);

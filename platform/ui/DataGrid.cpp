@@ -39,7 +39,12 @@ DataGrid::DataGrid(QWidget* parent)
       groupBox_(new GridGroupBox(*this, this)), bandHeader_(new GridBandHeader(*this, this)),
       findPanel_(new QWidget(this)), findEdit_(new QLineEdit(findPanel_))
 {
-    auto* layout = new QVBoxLayout(this);
+    body_ = new QWidget(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(body_);
+    auto* layout = new QVBoxLayout(body_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -218,6 +223,14 @@ void DataGrid::setColumnCaption(const QString& field, const QString& caption)
             column.caption = caption;
     if (const int column = columnOf(field); column >= 0)
         gridModel_->setCaption(column, caption);
+}
+
+void DataGrid::setColumnItems(const QString& field, const QStringList& items)
+{
+    for (GridColumn& column : columns_)
+        if (column.field.compare(field, Qt::CaseInsensitive) == 0)
+            column.items = items;
+    view_->viewport()->update();
 }
 
 const GridColumn* DataGrid::columnSpec(const QString& field) const

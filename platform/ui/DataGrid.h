@@ -2,8 +2,9 @@
 // The data grid over a client dataset: a find panel, sorting by header click, column filters,
 // footer summaries, grouping by columns with group rows and group summaries, banded headers, a
 // column chooser, in-place editing with each column's editor, keyboard entry, the column layout
-// kept in the screen's layout file, and export of what is shown. The grid's current row and the
-// dataset's cursor move together whatever the order, filter and grouping.
+// kept in the screen's layout file, further levels of rows chosen by tabs, and export of what is
+// shown. The grid's current row and the dataset's cursor move together whatever the order,
+// filter and grouping.
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/GridExport.h"
@@ -16,6 +17,8 @@
 class QAbstractItemModel;
 class QCheckBox;
 class QLineEdit;
+class QStackedWidget;
+class QTabBar;
 class QTableView;
 
 namespace platform::db {
@@ -45,6 +48,8 @@ public:
     // A column's caption changed after the columns were set; it stays when the dataset reopens.
     void setColumnCaption(const QString& field, const QString& caption);
     const GridColumn* columnSpecAt(int modelColumn) const;
+    // The items of a list or check-list column, known only once the screen has read them.
+    void setColumnItems(const QString& field, const QStringList& items);
 
     QTableView* view() const;
     GridModel* gridModel() const { return gridModel_; }
@@ -143,6 +148,19 @@ public:
     int bandLevels() const;
     GridBandHeader* bandHeader() const { return bandHeader_; }
 
+    // --- Levels -------------------------------------------------------------------------------
+    // Further sets of rows shown in the grid's place one at a time, chosen by tabs above it; the
+    // grid's own rows are level 0. A level is a grid of its own, to which the screen gives its
+    // dataset, columns and summaries. The tabs show once a level is added.
+    DataGrid* addLevel(const QString& caption);
+    void setLevelCaption(int level, const QString& caption);
+    int levelCount() const { return 1 + int(levels_.size()); }
+    // 0: this grid.
+    DataGrid* level(int level);
+    int activeLevel() const;
+    void setActiveLevel(int level);
+    QTabBar* levelTabs() const { return levelTabs_; }
+
     // --- Selection ----------------------------------------------------------------------------
     // Several rows may be selected (Ctrl, Shift); the dataset's cursor follows the current one.
     void setMultiSelect(bool multiSelect);
@@ -201,6 +219,7 @@ signals:
     void rowActivated();  // double-click on a row that is not being edited
     void summariesChanged();
     void exited();        // the focus went from the grid (or its cell editor) to another widget
+    void activeLevelChanged(int level);
 
 private:
     friend class GridView;
@@ -254,6 +273,10 @@ private:
     void currentColumnLeft(const QModelIndex& current, const QModelIndex& previous);
     void keyInColumn(int key, bool& handled);
 
+    QWidget* body_;  // the grid's own rows with their find panel, headers and footer
+    QTabBar* levelTabs_ = nullptr;
+    QStackedWidget* levelStack_ = nullptr;
+    std::vector<DataGrid*> levels_;
     QPointer<platform::db::ClientDataSet> dataSet_;
     platform::db::DataSetModel* dataModel_ = nullptr;
     GridModel* gridModel_;

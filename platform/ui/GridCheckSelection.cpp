@@ -3,6 +3,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include "platform/db/DataSetModel.h"
+#include "platform/ui/DbCheckList.h"
 #include "platform/ui/GridGroupModel.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridView.h"
@@ -141,6 +142,10 @@ QVariant DataGrid::cellLook(int dataRow, int column, int role) const
         return {};
     if (role == Qt::DisplayRole) {
         const GridColumn* spec = columnSpecAt(column);
+        if (spec && spec->editor == ColumnEditor::CheckList) {
+            const QVariant mask = dataSet_->ValueAt(dataRow, *dataModel_->fieldAt(column));
+            return checkedItemsText(mask.isNull() ? 0 : mask.toLongLong(), spec->items);
+        }
         if (!spec || !spec->showListText || !spec->lookup)
             return {};
         const platform::db::Field* key = dataModel_->fieldAt(column);

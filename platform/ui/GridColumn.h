@@ -19,8 +19,9 @@ namespace ui {
 
 class DataGrid;
 
-// List: a fixed list of values (GridColumn::items) to choose from.
-enum class ColumnEditor { Default, Text, Number, Date, Check, Lookup, Button, List };
+// List: a fixed list of values (GridColumn::items) to choose from. CheckList: several of the
+// items ticked at once, held as an integer bit mask (bit n for items[n]).
+enum class ColumnEditor { Default, Text, Number, Date, Check, Lookup, Button, List, CheckList };
 // How typing in a lookup column narrows its drop-down: to the rows whose list text begins with
 // what is typed, or to those that contain it anywhere.
 enum class LookupMatch { StartsWith, Contains };
@@ -49,7 +50,9 @@ struct GridColumn {
     bool showListText = true;
     int dropDownRows = 8;            // rows the open drop-down shows before it scrolls
     bool deleteClears = false;       // Delete empties the cell (lookup and list columns)
-    // List columns: the values offered, written as they are listed.
+    // List columns: the values offered, written as they are listed. CheckList columns: the
+    // captions in bit order; the cell shows the ticked ones joined by ", ", its editor drops
+    // down every caption with a check box.
     QStringList items{};
     // Button columns: what the button does.
     GridHandler onButton{};

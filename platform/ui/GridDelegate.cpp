@@ -5,6 +5,7 @@
 #include "platform/ui/CaseValidator.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEditor.h"
+#include "platform/ui/GridCheckListEditor.h"
 #include "platform/ui/GridGroupModel.h"
 #include "platform/ui/GridLookupEditor.h"
 #include "platform/ui/GridView.h"
@@ -181,6 +182,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
             connect(combo, &QComboBox::activated, this, [this, combo] { postAtOnce(combo); });
         return combo;
     }
+    case ColumnEditor::CheckList:
+        return new GridCheckListEditor(spec ? spec->items : QStringList(), parent);
     case ColumnEditor::Number: {
         auto* edit = new QLineEdit(parent);
         edit->setAlignment(Qt::AlignRight);
@@ -222,6 +225,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     const QVariant value = index.data(Qt::EditRole);
     if (auto* date = qobject_cast<DateEditor*>(editor)) {
         date->setValue(value.toDate());
+    } else if (auto* list = qobject_cast<GridCheckListEditor*>(editor)) {
+        list->setMask(value.isNull() ? 0 : value.toLongLong());
     } else if (auto* combo = qobject_cast<GridLookupEditor*>(editor)) {
         combo->setValue(value);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
@@ -238,6 +243,8 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     QVariant value;
     if (auto* date = qobject_cast<DateEditor*>(editor)) {
         value = DateEditor::fieldValue(date->value(), field ? field->DataType() : FieldType::Date);
+    } else if (auto* list = qobject_cast<GridCheckListEditor*>(editor)) {
+        value = list->mask();
     } else if (auto* combo = qobject_cast<GridLookupEditor*>(editor)) {
         if (!combo->value(value))
             return;  // the text typed names no row of the list

@@ -1,6 +1,6 @@
 #pragma once
 // In-place editors of grid cells by the column's declared editor: text (with case), number,
-// date (DateEditor.h, the rule of forms), lookup drop-down, fixed list, button editor and check
+// date (DateEditor.h, the rule of forms), lookup drop-down, fixed list, check list, button editor and check
 // columns toggled by a click or the space bar; the column's keys, its hook when a cell starts
 // editing, and changes posted at once where the column asks. Group rows are drawn as a tree's
 // rows: indented, with the open or closed sign before their text; with check-box selection a

@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridModel.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -522,6 +524,72 @@ TEST_F(StatementTest, SelectionAccountTypeRulesDatesAndSavedOptions)
     EXPECT_EQ(screen->cxCmbOutputFormat->currentIndex(), 3);
     EXPECT_FALSE(screen->cxCbShowSalesman->isChecked());
     EXPECT_EQ(screen->cxStatementFooter->toPlainText(), "Thank you for your business");
+}
+
+TEST_F(StatementTest, TagsShowAsTheirNamesAndTheAsOnBalancesAreTheGridsSecondLevel)
+{
+    // Bits follow the tags by description: "Export" (bit 0), "Key account" (1), "Overdue" (2).
+    for (const auto& [id, name] : {std::pair{1, "Key account"}, {2, "Export"}, {3, "Overdue"}})
+        exec("INSERT INTO TAGS (TAG_ID, TAG_DESCRIPTION) VALUES (?, ?)", {id, QLatin1String(name)});
+    exec("UPDATE PARTYMAS SET TAGS = 6 WHERE AC_CODE = ?", {Customer});
+    exec("UPDATE PARTYMAS SET TAGS = 1 WHERE AC_CODE = ?", {UsdCustomer});
+    dmAccounts().cdsTagsL.Close();
+
+    TStatementForm* screen = open(307);
+    ASSERT_NE(screen, nullptr);
+    choose(screen, TStatementSets::All);
+    ui::DataGrid* grid = screen->cxgrdAcList;
+    const auto tagsOf = [&](const QString& account) {
+        const ClientDataSet& rows = screen->sets.fdqAcList;
+        for (int row = 0; row < grid->gridModel()->rowCount(); ++row) {
+            const QModelIndex code = grid->gridModel()->index(row, grid->columnOf("AC_CODE"));
+            if (code.data().toString().trimmed() == account)
+                return grid->gridModel()->index(row, grid->columnOf("TAGS")).data().toString();
+        }
+        ADD_FAILURE() << account.toStdString() << " not listed in " << rows.ViewCount() << " rows";
+        return QString();
+    };
+    EXPECT_TRUE(grid->fieldVisible("TAGS"));
+    EXPECT_EQ(tagsOf(Customer), "Key account, Overdue");
+    EXPECT_EQ(tagsOf(UsdCustomer), "Export");
+    EXPECT_EQ(tagsOf(Plain), "");
+    // The find panel finds accounts by their tags' names.
+    grid->setFindText("overdue");
+    EXPECT_EQ(grid->shownRowCount(), 1);
+    grid->setFindText("");
+
+    // The as-on balance list fills the second level, with its footer total, under the first.
+    ui::DataGrid* level = screen->cxgrdBalanceList;
+    ASSERT_EQ(grid->level(1), level);
+    ASSERT_NE(grid->levelTabs(), nullptr);
+    EXPECT_EQ(grid->levelTabs()->tabText(0), "Accounts");
+    EXPECT_EQ(grid->levelTabs()->tabText(1), "Balance as on");
+    screen->cxRgRptType[TStatementForm::BalanceAsOn]->click();
+    screen->OpenBalanceList();
+    grid->setActiveLevel(1);
+    EXPECT_TRUE(level->isVisibleTo(screen));
+    EXPECT_FALSE(grid->view()->isVisibleTo(screen));
+    double total = 0;
+    for (const auto& [account, balance] : shown(screen->sets.fdqBalanceList)) {
+        EXPECT_NEAR(balance, ledger(account), 1e-9) << account.toStdString();
+        total += balance;
+    }
+    EXPECT_EQ(level->shownRowCount(), screen->sets.fdqBalanceList.ViewCount());
+    EXPECT_GE(level->shownRowCount(), 3);
+    EXPECT_NEAR(level->summaryValue("BALANCE").toDouble(), total, 1e-9);
+    // The current balance list keeps the level; another report type goes back to the accounts.
+    screen->cxRgRptType[TStatementForm::BalanceCurrent]->click();
+    EXPECT_EQ(grid->activeLevel(), 1);
+    screen->cxRgRptType[TStatementForm::Outstanding]->click();
+    EXPECT_EQ(grid->activeLevel(), 0);
+
+    // The Preview of the as-on list reads the level's rows again while it shows them.
+    screen->cxRgRptType[TStatementForm::BalanceAsOn]->click();
+    grid->setActiveLevel(1);
+    choose(screen, TStatementSets::DebitBalance);
+    EXPECT_TRUE(act([screen] { screen->cxbtnExecute->click(); }).isEmpty());
+    EXPECT_EQ(level->shownRowCount(), screen->sets.fdqBalanceList.ViewCount());
+    EXPECT_EQ(shown(screen->sets.fdqBalanceList).count(Customer), 1u);
 }
 
 } // namespace
