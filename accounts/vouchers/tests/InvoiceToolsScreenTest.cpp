@@ -78,6 +78,47 @@ protected:
         EXPECT_TRUE(set(lines(), "FC_AMOUNT", amount).isEmpty());
         EXPECT_TRUE(session.runAsUserAction([this] { lines().Post(); }).isEmpty());
     }
+    // The exchange workbook the next import reads: one credit row per account and amount, taxed
+    // when a tax code is given.
+    struct SheetRow
+    {
+        QString account;
+        double amount;
+        QString taxCode;
+    };
+    void useSheet(const std::vector<SheetRow>& rows)
+    {
+        ClientDataSet table;
+        table.AddField("AC_CODE", platform::db::FieldType::String, 8);
+        table.AddField("NARRATION", platform::db::FieldType::String, 100);
+        table.AddField("TAX_CODE", platform::db::FieldType::String, 5);
+        table.AddField("FC_AMOUNT", platform::db::FieldType::Float);
+        table.AddField("DR_CR", platform::db::FieldType::String, 1);
+        table.CreateDataSet();
+        for (const SheetRow& row : rows) {
+            table.Append();
+            table.FieldByName("AC_CODE").SetValue(row.account);
+            table.FieldByName("NARRATION").SetValue(QStringLiteral("freight"));
+            if (!row.taxCode.isEmpty())
+                table.FieldByName("TAX_CODE").SetValue(row.taxCode);
+            table.FieldByName("FC_AMOUNT").SetValue(row.amount);
+            table.FieldByName("DR_CR").SetValue(QStringLiteral("C"));
+            table.Post();
+        }
+        const QString path = folder.filePath("lines.xlsx");
+        writeExchangeWorkbook(table, path);
+        workbookChooser() = [path](const QString&, const QString&, bool) { return path; };
+    }
+    // The screen's Import with the spreadsheet window opening the workbook and importing it.
+    QStringList importSheet(TSalesInvForm* screen)
+    {
+        session.answers().handleModal([](QDialog& dialog) {
+            auto& form = static_cast<TXLImportExportForm&>(dialog);
+            form.btnOpen->click();
+            form.btnImport->click();
+        });
+        return trigger(screen->Import1);
+    }
     QVariant value(const QString& sql, const QVariantList& params = {})
     {
         return platform::db::selectValue(session.database(), sql, params);
@@ -157,43 +198,57 @@ TEST_F(InvoiceToolsScreenTest, AnInvoiceGoesToItsTemplateAndItsBranchFiles)
 
 TEST_F(InvoiceToolsScreenTest, ASheetWithAnUnknownAccountAddsNoLineAndNamesTheRow)
 {
-    ClientDataSet table;
-    table.AddField("AC_CODE", platform::db::FieldType::String, 8);
-    table.AddField("NARRATION", platform::db::FieldType::String, 100);
-    table.AddField("FC_AMOUNT", platform::db::FieldType::Float);
-    table.AddField("DR_CR", platform::db::FieldType::String, 1);
-    table.CreateDataSet();
-    for (const auto& [account, amount] : {std::pair{Sales, 10.005}, {QStringLiteral("99999999"), 1.0}, {Sales, 10.01}}) {
-        table.Append();
-        table.FieldByName("AC_CODE").SetValue(account);
-        table.FieldByName("NARRATION").SetValue(QStringLiteral("freight"));
-        table.FieldByName("FC_AMOUNT").SetValue(amount);
-        table.FieldByName("DR_CR").SetValue(QStringLiteral("C"));
-        table.Post();
-    }
-    const QString path = folder.filePath("lines.xlsx");
-    writeExchangeWorkbook(table, path);
-    workbookChooser() = [&path](const QString&, const QString&, bool) { return path; };
-    const auto importSheet = [this] {
-        session.answers().handleModal([](QDialog& dialog) {
-            auto& form = static_cast<TXLImportExportForm&>(dialog);
-            form.btnOpen->click();
-            form.btnImport->click();
-        });
-    };
-
+    useSheet({{Sales, 10.005, {}}, {QStringLiteral("99999999"), 1.0, {}}, {Sales, 10.01, {}}});
     TSalesInvForm* screen = open();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(click(screen->btnNew).isEmpty());
     EXPECT_TRUE(set(header(), "AC_CODE", Customer).isEmpty());
     ASSERT_TRUE(screen->Import1->isEnabled());
-    importSheet();
-    const QStringList shown = trigger(screen->Import1);
+    const QStringList shown = importSheet(screen);
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_NE(shown.back().indexOf(QStringLiteral("Row 3: the account \"99999999\" does not exist")), -1)
         << shown.join('|').toStdString();
     EXPECT_EQ(lines().RecordCount(), 0) << "nothing of the sheet is added";
 
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(InvoiceToolsScreenTest, ASheetOfValidRowsBecomesTheNewInvoicesLinesAndIsSaved)
+{
+    TSalesInvForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    EXPECT_TRUE(set(header(), "AC_CODE", Customer).isEmpty());
+    // A row the line rules refuse (the header's own account) takes the rows before it, and their
+    // sub-lines, away again.
+    useSheet({{Sales, 10.005, QStringLiteral("VAT")}, {Customer, 1, {}}});
+    QStringList shown = importSheet(screen);
+    ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+    EXPECT_NE(shown.back().indexOf("Row 3: "), -1) << shown.back().toStdString();
+    EXPECT_EQ(lines().RecordCount(), 0);
+    EXPECT_EQ(dmAccounts().cdsTranDetDTrans.ChangeCount(), 0);
+
+    useSheet({{Sales, 10.005, QStringLiteral("VAT")}, {Sales, 10.01, QStringLiteral("VAT")}, {Sales, 0.015, QString()}});
+    shown = importSheet(screen);
+    ASSERT_EQ(shown, QStringList{"Import from Excel"}) << "the spreadsheet window, and no refusal";
+    EXPECT_EQ(lines().RecordCount(), 3);
+    shown = click(screen->btnSave);
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    const int tranNo = header().FieldByName("TRAN_NO").AsInteger();
+    EXPECT_EQ(value("SELECT LIST(SERIAL_NO || ':' || CAST(FC_AMOUNT AS NUMERIC(18, 3)) || ':' || TRIM(TAX_CODE), ',') "
+                    "FROM (SELECT SERIAL_NO, FC_AMOUNT, TAX_CODE FROM TRANDET WHERE TRAN_NO = ? AND TRAN_TYPE_ID = 0 "
+                    "ORDER BY SERIAL_NO)",
+                    {tranNo})
+                  .toString()
+                  .toStdString(),
+              "1:10.005:VAT,2:10.010:VAT,3:0.015:N/A");
+    // Each imported line's narration is its sub-line, as for a typed line.
+    EXPECT_EQ(value("SELECT LIST(SERIAL_NO || ':' || DESCRIPTION, ',') FROM (SELECT SERIAL_NO, DESCRIPTION FROM TRANDETD "
+                    "WHERE TRAN_NO = ? ORDER BY SERIAL_NO)",
+                    {tranNo})
+                  .toString()
+                  .toStdString(),
+              "1:freight,2:freight,3:freight");
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
