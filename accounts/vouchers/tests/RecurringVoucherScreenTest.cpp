@@ -10,12 +10,14 @@
 #include "accounts/vouchers/PJv.h"
 #include "accounts/vouchers/RecurringVoucherTemplates.h"
 #include "accounts/vouchers/RecurringVoucherCopy.h"
+#include "accounts/vouchers/RecurringVoucherListReport.h"
 #include "accounts/vouchers/VchPrnDlg.h"
 #include "app/base/SearchEx.h"
 #include "app/shared/ReportFolders.h"
 #include "app/shared/UserRights.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportSettings.h"
 #include "platform/ui/DataGrid.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
@@ -321,6 +323,61 @@ TEST_F(RecurringVoucherScreenTest, TheTemplateScreenPrintsSearchesAndReminds)
     EXPECT_EQ(reminder[3], 1);
     EXPECT_EQ(reminder[4], dmAccounts().PeriodicJournals().cdsPJHdrTrans.FieldByName("TRAN_NO").AsInteger());
     EXPECT_EQ(reminder[5], 6);
+    screen->close();
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+// The posting screen's list of the chosen type's templates still to be posted, earlier years'
+// included, each with its lines and the parties' contacts, printed to PDF and read back.
+TEST_F(RecurringVoucherScreenTest, ThePostingScreenPrintsTheTemplatesStillToBePosted)
+{
+    const QString party = QStringLiteral("12010091");
+    platform::db::execute(session.database(),
+                          "INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE, CONTACT_PERSON) "
+                          "VALUES (?, 'Gulf Traders', '1201', 'Mr Salim')",
+                          {party});
+    const int year = dmAccounts().AC_ActiveFinYrCode();
+    struct Template
+    {
+        int tranNo, year, number, type, remaining;
+        const char* narration;
+    };
+    for (const Template& t : {Template{9001, year, 1, 5, 2, "Monthly rent"}, Template{9002, year - 1, 7, 5, 1, "Old lease"},
+                              Template{9003, year, 2, 5, 0, "Used up"}, Template{9004, year, 3, 3, 4, "Receipt plan"}}) {
+        platform::db::execute(session.database(),
+                              "INSERT INTO PJHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, "
+                              "TRAN_TYPE_ID, CURRENCY_CODE, CONV_RATE, AMOUNT, FC_AMOUNT, TRAN_STATUS, REMAINING, "
+                              "NARRATION) VALUES (6, ?, ?, ?, '2023-03-15', ?, ?, 1, 0, 0, 'A', ?, ?)",
+                              {t.tranNo, t.year, t.number, t.type, dmAccounts().AC_BaseCurrency(), t.remaining,
+                               QLatin1String(t.narration)});
+        int serial = 0;
+        for (const auto& [account, side] : {std::pair{Expense, "D"}, std::pair{party, "C"}})
+            platform::db::execute(session.database(),
+                                  "INSERT INTO PJDET (TRAN_CODE, TRAN_NO, SERIAL_NO, AC_CODE, AMOUNT, FC_AMOUNT, DR_CR, "
+                                  "NARRATION) VALUES (6, ?, ?, ?, 10.005, 10.005, ?, ?)",
+                                  {t.tranNo, ++serial, account, QLatin1String(side),
+                                   QStringLiteral("line %1").arg(serial)});
+    }
+    const testkit::ProgramSession::Opened posting = session.openForm("AC", 403);
+    auto* screen = qobject_cast<TPJpostForm*>(posting.screen);
+    ASSERT_NE(screen, nullptr) << posting.messages.join('|').toStdString();
+    ASSERT_EQ(screen->ChosenType(), 5);
+    screen->rptPJList->rptPJList.device = report::devices::Pdf;
+    QStringList shown = click(screen->btnPrint);
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    const QString text =
+        testkit::runTool("pdftotext", {"-layout", screen->rptPJList->rptPJList.fileName, "-"}).out;
+    EXPECT_LT(text.indexOf("RECURRING JOURNAL LIST"), text.indexOf("Account / Narration")) << text.toStdString();
+    for (const char* expected : {"RECURRING JOURNAL LIST", "RECURRING VOUCHERS", "Account / Narration", "Remaining",
+                                 "Monthly rent", "Old lease", "Mr Salim", "line 2", "10.005", "15/03/2023"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    for (const char* left : {"Used up", "Receipt plan"})
+        EXPECT_FALSE(text.contains(QLatin1String(left))) << left;
+    EXPECT_LT(text.indexOf("Monthly rent"), text.indexOf("Old lease")) << "by template number";
+
+    // A type without templates to post prints nothing.
+    screen->cxLkpTranType->setCurrentIndex(screen->cxLkpTranType->findData(4));
+    EXPECT_EQ(click(screen->btnPrint), QStringList{"Sorry !!! No Records Found."});
     screen->close();
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
