@@ -189,6 +189,7 @@ void TPJvForm::FormShow()
     voucher_rows::CaptionRow(cxdbeVchNo, voucher_screen::TypeText(module, "TRAN_ABBREV") + QStringLiteral(".NO"));
     const bool dept = gvJobAllocation && voucher_screen::TypeText(module, "SHOWDEPT") == QLatin1String("Y");
     cxgrdAcEntry->setFieldVisible(QStringLiteral("DEPTCODE"), dept);
+    voucher_screen::ApplyExtraNarration(module, cxdbeAddlNarr);
     smDsTranCtrl.Open();
     sets().Open();
     loadTemplate(stepTo("MAX"));

@@ -63,8 +63,13 @@ public:
     void btnPrintDirectClick();
     void btnDocumentsClick();
     void btnNewCustClick();
-    // The allocation of the saved voucher's header item against the party's open items.
-    void btnAllocateClick();
+    // "Allocate": the saved voucher's header item, or the focused line's, allocated against the
+    // account's open items; the items' captions name the accounts when the menu opens.
+    QAction* Header1;
+    QAction* Detail1;
+    void AllocateMenuPopup();
+    void Header1Click();
+    void Detail1Click();
     void Reminder1Click();
     void CopyNarration1Click();
     void DuplicateSelectedLine1Click();
@@ -103,6 +108,8 @@ private:
     void showFirstTime() override { FormShow(); }
     void releaseSets() override;
     void applyVoucherType();
+    // The allocation screen for the header or a line (the item) under its open-item serial.
+    void allocateItem(const platform::db::ClientDataSet& item, int serialNo);
     void loadVoucher(int voucherNo);
     void buildTools();
     bool taxed() const;

@@ -24,6 +24,7 @@
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -80,6 +81,10 @@ protected:
     QStringList click(QPushButton* button)
     {
         return session.runAsUserAction([button] { button->click(); });
+    }
+    QStringList trigger(QAction* action)
+    {
+        return session.runAsUserAction([action] { action->trigger(); });
     }
     ClientDataSet& header() { return dmAccounts().cdsTranHdrTrans; }
     ClientDataSet& lines() { return dmAccounts().cdsTranDetTrans; }
@@ -449,7 +454,15 @@ TEST_F(InvoiceScreenTest, ACreditNoteIsAllocatedAgainstTheInvoiceItCredits)
         items.Post();
         form.btnOK->click();
     });
-    EXPECT_EQ(click(screen->btnAllocate), QStringList{"Billwise Allocation"});
+    // The menu names the header's account and the focused line's.
+    screen->AllocateMenuPopup();
+    EXPECT_EQ(screen->Header1->text(), QStringLiteral("Header A/c (%1)").arg(Customer));
+    EXPECT_EQ(screen->Detail1->text(), QStringLiteral("Detail A/c (%1)").arg(Sales));
+    gvCanEdit = false;
+    EXPECT_EQ(trigger(screen->Header1), QStringList{"Edit access denied."});
+    gvCanEdit = true;
+    EXPECT_TRUE(trigger(screen->Detail1).isEmpty()) << "the sales account is not allocated bill-wise";
+    EXPECT_EQ(trigger(screen->Header1), QStringList{"Billwise Allocation"});
     EXPECT_EQ(QString::number(value("SELECT BAL_FC_AMOUNT FROM UNALLOC WHERE TRAN_CODE = 1 AND TRAN_NO = ?", {invoiceNo})
                                   .toDouble(),
                               'f', 3),
@@ -459,10 +472,13 @@ TEST_F(InvoiceScreenTest, ACreditNoteIsAllocatedAgainstTheInvoiceItCredits)
             .toDouble(),
         0)
         << "the note is used up";
-    // Allocated against, the invoice is not cancelled.
+    // Allocated against, the invoice is neither allocated from nor cancelled.
     screen->close();
     TSalesInvForm* again = open(1001);
     ASSERT_NE(again, nullptr);
+    const QStringList refused = trigger(again->Header1);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.front().startsWith("Cannot Edit !\rRemove Allocation and proceed.\r")) << refused.front().toStdString();
     session.answers().answer(ui::MsgButton::Yes).answer(ui::MsgButton::Yes);
     const QStringList shown = click(again->btnDelete);
     EXPECT_EQ(shown.value(2), "Cannot Cancel this transaction.\rSome amount is allocated.") << shown.join('|').toStdString();

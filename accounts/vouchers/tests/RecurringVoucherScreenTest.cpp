@@ -19,6 +19,7 @@
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportSettings.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DbEdits.h"
 #include "testkit/LedgerCheck.h"
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
@@ -379,6 +380,33 @@ TEST_F(RecurringVoucherScreenTest, ThePostingScreenPrintsTheTemplatesStillToBePo
     screen->cxLkpTranType->setCurrentIndex(screen->cxLkpTranType->findData(4));
     EXPECT_EQ(click(screen->btnPrint), QStringList{"Sorry !!! No Records Found."});
     screen->close();
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+// The template screen shows the extra narration when its type asks for it, with as many lines as
+// the type gives.
+TEST_F(RecurringVoucherScreenTest, TheTemplateScreenShowsTheExtraNarrationLinesOfItsType)
+{
+    struct Case
+    {
+        const char* asked;
+        const char* lines;
+        int shown;
+    };
+    for (const Case& c : {Case{"Y", "2", 2}, Case{"Y", "5", 5}, Case{"N", "5", 0}}) {
+        SCOPED_TRACE(std::string(c.asked) + c.lines);
+        platform::db::execute(session.database(),
+                              "UPDATE TRANCTRL SET ADDN_NARRATION = ?, ADDN_NARR_LINES = ? WHERE TRAN_CODE = 6",
+                              {QLatin1String(c.asked), QLatin1String(c.lines)});
+        const testkit::ProgramSession::Opened opened = session.openForm("AC", 1006);
+        auto* screen = qobject_cast<TPJvForm*>(opened.screen);
+        ASSERT_NE(screen, nullptr) << opened.messages.join('|').toStdString();
+        ASSERT_EQ(screen->cxdbeAddlNarr.size(), 5u);
+        EXPECT_EQ(screen->cxdbeAddlNarr[0]->parentWidget()->isVisibleTo(screen), c.shown > 0);
+        for (int line = 0; line < 5; ++line)
+            EXPECT_EQ(screen->cxdbeAddlNarr[size_t(line)]->isVisibleTo(screen), line < c.shown) << line;
+        screen->close();
+    }
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
