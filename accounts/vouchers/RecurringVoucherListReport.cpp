@@ -21,23 +21,13 @@ namespace {
 const QString Rows = QStringLiteral("PJListPipeline");
 constexpr double Width = 190;
 
-// The company's logo, name and two address lines, the heading, and the captions of the columns,
-// at the top of every page.
+// The company's logo and header, the heading, and the captions of the columns, at the top of
+// every page.
 void pageHeader(ReportBand& head)
 {
     head.heightMm = 44;
     head.add<ImageComponent>(QStringLiteral("CompanyLogo"), QRectF(0, 0, 30, 20));
-    auto& company = label(head, QStringLiteral("CompanyName"), QString(), 32, 0, Width - 64);
-    company.font.setPointSize(13);
-    company.font.setBold(true);
-    company.alignment = Qt::AlignHCenter | Qt::AlignTop;
-    for (int i = 1; i <= 2; ++i)
-        label(head, QStringLiteral("Address%1").arg(i), QString(), 32, 2 + 5.0 * i, Width - 64).alignment =
-            Qt::AlignHCenter | Qt::AlignTop;
-    auto& heading = label(head, QStringLiteral("Heading"), QString(), 0, 22, Width);
-    heading.font.setBold(true);
-    heading.font.setPointSize(11);
-    heading.alignment = Qt::AlignHCenter | Qt::AlignTop;
+    finrpt::companyHeader(head, Width);
     label(head, QStringLiteral("ListCaption"), QStringLiteral("RECURRING VOUCHERS"), 0, 30, Width).font.setBold(true);
     finrpt::captionRow(head,
                        {{"DateCaption", "Date", 0, 20},

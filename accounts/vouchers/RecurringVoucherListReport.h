@@ -1,6 +1,6 @@
 #pragma once
 // The list of the recurring-voucher templates still to be posted ("rptPJList"), printed from the
-// posting screen: under the company's name, address and logo on each page, one group per template
+// posting screen: under the company's logo, name and address on each page, one group per template
 // with its date, number, narration and postings left, and under it its lines with the account, the
 // party's contact person, the line's narration, the amount and the side.
 #include "platform/report/Report.h"
