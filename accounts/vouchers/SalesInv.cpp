@@ -5,6 +5,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/InvoiceBranchExport.h"
+#include "accounts/vouchers/InvoicePurchaseOrder.h"
 #include "accounts/vouchers/InvoiceRules.h"
 #include "accounts/vouchers/RecurringVoucherLink.h"
 #include "accounts/vouchers/VchPrnDlg.h"
@@ -249,6 +250,9 @@ void TSalesInvForm::buildTools()
     DuplicateSelectedLine1 = PopupMenu->addAction(QStringLiteral("Duplicate Selected Line"));
     guarded(CopyNarration1, &TSalesInvForm::CopyNarration1Click);
     guarded(DuplicateSelectedLine1, &TSalesInvForm::DuplicateSelectedLine1Click);
+    mnuDownloadPO = PopupMenu->addAction(QStringLiteral("Download Purchase Order"));
+    mnuDownloadPO->setVisible(false);
+    guarded(mnuDownloadPO, &TSalesInvForm::mnuDownloadPOClick);
 }
 
 TSalesInvForm::~TSalesInvForm()
@@ -382,6 +386,11 @@ void TSalesInvForm::dsEntryStateChange()
     for (QAction* lineTool : {CopyNarration1, DuplicateSelectedLine1})
         lineTool->setEnabled(editing);
     Import1->setEnabled(btnSave->isEnabled());
+    // Offered on a new purchase only: a saved or abandoned one takes no order any more.
+    const ClientDataSet& h = *dsEntry();
+    mnuDownloadPO->setVisible(ATranCode == 2 && h.State() == DataSetState::Insert && invoice_tools::PurchaseOrderLinkOn());
+    if (!editing)
+        POAmt = 0;
     dsEntryDataChange();
 }
 
@@ -446,7 +455,17 @@ void TSalesInvForm::btnSaveClick()
     ui::flushEditors(this);
     rules_->CheckBeforeSave();
     TdmAccounts& module = dm();
-    const VoucherSaveResult result = module.SaveVoucher(menuCaption_);
+    // An order invoiced for its whole amount is marked transferred with the voucher.
+    const ClientDataSet& h = module.cdsTranHdrTrans;
+    const QString order = field(h, "DOC_CR_REF").AsString().trimmed();
+    const bool wholeOrder = POAmt > 0 && !order.isEmpty() &&
+                            Money::fromDouble(POAmt) == Money::fromDouble(field(h, "FC_AMOUNT").AsFloat());
+    const VoucherSaveResult result =
+        wholeOrder ? module.SaveVoucher(menuCaption_,
+                                        [&order](const QSqlDatabase& db, const VoucherSaveResult&) {
+                                            invoice_tools::MarkPurchaseOrderTransferred(db, order);
+                                        })
+                   : module.SaveVoucher(menuCaption_);
     if (!result.saved) {
         voucher_edit_sets::KeepEntry(module);
         dsEntryStateChange();
@@ -603,6 +622,18 @@ void TSalesInvForm::allocateItem(const ClientDataSet& item, int serialNo)
         field(item, "DR_CR").AsString(), field(h, "CURRENCY_CODE").AsString(), field(h, "CONV_RATE").AsFloat());
     if (saved)
         loadVoucher(shownNo_);
+}
+
+void TSalesInvForm::mnuDownloadPOClick()
+{
+    if (!mnuDownloadPO->isVisible())
+        return;
+    const QString text = invoice_tools::PurchaseOrderSource()();
+    if (text.trimmed().isEmpty())
+        return;
+    const invoice_tools::PurchaseOrder order = invoice_tools::ParsePurchaseOrder(text);
+    invoice_tools::TakePurchaseOrder(dm(), order);
+    POAmt = order.amount;
 }
 
 void TSalesInvForm::Reminder1Click()

@@ -79,6 +79,12 @@ public:
     // and names those rows.
     void Export1Click();
     void Import1Click();
+    // "Download Purchase Order" (a new purchase, with the installation's purchase-order link): the
+    // order the purchase-order source gives becomes the voucher's supplier, references and lines;
+    // saved for the order's amount (POAmt), the order is marked transferred with the voucher.
+    QAction* mnuDownloadPO;
+    void mnuDownloadPOClick();
+    double POAmt = 0;
     void dsEntryStateChange();
     // The display follows every change of the header: totals' captions, the currency total and
     // rate, the cancelled stamp, the tax columns and totals.

@@ -1,12 +1,14 @@
 // The invoice screen's tools in the program's main window on a scratch company, opened from its
 // form number: an invoice with tax copied into a recurring-voucher template, its branch export
 // files written at its save (and none of the header for a cancelled one, none for a branch code
-// that is not plain letters and digits), and a spreadsheet import refused as a whole when a row
-// names an unknown account.
+// that is not plain letters and digits), a spreadsheet import refused as a whole when a row names
+// an unknown account or the line rules refuse one and taken whole otherwise, and a purchase order
+// taken into a new purchase.
 #include "accounts/core/SpreadsheetExchange.h"
 #include "accounts/core/XLImportExport.h"
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/InvoiceBranchExport.h"
+#include "accounts/vouchers/InvoicePurchaseOrder.h"
 #include "accounts/vouchers/RecurringVoucherCopy.h"
 #include "accounts/vouchers/SalesInv.h"
 #include "app/base/Exceptions.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,11 +35,15 @@ using platform::db::ClientDataSet;
 
 const QString Customer = QStringLiteral("12010091");
 const QString Sales = QStringLiteral("41010001");
+const QString Supplier = QStringLiteral("21010091");
+const QString Expense = QStringLiteral("52010001");
 
 void companyRows(const QSqlDatabase& db)
 {
     platform::db::execute(db, "INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES (?, 'Gulf Traders', '1201')",
                           {Customer});
+    platform::db::execute(db, "INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES (?, 'Bay Lines', '2101')",
+                          {Supplier});
 }
 
 testkit::ProgramOptions withParty()
@@ -59,8 +66,9 @@ protected:
         workbookChooser() = previousChooser;
         gvSyncEnabled = false;
         gvSyncFolder.clear();
-        sys::IniFile(InstallationIniFile()).writeString(QLatin1String(SettingsSection),
-                                                        QStringLiteral("BranchExportFiles"), QString());
+        for (const char* setting : {"BranchExportFiles", "PurchaseOrderLink"})
+            sys::IniFile(InstallationIniFile()).writeString(QLatin1String(SettingsSection), QLatin1String(setting),
+                                                            QString());
     }
     QStringList click(QPushButton* button) { return session.runAsUserAction([button] { button->click(); }); }
     QStringList trigger(QAction* action) { return session.runAsUserAction([action] { action->trigger(); }); }
@@ -70,11 +78,12 @@ protected:
     {
         return session.runAsUserAction([&] { rows.FieldByName(QLatin1String(name)).SetValue(value); });
     }
-    void addLine(TSalesInvForm* screen, double amount)
+    void addLine(TSalesInvForm* screen, double amount, const QString& account = Sales,
+                 const QString& taxCode = QStringLiteral("VAT"))
     {
         EXPECT_TRUE(click(screen->cxbtnAdd).isEmpty());
-        EXPECT_TRUE(set(lines(), "AC_CODE", Sales).isEmpty());
-        EXPECT_TRUE(set(lines(), "TAX_CODE", QStringLiteral("VAT")).isEmpty());
+        EXPECT_TRUE(set(lines(), "AC_CODE", account).isEmpty());
+        EXPECT_TRUE(set(lines(), "TAX_CODE", taxCode).isEmpty());
         EXPECT_TRUE(set(lines(), "FC_AMOUNT", amount).isEmpty());
         EXPECT_TRUE(session.runAsUserAction([this] { lines().Post(); }).isEmpty());
     }
@@ -123,9 +132,9 @@ protected:
     {
         return platform::db::selectValue(session.database(), sql, params);
     }
-    TSalesInvForm* open()
+    TSalesInvForm* open(int formNo = 1001)
     {
-        const testkit::ProgramSession::Opened opened = session.openForm("AC", 1001, QStringLiteral("Invoice"));
+        const testkit::ProgramSession::Opened opened = session.openForm("AC", formNo, QStringLiteral("Invoice"));
         EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
         return qobject_cast<TSalesInvForm*>(opened.screen);
     }
@@ -249,6 +258,59 @@ TEST_F(InvoiceToolsScreenTest, ASheetOfValidRowsBecomesTheNewInvoicesLinesAndIsS
                   .toString()
                   .toStdString(),
               "1:freight,2:freight,3:freight");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+// The purchase-order source of the inventory edition, here a fake giving one order's text; the
+// edition's order table made in the scratch company as that edition has it.
+TEST_F(InvoiceToolsScreenTest, APurchaseOrderReplacesThePurchasesLinesAndIsMarkedTransferredForItsAmount)
+{
+    platform::db::execute(session.database(), "CREATE TABLE I_POMAS (PONO INTEGER, AMOUNT DOUBLE PRECISION, "
+                                               "DISC_AMOUNT DOUBLE PRECISION, TRANSFERRED VARCHAR(1))");
+    for (int order : {501, 502})
+        platform::db::execute(session.database(), "INSERT INTO I_POMAS VALUES (?, 20.015, 0, 'N')", {order});
+    const std::function<QString()> previousSource = invoice_tools::PurchaseOrderSource();
+    QString offered;
+    invoice_tools::PurchaseOrderSource() = [&offered] { return offered; };
+    const auto restore = qScopeGuard([&] { invoice_tools::PurchaseOrderSource() = previousSource; });
+
+    TSalesInvForm* screen = open(1002);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    EXPECT_FALSE(screen->mnuDownloadPO->isVisible()) << "the purchase-order link is off";
+    ASSERT_TRUE(click(screen->btnUndo).isEmpty());
+    sys::IniFile(InstallationIniFile()).writeString(QLatin1String(SettingsSection), QStringLiteral("PurchaseOrderLink"),
+                                                    QStringLiteral("Y"));
+    struct Case
+    {
+        QString order;
+        double orderAmount;
+        QString transferred;
+    };
+    for (const Case& c : {Case{"501", 20.015, "Y"}, Case{"502", 30, "N"}}) {
+        SCOPED_TRACE(c.order.toStdString());
+        ASSERT_TRUE(click(screen->btnNew).isEmpty());
+        ASSERT_TRUE(screen->mnuDownloadPO->isVisible());
+        offered.clear();
+        EXPECT_TRUE(trigger(screen->mnuDownloadPO).isEmpty());
+        EXPECT_TRUE(header().FieldByName("AC_CODE").AsString().isEmpty()) << "an empty text adds nothing";
+        EXPECT_TRUE(set(header(), "AC_CODE", Supplier).isEmpty());
+        addLine(screen, 1, Expense, QStringLiteral("N/A"));
+        offered = QStringLiteral("%1;15/03/2023;%2;x;%3;;;Spares~%4>10.005,%4>10.01")
+                      .arg(c.order, Supplier, QString::number(c.orderAmount), Expense);
+        QStringList shown = trigger(screen->mnuDownloadPO);
+        ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        EXPECT_EQ(lines().RecordCount(), 2) << "the order's lines replace the typed one";
+        EXPECT_EQ(header().FieldByName("DOC_CR_REF").AsString(), c.order);
+        EXPECT_EQ(header().FieldByName("DOC_CR_DATE").AsDate(), QDate(2023, 3, 15));
+        EXPECT_EQ(header().FieldByName("NARRATION").AsString(), "Spares");
+        shown = click(screen->btnSave);
+        ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        EXPECT_FALSE(screen->mnuDownloadPO->isVisible());
+        EXPECT_EQ(value("SELECT TRANSFERRED FROM I_POMAS WHERE PONO = ?", {c.order.toInt()}).toString(), c.transferred);
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM I_POMAS WHERE TRANSFERRED = 'Y'").toInt(), 1);
+    EXPECT_THROW(invoice_tools::ParsePurchaseOrder(QStringLiteral("503;;x;;many")), EZnException);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
