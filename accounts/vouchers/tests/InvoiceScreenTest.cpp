@@ -486,6 +486,52 @@ TEST_F(InvoiceScreenTest, ACreditNoteIsAllocatedAgainstTheInvoiceItCredits)
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
+// A line on another party's account is allocated from the invoice against that party's open
+// items, under the line's own serial number.
+TEST_F(InvoiceScreenTest, ALineOnAPartyIsAllocatedAgainstThatPartysOpenItems)
+{
+    const QString other = QStringLiteral("12010092");
+    platform::db::execute(session.database(),
+                          "INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES (?, 'Dune Cargo', '1201')", {other});
+    TSalesInvForm* screen = open(1001);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    setHeader("AC_CODE", other);
+    addLine(screen, Sales, 10.005, QStringLiteral("N/A"));
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    const int billNo = header().FieldByName("TRAN_NO").AsInteger();
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    setHeader("AC_CODE", Customer);
+    addLine(screen, Sales, 20.02, QStringLiteral("N/A"));
+    addLine(screen, other, 4.001, QStringLiteral("N/A"));
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    const int tranNo = header().FieldByName("TRAN_NO").AsInteger();
+    ASSERT_TRUE(lines().Locate("AC_CODE", other));
+    const int serial = lines().FieldByName("SERIAL_NO").AsInteger();
+    screen->AllocateMenuPopup();
+    EXPECT_EQ(screen->Detail1->text(), QStringLiteral("Detail A/c (%1)").arg(other));
+    session.answers().handleModal([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TAllocForm&>(dialog);
+        ClientDataSet& items = form.workingSet->cdsUnalloc;
+        ASSERT_TRUE(items.Locate("TRAN_CODE;TRAN_NO", QVariantList{1, billNo}));
+        items.Edit();
+        items.FieldByName("APPLIED_FC_AMOUNT").SetValue(4.001);
+        items.Post();
+        form.btnOK->click();
+    });
+    EXPECT_EQ(trigger(screen->Detail1), QStringList{"Billwise Allocation"});
+    EXPECT_EQ(QString::number(value("SELECT BAL_FC_AMOUNT FROM UNALLOC WHERE TRAN_CODE = 1 AND TRAN_NO = ?", {billNo})
+                                  .toDouble(),
+                              'f', 3),
+              "6.004");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM BILLALLO WHERE TRAN_CODE = 1 AND TRAN_NO = ? AND SERIAL_NO = ?",
+                    {tranNo, serial})
+                  .toInt(),
+              1)
+        << "the line's own item";
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
 const char* const CompanyVariable = "ZENTU_SALES_INVOICE_COMPANY";
 const char* const StartVariable = "ZENTU_SALES_INVOICE_START";
 const QString Mark = QStringLiteral("SALES-INVOICE-WORKSTATION ");
