@@ -64,7 +64,18 @@ void TdmFinRpt::PrintVoucher_TypeC(int tranCode, int vchNo)
     lastOutputFile_.clear();
     TPeriodicJournalSets& journals = accounts_.PeriodicJournals();
     ClientDataSet& head = journals.cdsPJHdrTrans;
-    if (!head.Active() || head.IsEmpty()) {
+    // The screen's sets show the template when this module shares the screen's accounting module;
+    // otherwise (or for another number of a printed range) the template is read by its number.
+    const auto shows = [&head, tranCode, vchNo] {
+        return head.Active() && !head.IsEmpty() && head.FieldByName(QStringLiteral("TRAN_CODE")).AsInteger() == tranCode &&
+               head.FieldByName(QStringLiteral("VOUCHER_NO")).AsInteger() == vchNo;
+    };
+    const platform::db::DataSetState state = head.State();
+    if (!shows() && state != platform::db::DataSetState::Edit && state != platform::db::DataSetState::Insert) {
+        journals.Open();
+        head.Locate(QStringLiteral("TRAN_CODE;VOUCHER_NO"), {tranCode, vchNo});
+    }
+    if (!shows()) {
         ShowNoRecordsFound();
         return;
     }

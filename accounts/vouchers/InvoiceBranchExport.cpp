@@ -54,14 +54,17 @@ QStringList ExportVoucherToBranch(int tranCode, int tranNo, int voucherNo, const
     return written;
 }
 
-bool BranchExportFilesOn()
+bool InstallationSwitchOn(const QString& key)
 {
     const QString value =
-        sys::IniFile(InstallationIniFile()).readString(QLatin1String(SettingsSection), QStringLiteral("BranchExportFiles"))
-            .trimmed()
-            .toUpper();
+        sys::IniFile(InstallationIniFile()).readString(QLatin1String(SettingsSection), key).trimmed().toUpper();
     return value == QLatin1String("Y") || value == QLatin1String("YES") || value == QLatin1String("1") ||
            value == QLatin1String("TRUE");
+}
+
+bool BranchExportFilesOn()
+{
+    return InstallationSwitchOn(QStringLiteral("BranchExportFiles"));
 }
 
 } // namespace invoice_tools

@@ -16,7 +16,9 @@ inline const QString NoBranch = QStringLiteral("Branch Code not entered!");
 // an empty branch throws NoBranch. A file that cannot be written throws.
 QStringList ExportVoucherToBranch(int tranCode, int tranNo, int voucherNo, const QString& branchCode,
                                   const QString& folder);
-// The installation's setting BranchExportFiles ("Y", "Yes", "1" or "True"); off when absent.
+// An on/off setting of the installation ("Y", "Yes", "1" or "True"); off when absent.
+bool InstallationSwitchOn(const QString& key);
+// The installation's setting BranchExportFiles.
 bool BranchExportFilesOn();
 
 } // namespace invoice_tools

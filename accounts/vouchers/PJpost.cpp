@@ -2,6 +2,7 @@
 
 #include "accounts/core/PeriodicJournalSets.h"
 #include "accounts/core/dmAccounts.h"
+#include "accounts/vouchers/RecurringVoucherListReport.h"
 #include "accounts/vouchers/RecurringVoucherPosting.h"
 #include "accounts/vouchers/VoucherEditSets.h"
 #include "app/shared/Session.h"
@@ -29,6 +30,8 @@ using ui::GridColumn;
 namespace {
 
 constexpr int JournalType = 5;
+// The type's name as the list's title shows it, beside the "name (abbreviation)" of the choice.
+constexpr int TypeNameRole = Qt::UserRole + 1;
 TPJpostForm* liveScreen = nullptr;
 
 GridColumn shown(const char* field, const char* caption)
@@ -43,7 +46,8 @@ TPeriodicJournalSets& templates()
 
 } // namespace
 
-TPJpostForm::TPJpostForm(QWidget* parent) : QWidget(parent)
+TPJpostForm::TPJpostForm(QWidget* parent)
+    : QWidget(parent), rptPJList(std::make_unique<TRecurringVoucherListReport>(templates()))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Periodic Journal Posting"));
@@ -53,6 +57,8 @@ TPJpostForm::TPJpostForm(QWidget* parent) : QWidget(parent)
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Transaction Type"), this));
     top->addWidget(cxLkpTranType);
+    btnPrint = new QPushButton(QStringLiteral("Print"), this);
+    top->addWidget(btnPrint);
     top->addStretch();
 
     cxgrdPJList = new ui::DataGrid(this);
@@ -109,6 +115,7 @@ TPJpostForm::TPJpostForm(QWidget* parent) : QWidget(parent)
     connect(cxbtnSelectAll, &QPushButton::clicked, this, guarded(&TPJpostForm::cxbtnSelectAllClick));
     connect(cxbtnClearAll, &QPushButton::clicked, this, guarded(&TPJpostForm::cxbtnClearAllClick));
     connect(cxbtnPost, &QPushButton::clicked, this, guarded(&TPJpostForm::cxbtnPostClick));
+    connect(btnPrint, &QPushButton::clicked, this, guarded(&TPJpostForm::btnPrintClick));
     connect(cxbtnClose, &QPushButton::clicked, this, &QWidget::close);
     FormShow();
     connect(cxLkpTranType, &QComboBox::currentIndexChanged, this,
@@ -139,10 +146,12 @@ void TPJpostForm::FormShow()
     QSqlQuery types = platform::db::execute(AccountsConnection(),
                                             QStringLiteral("SELECT TRAN_CODE, TRAN_NAME_AC, TRAN_ABBREV FROM TRANCTRL "
                                                            "WHERE TRAN_CODE BETWEEN 1 AND 5 ORDER BY TRAN_CODE"));
-    while (types.next())
-        cxLkpTranType->addItem(types.value(1).toString().trimmed() + QStringLiteral(" (") +
-                                   types.value(2).toString().trimmed() + QLatin1Char(')'),
+    while (types.next()) {
+        const QString name = types.value(1).toString().trimmed();
+        cxLkpTranType->addItem(name + QStringLiteral(" (") + types.value(2).toString().trimmed() + QLatin1Char(')'),
                                types.value(0).toInt());
+        cxLkpTranType->setItemData(cxLkpTranType->count() - 1, name, TypeNameRole);
+    }
     cxLkpTranType->setCurrentIndex(cxLkpTranType->findData(JournalType));
     cxLkpTranTypePropertiesChange();
 }
@@ -203,6 +212,11 @@ void TPJpostForm::cxbtnPostClick()
         ui::ShowInformation(QStringLiteral("Posted to voucher(s) ") + PostedNumbers.join(QStringLiteral(", ")));
 }
 
+void TPJpostForm::btnPrintClick()
+{
+    rptPJList->Print(dmAccounts().AC_ActiveFinYrCode(), ChosenType(), cxLkpTranType->currentData(TypeNameRole).toString());
+}
+
 void TPJpostForm::closeEvent(QCloseEvent* event)
 {
     release();
@@ -221,7 +235,7 @@ void TPJpostForm::release()
         --gvReceiptScreens;
     gvReceiptScreenCaption.clear();
     TPeriodicJournalSets& sets = templates();
-    for (ClientDataSet* set : {&sets.cdsPJAddlNarrL, &sets.cdsPJDetL, &sets.cdsPJHdrL})
+    for (ClientDataSet* set : {&sets.fdqPJList, &sets.cdsPJAddlNarrL, &sets.cdsPJDetL, &sets.cdsPJHdrL})
         set->Close();
     voucher_edit_sets::CloseAll();
 }

@@ -4,10 +4,13 @@
 // accounting module's voucher edit sets, so it counts as one of the screens that hold them.
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QPushButton;
+class TRecurringVoucherListReport;
 
 namespace ui {
 class DataGrid;
@@ -21,6 +24,7 @@ public:
     ~TPJpostForm() override;
 
     QComboBox* cxLkpTranType;
+    QPushButton* btnPrint;
     ui::DataGrid* cxgrdPJList;
     ui::DataGrid* cxgrdPJDet;
     QPushButton* cxbtnSelectAll;
@@ -38,6 +42,9 @@ public:
     void cxbtnSelectAllClick();
     void cxbtnClearAllClick();
     void cxbtnPostClick();
+    // The templates of the chosen type still to be posted, with their lines, to the preview.
+    void btnPrintClick();
+    std::unique_ptr<TRecurringVoucherListReport> rptPJList;
     int ChosenType() const;
     // The live posting screen, if one is open: it holds the voucher edit sets while open.
     static TPJpostForm* OpenScreen();

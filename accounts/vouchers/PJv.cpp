@@ -3,14 +3,17 @@
 #include "accounts/core/PeriodicJournalSets.h"
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/RecurringVoucherTemplates.h"
+#include "accounts/vouchers/VchPrnDlg.h"
 #include "accounts/vouchers/VoucherEditSets.h"
 #include "accounts/vouchers/VoucherScreenParts.h"
 #include "accounts/vouchers/VoucherScreenRows.h"
 #include "app/base/Exceptions.h"
+#include "app/base/SearchEx.h"
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/Session.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SingleInstance.h"
+#include "integrations/services/IntegrationServices.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbChoiceEdits.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/TagRule.h"
 
+#include <QAction>
 #include <QFormLayout>
 
 using platform::db::ClientDataSet;
@@ -27,6 +31,16 @@ using platform::db::DataSetState;
 namespace {
 
 constexpr int TemplateCode = 6;
+const QString LayoutKey = QStringLiteral("PJV-6");
+
+// The search over the open year's templates: one row each, with the account and narration of its
+// first line and the name of the type it posts. Templates without lines are not listed.
+const QString searchSql = QStringLiteral(
+    "SELECT H.VOUCHER_NO, CAST(H.VOUCHER_DATE AS DATE) VOUCHER_DATE, T.TRAN_NAME_AC TYPE, D.AC_CODE, A2.AC_NAME, "
+    "D.NARRATION FROM PJHEAD H, PJDET D, ACMASTER A2, TRANCTRL T WHERE H.TRAN_CODE = D.TRAN_CODE "
+    "AND H.TRAN_NO = D.TRAN_NO AND D.SERIAL_NO = (SELECT MIN(PD.SERIAL_NO) FROM PJDET PD WHERE PD.TRAN_NO = H.TRAN_NO) "
+    "AND D.AC_CODE = A2.AC_CODE AND T.TRAN_CODE = H.TRAN_TYPE_ID AND H.TRAN_CODE = :TRAN_CODE "
+    "AND H.FIN_YR_CODE = :FIN_YR_CODE");
 
 TPeriodicJournalSets& sets()
 {
@@ -130,9 +144,12 @@ TPJvForm::TPJvForm(QWidget* parent) : TAcBaseTransForm(parent)
     bindClick(btnPrior, [this] { btnPriorClick(); });
     bindClick(btnNext, [this] { btnNextClick(); });
     bindClick(btnLast, [this] { btnLastClick(); });
-    btnFind->setVisible(false);
-    btnPrint->setVisible(false);
-    btnPrintDirect->setVisible(false);
+    bindClick(btnFind, [this] { btnFindClick(); });
+    bindClick(btnPrint, [this] { btnPrintClick(); });
+    bindClick(btnPrintDirect, [this] { btnPrintDirectClick(); });
+    btnPrintDirect->setText(QStringLiteral("Print Direct"));
+    mnuReminder->setShortcut(Qt::Key_F6);
+    connect(mnuReminder, &QAction::triggered, this, [this] { ui::Guarded([this] { Reminder1Click(); }); });
     bindStateChange([this] { dsEntryStateChange(); });
     bindShow([this] { FormShow(); });
 }
@@ -172,6 +189,7 @@ void TPJvForm::FormShow()
     voucher_rows::CaptionRow(cxdbeVchNo, voucher_screen::TypeText(module, "TRAN_ABBREV") + QStringLiteral(".NO"));
     const bool dept = gvJobAllocation && voucher_screen::TypeText(module, "SHOWDEPT") == QLatin1String("Y");
     cxgrdAcEntry->setFieldVisible(QStringLiteral("DEPTCODE"), dept);
+    voucher_screen::ApplyExtraNarration(module, cxdbeAddlNarr);
     smDsTranCtrl.Open();
     sets().Open();
     loadTemplate(stepTo("MAX"));
@@ -283,7 +301,48 @@ void TPJvForm::btnLastClick()
         loadTemplate(no);
 }
 
+void TPJvForm::btnFindClick()
+{
+    QVariant picked;
+    const QVariantMap params{{QStringLiteral("TRAN_CODE"), TemplateCode},
+                             {QStringLiteral("FIN_YR_CODE"), dm().AC_ActiveFinYrCode()}};
+    if (TSearchExForm::GetCodeFromQuery(searchSql, QStringLiteral("Voucher_No"), AccountsConnection(), picked,
+                                        QStringLiteral("AC_NAME"), LayoutKey, LayoutKey, false, false, {}, params) &&
+        !picked.isNull())
+        loadTemplate(picked.toInt());
+}
+
+void TPJvForm::btnPrintClick()
+{
+    TBaseTransForm::btnPrintClick();
+    if (shownNo_ > 0)
+        ShowAcVoucherPrintDialog(TemplateCode, shownNo_, QStringLiteral("C"));
+}
+
+void TPJvForm::btnPrintDirectClick()
+{
+    TBaseTransForm::btnPrintClick();
+    if (shownNo_ > 0)
+        PrintAcVoucherDirect(TemplateCode, shownNo_, QStringLiteral("C"));
+}
+
+void TPJvForm::Reminder1Click()
+{
+    const ClientDataSet& h = sets().cdsPJHdrTrans;
+    if (!h.Active() || h.IsEmpty())
+        return;
+    const ClientDataSet& lines = sets().cdsPJDetTrans;
+    const QString account =
+        lines.Active() && !lines.IsEmpty() ? lines.FieldByName(QStringLiteral("acname")).AsString() : QString();
+    const auto number = [&h](const char* name) { return h.FieldByName(QLatin1String(name)).AsInteger(); };
+    integrationServices().ShowQuickReminder(voucher_screen::TypeText(dm(), "TRAN_ABBREV") + QLatin1Char(' ') +
+                                                QString::number(number("VOUCHER_NO")) + QLatin1Char(' ') + account,
+                                            QString(), QStringLiteral("AC"), number("VOUCHER_NO"), number("TRAN_NO"),
+                                            number("TRAN_CODE"),
+                                            h.FieldByName(QStringLiteral("VOUCHER_DATE")).AsDate());
+}
+
 void TPJvForm::AccountSearch()
 {
-    voucher_edit_sets::SearchLineAccount(dm(), TemplateCode, QStringLiteral("PJV-6"), &sets().cdsPJDetTrans);
+    voucher_edit_sets::SearchLineAccount(dm(), TemplateCode, LayoutKey, &sets().cdsPJDetTrans);
 }

@@ -39,6 +39,13 @@ public:
     void btnPriorClick();
     void btnNextClick();
     void btnLastClick();
+    // The search over the open year's templates; the chosen one is shown.
+    void btnFindClick();
+    // The print dialog, or the printer at once, for the template shown (print right).
+    void btnPrintClick();
+    void btnPrintDirectClick();
+    // A quick reminder of the template shown, named by its number and the focused line's account.
+    void Reminder1Click();
     void dsEntryStateChange();
     void AccountSearch();
 

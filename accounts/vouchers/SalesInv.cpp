@@ -5,6 +5,7 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/InvoiceBranchExport.h"
+#include "accounts/vouchers/InvoicePurchaseOrder.h"
 #include "accounts/vouchers/InvoiceRules.h"
 #include "accounts/vouchers/RecurringVoucherLink.h"
 #include "accounts/vouchers/VchPrnDlg.h"
@@ -226,7 +227,13 @@ void TSalesInvForm::buildTools()
     btnAllocate = new QPushButton(QStringLiteral("Allocate"), btnPrintDirect->parentWidget());
     btnAllocate->setObjectName(QStringLiteral("btnAllocate"));
     bar->insertWidget(bar->indexOf(btnDocuments) + 1, btnAllocate);
-    bindClick(btnAllocate, [this] { btnAllocateClick(); });
+    auto* allocate = new QMenu(btnAllocate);
+    Header1 = allocate->addAction(QStringLiteral("Header A/c ()"));
+    Detail1 = allocate->addAction(QStringLiteral("Detail A/c ()"));
+    btnAllocate->setMenu(allocate);
+    guarded(Header1, &TSalesInvForm::Header1Click);
+    guarded(Detail1, &TSalesInvForm::Detail1Click);
+    connect(allocate, &QMenu::aboutToShow, this, [this] { ui::Guarded([this] { AllocateMenuPopup(); }); });
     btnSpreadsheet = new QPushButton(QStringLiteral("Spreadsheet"), btnPrintDirect->parentWidget());
     bar->insertWidget(bar->indexOf(btnAllocate) + 1, btnSpreadsheet);
     auto* sheet = new QMenu(btnSpreadsheet);
@@ -243,6 +250,9 @@ void TSalesInvForm::buildTools()
     DuplicateSelectedLine1 = PopupMenu->addAction(QStringLiteral("Duplicate Selected Line"));
     guarded(CopyNarration1, &TSalesInvForm::CopyNarration1Click);
     guarded(DuplicateSelectedLine1, &TSalesInvForm::DuplicateSelectedLine1Click);
+    mnuDownloadPO = PopupMenu->addAction(QStringLiteral("Download Purchase Order"));
+    mnuDownloadPO->setVisible(false);
+    guarded(mnuDownloadPO, &TSalesInvForm::mnuDownloadPOClick);
 }
 
 TSalesInvForm::~TSalesInvForm()
@@ -376,6 +386,11 @@ void TSalesInvForm::dsEntryStateChange()
     for (QAction* lineTool : {CopyNarration1, DuplicateSelectedLine1})
         lineTool->setEnabled(editing);
     Import1->setEnabled(btnSave->isEnabled());
+    // Offered on a new purchase only: a saved or abandoned one takes no order any more.
+    const ClientDataSet& h = *dsEntry();
+    mnuDownloadPO->setVisible(ATranCode == 2 && h.State() == DataSetState::Insert && invoice_tools::PurchaseOrderLinkOn());
+    if (!editing)
+        POAmt = 0;
     dsEntryDataChange();
 }
 
@@ -440,7 +455,17 @@ void TSalesInvForm::btnSaveClick()
     ui::flushEditors(this);
     rules_->CheckBeforeSave();
     TdmAccounts& module = dm();
-    const VoucherSaveResult result = module.SaveVoucher(menuCaption_);
+    // An order invoiced for its whole amount is marked transferred with the voucher.
+    const ClientDataSet& h = module.cdsTranHdrTrans;
+    const QString order = field(h, "DOC_CR_REF").AsString().trimmed();
+    const bool wholeOrder = POAmt > 0 && !order.isEmpty() &&
+                            Money::fromDouble(POAmt) == Money::fromDouble(field(h, "FC_AMOUNT").AsFloat());
+    const VoucherSaveResult result =
+        wholeOrder ? module.SaveVoucher(menuCaption_,
+                                        [&order](const QSqlDatabase& db, const VoucherSaveResult&) {
+                                            invoice_tools::MarkPurchaseOrderTransferred(db, order);
+                                        })
+                   : module.SaveVoucher(menuCaption_);
     if (!result.saved) {
         voucher_edit_sets::KeepEntry(module);
         dsEntryStateChange();
@@ -547,23 +572,68 @@ void TSalesInvForm::btnNewCustClick()
                          formNo == 110 ? QStringLiteral("D") : QStringLiteral("C"));
 }
 
-void TSalesInvForm::btnAllocateClick()
+void TSalesInvForm::AllocateMenuPopup()
 {
+    const ClientDataSet& h = dm().cdsTranHdrTrans;
+    const ClientDataSet& lines = dm().cdsTranDetTrans;
+    const bool shown = h.Active() && (!h.IsEmpty() || h.State() == DataSetState::Insert);
+    const bool line = lines.Active() && (!lines.IsEmpty() || lines.State() == DataSetState::Insert);
+    Header1->setText(QStringLiteral("Header A/c (") + (shown ? field(h, "AC_CODE").AsString() : QString()) +
+                     QLatin1Char(')'));
+    Detail1->setText(QStringLiteral("Detail A/c (") + (line ? field(lines, "AC_CODE").AsString() : QString()) +
+                     QLatin1Char(')'));
+}
+
+void TSalesInvForm::Header1Click()
+{
+    allocateItem(dm().cdsTranHdrTrans, TdmAccounts::HeaderSerial(ATranCode));
+}
+
+void TSalesInvForm::Detail1Click()
+{
+    ClientDataSet& lines = dm().cdsTranDetTrans;
+    lines.CheckBrowseMode();
+    if (!lines.Active() || lines.IsEmpty())
+        return;
+    allocateItem(lines, field(lines, "SERIAL_NO").AsInteger());
+}
+
+void TSalesInvForm::allocateItem(const ClientDataSet& item, int serialNo)
+{
+    if (!gvCanEdit)
+        throw InitError(QStringLiteral("Edit access denied."));
     TdmAccounts& module = dm();
     const ClientDataSet& h = module.cdsTranHdrTrans;
-    if (!h.Active() || h.IsEmpty() || !module.CheckBillwiseAlloc(field(h, "AC_CODE").AsString()))
+    if (!h.Active() || h.IsEmpty())
         return;
-    // The allocations name the voucher as it is saved.
+    const QString account = field(item, "AC_CODE").AsString();
+    module.IsAllocated(account, ATranCode, field(h, "TRAN_NO").AsInteger());
+    module.cdsTranDetTrans.CheckBrowseMode();
+    if (!module.CheckBillwiseAlloc(account))
+        return;
+    // The allocations are written against the voucher's open items as they are saved.
     if (h.State() != DataSetState::Browse || h.ChangeCount() > 0 || module.cdsTranDetTrans.ChangeCount() > 0)
         throw EZnException(QStringLiteral("Please save this voucher before allocating"));
     const bool saved = ShowAllocationForm(
-        2, ATranCode, field(h, "TRAN_NO").AsInteger(), TdmAccounts::HeaderSerial(ATranCode),
+        2, ATranCode, field(h, "TRAN_NO").AsInteger(), serialNo,
         voucher_screen::TypeText(module, "TRAN_ABBREV") + QLatin1Char(' ') + field(h, "VOUCHER_NO").AsString(),
-        field(h, "VOUCHER_DATE").AsDate(), field(h, "AC_CODE").AsString(), field(h, "ACNAME").AsString(),
-        Money::fromDouble(field(h, "FC_AMOUNT").AsFloat()) - Money::fromDouble(field(h, "DISC_FC_AMOUNT").AsFloat()),
-        field(h, "DR_CR").AsString(), field(h, "CURRENCY_CODE").AsString(), field(h, "CONV_RATE").AsFloat());
+        field(h, "VOUCHER_DATE").AsDate(), account, field(item, "ACNAME").AsString(),
+        Money::fromDouble(field(item, "FC_AMOUNT").AsFloat()) - Money::fromDouble(field(item, "DISC_FC_AMOUNT").AsFloat()),
+        field(item, "DR_CR").AsString(), field(h, "CURRENCY_CODE").AsString(), field(h, "CONV_RATE").AsFloat());
     if (saved)
         loadVoucher(shownNo_);
+}
+
+void TSalesInvForm::mnuDownloadPOClick()
+{
+    if (!mnuDownloadPO->isVisible())
+        return;
+    const QString text = invoice_tools::PurchaseOrderSource()();
+    if (text.trimmed().isEmpty())
+        return;
+    const invoice_tools::PurchaseOrder order = invoice_tools::ParsePurchaseOrder(text);
+    invoice_tools::TakePurchaseOrder(dm(), order);
+    POAmt = order.amount;
 }
 
 void TSalesInvForm::Reminder1Click()

@@ -63,8 +63,13 @@ public:
     void btnPrintDirectClick();
     void btnDocumentsClick();
     void btnNewCustClick();
-    // The allocation of the saved voucher's header item against the party's open items.
-    void btnAllocateClick();
+    // "Allocate": the saved voucher's header item, or the focused line's, allocated against the
+    // account's open items; the items' captions name the accounts when the menu opens.
+    QAction* Header1;
+    QAction* Detail1;
+    void AllocateMenuPopup();
+    void Header1Click();
+    void Detail1Click();
     void Reminder1Click();
     void CopyNarration1Click();
     void DuplicateSelectedLine1Click();
@@ -74,6 +79,12 @@ public:
     // and names those rows.
     void Export1Click();
     void Import1Click();
+    // "Download Purchase Order" (a new purchase, with the installation's purchase-order link): the
+    // order the purchase-order source gives becomes the voucher's supplier, references and lines;
+    // saved for the order's amount (POAmt), the order is marked transferred with the voucher.
+    QAction* mnuDownloadPO;
+    void mnuDownloadPOClick();
+    double POAmt = 0;
     void dsEntryStateChange();
     // The display follows every change of the header: totals' captions, the currency total and
     // rate, the cancelled stamp, the tax columns and totals.
@@ -103,6 +114,8 @@ private:
     void showFirstTime() override { FormShow(); }
     void releaseSets() override;
     void applyVoucherType();
+    // The allocation screen for the header or a line (the item) under its open-item serial.
+    void allocateItem(const platform::db::ClientDataSet& item, int serialNo);
     void loadVoucher(int voucherNo);
     void buildTools();
     bool taxed() const;

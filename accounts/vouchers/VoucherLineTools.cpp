@@ -60,10 +60,23 @@ struct LineValues
     QVariant account, narration, chequeNo, chequeDate, bank, dept, job, taxCode, amount, side;
 };
 
-// Appends one line through the set's rules; a refused line is dropped and the refusal rethrown.
-void appendLine(ClientDataSet& lines, const LineValues& values)
+// While a tool holds the lines' controls their sub-lines stay where they were, as the details of
+// any master whose controls are held do; the rules that give a new line its sub-line, and those
+// that take a line's sub-lines with it, need them on that line. Linking them again brings them.
+void subLinesFollow(TdmAccounts& module)
 {
+    ClientDataSet& lines = module.cdsTranDetTrans;
+    ClientDataSet& subLines = module.cdsTranDetDTrans;
+    if (lines.ControlsDisabled() && subLines.Active() && subLines.MasterSource() == &lines)
+        subLines.SetMasterSource(&lines, QStringLiteral("TRAN_CODE;TRAN_NO;SERIAL_NO"));
+}
+
+// Appends one line through the set's rules; a refused line is dropped and the refusal rethrown.
+void appendLine(TdmAccounts& module, const LineValues& values)
+{
+    ClientDataSet& lines = module.cdsTranDetTrans;
     lines.Append();
+    subLinesFollow(module);
     try {
         const auto set = [&lines](const char* name, const QVariant& value) {
             if (value.isValid())
@@ -139,13 +152,14 @@ struct SheetRow
 // Appends the rows through the line rules, naming each refused one; when any row is refused,
 // here or while the sheet was read, no line of the sheet stays. The lines it added are its own,
 // new and unallocated, so they go without the delete rules.
-void appendAllOrNone(ClientDataSet& lines, const std::vector<SheetRow>& rows, LineImportResult& result)
+void appendAllOrNone(TdmAccounts& module, const std::vector<SheetRow>& rows, LineImportResult& result)
 {
+    ClientDataSet& lines = module.cdsTranDetTrans;
     std::vector<int> serials;
     const ControlsSuspended still(lines);
     for (const SheetRow& row : rows) {
         try {
-            appendLine(lines, row.values);
+            appendLine(module, row.values);
             serials.push_back(field(lines, "SERIAL_NO").AsInteger());
         } catch (const UMAccessError&) {
             throw;
@@ -157,10 +171,18 @@ void appendAllOrNone(ClientDataSet& lines, const std::vector<SheetRow>& rows, Li
         result.added = int(serials.size());
         return;
     }
+    // The sub-lines the rules gave them go with them.
+    ClientDataSet& subLines = module.cdsTranDetDTrans;
     platform::db::DetachHandler<platform::db::DataSetEvent> quiet(lines.BeforeDelete);
-    for (int serial : serials)
-        if (lines.Locate(QStringLiteral("SERIAL_NO"), serial))
-            lines.Delete();
+    platform::db::DetachHandler<platform::db::DataSetEvent> quietSubLines(subLines.BeforeDelete);
+    for (int serial : serials) {
+        if (!lines.Locate(QStringLiteral("SERIAL_NO"), serial))
+            continue;
+        subLinesFollow(module);
+        while (subLines.Active() && subLines.MasterSource() == &lines && !subLines.IsEmpty())
+            subLines.Delete();
+        lines.Delete();
+    }
 }
 
 QString rowName(int sheetRow)
@@ -189,7 +211,7 @@ void DuplicateLine(TdmAccounts& module, DuplicateSide side)
     LineValues values = focusedLine(lines);
     if (side == DuplicateSide::NewLineDefault)
         values.side = QVariant();
-    appendLine(lines, values);
+    appendLine(module, values);
 }
 
 int DuplicateAllJobs(TdmAccounts& module)
@@ -209,7 +231,7 @@ int DuplicateAllJobs(TdmAccounts& module)
     const ControlsSuspended still(lines);
     for (const QString& job : others) {
         values.job = job;
-        appendLine(lines, values);
+        appendLine(module, values);
     }
     return int(others.size());
 }
@@ -303,7 +325,7 @@ LineImportResult ImportLines(TdmAccounts& module, Cheques cheques, UnknownAccoun
     if (!result.refused.isEmpty())
         return result;
     module.cdsTranDetTrans.CheckBrowseMode();
-    appendAllOrNone(module.cdsTranDetTrans, lines, result);
+    appendAllOrNone(module, lines, result);
     return result;
 }
 
@@ -347,7 +369,7 @@ LineImportResult DirectImport(TdmAccounts& module, const QString& path)
         values.side = signedAmount < Money() ? QStringLiteral("D") : QStringLiteral("C");
         rows.push_back({rowName(row + 1), values});
     }
-    appendAllOrNone(lines, rows, result);
+    appendAllOrNone(module, rows, result);
     return result;
 }
 

@@ -33,6 +33,11 @@ void ApplyTypeFields(const TdmAccounts& module, QWidget* const (&references)[4],
         voucher_rows::ShowRow(references[i], TypeText(module, visible.constData()) == QLatin1String("1"));
         voucher_rows::CaptionRow(references[i], TypeText(module, caption.constData()));
     }
+    ApplyExtraNarration(module, extraNarration);
+}
+
+void ApplyExtraNarration(const TdmAccounts& module, const std::vector<ui::DbTextEdit*>& extraNarration)
+{
     if (extraNarration.empty())
         return;
     const bool narration = TypeText(module, "ADDN_NARRATION") == QLatin1String("Y");

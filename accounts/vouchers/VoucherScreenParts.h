@@ -27,6 +27,9 @@ QString TypeText(const TdmAccounts& module, const char* name);
 // the voucher type, and as many lines of the extra narration as the type asks.
 void ApplyTypeFields(const TdmAccounts& module, QWidget* const (&references)[4],
                      const std::vector<ui::DbTextEdit*>& extraNarration);
+// The extra narration's group shown when the voucher type asks for it, with its first lines only
+// (ADDN_NARR_LINES, "1" to "5").
+void ApplyExtraNarration(const TdmAccounts& module, const std::vector<ui::DbTextEdit*>& extraNarration);
 
 // The "Job No" column of a line grid over the open jobs: while a line's job is edited the list
 // holds the jobs of the line's department (all open jobs for a line without one), and leaving

@@ -24,6 +24,7 @@
 #include "testkit/PdfTools.h"
 #include "testkit/ProgramSession.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -80,6 +81,10 @@ protected:
     QStringList click(QPushButton* button)
     {
         return session.runAsUserAction([button] { button->click(); });
+    }
+    QStringList trigger(QAction* action)
+    {
+        return session.runAsUserAction([action] { action->trigger(); });
     }
     ClientDataSet& header() { return dmAccounts().cdsTranHdrTrans; }
     ClientDataSet& lines() { return dmAccounts().cdsTranDetTrans; }
@@ -449,7 +454,15 @@ TEST_F(InvoiceScreenTest, ACreditNoteIsAllocatedAgainstTheInvoiceItCredits)
         items.Post();
         form.btnOK->click();
     });
-    EXPECT_EQ(click(screen->btnAllocate), QStringList{"Billwise Allocation"});
+    // The menu names the header's account and the focused line's.
+    screen->AllocateMenuPopup();
+    EXPECT_EQ(screen->Header1->text(), QStringLiteral("Header A/c (%1)").arg(Customer));
+    EXPECT_EQ(screen->Detail1->text(), QStringLiteral("Detail A/c (%1)").arg(Sales));
+    gvCanEdit = false;
+    EXPECT_EQ(trigger(screen->Header1), QStringList{"Edit access denied."});
+    gvCanEdit = true;
+    EXPECT_TRUE(trigger(screen->Detail1).isEmpty()) << "the sales account is not allocated bill-wise";
+    EXPECT_EQ(trigger(screen->Header1), QStringList{"Billwise Allocation"});
     EXPECT_EQ(QString::number(value("SELECT BAL_FC_AMOUNT FROM UNALLOC WHERE TRAN_CODE = 1 AND TRAN_NO = ?", {invoiceNo})
                                   .toDouble(),
                               'f', 3),
@@ -459,14 +472,63 @@ TEST_F(InvoiceScreenTest, ACreditNoteIsAllocatedAgainstTheInvoiceItCredits)
             .toDouble(),
         0)
         << "the note is used up";
-    // Allocated against, the invoice is not cancelled.
+    // Allocated against, the invoice is neither allocated from nor cancelled.
     screen->close();
     TSalesInvForm* again = open(1001);
     ASSERT_NE(again, nullptr);
+    const QStringList refused = trigger(again->Header1);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.front().startsWith("Cannot Edit !\rRemove Allocation and proceed.\r")) << refused.front().toStdString();
     session.answers().answer(ui::MsgButton::Yes).answer(ui::MsgButton::Yes);
     const QStringList shown = click(again->btnDelete);
     EXPECT_EQ(shown.value(2), "Cannot Cancel this transaction.\rSome amount is allocated.") << shown.join('|').toStdString();
     EXPECT_EQ(value("SELECT TRAN_STATUS FROM TRANHEAD WHERE TRAN_NO = ?", {invoiceNo}).toString(), "A");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+// A line on another party's account is allocated from the invoice against that party's open
+// items, under the line's own serial number.
+TEST_F(InvoiceScreenTest, ALineOnAPartyIsAllocatedAgainstThatPartysOpenItems)
+{
+    const QString other = QStringLiteral("12010092");
+    platform::db::execute(session.database(),
+                          "INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES (?, 'Dune Cargo', '1201')", {other});
+    TSalesInvForm* screen = open(1001);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    setHeader("AC_CODE", other);
+    addLine(screen, Sales, 10.005, QStringLiteral("N/A"));
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    const int billNo = header().FieldByName("TRAN_NO").AsInteger();
+    ASSERT_TRUE(click(screen->btnNew).isEmpty());
+    setHeader("AC_CODE", Customer);
+    addLine(screen, Sales, 20.02, QStringLiteral("N/A"));
+    addLine(screen, other, 4.001, QStringLiteral("N/A"));
+    ASSERT_TRUE(click(screen->btnSave).isEmpty());
+    const int tranNo = header().FieldByName("TRAN_NO").AsInteger();
+    ASSERT_TRUE(lines().Locate("AC_CODE", other));
+    const int serial = lines().FieldByName("SERIAL_NO").AsInteger();
+    screen->AllocateMenuPopup();
+    EXPECT_EQ(screen->Detail1->text(), QStringLiteral("Detail A/c (%1)").arg(other));
+    session.answers().handleModal([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TAllocForm&>(dialog);
+        ClientDataSet& items = form.workingSet->cdsUnalloc;
+        ASSERT_TRUE(items.Locate("TRAN_CODE;TRAN_NO", QVariantList{1, billNo}));
+        items.Edit();
+        items.FieldByName("APPLIED_FC_AMOUNT").SetValue(4.001);
+        items.Post();
+        form.btnOK->click();
+    });
+    EXPECT_EQ(trigger(screen->Detail1), QStringList{"Billwise Allocation"});
+    EXPECT_EQ(QString::number(value("SELECT BAL_FC_AMOUNT FROM UNALLOC WHERE TRAN_CODE = 1 AND TRAN_NO = ?", {billNo})
+                                  .toDouble(),
+                              'f', 3),
+              "6.004");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM BILLALLO WHERE TRAN_CODE = 1 AND TRAN_NO = ? AND SERIAL_NO = ?",
+                    {tranNo, serial})
+                  .toInt(),
+              1)
+        << "the line's own item";
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
