@@ -13,11 +13,11 @@
 #include "payroll/TimesheetPosting.h"
 #include "platform/ui/DataGrid.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/PdfTools.h"
 #include "testkit/Workstations.h"
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -208,6 +208,26 @@ TEST_F(TimesheetPostTest, APostingThatFailsHalfWayOrMeetsAClosedPayrollPostsNoth
     EXPECT_TRUE(screen->btnPrint->isEnabled());
     EXPECT_EQ(summary().RecordCount(), 2);
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(TimesheetPostTest, TheSummaryPrintsByDepartmentWithItsNetAmounts)
+{
+    ASSERT_EQ(text(click(screen->btnProcess)), "");
+    ASSERT_EQ(text(click(screen->btnPrint)), "");
+    auto* preview = session.main().findChild<TdxPrintPreviewForm*>();
+    ASSERT_NE(preview, nullptr) << "the preview opens in a tab of the main window";
+    EXPECT_EQ(preview->exportFileName(), "Timesheet Summary");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("summary.pdf");
+    preview->exportPdf(pdf);
+    session.runAsUserAction([preview] { preview->btnClose->click(); });
+    const testkit::ToolRun read = testkit::runTool("pdftotext", {"-layout", pdf, "-"});
+    for (const char* printed : {"Timesheet Summary for January, 2023", "ADMINISTRATION", "Net Amount", "Leave Deduction",
+                                "ALI", "BADER", "1234.567", "22.510", "50.110", "1204.626", "4.185", "1208.811"})
+        EXPECT_TRUE(read.out.contains(printed)) << printed << "\n" << read.out.toStdString();
+    const QStringList size = testkit::pdfInfo(pdf, "Page size").split(' ');
+    ASSERT_GE(size.size(), 3);
+    EXPECT_GT(size[0].toDouble(), size[2].toDouble()) << "landscape";
 }
 
 // Two workstations post the month at once.

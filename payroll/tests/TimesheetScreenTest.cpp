@@ -211,4 +211,29 @@ TEST_F(TimesheetScreenTest, ASaveTheDatabaseRefusesSaysWhyAndKeepsTheEdits)
     EXPECT_EQ(storedRows(), "02/1205A001/ADM/08:00-18:00/09:00,01:00,-/- | 02/1205B001/ADM/08:00-16:00/08:00,-,-/-");
 }
 
+TEST_F(TimesheetScreenTest, TheSheetPrintsAsTheDepartmentsDailyAttendance)
+{
+    screen->cxLkpPeriod->setCurrentIndex(0);
+    load("ADMINISTRATION", QDate(2023, 1, 2));
+    ASSERT_EQ(text(click(screen->btnEdit)), "");
+    rows().CheckBrowseMode();
+    setOn("1205B001", "LEAVE_ID", 2);
+    ASSERT_EQ(text(click(screen->btnSave)), "");
+    ASSERT_EQ(text(click(screen->btnPrint)), "");
+    auto* preview = session.main().findChild<TdxPrintPreviewForm*>();
+    ASSERT_NE(preview, nullptr) << "the preview opens in a tab of the main window";
+    EXPECT_EQ(preview->exportFileName(), "Timesheet");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("sheet.pdf");
+    preview->exportPdf(pdf);
+    session.runAsUserAction([preview] { preview->btnClose->click(); });
+    const testkit::ToolRun read = testkit::runTool("pdftotext", {"-layout", pdf, "-"});
+    for (const char* printed : {"ADMINISTRATION - DAILY STAFF ATTENDANCE - 02/01/2023", "02/01/2023 Monday", "Site 1",
+                                "Site 4", "Scheduled", "ALI", "BADER", "SICK LEAVE", "DOCK 4", "NORTH YARD", "17:00"})
+        EXPECT_TRUE(read.out.contains(printed)) << printed << "\n" << read.out.toStdString();
+    const QStringList size = testkit::pdfInfo(pdf, "Page size").split(' ');
+    ASSERT_GE(size.size(), 3);
+    EXPECT_GT(size[0].toDouble(), size[2].toDouble()) << "landscape";
+}
+
 } // namespace
