@@ -13,6 +13,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/UpdateRecord.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -45,6 +46,9 @@ QString quoted(QString text)
 } // namespace
 
 const QString TTimesheetDay::SaveFailed = QStringLiteral("The timesheet could not be saved; nothing was written:");
+const QString TTimesheetDay::SavedMeanwhile = QStringLiteral(
+    "Another user saved this timesheet meanwhile. Nothing was written; undo and refresh the sheet to see his "
+    "entries, then enter the changes again.");
 
 QString TTimesheetDay::ReadOnlyText(const QString& deptName)
 {
@@ -95,6 +99,8 @@ TTimesheetDay::TTimesheetDay(QObject* parent) : QObject(parent)
         "order by AC_CODE"));
     rows.SetUpdateTable(QStringLiteral("E_TIMESHEET"));
     rows.SetKeyFields(QStringLiteral("TS_DATE;AC_CODE"));
+    // Only the columns changed here are written, and only while they still hold what was read.
+    rows.SetUpdateMode(platform::db::UpdateMode::WhereChanged);
     QStringList times{QStringLiteral("BREAK1_FROMTIME"), QStringLiteral("BREAK1_TOTIME"), QStringLiteral("BREAK2_FROMTIME"),
                       QStringLiteral("BREAK2_TOTIME"), QStringLiteral("NORMAL_HRS"), QStringLiteral("TOTAL_HRS"),
                       QStringLiteral("OT_HRS"), QStringLiteral("LEAVE_HRS")};
@@ -393,7 +399,15 @@ void TTimesheetDay::Save()
         platform::db::Transaction transaction(connection_->database());
         if (rows.ApplyUpdates(0) != 0) {
             const auto& errors = rows.LastApplyErrors();
-            throw EZnException(errors.empty() ? SaveFailed : SaveFailed + QLatin1Char('\n') + errors.front().Message());
+            if (errors.empty())
+                throw EZnException(SaveFailed);
+            const platform::db::ReconcileError& refused = errors.front();
+            // A row another user saved since the sheet was loaded: his entry is not overwritten.
+            bool savedMeanwhile = refused.HasCurrentValues() && refused.Kind() == platform::db::UpdateKind::Insert;
+            if (refused.HasCurrentValues() && refused.Kind() == platform::db::UpdateKind::Modify)
+                for (const QString& column : refused.FieldNames())
+                    savedMeanwhile = savedMeanwhile || refused.CurrentValue(column) != refused.OldValue(column);
+            throw EZnException(savedMeanwhile ? SavedMeanwhile : SaveFailed + QLatin1Char('\n') + refused.Message());
         }
         transaction.commit();
     } catch (const platform::db::DbError& error) {

@@ -58,7 +58,8 @@ public:
     // Every changeable row worked out again and posted.
     void RecalculateAllRows();
     // Writes every pending change of the sheet in one transaction; a refusal throws EZnException
-    // with the database's reason, nothing is written and the changes stay pending.
+    // with the database's reason (or SavedMeanwhile when another user saved a row of the sheet
+    // since it was loaded), nothing is written and the changes stay pending.
     void Save();
     void Undo();
     // Deletes the sheet's own rows of the day and writes the deletions at once.
@@ -71,6 +72,7 @@ public:
 
     static QString ReadOnlyText(const QString& deptName);
     static const QString SaveFailed;
+    static const QString SavedMeanwhile;
 
 private:
     void readCalendar();

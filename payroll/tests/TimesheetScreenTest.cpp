@@ -2,8 +2,9 @@
 // listed employees with their times and the day's calendar (a leave record, a Saturday), edited
 // and saved through its own save; an employee moved to another department keeps his saved row,
 // shown read-only, and gets his rows in the new department from then on; a save the database
-// refuses shows why and keeps the edits; "Clear" for the package's administrators; the sheet
-// printed to PDF and read back.
+// refuses shows why and keeps the edits, and a row another user saved meanwhile is not
+// overwritten; "Clear" only for the package's administrators; the sheet printed to PDF and read
+// back.
 #include "TimesheetSession.h"
 
 #include "app/MainForm.h"
@@ -30,6 +31,7 @@ std::string text(const QStringList& shown)
 class TimesheetScreenTest : public ::testing::Test, public TimesheetSession
 {
 protected:
+    explicit TimesheetScreenTest(const QString& user = QStringLiteral("ADMIN")) : TimesheetSession(user) {}
     void SetUp() override
     {
         ASSERT_TRUE(ready()) << text(session.messages());
@@ -211,6 +213,37 @@ TEST_F(TimesheetScreenTest, ASaveTheDatabaseRefusesSaysWhyAndKeepsTheEdits)
     EXPECT_EQ(storedRows(), "02/1205A001/ADM/08:00-18:00/09:00,01:00,-/- | 02/1205B001/ADM/08:00-16:00/08:00,-,-/-");
 }
 
+TEST_F(TimesheetScreenTest, ARowAnotherUserSavedMeanwhileIsNotOverwritten)
+{
+    screen->cxLkpPeriod->setCurrentIndex(0);
+    load("ADMINISTRATION", QDate(2023, 1, 2));
+    // Another workstation saves ALI's day first.
+    timesheetSql("insert into E_TIMESHEET (TS_DATE, AC_CODE, DEPTCODE, TIME_IN1, TIME_OUT1, TOTAL_HRS, LEAVE_ID) "
+                 "values ('2023-01-02', '1205A001', 'ADM', '08:00', '15:00', '07:00', 0)");
+    ASSERT_EQ(text(click(screen->btnEdit)), "");
+    EXPECT_EQ(text(click(screen->btnSave)), TTimesheetDay::SavedMeanwhile.toStdString());
+    EXPECT_EQ(storedRows(), "02/1205A001/ADM/08:00-15:00/07:00,-,-/-") << "BADER's row went back with ALI's";
+    EXPECT_EQ(rows().ChangeCount(), 2);
+
+    // Refreshed, the sheet shows his row; a change of it that meets his next change is refused.
+    ASSERT_EQ(text(click(screen->btnUndo)), "");
+    ASSERT_EQ(text(click(screen->btnRefresh)), "");
+    ASSERT_EQ(text(click(screen->btnEdit)), "");
+    rows().CheckBrowseMode();
+    setOn("1205A001", "TIME_OUT1", QTime(18, 0));
+    timesheetSql("update E_TIMESHEET set TIME_OUT1 = '16:00', TOTAL_HRS = '08:00' where AC_CODE = '1205A001'");
+    EXPECT_EQ(text(click(screen->btnSave)), TTimesheetDay::SavedMeanwhile.toStdString());
+    EXPECT_EQ(storedRows(), "02/1205A001/ADM/08:00-16:00/08:00,-,-/-");
+    ASSERT_EQ(text(click(screen->btnUndo)), "");
+    ASSERT_EQ(text(click(screen->btnRefresh)), "");
+    ASSERT_EQ(text(click(screen->btnEdit)), "");
+    rows().CheckBrowseMode();
+    setOn("1205A001", "TIME_OUT1", QTime(18, 0));
+    ASSERT_EQ(text(click(screen->btnSave)), "");
+    // His row carries no break.
+    EXPECT_EQ(storedRows(), "02/1205A001/ADM/08:00-18:00/10:00,02:00,-/- | 02/1205B001/ADM/08:00-16:00/08:00,-,-/-");
+}
+
 TEST_F(TimesheetScreenTest, TheSheetPrintsAsTheDepartmentsDailyAttendance)
 {
     screen->cxLkpPeriod->setCurrentIndex(0);
@@ -234,6 +267,22 @@ TEST_F(TimesheetScreenTest, TheSheetPrintsAsTheDepartmentsDailyAttendance)
     const QStringList size = testkit::pdfInfo(pdf, "Page size").split(' ');
     ASSERT_GE(size.size(), 3);
     EXPECT_GT(size[0].toDouble(), size[2].toDouble()) << "landscape";
+}
+
+class TimesheetClerkTest : public TimesheetScreenTest
+{
+protected:
+    TimesheetClerkTest() : TimesheetScreenTest(QStringLiteral("CLERK")) {}
+};
+
+TEST_F(TimesheetClerkTest, AClerkEntersTimesheetsButCannotClearThem)
+{
+    EXPECT_TRUE(screen->btnClear->isHidden());
+    screen->cxLkpPeriod->setCurrentIndex(0);
+    load("ADMINISTRATION", QDate(2023, 1, 2));
+    ASSERT_EQ(text(click(screen->btnEdit)), "");
+    ASSERT_EQ(text(click(screen->btnSave)), "");
+    EXPECT_EQ(storedRows(), "02/1205A001/ADM/08:00-17:00/08:00,-,-/- | 02/1205B001/ADM/08:00-16:00/08:00,-,-/-");
 }
 
 } // namespace

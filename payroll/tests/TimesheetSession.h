@@ -20,9 +20,11 @@
 
 namespace payrolltest {
 
-inline testkit::ProgramOptions timesheetCompany()
+// CLERK is a payroll clerk who may enter timesheets (20200204), no administrator.
+inline testkit::ProgramOptions timesheetCompany(const QString& user = QStringLiteral("ADMIN"))
 {
     testkit::ProgramOptions options;
+    options.userId = user;
     options.moreRows = [](const QSqlDatabase& db) {
         using platform::db::execute;
         WritePayrollCompany(db);
@@ -35,6 +37,13 @@ inline testkit::ProgramOptions timesheetCompany()
         execute(db, "update E_EMPMAS set START_TIME = '08:00', END_TIME = '16:00' where AC_CODE = '1205B001'");
         execute(db, "insert into E_LEAVETRANS (TRAN_ID, AC_CODE, LEAVE_ID, FROM_DATE, TO_DATE) "
                     "values (1, '1205B001', 1, '2023-01-03', '2023-01-03')");
+        execute(db, "insert into USERS (USERID, USERNAME, UPASSWORD, MODIFIEDON) select 'CLERK', 'Clerk', UPASSWORD, "
+                    "current_timestamp from USERS where USERID = 'ADMIN'");
+        for (const char* package : {"AC", "E"})
+            execute(db, "insert into GROUPDET (PKGCODE, GROUPID, USERID) values (?, 'CLERKS', 'CLERK')",
+                    {QString::fromLatin1(package)});
+        execute(db, "insert into RIGHTS (PKGCODE, GROUPID, FORMNO, CANADD, CANEDIT, CANDELETE, CANPRINT, CANVIEW) "
+                    "values ('E', 'CLERKS', 20200204, 1, 1, 1, 1, 1)");
     };
     return options;
 }
@@ -42,7 +51,7 @@ inline testkit::ProgramOptions timesheetCompany()
 class TimesheetSession
 {
 public:
-    TimesheetSession() : session(timesheetCompany()) {}
+    explicit TimesheetSession(const QString& user = QStringLiteral("ADMIN")) : session(timesheetCompany(user)) {}
 
     // Signed in and the timesheet database made.
     bool ready()
