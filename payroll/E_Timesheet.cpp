@@ -12,6 +12,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -55,9 +56,12 @@ TE_TimesheetForm::TE_TimesheetForm(QWidget* parent) : QWidget(parent), sheet_(st
     cxLkpPeriod = new QComboBox(this);
     cxLkpPeriod->setMinimumWidth(150);
     bar->addWidget(cxLkpPeriod);
-    const auto button = [this, bar](const QString& caption) {
+    bar->addStretch();
+    // The buttons have a row of their own, so that the screen fits beside the main window's tree.
+    auto* buttons = new QHBoxLayout;
+    const auto button = [this, buttons](const QString& caption) {
         auto* made = new QPushButton(caption, this);
-        bar->addWidget(made);
+        buttons->addWidget(made);
         return made;
     };
     btnRefresh = button(QStringLiteral("Refresh"));
@@ -67,7 +71,7 @@ TE_TimesheetForm::TE_TimesheetForm(QWidget* parent) : QWidget(parent), sheet_(st
     btnClear = button(QStringLiteral("Clear"));
     btnPrint = button(QStringLiteral("Print"));
     CloseBtn = button(QStringLiteral("&Close"));
-    bar->addStretch();
+    buttons->addStretch();
 
     grdDates = new ui::DataGrid(this);
     grdDates->setEditingAllowed(false);
@@ -132,13 +136,15 @@ TE_TimesheetForm::TE_TimesheetForm(QWidget* parent) : QWidget(parent), sheet_(st
                                     {.field = "BREAK2_FROMTIME", .caption = "Break 2 from", .inputMask = timeMask},
                                     {.field = "BREAK2_TOTIME", .caption = "Break 2 to", .inputMask = timeMask}},
                                    this);
+    pnlBreaks->setMaximumWidth(320);
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(cxGrid1, 1);
-    auto* breaks = new QLabel(QStringLiteral("Break Time"), right);
+    auto* breaks = new QGroupBox(QStringLiteral("Break Time"), right);
+    auto* breaksLayout = new QVBoxLayout(breaks);
+    breaksLayout->addWidget(pnlBreaks);
     rightLayout->addWidget(breaks);
-    rightLayout->addWidget(pnlBreaks);
     auto* split = new QSplitter(this);
     split->addWidget(grdDates);
     split->addWidget(right);
@@ -147,6 +153,7 @@ TE_TimesheetForm::TE_TimesheetForm(QWidget* parent) : QWidget(parent), sheet_(st
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addLayout(buttons);
     layout->addWidget(split, 1);
 
     const auto guarded = [this](QPushButton* clicked, void (TE_TimesheetForm::*handler)()) {

@@ -65,7 +65,8 @@ TE_TimesheetPostForm::TE_TimesheetPostForm(QWidget* parent)
     cxGrid1 = new ui::DataGrid(this);
     cxGrid1->setDataSet(&posting.cdsSummary);
     cxGrid1->setColumns({
-        GridColumn{.field = "DEPTNAME", .caption = "Department", .readOnly = true},
+        // Shown as the groups' captions.
+        GridColumn{.field = "DEPTNAME", .caption = "Department", .visible = false, .readOnly = true},
         GridColumn{.field = "EMPNAME", .caption = "Employee", .readOnly = true},
         GridColumn{.field = "ID", .caption = "ID", .readOnly = true},
         GridColumn{.field = "TOTAL_HRS", .caption = "Total Hrs.", .readOnly = true, .displayFormat = "0.00"},
