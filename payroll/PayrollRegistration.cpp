@@ -13,12 +13,16 @@
 #include "payroll/E_PayrollProcess.h"
 #include "payroll/E_Position.h"
 #include "payroll/E_Settings.h"
+#include "payroll/E_Timesheet.h"
+#include "payroll/E_TimesheetPost.h"
 #include "payroll/E_WorkLocation.h"
 #include "payroll/E_WorkSite.h"
 
 void RegisterPayrollScreens(FormRegistry& forms)
 {
     forms.RegisterScreen<TE_SettingsForm>(QStringLiteral("TE_SettingsForm"));
+    forms.RegisterScreen<TE_TimesheetForm>(QStringLiteral("TE_TimesheetForm"));
+    forms.RegisterScreen<TE_TimesheetPostForm>(QStringLiteral("TE_TimesheetPostForm"));
     forms.RegisterScreen<TE_EmployeeForm>(QStringLiteral("TE_EmployeeForm"));
     forms.RegisterScreen<TE_PositionForm>(QStringLiteral("TE_PositionForm"));
     forms.RegisterScreen<TE_PaymentsForm>(QStringLiteral("TE_PaymentsForm"));
