@@ -14,6 +14,7 @@
 #include "shipping/reports/S_JobListRptDlg.h"
 #include "shipping/reports/S_JobNAccRptDlg.h"
 #include "shipping/reports/S_JobStatRptDlg.h"
+#include "shipping/reports/S_JobHistory.h"
 #include "shipping/reports/S_ProvisionsActualsReport.h"
 #include "shipping/reports/S_SalesAnalysis.h"
 #include "shipping/reports/S_SalesRanking.h"
@@ -38,6 +39,7 @@ void RegisterShippingRegisterScreens(FormRegistry& forms)
     forms.RegisterScreen<TS_DeliveryListForm>(QStringLiteral("TS_DeliveryListForm"));
     forms.RegisterScreen<TS_CustomerLedgerForm>(QStringLiteral("TS_CustomerLedgerForm"));
     forms.RegisterScreen<TS_SalesReportForm>(QStringLiteral("TS_SalesReportForm"));
+    forms.RegisterScreen<TS_JobHistoryForm>(QStringLiteral("TS_JobHistoryForm"));
     forms.RegisterScreen<TS_SalesRankingForm>(QStringLiteral("TS_SalesRankingForm"));
     forms.RegisterScreen<TS_CustomerProfitabilityForm>(QStringLiteral("TS_CustomerProfitabilityForm"));
 }
