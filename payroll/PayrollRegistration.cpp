@@ -9,6 +9,8 @@
 #include "payroll/E_EmployeeDetails.h"
 #include "payroll/E_LeaveMas.h"
 #include "payroll/E_LeaveTrans.h"
+#include "payroll/E_Loan.h"
+#include "payroll/E_LoanList.h"
 #include "payroll/E_Payments.h"
 #include "payroll/E_PayrollProcess.h"
 #include "payroll/E_Position.h"
@@ -32,4 +34,6 @@ void RegisterPayrollScreens(FormRegistry& forms)
     forms.RegisterScreen<TE_PayrollProcessForm>(QStringLiteral("TE_PayrollProcessForm"));
     forms.RegisterScreen<TE_AddDedForm>(QStringLiteral("TE_AddDedForm"));
     forms.RegisterScreen<TE_AttendanceForm>(QStringLiteral("TE_AttendanceForm"));
+    forms.RegisterScreen<TE_LoanForm>(QStringLiteral("TE_LoanForm"));
+    forms.RegisterScreen<TE_LoanListForm>(QStringLiteral("TE_LoanListForm"));
 }
