@@ -1,6 +1,8 @@
 #include "payroll/E_Loan.h"
 
 #include "accounts/core/dmAccounts.h"
+#include "accounts/vouchers/Jv.h"
+#include "app/base/Exceptions.h"
 #include "app/base/ReportOutput.h"
 #include "platform/db/DisplayFormat.h"
 #include "platform/report/Report.h"
@@ -153,6 +155,12 @@ void TE_LoanForm::keepEditing()
 void TE_LoanForm::btnSaveClick()
 {
     ui::flushEditors(this);
+    // The payment journal is written through the accounting module's voucher sets, which the
+    // journal screen shows.
+    if (sets.PaysOut())
+        if (const TJvForm* journal = TJvForm::OpenScreen())
+            throw EZnException(QStringLiteral("Please close ") + journal->MenuCaption() +
+                               QStringLiteral(" before saving the loan."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     try {

@@ -431,6 +431,13 @@ void TLoanSets::writeLoan(const QSqlDatabase& db, int journalNo, const QString& 
     applyOrThrow(cdsLoanDet);
 }
 
+bool TLoanSets::PaysOut() const
+{
+    // A loan taken over partly repaid was paid out before; cancelling keeps the journal as it is.
+    return field(cdsLoanHdr, "ISACTIVE").AsInteger() != 0 &&
+           moneyOf(cdsLoanHdr, "OP_BALANCE") == moneyOf(cdsLoanHdr, "LOAN_AMOUNT");
+}
+
 void TLoanSets::store(const QString& remarks)
 {
     TdmAccounts& dm = dmAccounts();
@@ -439,10 +446,7 @@ void TLoanSets::store(const QString& remarks)
     if (HasOpenTransaction(db))
         throw EZnException(SaveRunning);
     ClientDataSet& h = cdsLoanHdr;
-    const bool cancelling = field(h, "ISACTIVE").AsInteger() == 0;
-    // The loan is paid out here only while it is taken whole; a loan taken over partly repaid was
-    // paid out before. Cancelling keeps the journal as it is.
-    const bool payOut = !cancelling && moneyOf(h, "OP_BALANCE") == moneyOf(h, "LOAN_AMOUNT");
+    const bool payOut = PaysOut();
     const ClientDataSet& voucher = dm.cdsTranHdrTrans;
     if (payOut && voucher.Active() && (voucher.ChangeCount() > 0 || voucher.State() != DataSetState::Browse))
         throw EZnException(UnsavedVoucher);

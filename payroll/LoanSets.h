@@ -59,6 +59,9 @@ public:
     };
     PaidAndBalance LoanPaidAndBalance() const;
 
+    // The save writes the loan's payment journal: an active loan taken whole.
+    bool PaysOut() const;
+
     // A payroll month starting on that day is posted.
     bool IsMonthClosed(const QDate& start) const;
 

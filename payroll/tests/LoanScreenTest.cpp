@@ -146,6 +146,17 @@ TEST_F(LoanScreenTest, ANewLoanIsNumberedLoggedScheduledAndPaidOutByItsJournal)
     for (const char* expected : {"EMPLOYEE LOAN", "Employee Name: ALI", "Loan Amount 1000.000", "Starting Month/Year 3/2023",
                                  "4 01/06/2023 1.000", "Loan Paid 333.000", "Loan Balance 667.000"})
         EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected << "\n" << printed.toStdString();
+
+    // The journal screen shows the voucher sets the payment journal is written through.
+    editCurrent();
+    set("LOAN_AMOUNT", 1200);
+    ASSERT_NE(session.openForm("AC", 1005, QStringLiteral("Journal")).screen, nullptr);
+    const QStringList refused = click(screen->btnSave);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("Please close ") && refused[0].endsWith(" before saving the loan."))
+        << refused[0].toStdString();
+    EXPECT_TRUE(screen->sets.Editing()) << "the entry stays";
+    EXPECT_EQ(journalLines(journalNo), "1205A001//D/1000.000 | 12020001//C/1000.000");
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
