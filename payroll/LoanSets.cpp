@@ -97,6 +97,16 @@ TLoanSets::TLoanSets(QObject* parent) : QObject(parent)
     cdsLoanHdr.AddField(QStringLiteral("LOAN_AMOUNT"), FieldType::Float).OnChange = [this](platform::db::Field& amount) {
         field(cdsLoanHdr, "OP_BALANCE").SetValue(amount.Value());
     };
+    // The ranges the editors of the schedule allow.
+    const auto range = [this](const char* name, int low, int high, const QString& caption) {
+        cdsLoanHdr.AddField(QLatin1String(name)).OnValidate = [low, high, caption](platform::db::Field& value) {
+            if (!value.IsNull() && (value.AsInteger() < low || value.AsInteger() > high))
+                throw EZnException(QStringLiteral("%1 must be from %2 to %3.").arg(caption).arg(low).arg(high));
+        };
+    };
+    range("START_MONTH", 1, 12, QStringLiteral("The starting month"));
+    range("START_YEAR", 2005, 2050, QStringLiteral("The starting year"));
+    range("INSTALLMENTS", 1, 99, QStringLiteral("The number of installments"));
     cdsLoanHdr.AddLookupField(QStringLiteral("EMPNAME"), FieldType::String, 50, QStringLiteral("EMP_AC_CODE"),
                               cdsEmployees, QStringLiteral("AC_CODE"), QStringLiteral("EMPNAME"));
     // cdsLoanHdrNewRecord

@@ -263,12 +263,21 @@ QString TPayslipReports::MonthText(const QDate& start, const QDate& end)
     return start.toString(shown) + QStringLiteral(" - ") + end.toString(shown);
 }
 
-void TPayslipReports::LoadPayslipReport(const Month& month)
+void TPayslipReports::usePayslipSql(const QString& select, const Month& month)
 {
     fdqPayslip.Close();
-    UseAccountsConnection(fdqPayslip, payslipSql(QStringLiteral("E.PRINT_PAYSLIP in (1, 3)"),
-                                                 QStringLiteral("E.ISACTIVE = 1 and E.PRINT_PAYSLIP in (1, 3)"), true));
+    // A print of chosen employees filtered the payroll screen's lines shown here.
+    fdqPayslip.SetFiltered(false);
+    fdqPayslip.SetFilter(QString());
+    UseAccountsConnection(fdqPayslip, select);
     setMonth(fdqPayslip, month);
+}
+
+void TPayslipReports::LoadPayslipReport(const Month& month)
+{
+    usePayslipSql(payslipSql(QStringLiteral("E.PRINT_PAYSLIP in (1, 3)"),
+                                                 QStringLiteral("E.ISACTIVE = 1 and E.PRINT_PAYSLIP in (1, 3)"), true),
+                  month);
     fdqPayslip.Open();
 }
 
@@ -277,14 +286,12 @@ void TPayslipReports::LoadMyPayslip(const Month& month, const QString& userId)
     // Lines of a month not yet posted may still change: the user sees them once it is posted.
     const QString posted = QStringLiteral(
         "exists (select 1 from E_PAYHDR Y where Y.FIN_YR_CODE = :%1 and Y.PERIOD = :%2 and Y.ISCLOSED = 1)");
-    fdqPayslip.Close();
-    UseAccountsConnection(
-        fdqPayslip,
+    usePayslipSql(
         payslipSql(QStringLiteral("E.USERID = :USERID and ") + posted.arg(QStringLiteral("YEAR1"), QStringLiteral("PERIOD1")),
                    QStringLiteral("E.USERID = :LOANUSERID and E.ISACTIVE = 1 and ") +
                        posted.arg(QStringLiteral("YEAR2"), QStringLiteral("PERIOD2")),
-                   true));
-    setMonth(fdqPayslip, month);
+                   true),
+        month);
     for (const char* name : {"USERID", "LOANUSERID"})
         fdqPayslip.SetParam(QLatin1String(name), userId);
     for (const char* name : {"YEAR1", "YEAR2"})
@@ -296,11 +303,9 @@ void TPayslipReports::LoadMyPayslip(const Month& month, const QString& userId)
 
 void TPayslipReports::LoadEmployeePayslip(const Month& month, const QString& acCode)
 {
-    fdqPayslip.Close();
-    UseAccountsConnection(fdqPayslip, payslipSql(QStringLiteral("S.AC_CODE = :AC_CODE"),
-                                                 QStringLiteral("H.EMP_AC_CODE = :LOAN_AC_CODE and E.ISACTIVE = 1"),
-                                                 false));
-    setMonth(fdqPayslip, month);
+    usePayslipSql(payslipSql(QStringLiteral("S.AC_CODE = :AC_CODE"),
+                             QStringLiteral("H.EMP_AC_CODE = :LOAN_AC_CODE and E.ISACTIVE = 1"), false),
+                  month);
     fdqPayslip.SetParam(QStringLiteral("AC_CODE"), acCode);
     fdqPayslip.SetParam(QStringLiteral("LOAN_AC_CODE"), acCode);
     fdqPayslip.Open();

@@ -66,6 +66,9 @@ public:
     static QString MonthText(const QDate& start, const QDate& end);
 
 private:
+    // fdqPayslip closed and made a query of the month's lines again.
+    void usePayslipSql(const QString& select, const Month& month);
+
     std::unique_ptr<report::ClientDataSetPipeline> payslipPipe_;
     std::unique_ptr<report::ClientDataSetPipeline> salaryListPipe_;
     std::unique_ptr<report::ClientDataSetPipeline> postingPipe_;

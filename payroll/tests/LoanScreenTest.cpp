@@ -192,6 +192,8 @@ TEST_F(LoanScreenTest, RefusalsKeepTheEntryForCorrection)
              screen->cxBtnApply->click();
          },
          "Installment date cannot be less than Joining date"},
+        {"a month that is none", [&] { loan().FieldByName("START_MONTH").SetValue(13); },
+         "The starting month must be from 1 to 12."},
         {"a date outside the year",
          [&] {
              loan().FieldByName("EMP_AC_CODE").SetValue("1205A001");
