@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using platform::db::ClientDataSet;
 using ui::GridColumn;
 using ui::PivotArea;
@@ -375,11 +377,14 @@ void TE_PayrollProcessForm::cxPageControl1PageChanging()
         box->setVisible(list);
     const TPayrollRun::Period& month = run_->Current();
     if (cxPageControl1->currentWidget() == tsDeliver) {
+        if (captionBeforeDelivery_.isEmpty())
+            captionBeforeDelivery_ = windowTitle();
         setWindowTitle(QStringLiteral("Payslip Delivery for ") + month.monthYear);
         tsDeliver->Prepare({month.finYrCode, month.period, month.start, month.end}, run_->cdsPayslip);
         return;
     }
-    setWindowTitle(QStringLiteral("Payroll Process"));
+    if (!captionBeforeDelivery_.isEmpty())
+        setWindowTitle(std::exchange(captionBeforeDelivery_, QString()));
     if (!list) {
         run_->LoadSalaryLedger();
         run_->cdsSalaryLedger.FieldByName(QStringLiteral("AMOUNT")).SetDisplayFormat(ledgerFormat_);

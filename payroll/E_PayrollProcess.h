@@ -77,4 +77,5 @@ private:
     std::unique_ptr<TPayrollRun> run_;
     QString amountFormat_;
     QString ledgerFormat_;
+    QString captionBeforeDelivery_;  // the screen's caption while the delivery page shows its own
 };

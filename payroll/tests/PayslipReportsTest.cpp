@@ -169,8 +169,12 @@ TEST_F(PayslipReportsTest, PrintPayslipsAndTheToPrintListOfTheDeliveryPage)
         EXPECT_TRUE(all.contains(QLatin1String(name))) << name << "\n" << all.toStdString();
     EXPECT_TRUE(all.contains("01/01/2023 - 31/01/2023"));
 
+    const QString caption = payroll->windowTitle();
     session.runAsUserAction([this] { payroll->cxPageControl1->setCurrentWidget(payroll->tsDeliver); });
     EXPECT_EQ(payroll->windowTitle(), "Payslip Delivery for January 2023");
+    session.runAsUserAction([this] { payroll->cxPageControl1->setCurrentIndex(1); });
+    EXPECT_EQ(payroll->windowTitle(), caption);
+    session.runAsUserAction([this] { payroll->cxPageControl1->setCurrentWidget(payroll->tsDeliver); });
     TPayslipDeliveryPage& page = *payroll->tsDeliver;
     EXPECT_EQ(page.edSubject->text(), "Payslip for January 2023");
     EXPECT_EQ(page.cxGrid1->shownRowCount(), 2) << "ALI and DANA";
