@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -193,6 +194,8 @@ TEST_F(PayslipReportsTest, PrintPayslipsAndTheToPrintListOfTheDeliveryPage)
     EXPECT_TRUE(chosen.contains("ALI")) << chosen.toStdString();
     EXPECT_FALSE(chosen.contains("DANA"));
     EXPECT_FALSE(chosen.contains("BADER")) << "mailed only: not printed";
+    page.cxSpinCopies->setValue(2);
+    EXPECT_EQ(printed(page.delivery.reports.PayslipReport(), page.cxBtnPrint).count("Mr. ALI"), 2) << "two copies";
     page.delivery.reports.LoadEmployeePayslip({1, 1, QDate(2023, 1, 1), QDate(2023, 1, 31)}, "1205B001");
     EXPECT_EQ(page.delivery.reports.fdqPayslip.RecordCount(), 2) << "a mailed payslip after a chosen print is whole";
     EXPECT_TRUE(payroll->Run().cdsPayslip.Locate("AC_CODE", "1205B001")) << "the salary list keeps every line";
