@@ -3,9 +3,11 @@
 #include "accounts/core/dmAccounts.h"
 #include "accounts/vouchers/Jv.h"
 #include "app/base/PrintPreviewForm.h"
+#include "app/base/ReportOutput.h"
 #include "app/shared/BrowserFiles.h"
 #include "app/shared/FileProcs.h"
 #include "app/shared/Session.h"
+#include "payroll/E_PayslipDelivery.h"
 #include "payroll/E_PostPayroll.h"
 #include "payroll/MonthLookup.h"
 #include "payroll/PayrollRun.h"
@@ -25,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using platform::db::ClientDataSet;
 using ui::GridColumn;
 using ui::PivotArea;
@@ -34,6 +38,7 @@ namespace {
 
 const QString SalaryListPage = QStringLiteral("Salary List");
 const QString SalaryLedgerPage = QStringLiteral("Salary Ledger");
+const QString DeliverPage = QStringLiteral("Deliver Payslips");
 
 // The format of amounts with the base currency's decimals ("0.000" for three).
 QString decimalsFormat(int decimals)
@@ -70,6 +75,7 @@ TE_PayrollProcessForm::TE_PayrollProcessForm(QWidget* parent) : QWidget(parent),
     left->addSpacing(12);
     cxBtnSalarySheet = button(QStringLiteral("Salary Sheet"), this, left);
     btnExport = button(QStringLiteral("Export"), this, left);
+    cxBtnPayslip = button(QStringLiteral("Print Payslips"), this, left);
     cbShowEmpId = new QCheckBox(QStringLiteral("Show Employee ID"), this);
     cbShowEmpId->setChecked(true);
     cbShowBankAc = new QCheckBox(QStringLiteral("Show Bank A/c No"), this);
@@ -95,6 +101,8 @@ TE_PayrollProcessForm::TE_PayrollProcessForm(QWidget* parent) : QWidget(parent),
     cxPageControl1 = new QTabWidget(this);
     cxPageControl1->addTab(cxPivotSalary, SalaryListPage);
     cxPageControl1->addTab(ledgerPage, SalaryLedgerPage);
+    tsDeliver = new TPayslipDeliveryPage(this);
+    cxPageControl1->addTab(tsDeliver, DeliverPage);
 
     auto* body = new QHBoxLayout;
     body->addLayout(left);
@@ -113,6 +121,7 @@ TE_PayrollProcessForm::TE_PayrollProcessForm(QWidget* parent) : QWidget(parent),
     guarded(btnExport, &TE_PayrollProcessForm::btnExportClick);
     guarded(btnLedgerExport, &TE_PayrollProcessForm::btnExportClick);
     guarded(btnPrint, &TE_PayrollProcessForm::btnPrintClick);
+    guarded(cxBtnPayslip, &TE_PayrollProcessForm::cxBtnPayslipClick);
     connect(cbShowEmpId, &QCheckBox::clicked, this, [this] { ui::Guarded([this] { cbShowEmpIdClick(); }); });
     connect(cbShowBankAc, &QCheckBox::clicked, this, [this] { ui::Guarded([this] { cbShowBankAcClick(); }); });
     connect(cbShowLoan, &QCheckBox::clicked, this, [this] { ui::Guarded([this] { cbShowLoanClick(); }); });
@@ -218,6 +227,8 @@ void TE_PayrollProcessForm::cxLkpPeriodPropertiesChange()
     RefreshPayrollPeriod();
     showSalaryList();
     ExpandSalaryList();
+    if (cxPageControl1->currentWidget() == tsDeliver)
+        cxPageControl1PageChanging();
 }
 
 bool TE_PayrollProcessForm::voucherSetsFree() const
@@ -322,6 +333,15 @@ void TE_PayrollProcessForm::btnPrintClick()
                 QStringLiteral("Salary Ledger ") + run_->Current().monthYear, false, true);
 }
 
+void TE_PayrollProcessForm::cxBtnPayslipClick()
+{
+    cxPageControl1->setCurrentIndex(0);
+    run_->RefreshPayslipLines();
+    TPayslipDelivery& delivery = tsDeliver->delivery;
+    delivery.PrepareAllPayslips(run_->cdsPayslip, run_->Current().end);
+    PrintReportEx(delivery.reports.PayslipReport(), true);
+}
+
 void TE_PayrollProcessForm::cbShowEmpIdClick()
 {
     cxPivotSalary->table().moveField(QStringLiteral("ID"), cbShowEmpId->isChecked() ? PivotArea::Row : PivotArea::Hidden);
@@ -351,10 +371,20 @@ void TE_PayrollProcessForm::cbShowLoanClick()
 void TE_PayrollProcessForm::cxPageControl1PageChanging()
 {
     const bool list = cxPageControl1->currentIndex() == 0;
-    for (QPushButton* shown : {cxBtnSalarySheet, btnExport})
+    for (QPushButton* shown : {cxBtnSalarySheet, btnExport, cxBtnPayslip})
         shown->setEnabled(list);
     for (QCheckBox* box : {cbShowEmpId, cbShowBankAc, cbShowLoan})
         box->setVisible(list);
+    const TPayrollRun::Period& month = run_->Current();
+    if (cxPageControl1->currentWidget() == tsDeliver) {
+        if (captionBeforeDelivery_.isEmpty())
+            captionBeforeDelivery_ = windowTitle();
+        setWindowTitle(QStringLiteral("Payslip Delivery for ") + month.monthYear);
+        tsDeliver->Prepare({month.finYrCode, month.period, month.start, month.end}, run_->cdsPayslip);
+        return;
+    }
+    if (!captionBeforeDelivery_.isEmpty())
+        setWindowTitle(std::exchange(captionBeforeDelivery_, QString()));
     if (!list) {
         run_->LoadSalaryLedger();
         run_->cdsSalaryLedger.FieldByName(QStringLiteral("AMOUNT")).SetDisplayFormat(ledgerFormat_);

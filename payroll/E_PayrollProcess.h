@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class TPayrollRun;
+class TPayslipDeliveryPage;
 namespace ui {
 class DataGrid;
 class PivotGrid;
@@ -35,6 +36,7 @@ public:
     QPushButton* cxBtnPostPayroll;
     QPushButton* cxBtnSalarySheet;
     QPushButton* btnExport;
+    QPushButton* cxBtnPayslip;  // "Print Payslips", on the "Salary List" page
     QCheckBox* cbShowEmpId;
     QCheckBox* cbShowBankAc;
     QCheckBox* cbShowLoan;
@@ -44,6 +46,7 @@ public:
     ui::DataGrid* cxGridLedger;
     QPushButton* btnLedgerExport;
     QPushButton* btnPrint;
+    TPayslipDeliveryPage* tsDeliver;  // "Deliver Payslips"
 
     void cxLkpPeriodPropertiesChange();
     void cxBtnGenerateClick();
@@ -52,6 +55,7 @@ public:
     void cxBtnSalarySheetClick();
     void btnExportClick();
     void btnPrintClick();
+    void cxBtnPayslipClick();
     void cbShowEmpIdClick();
     void cbShowBankAcClick();
     void cbShowLoanClick();
@@ -73,4 +77,5 @@ private:
     std::unique_ptr<TPayrollRun> run_;
     QString amountFormat_;
     QString ledgerFormat_;
+    QString captionBeforeDelivery_;  // the screen's caption while the delivery page shows its own
 };

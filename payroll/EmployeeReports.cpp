@@ -4,7 +4,7 @@
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/DisplayFormats.h"
 #include "app/shared/ReportComponents.h"
-#include "app/shared/ReportFolders.h"
+#include "payroll/PayrollReportParts.h"
 #include "platform/db/DateFormat.h"
 #include "platform/report/ClientDataSetPipeline.h"
 #include "platform/report/GraphicComponents.h"
@@ -13,6 +13,7 @@
 #include "platform/report/TextComponents.h"
 
 using namespace report;
+using namespace payroll::report_parts;
 
 namespace {
 
@@ -25,41 +26,6 @@ const QString ListPipe = QStringLiteral("plEmployeeList");
 const QString EmployeePipe = QStringLiteral("plEmployee");
 const QString PayPipe = QStringLiteral("plEmployeePay");
 const QString AttendancePipe = QStringLiteral("plAttendance");
-
-LabelComponent& label(ReportBand& band, const QString& name, const QString& caption, double left, double top,
-                      double width, bool bold = false)
-{
-    auto& component = band.add<LabelComponent>(name, QRectF(left, top, width, 5));
-    component.text = caption;
-    component.font.setBold(bold);
-    return component;
-}
-
-DBTextComponent& field(ReportBand& band, const QString& pipe, const char* column, double left, double top,
-                       double width)
-{
-    auto& component = band.add<DBTextComponent>(QStringLiteral("db") + QLatin1String(column), QRectF(left, top, width, 5));
-    component.data = {pipe, QLatin1String(column)};
-    return component;
-}
-
-// The company's name and address above every report of the register.
-void companyHeader(ReportBand& band, double width)
-{
-    label(band, QStringLiteral("CompanyName"), QString(), 0, 0, width, true);
-    label(band, QStringLiteral("Address1"), QString(), 0, 6, width);
-    label(band, QStringLiteral("Address2"), QString(), 0, 11, width);
-}
-
-// A portrait page header: the company with its logo, the heading and the period text LblMonth.
-void logoHeader(ReportLayout& layout, const QString& headingName, const QString& heading)
-{
-    layout.pageHeader.heightMm = 38;
-    companyHeader(layout.pageHeader, 155);
-    layout.pageHeader.add<ImageComponent>(QStringLiteral("CompanyLogo"), QRectF(160, 0, 30, 16));
-    label(layout.pageHeader, headingName, heading, 0, 18, 190, true);
-    label(layout.pageHeader, QStringLiteral("LblMonth"), QString(), 0, 24, 150);
-}
 
 std::unique_ptr<ReportLayout> docExpiryLayout()
 {
@@ -183,15 +149,6 @@ std::unique_ptr<ReportLayout> attendanceLayout()
     field(layout->detail, AttendancePipe, "OUTTIME", 140, 0.5, 28).displayFormat = QStringLiteral("h:nn:ss AM/PM");
     field(layout->detail, AttendancePipe, "WTIME", 170, 0.5, 20);
     return layout;
-}
-
-// The built-in layout, or the template of that name in the payroll reports folder.
-void resetAndLoad(Report& report, std::unique_ptr<ReportLayout> layout, const QString& name)
-{
-    report.setLayout(std::move(layout));
-    if (!gvEReportsPath.isEmpty())
-        report.loadTemplate(gvEReportsPath, name + QStringLiteral(".rtm"));
-    report.documentName = name;
 }
 
 } // namespace

@@ -9,9 +9,13 @@
 #include "payroll/E_EmployeeDetails.h"
 #include "payroll/E_LeaveMas.h"
 #include "payroll/E_LeaveTrans.h"
+#include "payroll/E_Loan.h"
+#include "payroll/E_LoanList.h"
 #include "payroll/E_Payments.h"
 #include "payroll/E_PayrollProcess.h"
+#include "payroll/E_PayslipReports.h"
 #include "payroll/E_Position.h"
+#include "payroll/E_SalaryPosting.h"
 #include "payroll/E_Settings.h"
 #include "payroll/E_Timesheet.h"
 #include "payroll/E_TimesheetPost.h"
@@ -36,4 +40,10 @@ void RegisterPayrollScreens(FormRegistry& forms)
     forms.RegisterScreen<TE_PayrollProcessForm>(QStringLiteral("TE_PayrollProcessForm"));
     forms.RegisterScreen<TE_AddDedForm>(QStringLiteral("TE_AddDedForm"));
     forms.RegisterScreen<TE_AttendanceForm>(QStringLiteral("TE_AttendanceForm"));
+    forms.RegisterScreen<TE_LoanForm>(QStringLiteral("TE_LoanForm"));
+    forms.RegisterScreen<TE_LoanListForm>(QStringLiteral("TE_LoanListForm"));
+    forms.RegisterScreen<TE_PayslipReportForm>(QStringLiteral("TE_PayslipReportForm"));
+    forms.RegisterScreen<TE_SalaryListReportForm>(QStringLiteral("TE_SalaryListReportForm"));
+    forms.RegisterScreen<TE_MyPayslipReportForm>(QStringLiteral("TE_MyPayslipReportForm"));
+    forms.RegisterScreen<TE_SalaryPostingForm>(QStringLiteral("TE_SalaryPostingForm"));
 }

@@ -6,7 +6,6 @@
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/Globals.h"
 #include "app/shared/SessionConnections.h"
-#include "app/shared/SingleInstance.h"
 #include "payroll/PayrollRows.h"
 #include "payroll/PayrollVoucherLines.h"
 #include "platform/db/DataSetErrors.h"
@@ -208,48 +207,18 @@ int TPayrollRun::CountUnpostedEmployees() const
 
 void TPayrollRun::closeVoucherSets()
 {
-    TdmAccounts& dm = dmAccounts();
-    for (ClientDataSet* set : {&dm.cdsAddlNarrTrans, &dm.cdsTranDetDTrans, &dm.cdsTranDetTrans, &dm.cdsTranHdrTrans})
-        set->Close();
+    payroll::CloseVoucherSets();
 }
 
 int TPayrollRun::journalTranNo(int voucherNo) const
 {
-    if (voucherNo <= 0)
-        return 0;
-    return platform::db::selectValue(AccountsConnection(),
-                                     QStringLiteral("select first 1 TRAN_NO from TRANHEAD where TRAN_CODE = 19 "
-                                                    "and FIN_YR_CODE = ? and VOUCHER_NO = ?"),
-                                     {current_.finYrCode, voucherNo})
-        .toInt();
+    return payroll::PayrollJournalTranNo(current_.finYrCode, voucherNo);
 }
 
 void TPayrollRun::openJournal(int finYrCode, int voucherNo, const QDate& voucherDate, const QString& narration,
                               const QString& refDocNo)
 {
-    TdmAccounts& dm = dmAccounts();
-    gvTranCode = 19;
-    dm.GetTranControlDefaults(19);
-    dm.SetAC_ActiveTranCode(19);
-    dm.SetAC_ActiveTranType(QStringLiteral("N"));
-    dm.OpenVoucher(19, journalTranNo(voucherNo));
-    ClientDataSet& h = dm.cdsTranHdrTrans;
-    if (h.IsEmpty()) {
-        h.Append();
-        h.FieldByName(QStringLiteral("FIN_YR_CODE")).SetValue(finYrCode);
-        h.FieldByName(QStringLiteral("VOUCHER_DATE")).SetValue(QDateTime(voucherDate, QTime(0, 0)));
-        h.FieldByName(QStringLiteral("AC_CODE")).SetValue(QStringLiteral("0"));
-        h.FieldByName(QStringLiteral("CURRENCY_CODE")).SetValue(dm.AC_BaseCurrency());
-        h.FieldByName(QStringLiteral("CONV_RATE")).SetValue(1);
-        h.FieldByName(QStringLiteral("TRAN_TYPE")).SetValue(QStringLiteral("N"));
-        h.FieldByName(QStringLiteral("DR_CR")).SetValue(QStringLiteral("C"));
-        if (!refDocNo.isEmpty())
-            h.FieldByName(QStringLiteral("REF_DOC_NO")).SetValue(refDocNo);
-    } else {
-        h.Edit();
-    }
-    h.FieldByName(QStringLiteral("NARRATION")).SetValue(narration);
-    h.Post();
+    payroll::OpenPayrollJournal(finYrCode, voucherNo, voucherDate, narration, refDocNo, QStringLiteral("C"));
 }
 
 TPayrollRun::Outcome TPayrollRun::Generate(const QString& remarks)

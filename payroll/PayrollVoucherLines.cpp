@@ -3,8 +3,10 @@
 #include "accounts/core/dmAccounts.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/SessionConnections.h"
+#include "app/shared/SingleInstance.h"
 #include "platform/db/Query.h"
 
+#include <QDateTime>
 #include <QScopeGuard>
 
 #include <optional>
@@ -71,6 +73,53 @@ private:
 };
 
 } // namespace
+
+int PayrollJournalTranNo(int finYrCode, int voucherNo)
+{
+    if (voucherNo <= 0)
+        return 0;
+    return platform::db::selectValue(AccountsConnection(),
+                                     QStringLiteral("select first 1 TRAN_NO from TRANHEAD where TRAN_CODE = 19 "
+                                                    "and FIN_YR_CODE = ? and VOUCHER_NO = ?"),
+                                     {finYrCode, voucherNo})
+        .toInt();
+}
+
+void OpenPayrollJournal(int finYrCode, int voucherNo, const QDate& voucherDate, const QString& narration,
+                        const QString& refDocNo, const QString& drCr)
+{
+    TdmAccounts& dm = dmAccounts();
+    gvTranCode = 19;
+    dm.GetTranControlDefaults(19);
+    dm.SetAC_ActiveTranCode(19);
+    dm.SetAC_ActiveTranType(QStringLiteral("N"));
+    dm.OpenVoucher(19, PayrollJournalTranNo(finYrCode, voucherNo));
+    ClientDataSet& h = dm.cdsTranHdrTrans;
+    if (h.IsEmpty()) {
+        h.Append();
+        h.FieldByName(QStringLiteral("FIN_YR_CODE")).SetValue(finYrCode);
+        h.FieldByName(QStringLiteral("VOUCHER_DATE")).SetValue(QDateTime(voucherDate, QTime(0, 0)));
+        h.FieldByName(QStringLiteral("AC_CODE")).SetValue(QStringLiteral("0"));
+        h.FieldByName(QStringLiteral("CURRENCY_CODE")).SetValue(dm.AC_BaseCurrency());
+        h.FieldByName(QStringLiteral("CONV_RATE")).SetValue(1);
+        h.FieldByName(QStringLiteral("TRAN_TYPE")).SetValue(QStringLiteral("N"));
+        if (!drCr.isEmpty())
+            h.FieldByName(QStringLiteral("DR_CR")).SetValue(drCr);
+        if (!refDocNo.isEmpty())
+            h.FieldByName(QStringLiteral("REF_DOC_NO")).SetValue(refDocNo);
+    } else {
+        h.Edit();
+    }
+    h.FieldByName(QStringLiteral("NARRATION")).SetValue(narration);
+    h.Post();
+}
+
+void CloseVoucherSets()
+{
+    TdmAccounts& dm = dmAccounts();
+    for (ClientDataSet* set : {&dm.cdsAddlNarrTrans, &dm.cdsTranDetDTrans, &dm.cdsTranDetTrans, &dm.cdsTranHdrTrans})
+        set->Close();
+}
 
 void FillJournalLines(const std::vector<JournalLine>& wanted)
 {

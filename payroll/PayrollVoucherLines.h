@@ -7,9 +7,23 @@
 // line (expense, cash and bank accounts) takes the field rules in full.
 #include "payroll/PayrollJournal.h"
 
+#include <QDate>
+#include <QString>
+
 #include <vector>
 
 namespace payroll {
+
+// The TRAN_NO of the payroll journal (transaction code 19) of that number in the year; 0 when it
+// has none.
+int PayrollJournalTranNo(int finYrCode, int voucherNo);
+// The module's voucher sets on that journal (a new one of the year, dated and with the reference
+// given, when there is none), its header narration set and posted. A new journal's header takes
+// the side given; none when it is empty.
+void OpenPayrollJournal(int finYrCode, int voucherNo, const QDate& voucherDate, const QString& narration,
+                        const QString& refDocNo, const QString& drCr);
+// The module's voucher sets closed again once a run has saved through them.
+void CloseVoucherSets();
 
 // The lines of the voucher in the sets made the given ones: its lines are reused in their order
 // (so no serial number is deleted and written again in one save), the rest deleted or appended;
