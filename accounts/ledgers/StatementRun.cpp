@@ -4,6 +4,7 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/ledgers/BalanceListLayouts.h"
+#include "accounts/ledgers/StatementOutput.h"
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/PrevAlloc.h"
 #include "accounts/vouchers/VoucherOpener.h"
@@ -141,8 +142,14 @@ void TStatementForm::cxbtnExecuteClick()
         ui::ShowInformation(QStringLiteral("No Account's Selected"));
         return;
     }
-    // The statement, ageing and outstanding-bill prints and the e-mail run are reports of their
-    // own that this screen does not carry yet.
+    if (type == Outstanding || type == Full) {
+        if (!statements)
+            statements = std::make_unique<TStatementOutput>();
+        statements->Run(*this, selected);
+        return;
+    }
+    // The ageing and outstanding-bill prints are reports of their own that this screen does not
+    // carry yet.
     ui::ShowInformation(QStringLiteral("The report \"") + cxRgRptType[size_t(type)]->text() +
                         QStringLiteral("\" is not available in this version."));
 }
