@@ -179,6 +179,33 @@ TEST_F(StatementLedgerTest, TheConvertedColumnsTakeTheChosenRateAndAZeroRateIsRe
     }
 }
 
+TEST_F(StatementLedgerTest, AnOpeningVoucherShowsTheDocumentItBringsForward)
+{
+    exec("INSERT INTO TRANHEAD (TRAN_CODE, TRAN_NO, FIN_YR_CODE, VOUCHER_NO, VOUCHER_DATE, DUE_DATE, AC_CODE, "
+         "CURRENCY_CODE, CONV_RATE, FC_AMOUNT, AMOUNT, DISC_FC_AMOUNT, DISC_AMOUNT, DR_CR, TRAN_STATUS, TRAN_TYPE, "
+         "REF_DOC_NO) VALUES (0, 951, ?, 1, ?, ?, ?, ?, 1, 250, 250, 0, 0, 'D', 'A', 'N', 'INV 123')",
+         {gvFinYrCode, day(-1), day(-1), Customer, dmAccounts().AC_BaseCurrency()});
+    invoice(Customer, 40, day(5));
+
+    build(Outstanding, {Customer}, {}, gvWorkDate, customers());
+    ClientDataSet& l = built.cdsLedger;
+    ASSERT_EQ(l.RecordCount(), 2);
+    l.First();
+    EXPECT_EQ(l.FieldByName("TRAN_CODE").AsInteger(), 0);
+    EXPECT_EQ(l.FieldByName("TRAN_ABBREV").AsString().trimmed(), "INV") << "the type of the document brought forward";
+    EXPECT_EQ(l.FieldByName("VOUCHER_NO").AsInteger(), 123);
+    EXPECT_TRUE(l.FieldByName("REF_DOC_NO").AsString().trimmed().isEmpty());
+    EXPECT_NEAR(l.FieldByName("baldebit").AsFloat(), 250, 1e-9);
+    EXPECT_NEAR(closing(Customer), 290, 1e-9);
+
+    build(Full, {Customer}, day(0), gvWorkDate, customers());
+    const std::vector<Shown> shown = lines();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].narration, OpeningNarration) << "the opening voucher is in the balance brought forward";
+    EXPECT_NEAR(shown[0].debit, 250, 1e-9);
+    EXPECT_NEAR(shown[1].balance, 290, 1e-9);
+}
+
 TEST_F(StatementLedgerTest, RandomInvoicesAndAllocationsCloseAtTheLedgersBalance)
 {
     const unsigned seed = std::random_device{}();
