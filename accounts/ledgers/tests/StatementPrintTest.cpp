@@ -99,6 +99,31 @@ TEST_F(StatementPrintTest, AnOutstandingAndAFullStatementPrintToPdf)
     EXPECT_FALSE(text.contains("0 - 30 days")) << "no ageing on a full statement";
 }
 
+TEST_F(StatementPrintTest, AMergedStatementPrintsTheAccountsOnOneRunningBalance)
+{
+    invoice(Customer, 100, day(5));
+    invoice(Third, 20.005, day(6));
+    TStatementForm* screen = open();
+    ASSERT_NE(screen, nullptr);
+    screen->cxRgRptType[TStatementForm::Outstanding]->click();
+    screen->cxBtnRefresh->click();
+    tick(screen, {Customer, Third});
+    screen->cxCBGroup->setChecked(true);
+    screen->cxCbSaveReport->setChecked(true);
+    const QStringList before = pdfs("");
+    const QStringList messages = run(screen);
+    EXPECT_EQ(messages, QStringList{"Print Preview"}) << "saved, then shown in the preview";
+    QStringList made;
+    for (const QString& file : pdfs(""))
+        if (!before.contains(file))
+            made << file;
+    ASSERT_EQ(made.size(), 1) << made.join('|').toStdString();
+    const QString text = testkit::runTool("pdftotext", {"-layout", QDir(gvUserFolder).filePath(made[0]), "-"}).out;
+    for (const QString& expected : {QString("OUTSTANDING STATEMENT"), QString("100.000"), QString("120.005")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    QDir(gvUserFolder).remove(made[0]);
+}
+
 TEST_F(StatementPrintTest, EachCustomerIsMailedItsStatementAndEveryAttemptIsLogged)
 {
     testkit::LoopbackSmtpServer server(LOOPBACK_SMTP_PYTHON, LOOPBACK_SMTP_SCRIPT, "mailer", "s3cret pass");
