@@ -1,5 +1,7 @@
 #include "accounts/ledgers/Statement.h"
 
+#include "accounts/ledgers/StatementOutput.h"
+
 #include "accounts/core/dmAccounts.h"
 #include "accounts/ledgers/BalanceListLayouts.h"
 #include "accounts/statements/ReportPeriod.h"
@@ -526,7 +528,7 @@ void TStatementForm::cxRgRptTypeClick()
     cxbtnClearAll->setEnabled(!balance);
     if (!full && !statement && edtFromDate->date() > edtToDate->date())
         edtToDate->setDate(edtFromDate->date());
-    cxCbSaveReport->setVisible(cxCBGroup->isVisible());
+    cxCbSaveReport->setVisible(!cxCBGroup->isHidden());
     sets.fdqAcList.SetFiltered(false);
     cbFilters->setCurrentIndex(FindShowChoice(TStatementSets::All));
 }

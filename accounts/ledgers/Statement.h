@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class TStatementOutput;
 namespace report {
 class ClientDataSetPipeline;
 class Report;
@@ -123,6 +124,8 @@ public:
     QString AcType;
     QString StType;
     QString savedReport;  // the file the last "Save Report" of the as-on list wrote
+    // The outstanding and full statements, their print and their mail; made at their first run.
+    std::unique_ptr<TStatementOutput> statements;
 
     void FormShow();
     void FormClose();

@@ -4,6 +4,7 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/ledgers/BalanceListLayouts.h"
+#include "accounts/ledgers/StatementOutput.h"
 #include "accounts/statements/StatementScreens.h"
 #include "accounts/vouchers/Alloc.h"
 #include "accounts/vouchers/PrevAlloc.h"
@@ -163,8 +164,13 @@ void TStatementForm::cxbtnExecuteClick()
         PrintReportData();
         return;
     }
-    // The statement prints and the e-mail run are reports of their own that this screen does
-    // not carry yet.
+    if (type == Outstanding || type == Full) {
+        if (!statements)
+            statements = std::make_unique<TStatementOutput>();
+        statements->Run(*this, selected);
+        return;
+    }
+    // What is left (an ageing or outstanding-bill run by e-mail) this screen does not carry.
     ui::ShowInformation(QStringLiteral("The report \"") + cxRgRptType[size_t(type)]->text() +
                         QStringLiteral("\" is not available in this version."));
 }

@@ -2,6 +2,7 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/finrpt/dmFinRpt.h"
+#include "accounts/vouchers/BankAccounts.h"
 #include "accounts/vouchers/BankReconLines.h"
 #include "accounts/vouchers/BankReconSave.h"
 #include "app/base/Exceptions.h"
@@ -81,9 +82,7 @@ void savingAlone(Save save)
 
 TBankReconSets::TBankReconSets()
 {
-    UseAccountsConnection(cdsBank, QStringLiteral("SELECT M.AC_CODE, M.AC_NAME FROM ACMASTER M "
-                                                  "JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE "
-                                                  "WHERE L3.SUBGROUP_TYPE = 'B' ORDER BY M.AC_NAME"));
+    UseAccountsConnection(cdsBank, BankAccountsSql);
     cdsBank.SetReadOnly(true);
 
     // A month is listed only where an accounting period of the open or an earlier year starts.

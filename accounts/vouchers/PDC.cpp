@@ -125,6 +125,8 @@ TPDCForm::TPDCForm(QWidget* parent) : TAcVoucherScreen(parent)
     CopyNarration1 = PopupMenu->addAction(QStringLiteral("Copy Narration"));
     CopyNarration1->setShortcut(Qt::Key_F5);
     connect(CopyNarration1, &QAction::triggered, this, [this] { ui::Guarded([this] { CopyNarration1Click(); }); });
+    mnuReminder->setShortcut(Qt::Key_F6);
+    connect(mnuReminder, &QAction::triggered, this, [this] { ui::Guarded([this] { Reminder1Click(); }); });
     bindStateChange([this] { dsEntryStateChange(); });
     bindShow([this] { FormShow(); });
 }
@@ -328,6 +330,11 @@ void TPDCForm::btnPrintClick()
 {
     TBaseTransForm::btnPrintClick();
     ShowAcVoucherPrintDialog(ATranCode, shownNo_, QStringLiteral("B"));
+}
+
+void TPDCForm::Reminder1Click()
+{
+    voucher_screen::RemindOfVoucher(dm(), sets().cdsPdHdrTrans, "VOUCHER_DATE");
 }
 
 void TPDCForm::btnPrintDirectClick()

@@ -34,6 +34,8 @@ public:
     void btnPrintClick();
     void btnPrintDirectClick();
     void CopyNarration1Click();
+    // F6: the quick reminder of the shown voucher, dated by its voucher date.
+    void Reminder1Click();
     void dsEntryStateChange();
     // The account searches: the header's bank (side "H") and the line's party (side "D").
     void HeaderAccountSearch();

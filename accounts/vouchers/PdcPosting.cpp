@@ -2,6 +2,7 @@
 
 #include "accounts/core/VoucherRules.h"
 #include "accounts/core/dmAccounts.h"
+#include "accounts/vouchers/BankAccounts.h"
 #include "accounts/vouchers/VoucherEditSets.h"
 #include "app/base/Exceptions.h"
 #include "app/shared/Globals.h"
@@ -21,7 +22,8 @@ using voucher_rules::field;
 namespace {
 
 // The due cheque lines of the type, then the receipts and payments entered as post-dated, whose
-// bank is the first of their ledger rows on an account without bills.
+// bank is the first of their ledger rows on an account without bills; the lines of one voucher in
+// their order, so that the lines of one cheque follow each other.
 const QString dueSql = QStringLiteral(
     "SELECT CAST('N' AS VARCHAR(1)) AS \"SelectItem\", CAST('1' AS VARCHAR(1)) AS PDCTYPE, "
     "CAST(H.VOUCHER_DATE AS DATE) AS VOUCHER_DATE, H.VOUCHER_NO, H.TRAN_CODE, H.TRAN_NO, D.SERIAL_NO, "
@@ -44,7 +46,7 @@ const QString dueSql = QStringLiteral(
     "AND COALESCE(X.BILL_ALLOCATION, 'N') <> 'Y') "
     "WHERE L.TRAN_CODE IN (3, 4) AND L.TRAN_TYPE = 'P' AND L.BILL_ALLOCATION = 'Y' AND L.FIN_YR_CODE = :FIN_YR_CODE "
     "AND L.CHEQUE_DATE <= :POSTING_DATE "
-    "ORDER BY 3, 4");
+    "ORDER BY 3, 4, 7");
 
 const QString postedSql = QStringLiteral(
     "SELECT C.TRAN_ABBREV, T.VOUCHER_NO AS \"Vch.No\", CAST(T.VOUCHER_DATE AS DATE) AS \"Date\", C.TRAN_NAME_AC, "
@@ -81,8 +83,7 @@ TPdcPosting::TPdcPosting(int chequeType) : chequeType_(chequeType)
     cdsPostedPD.SetCommandText(postedSql);
     cdsPostedPD.SetReadOnly(true);
     cdsBank.SetConnection(AccountsConnection());
-    cdsBank.SetCommandText(QStringLiteral("SELECT M.AC_CODE, M.AC_NAME FROM ACMASTER M JOIN ACLEVEL3 L3 ON "
-                                          "L3.L3_CODE = M.PARENT_CODE WHERE L3.SUBGROUP_TYPE = 'B' ORDER BY M.AC_NAME"));
+    cdsBank.SetCommandText(BankAccountsSql);
     cdsBank.SetReadOnly(true);
 }
 

@@ -76,7 +76,11 @@ ui::GridColumn JobColumn(TdmAccounts& module, ui::GridHandler search)
 
 void RemindOfVoucher(TdmAccounts& module, const char* dateField)
 {
-    const ClientDataSet& h = module.cdsTranHdrTrans;
+    RemindOfVoucher(module, module.cdsTranHdrTrans, dateField);
+}
+
+void RemindOfVoucher(TdmAccounts& module, const ClientDataSet& h, const char* dateField)
+{
     if (!h.Active() || h.IsEmpty())
         return;
     integrationServices().ShowQuickReminder(

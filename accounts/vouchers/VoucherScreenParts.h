@@ -38,6 +38,8 @@ ui::GridColumn JobColumn(TdmAccounts& module, ui::GridHandler search);
 // The quick reminder of the shown voucher: its type's abbreviation, number and account name,
 // dated by the header's date column.
 void RemindOfVoucher(TdmAccounts& module, const char* dateField);
+// The same for the voucher shown in that header set (the post-dated cheque vouchers have their own).
+void RemindOfVoucher(TdmAccounts& module, const platform::db::ClientDataSet& header, const char* dateField);
 // The attachments window of the shown voucher, offering also those of its first line's job.
 void ShowVoucherDocuments(TdmAccounts& module, QWidget* parent);
 

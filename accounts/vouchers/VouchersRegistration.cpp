@@ -9,6 +9,7 @@
 #include "accounts/vouchers/PDC.h"
 #include "accounts/vouchers/PDPost.h"
 #include "accounts/vouchers/PJpost.h"
+#include "accounts/vouchers/PdcRepOpt.h"
 #include "accounts/vouchers/PJv.h"
 #include "accounts/vouchers/Receipt.h"
 #include "accounts/vouchers/ReceiptPayment.h"
@@ -89,6 +90,7 @@ void RegisterVoucherScreens(FormRegistry& forms)
     // The menu keeps the post-dated cheque screens to one at a time.
     forms.Register(QStringLiteral("TPDCForm"), [](QWidget* parent) -> QWidget* { return new TPDCForm(parent); });
     forms.Register(QStringLiteral("TPDpostForm"), [](QWidget* parent) -> QWidget* { return new TPDpostForm(parent); });
+    forms.Register(QStringLiteral("TPdcRepOptForm"), [](QWidget* parent) -> QWidget* { return new TPdcRepOptForm(parent); });
     forms.Register(QStringLiteral("TAcOpeningForm"), [](QWidget* parent) -> QWidget* { return new TAcOpeningForm(parent); });
     forms.Register(QStringLiteral("TBankReconForm"), [](QWidget* parent) -> QWidget* { return new TBankReconForm(parent); });
     forms.Register(QStringLiteral("TBankReconExForm"),

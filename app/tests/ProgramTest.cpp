@@ -198,10 +198,10 @@ TEST(ProgramTest, AScreenThatIsNotBuiltLeavesTheNextOneFreeToOpen)
 {
     ProgramSession program;
     ASSERT_TRUE(program.signedIn());
-    // The post-dated cheques report is not built yet: each attempt says so, and nothing stays held.
-    ASSERT_FALSE(Forms().IsRegistered("TPdcRepOptForm"));
+    // The invoice collection report is not built yet: each attempt says so, and nothing stays held.
+    ASSERT_FALSE(Forms().IsRegistered("TInvoiceCollectionForm"));
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const ProgramSession::Opened report = program.openForm("AC", 315);
+        const ProgramSession::Opened report = program.openForm("AC", 329);
         EXPECT_TRUE(notBuilt(report.messages)) << report.messages.join('|').toStdString();
     }
     EXPECT_EQ(gvReceiptScreens, 0);
@@ -297,6 +297,7 @@ const BuiltScreen builtScreens[] = {
     {"AC", 117, "TTaxForm", ""},
     {"AC", 119, "TTagsForm", ""},
     {"AC", 120, "TBranchForm", ""},
+    {"AC", 315, "TPdcRepOptForm", ""},
     {"AC", 413, "TFinScheduleForm", ""},
     {"AC", 417, "TPDFViewerForm", ""},
     {"SP", 101, "TS_CustomerForm", ""},

@@ -27,53 +27,6 @@ class PdcPostingScreenTest : public PostDatedChequeFixture
 {
 protected:
     static inline const QString OtherBank = QStringLiteral("12030002");
-
-    TPDpostForm* openPosting(int formNo)
-    {
-        const testkit::ProgramSession::Opened opened = session.openForm("AC", formNo);
-        EXPECT_TRUE(opened.messages.isEmpty()) << opened.messages.join('|').toStdString();
-        auto* screen = qobject_cast<TPDpostForm*>(opened.screen);
-        if (screen)
-            screen->FormShow();
-        return screen;
-    }
-    // Ticks the due rows of those cheque numbers.
-    static void tick(TPDpostForm* screen, const QStringList& chequeNos)
-    {
-        ClientDataSet& due = screen->Run().cdsPDPosting;
-        for (due.First(); !due.Eof(); due.Next())
-            if (chequeNos.contains(due.FieldByName("CHEQUE_NO").AsString().trimmed())) {
-                due.Edit();
-                due.FieldByName("SelectItem").SetValue("Y");
-                due.Post();
-            }
-    }
-    QStringList post(TPDpostForm* screen)
-    {
-        session.answers().answer(ui::MsgButton::Yes);
-        return click(screen->cxbtnPost);
-    }
-    static QStringList dueCheques(TPDpostForm* screen)
-    {
-        QStringList found;
-        ClientDataSet& due = screen->Run().cdsPDPosting;
-        for (due.First(); !due.Eof(); due.Next())
-            found << due.FieldByName("CHEQUE_NO").AsString().trimmed();
-        return found;
-    }
-    // Saves one cheque voucher of the type through its screen and closes it.
-    void enterCheques(int formNo, const QString& caption, const std::vector<std::tuple<QString, double, QString>>& cheques,
-                      const QDate& chequeDate = gvWorkDate)
-    {
-        TPDCForm* screen = openCheques(formNo, caption);
-        ASSERT_NE(screen, nullptr);
-        begin(screen, Bank);
-        ASSERT_TRUE(act([&] { set(pdHeader(), "NARRATION", QStringLiteral("Rent March")); }).isEmpty());
-        for (const auto& [account, amount, chequeNo] : cheques)
-            ASSERT_TRUE(addCheque(screen, account, amount, chequeNo, QStringLiteral("Rent March"), chequeDate).isEmpty());
-        ASSERT_TRUE(click(screen->btnSave).isEmpty());
-        screen->close();
-    }
 };
 
 TEST_F(PdcPostingScreenTest, ChequesReceivedBecomeOneReceiptPerChequeAndIssuedOnesPaymentsOnTheChosenBank)
@@ -124,6 +77,35 @@ TEST_F(PdcPostingScreenTest, ChequesReceivedBecomeOneReceiptPerChequeAndIssuedOn
     EXPECT_EQ(value("SELECT AC_CODE FROM TRANHEAD WHERE TRAN_CODE = 4").toString(), OtherBank);
     EXPECT_NEAR(value("SELECT AMOUNT FROM TRANHEAD WHERE TRAN_CODE = 4").toDouble(), 10.01, 1e-9);
     EXPECT_EQ(value("SELECT POSTED FROM PDDET WHERE TRAN_CODE = 9").toString(), "Y");
+    EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+}
+
+TEST_F(PdcPostingScreenTest, OneChequeInTwoDepartmentsBecomesOneReceiptWithALinePerDepartment)
+{
+    TPDCForm* cheques = openCheques(1008, QStringLiteral("P D C Receipt"));
+    ASSERT_NE(cheques, nullptr);
+    begin(cheques, Bank);
+    ASSERT_TRUE(addCheque(cheques, Customer, 100, "100601", "Rent March", gvWorkDate, "ADM").isEmpty());
+    ASSERT_TRUE(addCheque(cheques, Customer, 10.005, "100601", "Rent March", gvWorkDate, "MKT").isEmpty());
+    ASSERT_TRUE(addCheque(cheques, Customer, 36.762, "100602", "Rent March", gvWorkDate, "MKT").isEmpty());
+    ASSERT_TRUE(click(cheques->btnSave).isEmpty());
+    cheques->close();
+    TPDpostForm* screen = openPosting(401);
+    ASSERT_NE(screen, nullptr);
+    screen->cxdePosting->setDate(gvWorkDate);
+    tick(screen, {"100601", "100602"});
+    EXPECT_EQ(post(screen).size(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TRANHEAD WHERE TRAN_CODE = 3"), 2);
+    const int tranNo = count("SELECT MIN(TRAN_NO) FROM TRANHEAD WHERE TRAN_CODE = 3");
+    QStringList lines;
+    for (const char* dept : {"ADM", "MKT"})
+        lines << QString::number(value("SELECT SUM(FC_AMOUNT) FROM TRANDET WHERE TRAN_CODE = 3 AND TRAN_NO = ? "
+                                       "AND CHEQUE_NO = '100601' AND DEPTCODE = ?",
+                                       {tranNo, QLatin1String(dept)})
+                                     .toDouble());
+    EXPECT_EQ(lines, (QStringList{"100", "10.005"}));
+    EXPECT_NEAR(value("SELECT FC_AMOUNT FROM TRANHEAD WHERE TRAN_NO = ?", {tranNo}).toDouble(), 110.005, 1e-9);
+    EXPECT_EQ(value("SELECT DEPTCODE FROM TRANDET WHERE TRAN_CODE = 3 AND CHEQUE_NO = '100602'").toString(), "MKT");
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
 }
 
@@ -202,25 +184,8 @@ TEST_F(PdcPostingScreenTest, ACheckPostedByAnotherWorkstationAtTheSameMomentIsNo
 
 TEST_F(PdcPostingScreenTest, APostDatedReceiptIsListedInBothScreensAndReleasedToThePostingDateWithTheChosenBank)
 {
-    // A receipt entered as post-dated: the customer's cheque into the cheques-on-hand account.
-    TdmAccounts& m = dmAccounts();
-    gvTranCode = 3;
-    m.GetTranControlDefaults(3);
-    m.OpenVoucher(3, 0);
-    m.cdsTranHdrTrans.Append();
-    set(m.cdsTranHdrTrans, "AC_CODE", ChequesOnHand);
-    set(m.cdsTranHdrTrans, "VOUCHER_DATE", QDateTime(gvWorkDate.addDays(-10), QTime(0, 0)));
-    set(m.cdsTranHdrTrans, "TRAN_TYPE", QStringLiteral("P"));
-    m.cdsTranDetTrans.Append();
-    set(m.cdsTranDetTrans, "AC_CODE", Customer);
-    set(m.cdsTranDetTrans, "FC_AMOUNT", 10.005);
-    set(m.cdsTranDetTrans, "CHEQUE_NO", QStringLiteral("700001"));
-    set(m.cdsTranDetTrans, "CHEQUE_DATE", QDateTime(gvWorkDate, QTime(0, 0)));
-    m.cdsTranDetTrans.Post();
-    const VoucherSaveResult saved = m.SaveVoucher(QStringLiteral("Test"));
-    ASSERT_TRUE(saved.saved) << saved.error.toStdString();
-    for (ClientDataSet* set : {&m.cdsAddlNarrTrans, &m.cdsTranDetDTrans, &m.cdsTranDetTrans, &m.cdsTranHdrTrans})
-        set->Close();
+    const int tranNo = postDatedReceipt(10.005, QStringLiteral("700001"));
+    ASSERT_GT(tranNo, 0);
 
     TPDpostForm* issues = openPosting(402);
     ASSERT_NE(issues, nullptr);
@@ -239,14 +204,14 @@ TEST_F(PdcPostingScreenTest, APostDatedReceiptIsListedInBothScreensAndReleasedTo
     due.Post();
     tick(receipts, {"700001"});
     EXPECT_EQ(post(receipts).size(), 1);
-    EXPECT_EQ(value("SELECT TRAN_TYPE FROM TRANHEAD WHERE TRAN_NO = ?", {saved.tranNo}).toString(), "N");
-    EXPECT_EQ(value("SELECT AC_CODE FROM TRANHEAD WHERE TRAN_NO = ?", {saved.tranNo}).toString(), Bank);
-    EXPECT_EQ(value("SELECT CAST(VOUCHER_DATE AS DATE) FROM TRANHEAD WHERE TRAN_NO = ?", {saved.tranNo}).toDate(),
+    EXPECT_EQ(value("SELECT TRAN_TYPE FROM TRANHEAD WHERE TRAN_NO = ?", {tranNo}).toString(), "N");
+    EXPECT_EQ(value("SELECT AC_CODE FROM TRANHEAD WHERE TRAN_NO = ?", {tranNo}).toString(), Bank);
+    EXPECT_EQ(value("SELECT CAST(VOUCHER_DATE AS DATE) FROM TRANHEAD WHERE TRAN_NO = ?", {tranNo}).toDate(),
               gvWorkDate);
-    EXPECT_EQ(value("SELECT CAST(DOC_CR_DATE AS DATE) FROM TRANHEAD WHERE TRAN_NO = ?", {saved.tranNo}).toDate(),
+    EXPECT_EQ(value("SELECT CAST(DOC_CR_DATE AS DATE) FROM TRANHEAD WHERE TRAN_NO = ?", {tranNo}).toDate(),
               gvWorkDate.addDays(-10));
     EXPECT_EQ(count("SELECT COUNT(*) FROM TRANSLOG WHERE TRAN_CODE = 3 AND TRAN_NO = ? AND TRAN_TYPE = 'Edit'",
-                    {saved.tranNo}),
+                    {tranNo}),
               1)
         << "the release is logged";
     EXPECT_TRUE(dueCheques(receipts).isEmpty());

@@ -9,8 +9,10 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "testkit/LedgerCheck.h"
+#include "testkit/RecordedServices.h"
 #include "testkit/TestCredentials.h"
 
+#include <QAction>
 #include <QPushButton>
 
 #include <chrono>
@@ -56,6 +58,20 @@ TEST_F(PostDatedChequeScreenTest, ChequesReceivedSaveNumberedAndLoggedAndASecond
               1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TRANHEAD"), 0) << "a cheque voucher moves no balance";
     EXPECT_TRUE(testkit::ledgerIsConsistent(session.database()));
+
+    // F6: a reminder of the shown voucher, dated by its voucher date.
+    QVariantList documents;
+    QVariantList reminder;
+    testkit::recordDocumentsAndReminders(documents, reminder);
+    EXPECT_EQ(screen->mnuReminder->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_TRUE(act([&] { screen->mnuReminder->trigger(); }).isEmpty());
+    ASSERT_EQ(reminder.size(), 7);
+    EXPECT_EQ(reminder[0].toString(),
+              value("SELECT TRIM(TRAN_ABBREV) FROM TRANCTRL WHERE TRAN_CODE = 8").toString() + " 1 " +
+                  value("SELECT AC_NAME FROM ACMASTER WHERE AC_CODE = ?", {Bank}).toString());
+    EXPECT_EQ(reminder.mid(2, 4), (QVariantList{"AC", 1, tranNo, 8}));
+    EXPECT_EQ(reminder[6].toDate(), pdHeader().FieldByName("VOUCHER_DATE").AsDate());
+    resetIntegrationServices();
 
     screen->close();
     EXPECT_EQ(gvPdcScreens, 0) << "closing frees the place";

@@ -5,7 +5,8 @@ Serves three endpoints on 127.0.0.1, each of which requires a login: "starttls" 
 AUTH is offered), "implicit" (TLS from the first byte) and "plain" (no TLS at all, AUTH offered in
 the clear: a sound client must refuse it). Each received message is read back with Python's own
 e-mail parser and written as a JSON summary to the output folder, so that tests check what a mail
-program would show. Each login attempt is appended to auth.log there.
+program would show. Each login attempt is appended to auth.log there. Recipients whose mailbox
+starts with "refused" are turned away.
 
 Prints one JSON line with the three ports, then serves until its standard input closes.
 """
@@ -65,6 +66,13 @@ class Handler:
     def __init__(self, folder):
         self.folder = folder
         self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # A mailbox named "refused..." stands for a recipient the server will not take.
+        if address.startswith("refused"):
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
