@@ -5,6 +5,7 @@
 #include "accounts/statements/DailySummary.h"
 #include "accounts/statements/DayBook.h"
 #include "accounts/statements/DeptAnalysisPivot.h"
+#include "accounts/statements/InvoiceCollection.h"
 #include "accounts/statements/JobAnalysisPivot.h"
 #include "accounts/statements/JobCostAnalysis.h"
 #include "accounts/statements/ProfitLoss.h"
@@ -38,4 +39,5 @@ void RegisterStatementsScreens(FormRegistry& forms)
     forms.RegisterScreen<TProfitLossAnalysisForm>(QStringLiteral("TProfitLossAnalysisForm"));
     forms.RegisterScreen<TBalanceSheetForm>(QStringLiteral("TBalanceSheetForm"));
     forms.RegisterScreen<TProfitLossForm>(QStringLiteral("TProfitLossForm"));
+    forms.RegisterScreen<TInvoiceCollectionForm>(QStringLiteral("TInvoiceCollectionForm"));
 }
