@@ -2,6 +2,7 @@
 
 #include "accounts/statements/AccountsAnalysisPivot.h"
 #include "accounts/statements/BalanceSheet.h"
+#include "accounts/statements/CashFlow.h"
 #include "accounts/statements/DailySummary.h"
 #include "accounts/statements/DayBook.h"
 #include "accounts/statements/DeptAnalysisPivot.h"
@@ -40,4 +41,5 @@ void RegisterStatementsScreens(FormRegistry& forms)
     forms.RegisterScreen<TBalanceSheetForm>(QStringLiteral("TBalanceSheetForm"));
     forms.RegisterScreen<TProfitLossForm>(QStringLiteral("TProfitLossForm"));
     forms.RegisterScreen<TInvoiceCollectionForm>(QStringLiteral("TInvoiceCollectionForm"));
+    forms.RegisterScreen<TCashFlowForm>(QStringLiteral("TCashFlowForm"));
 }
