@@ -87,11 +87,14 @@ TEST_F(InvoiceCollection, SpreadsTheAllocatedReceiptsIntoTheBucketsOfTheirDays)
     const int first = save({.code = 3, .account = Bank, .date = QDate(2023, 3, 31), .lines = {{Customer, "C", 5, "N/A"}}});
     const int second = save({.code = 3, .account = Bank, .date = QDate(2023, 4, 1), .lines = {{Customer, "C", 3, "N/A"}}});
     const int credit = save({.code = 11, .account = Customer, .date = QDate(2023, 4, 2), .lines = {{Sales, "D", 1.005, "N/A"}}});
-    // BASIL's invoice of 10.01 USD at 3.6725, collected in full 121 days later.
+    // BASIL's invoice of 10.01 USD at 3.6725: an advance received before it, the rest 121 days
+    // after it.
     const int usd = save({.code = 1, .account = Customer, .date = QDate(2023, 1, 10),
                           .lines = {{Sales, "C", 10.01, "N/A"}}, .rate = 3.6725, .salesman = "S02"});
+    const int advance = save({.code = 3, .account = Bank, .date = QDate(2023, 1, 9),
+                              .lines = {{Customer, "C", 2.01, "N/A"}}, .rate = 3.6725});
     const int usdReceipt = save({.code = 3, .account = Bank, .date = QDate(2023, 5, 11),
-                                 .lines = {{Customer, "C", 10.01, "N/A"}}, .rate = 3.6725});
+                                 .lines = {{Customer, "C", 8, "N/A"}}, .rate = 3.6725});
     // AHMED's invoice dated before the range, collected inside it; and one not collected.
     const int early = save({.code = 1, .account = Customer, .date = QDate(2023, 1, 5), .lines = {{Sales, "C", 7, "N/A"}},
                             .salesman = "S01"});
@@ -99,7 +102,8 @@ TEST_F(InvoiceCollection, SpreadsTheAllocatedReceiptsIntoTheBucketsOfTheirDays)
     const int unpaid = save({.code = 1, .account = Customer, .date = QDate(2023, 6, 1), .lines = {{Sales, "C", 4, "N/A"}},
                            .salesman = "S01"});
     for (const auto& [code, no, target] : {std::tuple{3, first, invoice}, {3, second, invoice}, {11, credit, invoice},
-                                           {3, usdReceipt, usd}, {3, earlyReceipt, early}})
+                                           {3, advance, usd}, {3, usdReceipt, usd},
+                                           {3, earlyReceipt, early}})
         ASSERT_NO_FATAL_FAILURE(allocate(code, no, target));
 
     screen_ = open<TInvoiceCollectionForm>(329);
@@ -129,8 +133,9 @@ TEST_F(InvoiceCollection, SpreadsTheAllocatedReceiptsIntoTheBucketsOfTheirDays)
     EXPECT_EQ(rows().FieldByName("SALESMAN_NAME").AsString(), "BASIL");
     EXPECT_EQ(value("INVAMOUNT"), ledgerAmount(1, usd));
     EXPECT_EQ(value("INVAMOUNT"), rounded(10.01 * 3.6725));
+    EXPECT_EQ(value("RV30"), ledgerAmount(3, advance)) << "received before the invoice";
     EXPECT_EQ(value("RVABOVE"), ledgerAmount(3, usdReceipt)) << "121 days after the invoice";
-    EXPECT_EQ(value("balamount"), 0);
+    EXPECT_EQ(value("balamount"), rounded(value("INVAMOUNT") - value("RV30") - value("RVABOVE")));
     EXPECT_TRUE(text.contains("INVOICE COLLECTION")) << text.toStdString();
     for (const char* expected : {"Salesman", "AHMED", "BASIL", "Collected in", "30 days", "60 days", "120 days", "Above",
                                  "Grand Total"})
@@ -157,6 +162,13 @@ TEST_F(InvoiceCollection, SpreadsTheAllocatedReceiptsIntoTheBucketsOfTheirDays)
     EXPECT_EQ(rows().RecordCount(), 1);
     screen_->cbSalesman->setChecked(false);
     EXPECT_EQ(screen_->cxLkpCbSman->currentIndex(), -1);
+
+    // A receipt dated after "To" still counts for an invoice listed.
+    screen_->gbPeriod->deTo->setDate(QDate(2023, 4, 30));
+    print(*screen_, "april");
+    ASSERT_TRUE(rows().Locate("VOUCHER_DATE", QDate(2023, 1, 10)));
+    EXPECT_EQ(value("RVABOVE"), ledgerAmount(3, usdReceipt));
+    EXPECT_FALSE(rows().Locate("VOUCHER_DATE", QDate(2023, 6, 1))) << "invoices after the range are not listed";
     EXPECT_TRUE(testkit::ledgerIsConsistent(db));
 }
 
