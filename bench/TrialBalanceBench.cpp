@@ -174,7 +174,7 @@ void CashFlowRun(benchmark::State& state)
     state.counters["lines_per_s"] = benchmark::Counter(kLedgerLines, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Each cash or bank account's rows of the range summed per account and the counter account's
+// The cash and bank accounts' rows of the range summed per account and the counter account's
 // group type: as voucher header against each line, as a line against the header.
 void PlainCashSums(benchmark::State& state)
 {
@@ -182,19 +182,15 @@ void PlainCashSums(benchmark::State& state)
         QStringLiteral(
             "SELECT P.AC_CODE, P.CLASS, SUM(P.SIGN * %1) FROM ("
             " SELECT H.AC_CODE, L3.SUBGROUP_TYPE AS CLASS, -1 AS SIGN, D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE"
-            "   FROM TRANHEAD H JOIN ACMASTER HM ON HM.AC_CODE = H.AC_CODE"
-            "   JOIN ACLEVEL3 HL3 ON HL3.L3_CODE = HM.PARENT_CODE AND HL3.SUBGROUP_TYPE IN ('C', 'B')"
-            "   JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO"
+            "   FROM TRANHEAD H JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO"
             "   JOIN ACMASTER M ON M.AC_CODE = D.AC_CODE JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE"
-            "   WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE NOT IN (0, 5, 7)"
+            "   WHERE H.AC_CODE IN (:A0, :A1, :A2, :A3) AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE NOT IN (0, 5, 7)"
             "   AND H.VOUCHER_DATE >= :FROM_DATE AND H.VOUCHER_DATE < :TO_NEXT"
             " UNION ALL"
             " SELECT D.AC_CODE, L3.SUBGROUP_TYPE, 1, D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE"
-            "   FROM TRANDET D JOIN ACMASTER DM ON DM.AC_CODE = D.AC_CODE"
-            "   JOIN ACLEVEL3 DL3 ON DL3.L3_CODE = DM.PARENT_CODE AND DL3.SUBGROUP_TYPE IN ('C', 'B')"
-            "   JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO"
+            "   FROM TRANDET D JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO"
             "   JOIN ACMASTER M ON M.AC_CODE = H.AC_CODE JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE"
-            "   WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0"
+            "   WHERE D.AC_CODE IN (:A0, :A1, :A2, :A3) AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0"
             "   AND H.VOUCHER_DATE >= :FROM_DATE AND H.VOUCHER_DATE < :TO_NEXT) P"
             " GROUP BY P.AC_CODE, P.CLASS")
             .arg(LedgerAmountExpression);
@@ -202,7 +198,11 @@ void PlainCashSums(benchmark::State& state)
         QSqlQuery sums = ExecuteWithParams(company()->connection(), sql,
                                            {{QStringLiteral("DECIMALS"), kDecimals},
                                             {QStringLiteral("FROM_DATE"), kFrom.startOfDay()},
-                                            {QStringLiteral("TO_NEXT"), kTo.addDays(1).startOfDay()}});
+                                            {QStringLiteral("TO_NEXT"), kTo.addDays(1).startOfDay()},
+                                            {QStringLiteral("A0"), kCashAccounts[0]},
+                                            {QStringLiteral("A1"), kCashAccounts[1]},
+                                            {QStringLiteral("A2"), kCashAccounts[2]},
+                                            {QStringLiteral("A3"), kCashAccounts[3]}});
         int found = 0;
         while (sums.next())
             ++found;

@@ -71,28 +71,36 @@ QString groupsOf(const QString& account)
         .arg(account);
 }
 
-// Each cash or bank account's rows dated in the range (opening vouchers live in the openings),
-// the amount of each signed for that account, summed per account and statement row.
-QString movementsSql()
+// The statement's accounts as a list of parameters ("(:AC0, :AC1)"), their codes bound in params:
+// the voucher rows are then read through the indexes by account, not by walking every voucher.
+QString accountList(const std::vector<CashAccount>& accounts, SqlParams& params)
+{
+    QStringList names;
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        names << QStringLiteral(":AC%1").arg(i);
+        params.insert(QStringLiteral("AC%1").arg(i), accounts[i].acCode);
+    }
+    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// The accounts' rows dated in the range (opening vouchers live in the openings), the amount of
+// each signed for the account, summed per account and statement row.
+QString movementsSql(const QString& accounts)
 {
     return QStringLiteral(
                "SELECT P.AC_CODE, P.ROWNO, SUM(P.SIGN * %1) FROM ("
                "SELECT H.AC_CODE, %2 AS ROWNO, -1 AS SIGN, D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE "
-               "FROM TRANHEAD H JOIN ACMASTER HM ON HM.AC_CODE = H.AC_CODE "
-               "JOIN ACLEVEL3 HL3 ON HL3.L3_CODE = HM.PARENT_CODE AND HL3.%4 "
-               "JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO %5"
-               "WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE NOT IN (0, 5, 7) "
+               "FROM TRANHEAD H JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO %4"
+               "WHERE H.AC_CODE IN %6 AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE NOT IN (0, 5, 7) "
                "AND H.VOUCHER_DATE >= :FROM_DATE AND H.VOUCHER_DATE < :TO_NEXT "
                "UNION ALL "
                "SELECT D.AC_CODE, %3, 1, D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE "
-               "FROM TRANDET D JOIN ACMASTER DM ON DM.AC_CODE = D.AC_CODE "
-               "JOIN ACLEVEL3 DL3 ON DL3.L3_CODE = DM.PARENT_CODE AND DL3.%4 "
-               "JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO %6"
-               "WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 "
+               "FROM TRANDET D JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO %5"
+               "WHERE D.AC_CODE IN %6 AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 "
                "AND H.VOUCHER_DATE >= :FROM_DATE AND H.VOUCHER_DATE < :TO_NEXT) P "
                "GROUP BY P.AC_CODE, P.ROWNO")
-        .arg(LedgerAmountExpression, headerRowClass, lineRowClass, cashGroup, groupsOf(QStringLiteral("D.AC_CODE")),
-             groupsOf(QStringLiteral("H.AC_CODE")));
+        .arg(LedgerAmountExpression, headerRowClass, lineRowClass, groupsOf(QStringLiteral("D.AC_CODE")),
+             groupsOf(QStringLiteral("H.AC_CODE")), accounts);
 }
 
 Money rounded(int decimals, double value)
@@ -154,8 +162,17 @@ CashAccounts ReadCashAccounts(const QSqlDatabase& db, const Range& range)
     return result;
 }
 
-QHash<QString, Money> GetOpeningBalance(const QSqlDatabase& db, const Range& range)
+QHash<QString, Money> GetOpeningBalance(const QSqlDatabase& db, const Range& range,
+                                        const std::vector<CashAccount>& accounts)
 {
+    QHash<QString, Money> openings;
+    if (accounts.empty())
+        return openings;
+    SqlParams params{{QStringLiteral("FIN_YR_CODE"), range.finYrCode},
+                     {QStringLiteral("YEAR_START"), range.yearStart},
+                     {QStringLiteral("FROM_DATE"), range.from},
+                     {QStringLiteral("DECIMALS"), range.decimals}};
+    const QString list = accountList(accounts, params);
     // Earlier years count for balance-sheet accounts only, as their closing carries forward.
     QSqlQuery q = ExecuteWithParams(
         db,
@@ -164,26 +181,20 @@ QHash<QString, Money> GetOpeningBalance(const QSqlDatabase& db, const Range& ran
             "SELECT B.AC_CODE, IIF(B.FIN_YR_CODE = :FIN_YR_CODE, COALESCE(B.OP_AMOUNT, 0), "
             "COALESCE(B.OP_AMOUNT, 0) + COALESCE(B.CUR_AMOUNT, 0)) AS AMOUNT "
             "FROM ACBALANCE B %1"
-            "WHERE C3.%2 AND (B.FIN_YR_CODE = :FIN_YR_CODE OR (B.FIN_YR_CODE < :FIN_YR_CODE AND C1.PL_BS = 'B')) "
+            "WHERE B.AC_CODE IN %2 AND (B.FIN_YR_CODE = :FIN_YR_CODE OR (B.FIN_YR_CODE < :FIN_YR_CODE AND C1.PL_BS = 'B')) "
             "UNION ALL "
             "SELECT P.AC_CODE, %3 FROM ("
             "SELECT H.AC_CODE, H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE "
-            "FROM TRANHEAD H WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE NOT IN (0, 5, 7) AND %5 "
+            "FROM TRANHEAD H WHERE H.AC_CODE IN %2 AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE NOT IN (0, 5, 7) AND %4 "
             "UNION ALL "
             "SELECT D.AC_CODE, D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE "
-            "FROM TRANHEAD H JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO "
-            "WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 AND %5) P %4"
-            "WHERE C3.%2) X "
+            "FROM TRANDET D JOIN TRANHEAD H ON H.TRAN_CODE = D.TRAN_CODE AND H.TRAN_NO = D.TRAN_NO "
+            "WHERE D.AC_CODE IN %2 AND H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 AND %4) P) X "
             "GROUP BY X.AC_CODE")
-            .arg(groupsOf(QStringLiteral("B.AC_CODE")), cashGroup, LedgerAmountExpression,
-                 groupsOf(QStringLiteral("P.AC_CODE")),
+            .arg(groupsOf(QStringLiteral("B.AC_CODE")), list, LedgerAmountExpression,
                  QStringLiteral("H.FIN_YR_CODE = :FIN_YR_CODE AND H.VOUCHER_DATE >= :YEAR_START "
                                 "AND H.VOUCHER_DATE < :FROM_DATE")),
-        {{QStringLiteral("FIN_YR_CODE"), range.finYrCode},
-         {QStringLiteral("YEAR_START"), range.yearStart},
-         {QStringLiteral("FROM_DATE"), range.from},
-         {QStringLiteral("DECIMALS"), range.decimals}});
-    QHash<QString, Money> openings;
+        params);
     while (q.next())
         openings.insert(q.value(0).toString(), rounded(range.decimals, q.value(1).toDouble()));
     return openings;
@@ -215,11 +226,17 @@ void GenerateSummary(ClientDataSet& cdsCashFlow, const QSqlDatabase& db, const R
         keyOf.insert(a.acCode, a.key);
     // Sums per statement row (0 .. 12) and key, then written once each.
     std::map<std::pair<int, QString>, Money> cells;
-    const QHash<QString, Money> openings = GetOpeningBalance(db, range);
+    if (accounts.accounts.empty()) {
+        AddRowTotals(cdsCashFlow, accounts.keys);
+        return;
+    }
+    const QHash<QString, Money> openings = GetOpeningBalance(db, range, accounts.accounts);
     for (auto it = openings.cbegin(); it != openings.cend(); ++it)
         if (const auto key = keyOf.constFind(it.key()); key != keyOf.cend())
             cells[{0, *key}] += it.value();
-    QSqlQuery q = ExecuteWithParams(db, movementsSql(), rangeParams(range));
+    SqlParams params = rangeParams(range);
+    const QString list = accountList(accounts.accounts, params);
+    QSqlQuery q = ExecuteWithParams(db, movementsSql(list), params);
     while (q.next()) {
         const auto key = keyOf.constFind(q.value(0).toString());
         const int row = q.value(1).toInt();

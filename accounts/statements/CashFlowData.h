@@ -52,10 +52,11 @@ struct SummaryRow {
 };
 extern const SummaryRow SummaryRows[13];
 
-// The signed balance (debit positive) of every cash and bank account before range.from: the
-// earlier years' closing amounts, the open year's opening amount and its rows up to the day
-// before. Accounts without any are left out.
-QHash<QString, Money> GetOpeningBalance(const QSqlDatabase& db, const Range& range);
+// The signed balance (debit positive) of each of the accounts before range.from: the earlier
+// years' closing amounts, the open year's opening amount and its rows up to the day before.
+// Accounts without any are left out.
+QHash<QString, Money> GetOpeningBalance(const QSqlDatabase& db, const Range& range,
+                                        const std::vector<CashAccount>& accounts);
 
 // Fills the statement: Type, Description, one currency field per key, Total; the thirteen rows
 // with the openings and the movements of the range added into the accounts' columns.
