@@ -2,9 +2,11 @@
 
 #include "accounts/statements/AccountsAnalysisPivot.h"
 #include "accounts/statements/BalanceSheet.h"
+#include "accounts/statements/CashFlow.h"
 #include "accounts/statements/DailySummary.h"
 #include "accounts/statements/DayBook.h"
 #include "accounts/statements/DeptAnalysisPivot.h"
+#include "accounts/statements/InvoiceCollection.h"
 #include "accounts/statements/JobAnalysisPivot.h"
 #include "accounts/statements/JobCostAnalysis.h"
 #include "accounts/statements/JobLedger.h"
@@ -42,4 +44,6 @@ void RegisterStatementsScreens(FormRegistry& forms)
     forms.RegisterScreen<TProfitLossForm>(QStringLiteral("TProfitLossForm"));
     forms.RegisterScreen<TJobLedgerForm>(QStringLiteral("TJobLedgerForm"));
     forms.RegisterScreen<TJobSummaryForm>(QStringLiteral("TJobSummaryForm"));
+    forms.RegisterScreen<TInvoiceCollectionForm>(QStringLiteral("TInvoiceCollectionForm"));
+    forms.RegisterScreen<TCashFlowForm>(QStringLiteral("TCashFlowForm"));
 }

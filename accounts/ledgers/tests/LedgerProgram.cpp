@@ -67,6 +67,8 @@ int LedgerProgram::save(const Voucher& v)
         header("DISC_PERC").SetValue(v.discountPercent);
     if (!v.refDocNo.isEmpty())
         header("REF_DOC_NO").SetValue(v.refDocNo);
+    if (!v.salesman.isEmpty())
+        header("SALESMAN_CODE").SetValue(v.salesman);
     for (const Line& l : v.lines) {
         dm.cdsTranDetTrans.Append();
         auto line = [&dm](const char* name) -> platform::db::Field& {

@@ -38,6 +38,7 @@ struct Voucher {
     double discountPercent = 0;
     double rate = 1;  // other than 1: a USD voucher
     QString refDocNo{};
+    QString salesman{};
 };
 
 class LedgerProgram : public ::testing::Test
