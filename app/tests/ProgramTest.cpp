@@ -198,12 +198,21 @@ TEST(ProgramTest, AScreenThatIsNotBuiltLeavesTheNextOneFreeToOpen)
 {
     ProgramSession program;
     ASSERT_TRUE(program.signedIn());
-    // The invoice collection report is not built yet: each attempt says so, and nothing stays held.
-    ASSERT_FALSE(Forms().IsRegistered("TInvoiceCollectionForm"));
+    // Every screen on the menus is built; a class no package registers takes the same path as one
+    // a package left out. Each attempt says so, and nothing stays held.
+    ASSERT_FALSE(Forms().IsRegistered("TRetiredForm"));
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const ProgramSession::Opened report = program.openForm("AC", 329);
-        EXPECT_TRUE(notBuilt(report.messages)) << report.messages.join('|').toStdString();
+        QWidget* screen = nullptr;
+        const QStringList messages = program.runAsUserAction([&program, &screen] {
+            screen = program.main().CreateForm("TRetiredForm", FormSender::control("Retired Report", 399));
+        });
+        EXPECT_EQ(screen, nullptr);
+        EXPECT_TRUE(notBuilt(messages)) << messages.join('|').toStdString();
+        EXPECT_EQ(program.main().cxPgMain->count(), 1);
     }
+    const ProgramSession::Opened country = program.openForm("AC", 116);
+    EXPECT_NE(country.screen, nullptr) << country.messages.join('|').toStdString();
+    closeScreens(program.main());
     EXPECT_EQ(gvReceiptScreens, 0);
 }
 
