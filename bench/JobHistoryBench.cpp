@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "shipping/reports/JobHistory.h"
 
+#include "bench/BenchReads.h"
 #include "bench/RatioReporter.h"
 #include "testkit/CompanyDatabase.h"
 
@@ -52,20 +53,11 @@ JobHistory& history()
     return instance;
 }
 
-double readAll(platform::db::ClientDataSet& r)
-{
-    double sum = 0;
-    for (r.First(); !r.Eof(); r.Next())
-        for (int f = 0; f < r.FieldCount(); ++f)
-            sum += r.Fields(f).Value().toString().size();
-    return sum;
-}
-
 void JobHistoryList(benchmark::State& state)
 {
     for (auto _ : state) {
         history().Fill(QStringLiteral("AI"), kFrom, kTo);
-        benchmark::DoNotOptimize(readAll(history().cdsTmpJobHistory));
+        benchmark::DoNotOptimize(bench::readAll(history().cdsTmpJobHistory));
     }
 }
 BENCHMARK(JobHistoryList)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -80,12 +72,7 @@ void JobHistoryBareSql(benchmark::State& state)
         query.bindValue(QStringLiteral(":Tdate"), kTo);
         query.bindValue(QStringLiteral(":jobtype"), QStringLiteral("AI"));
         query.exec();
-        double sum = 0;
-        const int columns = query.record().count();
-        while (query.next())
-            for (int c = 0; c < columns; ++c)
-                sum += query.value(c).toString().size();
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(bench::readAll(query));
     }
 }
 BENCHMARK(JobHistoryBareSql)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "shipping/reports/JobProfitSets.h"
 
+#include "bench/BenchReads.h"
 #include "bench/RatioReporter.h"
 #include "testkit/CompanyDatabase.h"
 
@@ -73,12 +74,7 @@ void JobProfit(benchmark::State& state)
 {
     for (auto _ : state) {
         job_profit::OpenJobProfit(rows(), criteria());
-        double sum = 0;
-        platform::db::ClientDataSet& r = rows();
-        for (r.First(); !r.Eof(); r.Next())
-            for (int f = 0; f < r.FieldCount(); ++f)
-                sum += r.Fields(f).Value().toString().size();
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(bench::readAll(rows()));
     }
 }
 BENCHMARK(JobProfit)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -92,15 +88,10 @@ void JobProfitBareSql(benchmark::State& state)
         query.bindValue(QStringLiteral(":FROMDATE"), criteria().from);
         query.bindValue(QStringLiteral(":TODATE"), criteria().to);
         query.exec();
-        double sum = 0;
-        const int columns = query.record().count();
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c)
-                sum += query.value(c).toString().size();
-            // The profit the report shows beside each row.
-            sum += QString::number(query.value(9).toDouble() - query.value(10).toDouble()).size();
-        }
-        benchmark::DoNotOptimize(sum);
+        // The profit the report shows beside each row.
+        benchmark::DoNotOptimize(bench::readAll(query, [](const QSqlQuery& row) {
+            return double(QString::number(row.value(9).toDouble() - row.value(10).toDouble()).size());
+        }));
     }
 }
 BENCHMARK(JobProfitBareSql)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "shipping/reports/ShippingRegisters.h"
 
+#include "bench/BenchReads.h"
 #include "bench/RatioReporter.h"
 #include "testkit/CompanyDatabase.h"
 
@@ -50,15 +51,7 @@ ShippingRegisters& registers()
     return instance;
 }
 
-// Every value of every row, as a report reads them.
-double readAll(platform::db::ClientDataSet& rows)
-{
-    double sum = 0;
-    for (rows.First(); !rows.Eof(); rows.Next())
-        for (int f = 0; f < rows.FieldCount(); ++f)
-            sum += rows.Fields(f).Value().toString().size();
-    return sum;
-}
+using bench::readAll;
 
 double bare(platform::db::ClientDataSet& rows)
 {
@@ -69,12 +62,7 @@ double bare(platform::db::ClientDataSet& rows)
         if (rows.CommandText().contains(QLatin1Char(':') + QLatin1String(name)))
             query.bindValue(QLatin1Char(':') + QLatin1String(name), rows.Param(QLatin1String(name)));
     query.exec();
-    double sum = 0;
-    const int columns = query.record().count();
-    while (query.next())
-        for (int c = 0; c < columns; ++c)
-            sum += query.value(c).toString().size();
-    return sum;
+    return readAll(query);
 }
 
 void JobStatus(benchmark::State& state)

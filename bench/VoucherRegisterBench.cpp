@@ -5,6 +5,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
 
+#include "bench/BenchReads.h"
 #include "bench/RatioReporter.h"
 #include "testkit/CompanyDatabase.h"
 
@@ -56,11 +57,7 @@ void Register(benchmark::State& state)
     platform::db::ClientDataSet report;
     for (auto _ : state) {
         BuildRegister(report, company().connection(), 1, kFrom, kTo);
-        double sum = 0;
-        for (report.First(); !report.Eof(); report.Next())
-            for (int f = 0; f < report.FieldCount(); ++f)
-                sum += report.Fields(f).Value().toString().size();
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(bench::readAll(report));
         if (report.RecordCount() != 2 * kInvoices)
             state.SkipWithError("wrong row count");
     }
@@ -75,12 +72,7 @@ double bare(const QString& sql, const QVariantList& params)
     for (const QVariant& p : params)
         query.addBindValue(p);
     query.exec();
-    double sum = 0;
-    const int columns = query.record().count();
-    while (query.next())
-        for (int c = 0; c < columns; ++c)
-            sum += query.value(c).toString().size();
-    return sum;
+    return bench::readAll(query);
 }
 
 void RegisterBareSql(benchmark::State& state)
