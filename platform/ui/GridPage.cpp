@@ -63,7 +63,7 @@ void addPageFooter(report::ReportLayout& layout, double printableMm, bool printe
     auto& printed = layout.pageFooter.add<report::SystemVariableComponent>(
         QStringLiteral("PrintDate"), QRectF(printedLeft, 1, printableMm / 2, kHeaderMm));
     printed.value = report::SystemValue::PrintDateTime;
-    printed.displayFormat = QStringLiteral("dd/MM/yyyy hh:mm AP");
+    printed.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn AM/PM");
     printed.font = fontOf(8, false);
     printed.alignment = (printedAtLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop;
 }

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,9 @@ TEST(GridReport, PrintsTheCompanyOnEveryPageAndIsLandscapeUnlessAsked)
         EXPECT_EQ(texts.contains("Ledger"), p == 0);
     }
     EXPECT_TRUE(document.pageTexts(document.pages.size() - 1).contains("7,140.00"));
+    // The footer's print time: twelve-hour with its AM or PM.
+    const QRegularExpression printed(R"(^\d\d/\d\d/\d{4} \d\d:\d\d [AP]M$)");
+    EXPECT_FALSE(document.pageTexts(0).filter(printed).isEmpty()) << document.pageTexts(0).join('|').toStdString();
 
     const auto portrait = renderGridReport(grid.snapshot(), {.title = "Ledger", .portrait = true});
     EXPECT_LT(portrait.pages[0].sizeMm.width(), portrait.pages[0].sizeMm.height());
