@@ -89,7 +89,7 @@ void DataGrid::applyGrouping(const std::vector<GroupState>& groups)
         kept.push_back(group);
         if (column >= 0) {
             const GridColumn* spec = columnSpec(group.field);
-            columns.push_back({column, group.order, spec && spec->groupByMonth});
+            columns.push_back({column, group.order, spec && spec->groupByMonth, spec && spec->groupRelativeToToday});
         }
     }
     groups_ = kept;

@@ -29,9 +29,11 @@ std::vector<ui::GridColumn> JobListColumns(const QString& amountFormat)
         col("USERID", "Created by", false), col("CREATED_ON", "Created on", false),
         col("LUSERID", "Modified by", false), col("MODIFIED_ON", "Modified on", false),
         col("SHIPPING_AGENT", "Shipping Agent", false), col("MUNIT", "Dimension", false)};
-    for (ui::GridColumn& column : columns)
+    for (ui::GridColumn& column : columns) {
         if (column.field == QLatin1String("AMOUNT"))
             column.displayFormat = amountFormat;
+        column.groupRelativeToToday = column.field == QLatin1String("JOB_DATE");
+    }
     return columns;
 }
 

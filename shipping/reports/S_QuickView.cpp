@@ -25,6 +25,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QFrame>
+#include <QPalette>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,6 +299,20 @@ void TS_QuickViewForm::FormShow()
     cxPageControl1->setTabVisible(CustomersPage, CanViewForm(110, QStringLiteral("AC")));
     cxPageControl1->setTabVisible(SuppliersPage, CanViewForm(111, QStringLiteral("AC")));
     cxGrdJobList->bestFit();
+    if (!rbGroupNone) {
+        auto* choice = new QFrame(cxGrdJobList);
+        choice->setAutoFillBackground(true);
+        choice->setPalette(QPalette(QColor(128, 128, 128)));
+        rbGroupNone = new QRadioButton(QStringLiteral("Group by None"), choice);
+        rbGroupRelative = new QRadioButton(QStringLiteral("Group by Relative to Today"), choice);
+        rbGroupNone->setChecked(true);
+        auto* column = new QVBoxLayout(choice);
+        column->addWidget(rbGroupNone);
+        column->addWidget(rbGroupRelative);
+        choice->setGeometry(500, 2, 180, 70);
+        choice->raise();
+        connect(rbGroupRelative, &QRadioButton::toggled, this, [this] { ui::Guarded([this] { JobDateGroupingClick(); }); });
+    }
 
     TdmShipping& shipping = dmShipping();
     if (!shipping.dhl_api_active)
@@ -370,6 +386,14 @@ void TS_QuickViewForm::btnOpenJobClick(QPushButton* clicked)
     const QString screen = QuickViewSets::JobScreenFor(jobType);
     if (FormHost* host = Host(); host && !screen.isEmpty())
         host->CreateForm(screen, FormSender::control(clicked->text(), formNo), jobType);
+}
+
+void TS_QuickViewForm::JobDateGroupingClick()
+{
+    if (rbGroupRelative->isChecked())
+        cxGrdJobList->addGroupField(QStringLiteral("JOB_DATE"));
+    else
+        cxGrdJobList->removeGroupField(QStringLiteral("JOB_DATE"));
 }
 
 void TS_QuickViewForm::btnShowInvoicesClick()

@@ -42,6 +42,7 @@ public:
     QComboBox* cbFilters;
     QPushButton *btnCollapse, *btnExpand, *btnOpenJob, *btnShowInvoices;
     QCheckBox *cbUseExtendedSyntax1, *cbFiltered;
+    QRadioButton *rbGroupNone = nullptr, *rbGroupRelative = nullptr;  // the job list's grouping by date
     ui::DataGrid* cxGrdJobList;
     QMenu* pmDHL = nullptr;  // the grid's context menu when carrier tracking is configured
     QAction* mApiDHL = nullptr;
@@ -77,6 +78,7 @@ public:
     void btnOpenJobClick(QPushButton* clicked);
     void btnShowInvoicesClick();
     void mApiDHLClick();
+    void JobDateGroupingClick();
     void OpenVoucher(int tranCode, int voucherNo, int finYrCode);
     // The page's title ("Job List", "Customer Transactions", ...) and its grid.
     QString PageTitle() const;

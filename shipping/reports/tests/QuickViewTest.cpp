@@ -191,6 +191,20 @@ TEST_F(QuickViewTest, AnEmptyStartingRangeMovesToTheMonthsBeforeTheLatestVoucher
         EXPECT_EQ(shown->index(row, status).data(Qt::ForegroundRole).value<QColor>(), colour) << row;
 }
 
+TEST_F(QuickViewTest, GroupByRelativeToTodayGroupsTheJobsByTheirDatesDistanceFromToday)
+{
+    ASSERT_NE(screen->rbGroupRelative, nullptr);
+    screen->rbGroupRelative->setChecked(true);
+    EXPECT_EQ(screen->cxGrdJobList->groupFields(), QStringList{"JOB_DATE"});
+    // Every job is of 2023: older than last month.
+    QAbstractItemModel* shown = screen->cxGrdJobList->shownModel();
+    EXPECT_TRUE(shown->index(0, 0).data().toString().startsWith("Job Date: Older (8)")) << shown->index(0, 0).data().toString().toStdString();
+    screen->btnCollapse->click();
+    EXPECT_EQ(shown->rowCount(), 1);
+    screen->rbGroupNone->setChecked(true);
+    EXPECT_TRUE(screen->cxGrdJobList->groupFields().isEmpty());
+}
+
 TEST_F(QuickViewTest, TheMonthPickerListsTheYearUptoTheMonthOrTheMonthAlone)
 {
     const int march = screen->cxLkpPeriod->findText("March 2023");
