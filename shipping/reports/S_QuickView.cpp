@@ -138,12 +138,17 @@ QWidget* TS_QuickViewForm::buildJobListPage()
     bar->addWidget(cxCbUpto);
     bar->addWidget(btnRefresh);
     bar->addWidget(new QLabel(QStringLiteral("Show"), page));
-    for (QWidget* control : std::initializer_list<QWidget*>{cbFilters, btnCollapse, btnExpand, btnOpenJob, btnShowInvoices,
-                                                            cbUseExtendedSyntax1, cbFiltered})
-        bar->addWidget(control);
+    bar->addWidget(cbFilters);
     bar->addStretch();
+    // The job commands on a second row, so that the page fits a 1280-wide display.
+    auto* commands = new QHBoxLayout;
+    for (QWidget* control : std::initializer_list<QWidget*>{btnCollapse, btnExpand, btnOpenJob, btnShowInvoices,
+                                                            cbUseExtendedSyntax1, cbFiltered})
+        commands->addWidget(control);
+    commands->addStretch();
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(bar);
+    layout->addLayout(commands);
     layout->addWidget(cxGrdJobList, 1);
 
     onClick(btnRefresh, this, [this] { LoadJobList(); });
@@ -311,6 +316,7 @@ void TS_QuickViewForm::FormShow()
         column->addWidget(rbGroupRelative);
         choice->setGeometry(500, 2, 180, 70);
         choice->raise();
+        choice->show();
         connect(rbGroupRelative, &QRadioButton::toggled, this, [this] { ui::Guarded([this] { JobDateGroupingClick(); }); });
     }
 

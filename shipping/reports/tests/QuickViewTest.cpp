@@ -161,6 +161,7 @@ protected:
 TEST_F(QuickViewTest, AnEmptyStartingRangeMovesToTheMonthsBeforeTheLatestVoucherAndListsEachHouseAndInvoice)
 {
     EXPECT_EQ(screen->windowTitle(), "Quick View");
+    EXPECT_LE(screen->minimumSizeHint().width(), 1280);
     // The working range ends in December: its last three months hold no job.
     EXPECT_EQ(screen->cxDtTo->value(), QDate(2023, 4, 20));
     EXPECT_EQ(screen->cxDtFrom->value(), QDate(2023, 1, 1));
@@ -194,6 +195,7 @@ TEST_F(QuickViewTest, AnEmptyStartingRangeMovesToTheMonthsBeforeTheLatestVoucher
 TEST_F(QuickViewTest, GroupByRelativeToTodayGroupsTheJobsByTheirDatesDistanceFromToday)
 {
     ASSERT_NE(screen->rbGroupRelative, nullptr);
+    EXPECT_FALSE(screen->rbGroupRelative->isHidden());
     screen->rbGroupRelative->setChecked(true);
     EXPECT_EQ(screen->cxGrdJobList->groupFields(), QStringList{"JOB_DATE"});
     // Every job is of 2023: older than last month.
