@@ -202,8 +202,10 @@ TS_QuickViewForm::PartyPages TS_QuickViewForm::buildPartyPages(bool customers)
     PartyPages party;
     party.pages = new QTabWidget;
     party.list = readOnlyGrid(party.pages, customers ? sets.qryCustList : sets.qrySupList, quick_view::PartyListColumns());
-    auto* details = new QWidget;
-    party.details = new QFormLayout(details);
+    party.details = new QWidget;
+    // Details and location at the left, communication and payments at the right.
+    auto* sides = new QHBoxLayout(party.details);
+    QFormLayout* side = nullptr;
     party.transactions = readOnlyGrid(party.pages, customers ? sets.qryCustTrans : sets.qrySupTrans,
                                       quick_view::TransactionColumns(dmAccounts().AC_BaseCurrencyDecimals()));
     party.cards = new QListWidget;
@@ -211,16 +213,20 @@ TS_QuickViewForm::PartyPages TS_QuickViewForm::buildPartyPages(bool customers)
     party.cards->setGridSize(QSize(350, 150));
     party.cards->setWordWrap(true);
     party.pages->addTab(party.list, who + QStringLiteral(" List"));
-    party.pages->addTab(details, who + QStringLiteral(" Details"));
+    party.pages->addTab(party.details, who + QStringLiteral(" Details"));
     party.pages->addTab(party.transactions, who + QStringLiteral(" Transactions"));
     party.pages->addTab(party.cards, who + QStringLiteral(" Card"));
     for (const quick_view::DetailField& field : quick_view::DetailFields()) {
+        if (!side || (field.heading && QLatin1String(field.heading) == QLatin1String("Communication"))) {
+            side = new QFormLayout;
+            sides->addLayout(side, 1);
+        }
         if (field.heading)
-            party.details->addRow(new QLabel(QStringLiteral("<b>%1</b>").arg(QLatin1String(field.heading))));
+            side->addRow(new QLabel(QStringLiteral("<b>%1</b>").arg(QLatin1String(field.heading))));
         auto* edit = new QLineEdit;
         edit->setReadOnly(true);
         edit->setObjectName(QLatin1String(field.field));
-        party.details->addRow(QLatin1String(field.caption), edit);
+        side->addRow(QLatin1String(field.caption), edit);
     }
     PartyPages* self = customers ? &pgCust : &pgSup;
     connect(party.pages, &QTabWidget::currentChanged, this, [this, self, customers](int index) {
@@ -457,7 +463,7 @@ void TS_QuickViewForm::loadDetails(PartyPages& party, bool customers)
     sets.LoadPartyDetails(customers, list.FieldByName(QStringLiteral("AC_CODE")).AsString());
     const ClientDataSet& details = customers ? sets.qryCust : sets.qrySup;
     const bool found = !details.IsEmpty();
-    for (QLineEdit* edit : party.details->parentWidget()->findChildren<QLineEdit*>()) {
+    for (QLineEdit* edit : party.details->findChildren<QLineEdit*>()) {
         const platform::db::Field* field = details.FindField(edit->objectName());
         edit->setText(found && field ? field->AsString() : QString());
     }

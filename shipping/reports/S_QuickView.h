@@ -9,7 +9,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFormLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -57,7 +56,7 @@ public:
     {
         QTabWidget* pages = nullptr;
         ui::DataGrid* list = nullptr;
-        QFormLayout* details = nullptr;
+        QWidget* details = nullptr;  // the party's fields, read only, named by their columns
         ui::DataGrid* transactions = nullptr;
         QListWidget* cards = nullptr;
         bool opened = false;

@@ -161,7 +161,9 @@ protected:
 TEST_F(QuickViewTest, AnEmptyStartingRangeMovesToTheMonthsBeforeTheLatestVoucherAndListsEachHouseAndInvoice)
 {
     EXPECT_EQ(screen->windowTitle(), "Quick View");
-    EXPECT_LE(screen->minimumSizeHint().width(), 1280);
+    // Every page fits the tab of a 1280 x 800 display.
+    EXPECT_LE(screen->minimumSizeHint().width(), 1000);
+    EXPECT_LE(screen->minimumSizeHint().height(), 650);
     // The working range ends in December: its last three months hold no job.
     EXPECT_EQ(screen->cxDtTo->value(), QDate(2023, 4, 20));
     EXPECT_EQ(screen->cxDtFrom->value(), QDate(2023, 1, 1));
