@@ -37,6 +37,13 @@ std::vector<ui::GridColumn> JobListColumns(const QString& amountFormat)
     return columns;
 }
 
+QStringList MergedJobFields()
+{
+    return {"JOB_DATE",     "JOB_DESC",      "JOB_NO",       "JOB_CATEGORY", "CONSIGNEE_NAME",
+            "SHIPPER_NAME", "INVOICE_TO",    "LOADING_PORT", "DESTINATION_PORT", "CURR_CODE",
+            "SALES_PERSON", "VESSEL",        "STATUS",       "MAWB_NO",      "HAW_NO"};
+}
+
 std::vector<ui::GridColumn> MilestoneColumns()
 {
     return {col("MIL_DATE", "Date"),          col("JOB_NO", "Job No"),           col("USER_ID", "User"),

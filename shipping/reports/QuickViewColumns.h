@@ -7,6 +7,8 @@
 namespace quick_view {
 
 std::vector<ui::GridColumn> JobListColumns(const QString& amountFormat);
+// The job-list fields whose cells "MergeCells" merges.
+QStringList MergedJobFields();
 std::vector<ui::GridColumn> MilestoneColumns();
 std::vector<ui::GridColumn> PartyListColumns();
 std::vector<ui::GridColumn> TransactionColumns(int baseDecimals);

@@ -117,6 +117,7 @@ QWidget* TS_QuickViewForm::buildJobListPage()
     btnExpand = new QPushButton(QStringLiteral("Expand"), page);
     btnOpenJob = new QPushButton(QStringLiteral("Open Job Card"), page);
     btnShowInvoices = new QPushButton(QStringLiteral("Show Invoices"), page);
+    cbMergeCells = new QCheckBox(QStringLiteral("MergeCells"), page);
     cbUseExtendedSyntax1 = new QCheckBox(QStringLiteral("Extended"), page);
     cbFiltered = new QCheckBox(QStringLiteral("Filtered"), page);
     cxGrdJobList = readOnlyGrid(page, sets.cdsJobList, quick_view::JobListColumns(GetQtyFormat(dmAccounts().AC_BaseCurrencyDecimals())));
@@ -143,7 +144,7 @@ QWidget* TS_QuickViewForm::buildJobListPage()
     // The job commands on a second row, so that the page fits a 1280-wide display.
     auto* commands = new QHBoxLayout;
     for (QWidget* control : std::initializer_list<QWidget*>{btnCollapse, btnExpand, btnOpenJob, btnShowInvoices,
-                                                            cbUseExtendedSyntax1, cbFiltered})
+                                                            cbMergeCells, cbUseExtendedSyntax1, cbFiltered})
         commands->addWidget(control);
     commands->addStretch();
     auto* layout = new QVBoxLayout(page);
@@ -162,6 +163,9 @@ QWidget* TS_QuickViewForm::buildJobListPage()
     });
     connect(cxCbUpto, &QCheckBox::toggled, this, [this] { ui::Guarded([this] { cxLkpPeriodPropertiesChange(); }); });
     connect(cbFilters, &QComboBox::currentIndexChanged, this, [this] { ui::Guarded([this] { cbFiltersPropertiesChange(); }); });
+    connect(cbMergeCells, &QCheckBox::toggled, this, [this](bool on) {
+        cxGrdJobList->setMergedFields(on ? quick_view::MergedJobFields() : QStringList());
+    });
     connect(cbFiltered, &QCheckBox::toggled, this, [this](bool on) { cxGrdJobList->setFindFilters(on); });
     connect(cbUseExtendedSyntax1, &QCheckBox::toggled, this, [this](bool on) { cxGrdJobList->setExtendedSyntax(on); });
     return page;

@@ -40,7 +40,7 @@ public:
     QPushButton* btnRefresh;
     QComboBox* cbFilters;
     QPushButton *btnCollapse, *btnExpand, *btnOpenJob, *btnShowInvoices;
-    QCheckBox *cbUseExtendedSyntax1, *cbFiltered;
+    QCheckBox *cbMergeCells, *cbUseExtendedSyntax1, *cbFiltered;
     QRadioButton *rbGroupNone = nullptr, *rbGroupRelative = nullptr;  // the job list's grouping by date
     ui::DataGrid* cxGrdJobList;
     QMenu* pmDHL = nullptr;  // the grid's context menu when carrier tracking is configured

@@ -184,6 +184,27 @@ TEST_F(GridGroupTest, ADateColumnMarkedRelativeToTodayGroupsItsRowsByTheirDistan
     grid.setDataSet(nullptr);
 }
 
+TEST_F(GridGroupTest, MergedCellsSpanTheRunsOfOneValueInTheOrderShown)
+{
+    QTableView* view = grid.view();
+    const int name = grid.columnOf("NAME");
+    grid.sortByField("NAME");
+    grid.setMergedFields({"NAME"});
+    EXPECT_EQ(view->rowSpan(0, name), 3);  // North
+    EXPECT_EQ(view->rowSpan(3, name), 2);  // South
+    EXPECT_EQ(view->rowSpan(0, grid.columnOf("CODE")), 1);
+    // Sorted by code, the names alternate and nothing merges.
+    grid.sortByField("CODE");
+    EXPECT_EQ(view->rowSpan(0, name), 1);
+    EXPECT_EQ(view->rowSpan(2, name), 2);  // C and D, both North
+    // Filtered to the northern rows, they merge again.
+    grid.setColumnFilter("NAME", "North");
+    EXPECT_EQ(view->rowSpan(0, name), 3);
+    grid.clearFilters();
+    grid.setMergedFields({});
+    EXPECT_EQ(view->rowSpan(2, name), 1);
+}
+
 TEST(GridRelativeDates, EachDateFallsInTheGroupOfItsDistanceFromToday)
 {
     const QDate today(2024, 3, 13);  // a Wednesday

@@ -187,6 +187,13 @@ TEST_F(QuickViewTest, AnEmptyStartingRangeMovesToTheMonthsBeforeTheLatestVoucher
     }
     EXPECT_EQ(screen->cbFilters->itemText(1), "Invoiced ");
 
+    // The three rows of the sea job's first house and invoices show its number once.
+    screen->cbMergeCells->setChecked(true);
+    EXPECT_EQ(screen->cxGrdJobList->view()->rowSpan(0, screen->cxGrdJobList->columnOf("JOB_NO")), 3);
+    EXPECT_EQ(screen->cxGrdJobList->view()->rowSpan(0, screen->cxGrdJobList->columnOf("INVNO")), 1);
+    screen->cbMergeCells->setChecked(false);
+    EXPECT_EQ(screen->cxGrdJobList->view()->rowSpan(0, screen->cxGrdJobList->columnOf("JOB_NO")), 1);
+
     // Closed jobs read blue, cancelled ones red, open ones as the grid draws them.
     QAbstractItemModel* shown = screen->cxGrdJobList->shownModel();
     const int status = screen->cxGrdJobList->columnOf("STATUS");
