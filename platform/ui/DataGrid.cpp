@@ -104,6 +104,15 @@ DataGrid::DataGrid(QWidget* parent)
             fitToContents_ = false;
     });
     connect(groupModel_, &QAbstractItemModel::rowsInserted, this, [this] { spanGroupRows(); });
+    // Merged cells follow the rows shown: their order, filter and values.
+    const auto remerge = [this] {
+        if (!mergedFields_.isEmpty())
+            spanGroupRows();
+    };
+    connect(gridModel_, &QAbstractItemModel::layoutChanged, this, remerge);
+    connect(gridModel_, &QAbstractItemModel::rowsInserted, this, remerge);
+    connect(gridModel_, &QAbstractItemModel::rowsRemoved, this, remerge);
+    connect(gridModel_, &QAbstractItemModel::dataChanged, this, remerge);
     connect(groupModel_, &QAbstractItemModel::rowsRemoved, this, [this] { spanGroupRows(); });
     auto summariesMoved = [this] {
         footer_->update();

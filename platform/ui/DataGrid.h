@@ -133,6 +133,10 @@ public:
     // The box above the grid into which headers are dragged to group by them.
     void setGroupBoxVisible(bool visible);
     GridGroupBox* groupBox() const { return groupBox_; }
+    // Cells of these fields merge with the cells below them that show the same value, in the
+    // order and grouping shown; an empty list merges nothing.
+    void setMergedFields(const QStringList& fields);
+    const QStringList& mergedFields() const { return mergedFields_; }
 
     // --- Bands --------------------------------------------------------------------------------
     // Captions over runs of columns above the headers; the columns of a band are moved together
@@ -257,6 +261,7 @@ private:
     std::vector<GroupState> groupState() const;
     void setShownModel(QAbstractItemModel* model);
     void spanGroupRows();
+    void spanMergedCells();
     // Bands: the band path ("Top/Inner") of each column, the check that every band's columns
     // sit together, and the reorder that puts them together keeping their order otherwise.
     QStringList bandPathOf(const QString& field) const;
@@ -287,6 +292,7 @@ private:
     GridBandHeader* bandHeader_;
     std::vector<GridBand> bands_;
     std::vector<GroupState> groups_;
+    QStringList mergedFields_;
     bool movingColumns_ = false;
     bool revealOnReset_ = true;
     QMetaObject::Connection resetConnection_;

@@ -75,6 +75,10 @@ struct GridColumn {
     QVariant uncheckedValue = QStringLiteral("N");
     // A date column that the user groups by makes one group per month ("March 2023").
     bool groupByMonth = false;
+    // A date column that the user groups by makes its groups by the date's distance from today:
+    // "Older", "Last Month", "Earlier this Month", "Last Week", "Earlier this Week", "Yesterday",
+    // "Today", "Tomorrow", "Later", in that order.
+    bool groupRelativeToToday = false;
     SummaryKind summary = SummaryKind::None;
     QString summaryFormat{};      // "#,0.00"; empty: the column's format
     // Off: the summary is shown in the group footers (and group rows) only, not in the grid's

@@ -13,6 +13,30 @@
 
 namespace ui {
 
+int relativeDateGroup(const QDate& date, const QDate& today)
+{
+    if (date > today.addDays(1))
+        return 8;
+    if (date >= today.addDays(-1))
+        return 6 + int(today.daysTo(date));
+    const QDate weekStart = today.addDays(1 - today.dayOfWeek());
+    if (date >= weekStart)
+        return 4;
+    if (date >= weekStart.addDays(-7))
+        return 3;
+    const QDate monthStart(today.year(), today.month(), 1);
+    if (date >= monthStart)
+        return 2;
+    return date >= monthStart.addMonths(-1) ? 1 : 0;
+}
+
+QString relativeDateGroupText(int group)
+{
+    static const char* const texts[] = {"Older",     "Last Month", "Earlier this Month", "Last Week", "Earlier this Week",
+                                        "Yesterday", "Today",      "Tomorrow",           "Later"};
+    return group >= 0 && group < 9 ? QLatin1String(texts[group]) : QString();
+}
+
 GridGroupModel::GridGroupModel(const DataGrid& grid, QObject* parent) : QAbstractProxyModel(parent), grid_(grid) {}
 
 void GridGroupModel::setSourceModel(QAbstractItemModel* source)
@@ -144,10 +168,14 @@ void GridGroupModel::rebuild()
     }
     // Values read once: sorting and splitting then compare in memory.
     std::vector<QVariant> keys(size_t(n) * levels);
+    const QDate today = QDate::currentDate();
     for (int r = 0; r < n; ++r)
         for (size_t l = 0; l < levels; ++l) {
             QVariant key = source->index(r, columns_[l].column).data(Qt::EditRole);
-            if (columns_[l].byMonth && !key.isNull()) {
+            if (columns_[l].relativeToToday && !key.isNull()) {
+                const QDate date = key.toDate();
+                key = date.isValid() ? QVariant(relativeDateGroup(date, today)) : QVariant();
+            } else if (columns_[l].byMonth && !key.isNull()) {
                 const QDate date = key.toDate();
                 key = date.isValid() ? QVariant(QDate(date.year(), date.month(), 1)) : QVariant();
             }
@@ -243,6 +271,10 @@ QString GridGroupModel::groupValueText(int group) const
     const Group& g = groups_[size_t(group)];
     const GroupColumn& column = columns_[size_t(g.level)];
     const QModelIndex first = sourceModel()->index(order_[size_t(g.first)], column.column);
+    if (column.relativeToToday) {
+        const QDate date = first.data(Qt::EditRole).toDate();
+        return date.isValid() ? relativeDateGroupText(relativeDateGroup(date, QDate::currentDate())) : QString();
+    }
     if (!column.byMonth)
         return first.data(Qt::DisplayRole).toString();
     const QDate date = first.data(Qt::EditRole).toDate();

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <vector>
 
+class QDate;
+
 namespace ui {
 
 class DataGrid;
@@ -18,10 +20,15 @@ struct GroupColumn {
     int column = -1;  // a column of the grid model
     Qt::SortOrder order = Qt::AscendingOrder;
     bool byMonth = false;  // a date column grouped by its month ("March 2023")
+    bool relativeToToday = false;  // a date column grouped by its distance from today
     bool operator==(const GroupColumn&) const = default;
 };
 
 enum class GroupRowKind { Group, Data, GroupFooter };
+
+// The group of a date by its distance from today, oldest first, and the group's caption.
+int relativeDateGroup(const QDate& date, const QDate& today);
+QString relativeDateGroupText(int group);
 
 class GridGroupModel : public QAbstractProxyModel {
     Q_OBJECT

@@ -89,7 +89,7 @@ void DataGrid::applyGrouping(const std::vector<GroupState>& groups)
         kept.push_back(group);
         if (column >= 0) {
             const GridColumn* spec = columnSpec(group.field);
-            columns.push_back({column, group.order, spec && spec->groupByMonth});
+            columns.push_back({column, group.order, spec && spec->groupByMonth, spec && spec->groupRelativeToToday});
         }
     }
     groups_ = kept;
@@ -129,9 +129,37 @@ void DataGrid::setShownModel(QAbstractItemModel* model)
     resetConnection_ = connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::viewReset);
 }
 
+void DataGrid::setMergedFields(const QStringList& fields)
+{
+    mergedFields_ = fields;
+    spanGroupRows();
+}
+
+void DataGrid::spanMergedCells()
+{
+    QAbstractItemModel* shown = shownModel();
+    const int rows = shown ? shown->rowCount() : 0;
+    for (const QString& field : mergedFields_) {
+        const int column = columnOf(field);
+        if (column < 0 || view_->isColumnHidden(column))
+            continue;
+        int first = 0;
+        for (int row = 1; row <= rows; ++row) {
+            if (row < rows && isDataRow(row) && isDataRow(first) &&
+                shown->index(row, column).data() == shown->index(first, column).data())
+                continue;
+            if (row - first > 1)
+                view_->setSpan(first, column, row - first, 1);
+            first = row;
+        }
+    }
+}
+
 void DataGrid::spanGroupRows()
 {
     view_->clearSpans();
+    if (!mergedFields_.isEmpty())
+        spanMergedCells();
     if (!isGrouped())
         return;
     const int anchor = view_->firstVisibleColumn();

@@ -5,9 +5,11 @@
 #include "shipping/reports/S_JobControl.h"
 #include "shipping/reports/S_JobDetails.h"
 #include "shipping/reports/S_JobProfit.h"
+#include "shipping/reports/S_QuickView.h"
 
 void RegisterJobReportScreens(FormRegistry& forms)
 {
+    forms.RegisterScreen<TS_QuickViewForm>(QStringLiteral("TS_QuickViewForm"));
     forms.RegisterScreen<TS_JobProfitForm>(QStringLiteral("TS_JobProfitForm"));
     forms.RegisterScreen<TS_JobBuySellForm>(QStringLiteral("TS_JobBuySellForm"));
     forms.RegisterScreen<TS_JobDetailsForm>(QStringLiteral("TS_JobDetailsForm"));

@@ -166,6 +166,59 @@ TEST_F(GridGroupTest, ADateColumnMarkedByMonthGroupsItsRowsByMonth)
     grid.setDataSet(nullptr);
 }
 
+TEST_F(GridGroupTest, ADateColumnMarkedRelativeToTodayGroupsItsRowsByTheirDistanceFromToday)
+{
+    const QDate today = QDate::currentDate();
+    ClientDataSet dated;
+    uitest::fillSample(dated, {{"A", "North", 10, today},
+                               {"B", "South", 20, today.addDays(-1)},
+                               {"C", "North", 30, today.addDays(-400)},
+                               {"D", "North", 5, today.addDays(30)}});
+    grid.setDataSet(&dated);
+    grid.setColumns({{.field = "CODE"}, {.field = "AMOUNT", .summary = SummaryKind::Sum},
+                     {.field = "DUE", .groupRelativeToToday = true}});
+    grid.groupBy({"DUE"});
+    EXPECT_EQ(describe(grid.snapshot()),
+              QStringList({"G0 DUE: Older (1)", "D1 C", "F0 30.00", "G0 DUE: Yesterday (1)", "D1 B", "F0 20.00",
+                           "G0 DUE: Today (1)", "D1 A", "F0 10.00", "G0 DUE: Later (1)", "D1 D", "F0 5.00", "T 65.00"}));
+    grid.setDataSet(nullptr);
+}
+
+TEST_F(GridGroupTest, MergedCellsSpanTheRunsOfOneValueInTheOrderShown)
+{
+    QTableView* view = grid.view();
+    const int name = grid.columnOf("NAME");
+    grid.sortByField("NAME");
+    grid.setMergedFields({"NAME"});
+    EXPECT_EQ(view->rowSpan(0, name), 3);  // North
+    EXPECT_EQ(view->rowSpan(3, name), 2);  // South
+    EXPECT_EQ(view->rowSpan(0, grid.columnOf("CODE")), 1);
+    // Sorted by code, the names alternate and nothing merges.
+    grid.sortByField("CODE");
+    EXPECT_EQ(view->rowSpan(0, name), 1);
+    EXPECT_EQ(view->rowSpan(2, name), 2);  // C and D, both North
+    // Filtered to the northern rows, they merge again.
+    grid.setColumnFilter("NAME", "North");
+    EXPECT_EQ(view->rowSpan(0, name), 3);
+    grid.clearFilters();
+    grid.setMergedFields({});
+    EXPECT_EQ(view->rowSpan(2, name), 1);
+}
+
+TEST(GridRelativeDates, EachDateFallsInTheGroupOfItsDistanceFromToday)
+{
+    const QDate today(2024, 3, 13);  // a Wednesday
+    const std::pair<QDate, const char*> cases[] = {
+        {{2024, 3, 20}, "Later"},      {{2024, 3, 14}, "Tomorrow"},           {{2024, 3, 13}, "Today"},
+        {{2024, 3, 12}, "Yesterday"},  {{2024, 3, 11}, "Earlier this Week"},  {{2024, 3, 10}, "Last Week"},
+        {{2024, 3, 4}, "Last Week"},   {{2024, 3, 3}, "Earlier this Month"},  {{2024, 3, 1}, "Earlier this Month"},
+        {{2024, 2, 29}, "Last Month"}, {{2024, 2, 1}, "Last Month"},          {{2024, 1, 31}, "Older"}};
+    for (const auto& [date, text] : cases)
+        EXPECT_EQ(relativeDateGroupText(relativeDateGroup(date, today)), text) << date.toString().toStdString();
+    // Yesterday is yesterday even when it falls in last week.
+    EXPECT_EQ(relativeDateGroupText(relativeDateGroup({2024, 3, 10}, {2024, 3, 11})), "Yesterday");
+}
+
 TEST_F(GridGroupTest, ASumKeptToTheGroupFootersAndCaptionedFooters)
 {
     // NAME is grouped on; the first column shown then is the code column without a summary.
