@@ -51,17 +51,24 @@ QString plAccount()
 // looked up once each (portraitNames) rather than joined to every row.
 QString portraitLines()
 {
+    const QString columns = QStringLiteral("AC_CODE, VOUCHER_DATE, TRAN_CODE, TRAN_NO, SERIAL_NO, VOUCHER_NO, REF_DOC_NO, "
+                                           "REF_DOC_DATE, DR_CR, NET_AMOUNT, NARRATION, DEPTCODE, JOB_NO");
+    // The serial of the voucher's first line is taken in a union, whose rows the engine keeps:
+    // as a plain derived column it would be looked up again for the key of the line it joins
+    // and for the check of that line.
     return QStringLiteral(
-               "SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.TRAN_NO, V.SERIAL_NO, V.VOUCHER_NO, "
-               "V.REF_DOC_NO, V.REF_DOC_DATE, V.DR_CR, V.NET_AMOUNT, V.NARRATION, V.DEPTCODE, V.JOB_NO, "
-               "F.CHEQUE_NO, F.CHEQUE_DATE, F.BANK FROM %1 V "
-               "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
-               "  AND F.SERIAL_NO = (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = V.TRAN_CODE "
-               "  AND D.TRAN_NO = V.TRAN_NO) "
+               "SELECT Q.%2, F.CHEQUE_NO, F.CHEQUE_DATE, F.BANK FROM ("
+               "SELECT V.%3, (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = V.TRAN_CODE "
+               "  AND D.TRAN_NO = V.TRAN_NO) AS FIRST_SERIAL FROM %1 V "
                "WHERE (:ALL_AMOUNTS = 1 OR V.AMOUNT > 0) "
                "AND (:ALL_JOBS = 1 OR V.JOB_NO = :JOB_NO) AND (:ALL_DEPTS = 1 OR V.DEPTCODE = :DEPTCODE) "
-               "AND (:ALL_BRANCHES = 1 OR V.BRANCH_CODE = :BRANCH_CODE)")
-        .arg(LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE")));
+               "AND (:ALL_BRANCHES = 1 OR V.BRANCH_CODE = :BRANCH_CODE) "
+               "UNION ALL SELECT %4 FROM RDB$DATABASE WHERE 1 = 0) Q "
+               "LEFT JOIN TRANDET F ON F.TRAN_CODE = Q.TRAN_CODE AND F.TRAN_NO = Q.TRAN_NO AND F.SERIAL_NO = Q.FIRST_SERIAL")
+        .arg(LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE")),
+             QString(columns).replace(QStringLiteral(", "), QStringLiteral(", Q.")),
+             QString(columns).replace(QStringLiteral(", "), QStringLiteral(", V.")),
+             QStringLiteral("NULL, ").repeated(13) + QStringLiteral("NULL"));
 }
 
 // The columns of portraitLines.
