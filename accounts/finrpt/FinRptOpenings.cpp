@@ -16,7 +16,10 @@ QString LedgerRowsSql(LedgerAccounts accounts, const QString& fromParam, const Q
     const QString headers = chosen ? QStringLiteral("TMPCUST TC JOIN TRANHEAD H ON H.AC_CODE = TC.AC_CODE")
                                    : QStringLiteral("TRANHEAD H");
     const QString headerAccount = chosen ? QStringLiteral("1 = 1") : QStringLiteral("H.AC_CODE = CAST(:AC_CODE AS VARCHAR(8))");
-    const QString lines = chosen ? QStringLiteral("TMPCUST TD JOIN TRANDET D ON D.AC_CODE = TD.AC_CODE")
+    // The lines are reached from the chosen accounts through the lines' account index: compared
+    // with a copy of the code, TMPCUST's own key cannot be searched, so the engine does not read
+    // every line of the company to look each one up in the list.
+    const QString lines = chosen ? QStringLiteral("TMPCUST TD JOIN TRANDET D ON D.AC_CODE = TD.AC_CODE || ''")
                                  : QStringLiteral("TRANDET D");
     const QString lineAccount = chosen ? QStringLiteral("1 = 1") : QStringLiteral("D.AC_CODE = CAST(:AC_CODE AS VARCHAR(8))");
     return QStringLiteral(
