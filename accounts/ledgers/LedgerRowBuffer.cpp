@@ -1,20 +1,24 @@
 #include "accounts/ledgers/LedgerRowBuffer.h"
 
+#include "platform/db/DirectSelect.h"
+
 #include <QDate>
 #include <QSqlRecord>
 
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
 // A key value as the sort compares it: nulls first, then numbers and dates by their value, texts
 // by their characters, worked out once per row rather than at every comparison.
-struct KeyCell {
+struct LedgerRowBuffer::KeyCell {
     int kind = 0;  // 0 null, 1 number or date, 2 text
     double number = 0;
     QString text;
 };
+
+namespace {
+
+using KeyCell = LedgerRowBuffer::KeyCell;
 
 KeyCell keyCell(const QVariant& v)
 {
@@ -43,25 +47,46 @@ int compareCells(const KeyCell& a, const KeyCell& b)
 
 } // namespace
 
-LedgerRowBuffer::LedgerRowBuffer(QSqlQuery& query, std::vector<int> keyColumns)
+void LedgerRowBuffer::keep(std::vector<QVariant>& row, const std::vector<int>& keyColumns)
 {
-    columns_ = size_t(query.record().count());
-    std::vector<KeyCell> keys;
-    int rows = 0;
-    while (query.next()) {
-        for (size_t c = 0; c < columns_; ++c)
-            cells_.push_back(query.value(int(c)));
-        for (int column : keyColumns)
-            keys.push_back(keyCell(cells_[size_t(rows) * columns_ + size_t(column)]));
-        ++rows;
+    const size_t first = cells_.size();
+    for (QVariant& value : row)
+        cells_.push_back(std::move(value));
+    for (int column : keyColumns)
+        keys_.push_back(keyCell(cells_[first + size_t(column)]));
+}
+
+LedgerRowBuffer::LedgerRowBuffer(const QSqlDatabase& db, const QString& sql, const SqlParams& params,
+                                 const std::vector<int>& keyColumns)
+{
+    std::unique_ptr<platform::db::DirectSelect> select =
+        platform::db::driverHasTransaction(db) ? nullptr : platform::db::DirectSelect::create(db, sql);
+    if (select) {
+        columns_ = size_t(select->columnCount());
+        std::vector<QVariant> values;
+        for (const QString& name : select->parameterOrder())
+            values.push_back(params.value(name));
+        select->run(values, [] {}, [&](std::vector<QVariant>& row) { keep(row, keyColumns); });
+    } else {
+        QSqlQuery query = ExecuteWithParams(db, sql, params);
+        columns_ = size_t(query.record().count());
+        std::vector<QVariant> row(columns_);
+        while (query.next()) {
+            for (size_t c = 0; c < columns_; ++c)
+                row[c] = query.value(int(c));
+            keep(row, keyColumns);
+        }
     }
+    const int rows = columns_ == 0 ? 0 : int(cells_.size() / columns_);
     order_.resize(size_t(rows));
     std::iota(order_.begin(), order_.end(), 0);
     const size_t width = keyColumns.size();
-    std::stable_sort(order_.begin(), order_.end(), [&keys, width](int a, int b) {
+    std::stable_sort(order_.begin(), order_.end(), [this, width](int a, int b) {
         for (size_t k = 0; k < width; ++k)
-            if (const int c = compareCells(keys[size_t(a) * width + k], keys[size_t(b) * width + k]); c != 0)
+            if (const int c = compareCells(keys_[size_t(a) * width + k], keys_[size_t(b) * width + k]); c != 0)
                 return c < 0;
         return false;
     });
 }
+
+LedgerRowBuffer::~LedgerRowBuffer() = default;

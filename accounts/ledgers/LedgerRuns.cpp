@@ -247,7 +247,7 @@ bool TLedgerRuns::BuildLedgerPortrait(const LedgerRequest& request)
     };
 
     const PortraitNames lookups = portraitNames();
-    QSqlQuery query = ExecuteWithParams(
+    const LedgerRowBuffer lines(
         AccountsConnection(), portraitLines(),
         {{QStringLiteral("FROM_DATE"), request.from},
          {QStringLiteral("DECIMALS"), finRpt_.accounts().AC_BaseCurrencyDecimals()},
@@ -258,8 +258,8 @@ bool TLedgerRuns::BuildLedgerPortrait(const LedgerRequest& request)
          {QStringLiteral("ALL_DEPTS"), request.deptCode.isEmpty() ? 1 : 0},
          {QStringLiteral("DEPTCODE"), request.deptCode},
          {QStringLiteral("ALL_BRANCHES"), request.branchCode.isEmpty() ? 1 : 0},
-         {QStringLiteral("BRANCH_CODE"), request.branchCode}});
-    const LedgerRowBuffer lines(query, {AcCode, VoucherDate, TranCode, VoucherNo, SerialNo});
+         {QStringLiteral("BRANCH_CODE"), request.branchCode}},
+        {AcCode, VoucherDate, TranCode, VoucherNo, SerialNo});
     int at = 0;
     std::vector<QString> ordered = codes;
     std::sort(ordered.begin(), ordered.end());
