@@ -113,6 +113,9 @@ LedgerRequest landscapeRequest()
     return request;
 }
 
+// The bare reads reach the headers through their account index as the program's ledger rows
+// do (the copy of the code keeps the engine from scanning every header instead).
+
 // Reads every row of the statement, every column touched once.
 int readAll(QSqlQuery query)
 {
@@ -168,14 +171,14 @@ void LandscapeBareSql(benchmark::State& state)
             db,
             QStringLiteral("SELECT H.AC_CODE, H.VOUCHER_DATE, H.TRAN_CODE, H.TRAN_NO, H.VOUCHER_NO, H.REF_DOC_NO, "
                            "H.NARRATION, H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE "
-                           "FROM TMPCUST T JOIN TRANHEAD H ON H.AC_CODE = T.AC_CODE WHERE H.TRAN_STATUS = 'A' "
+                           "FROM TMPCUST T JOIN TRANHEAD H ON H.AC_CODE = T.AC_CODE || '' WHERE H.TRAN_STATUS = 'A' "
                            "AND H.TRAN_CODE <> 0 AND H.VOUCHER_DATE >= :FROM_DATE AND H.VOUCHER_DATE < :TO_DATE "
                            "ORDER BY H.AC_CODE, H.VOUCHER_DATE, H.TRAN_CODE, H.VOUCHER_NO"),
             range));
         rows += readAll(ExecuteWithParams(
             db,
             QStringLiteral("SELECT D.TRAN_CODE, D.TRAN_NO, D.SERIAL_NO, D.AC_CODE, D.NARRATION, D.DR_CR, D.FC_AMOUNT "
-                           "FROM TMPCUST T JOIN TRANHEAD H ON H.AC_CODE = T.AC_CODE "
+                           "FROM TMPCUST T JOIN TRANHEAD H ON H.AC_CODE = T.AC_CODE || '' "
                            "JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO "
                            "WHERE H.TRAN_STATUS = 'A' AND H.TRAN_CODE <> 0 AND H.VOUCHER_DATE >= :FROM_DATE "
                            "AND H.VOUCHER_DATE < :TO_DATE ORDER BY D.TRAN_CODE, D.TRAN_NO, D.SERIAL_NO"),

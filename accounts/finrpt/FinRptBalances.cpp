@@ -14,32 +14,48 @@
 namespace {
 
 // The account's top group is a balance-sheet group.
-const QString balanceSheetAccount = QStringLiteral(
-    "EXISTS (SELECT 1 FROM ACMASTER M JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE "
-    "JOIN ACLEVEL2 L2 ON L2.L2_CODE = L3.PARENT_CODE JOIN ACLEVE1 L1 ON L1.L1_CODE = L2.PARENT_CODE "
-    "WHERE M.AC_CODE = :AC_CODE AND L1.PL_BS = 'B')");
-
-// The earlier years' closing amounts of a balance-sheet account (0 for a profit-and-loss one),
-// the year's opening amount and the ledger movements of the filter, as the columns of one row.
-QString balanceParts(const QString& movementFilter)
+QString balanceSheetAccount(const QString& account)
 {
     return QStringLiteral(
-               "SELECT (SELECT COALESCE(SUM(COALESCE(B.OP_AMOUNT, 0) + COALESCE(B.CUR_AMOUNT, 0)), 0) FROM ACBALANCE B "
-               "WHERE B.AC_CODE = :AC_CODE AND B.FIN_YR_CODE < :FIN_YR_CODE AND %1), "
-               "(SELECT COALESCE(SUM(B.OP_AMOUNT), 0) FROM ACBALANCE B WHERE B.AC_CODE = :AC_CODE "
+               "EXISTS (SELECT 1 FROM ACMASTER M JOIN ACLEVEL3 L3 ON L3.L3_CODE = M.PARENT_CODE "
+               "JOIN ACLEVEL2 L2 ON L2.L2_CODE = L3.PARENT_CODE JOIN ACLEVE1 L1 ON L1.L1_CODE = L2.PARENT_CODE "
+               "WHERE M.AC_CODE = %1 AND L1.PL_BS = 'B')")
+        .arg(account);
+}
+
+// Whose balance: the account bound as :AC_CODE, or each account in TMPCUST (a row each, its code
+// first).
+enum class BalanceAccounts { Bound, TempCustomers };
+
+// The earlier years' closing amounts of a balance-sheet account (0 for a profit-and-loss one),
+// the year's opening amount and the ledger movements of the filter, as the last three columns of
+// the account's row.
+QString balanceParts(const QString& movementFilter, BalanceAccounts accounts = BalanceAccounts::Bound)
+{
+    const bool chosen = accounts == BalanceAccounts::TempCustomers;
+    const QString account = chosen ? QStringLiteral("T.AC_CODE") : QStringLiteral(":AC_CODE");
+    return QStringLiteral(
+               "SELECT %4(SELECT COALESCE(SUM(COALESCE(B.OP_AMOUNT, 0) + COALESCE(B.CUR_AMOUNT, 0)), 0) FROM ACBALANCE B "
+               "WHERE B.AC_CODE = %3 AND B.FIN_YR_CODE < :FIN_YR_CODE AND %1), "
+               "(SELECT COALESCE(SUM(B.OP_AMOUNT), 0) FROM ACBALANCE B WHERE B.AC_CODE = %3 "
                "AND B.FIN_YR_CODE = :OPEN_YR_CODE), "
-               "(SELECT COALESCE(SUM(COALESCE(V.NET_AMOUNT, 0)), 0) FROM VI_LEDGER V WHERE V.AC_CODE = :AC_CODE AND %2) "
-               "FROM RDB$DATABASE")
-        .arg(balanceSheetAccount, movementFilter);
+               "(SELECT COALESCE(SUM(COALESCE(V.NET_AMOUNT, 0)), 0) FROM VI_LEDGER V WHERE V.AC_CODE = %3 AND %2) "
+               "FROM %5")
+        .arg(balanceSheetAccount(account), movementFilter, account, chosen ? QStringLiteral("T.AC_CODE, ") : QString(),
+             chosen ? QStringLiteral("TMPCUST T") : QStringLiteral("RDB$DATABASE"));
+}
+
+// The balance of the three parts that start at column `first` of the query's row.
+double partsSum(const QSqlQuery& query, int first, int baseDecimals)
+{
+    const double earlier = RoundN(baseDecimals, query.value(first).toDouble());
+    return RoundN(baseDecimals, earlier + query.value(first + 1).toDouble() + query.value(first + 2).toDouble());
 }
 
 double sumOfParts(const QString& movementFilter, const SqlParams& params, int baseDecimals)
 {
     QSqlQuery query = ExecuteWithParams(AccountsConnection(), balanceParts(movementFilter), params);
-    if (!query.next())
-        return 0;
-    const double earlier = RoundN(baseDecimals, query.value(0).toDouble());
-    return RoundN(baseDecimals, earlier + query.value(1).toDouble() + query.value(2).toDouble());
+    return query.next() ? partsSum(query, 0, baseDecimals) : 0;
 }
 
 double splitBySide(double balance, double& debitTotal, double& creditTotal)
@@ -69,6 +85,9 @@ double TdmFinRpt::GetOpeningBalance(const QString& acCode, const QDate& asOnDate
     return std::abs(balance);
 }
 
+// Movements of the year holding the date, up to the day before it.
+const char* const yearMovements = "V.TRAN_CODE <> 0 AND V.VOUCHER_DATE >= :FROM_DATE AND V.VOUCHER_DATE < :AS_ON";
+
 double TdmFinRpt::GetOpeningBalance(const QString& acCode, const QDate& asOnDate, double& debitTotal,
                                     double& creditTotal)
 {
@@ -77,12 +96,27 @@ double TdmFinRpt::GetOpeningBalance(const QString& acCode, const QDate& asOnDate
     const int year = GetFinYearOfDate(asOnDate);
     const QDate start = year == 0 ? beforeAllYears : GetFinYearStart(asOnDate);
     const double balance = sumOfParts(
-        QStringLiteral("V.TRAN_CODE <> 0 AND V.VOUCHER_DATE >= :FROM_DATE AND V.VOUCHER_DATE < :AS_ON"),
+        QLatin1String(yearMovements),
         {{QStringLiteral("AC_CODE"), acCode}, {QStringLiteral("FIN_YR_CODE"), year},
          {QStringLiteral("OPEN_YR_CODE"), year}, {QStringLiteral("FROM_DATE"), start.isValid() ? start : beforeAllYears},
          {QStringLiteral("AS_ON"), asOnDate}},
         accounts_.AC_BaseCurrencyDecimals());
     return splitBySide(balance, debitTotal, creditTotal);
+}
+
+QHash<QString, double> TdmFinRpt::openingBalancesOfTempCustomers(const QDate& asOnDate)
+{
+    const int year = GetFinYearOfDate(asOnDate);
+    const QDate start = year == 0 ? beforeAllYears : GetFinYearStart(asOnDate);
+    const int decimals = accounts_.AC_BaseCurrencyDecimals();
+    QSqlQuery query = ExecuteWithParams(
+        AccountsConnection(), balanceParts(QLatin1String(yearMovements), BalanceAccounts::TempCustomers),
+        {{QStringLiteral("FIN_YR_CODE"), year}, {QStringLiteral("OPEN_YR_CODE"), year},
+         {QStringLiteral("FROM_DATE"), start.isValid() ? start : beforeAllYears}, {QStringLiteral("AS_ON"), asOnDate}});
+    QHash<QString, double> balances;
+    while (query.next())
+        balances.insert(query.value(0).toString(), partsSum(query, 1, decimals));
+    return balances;
 }
 
 double TdmFinRpt::GetOpeningBalance(const QString& acCode, const QString& deptCode, const QString& jobNo,

@@ -4,12 +4,16 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "accounts/finrpt/FinRptLayouts.h"
+#include "accounts/finrpt/FinRptOpenings.h"
 #include "app/shared/Rounding.h"
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SqlParams.h"
 #include "platform/report/TextComponents.h"
 
+#include <QSet>
 #include <QSqlQuery>
+
+#include <cmath>
 
 using platform::db::ClientDataSet;
 using platform::db::FieldType;
@@ -111,67 +115,111 @@ void TdmFinRpt::buildLedgerSets()
     LedgerReport1.beforePrint = [this] { LedgerReport1.layout().detail.beforePrint = shapeLedgerRow; };
 }
 
-void TdmFinRpt::AddLedgerAccount(const QString& acCode, const QDate& fromDate, const QDate& toDate)
+void TdmFinRpt::AddLedgerAccount(const std::vector<QString>& acCodes, const QDate& fromDate, const QDate& toDate)
 {
+    std::vector<QString> codes;
+    QSet<QString> seen;
+    for (const QString& code : acCodes)
+        if (!seen.contains(code)) {
+            seen.insert(code);
+            codes.push_back(code);
+        }
+    FillTempCustomers(AccountsConnection(), codes);
     const int decimals = accounts_.AC_BaseCurrencyDecimals();
-    const QString acName = accounts_.GetAcName(acCode);
-    double openingDr = 0;
-    double openingCr = 0;
-    GetOpeningBalance(acCode, fromDate, openingDr, openingCr);
-    auto append = [&](const QDate& date, int tranCode, const QString& narration, double debit, double credit) {
-        cdsLedgMas.Append();
-        cdsLedgMas.FieldByName(QStringLiteral("Voucher_Date")).SetAsDate(date);
-        cdsLedgMas.FieldByName(QStringLiteral("Tran_Code")).SetAsInteger(tranCode);
-        cdsLedgMas.FieldByName(QStringLiteral("Ac_Code")).SetAsString(acCode);
-        cdsLedgMas.FieldByName(QStringLiteral("Ac_Name")).SetAsString(acName);
-        cdsLedgMas.FieldByName(QStringLiteral("Narration")).SetAsString(narration);
-        cdsLedgMas.FieldByName(QStringLiteral("Debit")).SetAsFloat(debit);
-        cdsLedgMas.FieldByName(QStringLiteral("Credit")).SetAsFloat(credit);
-    };
-    append(fromDate, 0, QStringLiteral("Opening Balance"), openingDr, openingCr);
-    cdsLedgMas.Post();
+    QHash<QString, QString> names;
+    QSqlQuery nameQuery = ExecuteWithParams(
+        AccountsConnection(),
+        QStringLiteral("SELECT M.AC_CODE, M.AC_NAME FROM TMPCUST T JOIN ACMASTER M ON M.AC_CODE = T.AC_CODE"));
+    while (nameQuery.next())
+        names.insert(nameQuery.value(0).toString(), nameQuery.value(1).toString());
+    const QHash<QString, double> openings = openingBalancesOfTempCustomers(fromDate);
 
+    // Each account's rows in the ledger's order, kept apart so that the accounts follow the
+    // order given.
+    struct Row {
+        QDate date;
+        int tranCode;
+        int tranNo;
+        int serialNo;
+        QString abbrev;
+        int voucherNo;
+        QString refDocNo;
+        QVariant refDocDate;
+        QString narration;
+        double amount;
+        QString jobNo;
+        QString chequeNo;
+        QVariant chequeDate;
+        QString bank;
+        QString deptCode;
+    };
+    QHash<QString, std::vector<Row>> rowsOf;
     QSqlQuery query = ExecuteWithParams(
         AccountsConnection(),
-        QStringLiteral("SELECT V.VOUCHER_DATE, V.TRAN_CODE, V.TRAN_NO, V.SERIAL_NO, V.TRAN_ABBREV, V.VOUCHER_NO, "
-                       "V.REF_DOC_NO, V.REF_DOC_DATE, V.NARRATION, V.NET_AMOUNT, V.JOB_NO, V.CHEQUE_NO, "
-                       "V.CHEQUE_DATE, V.BANK, V.DEPTCODE FROM VI_LEDGER V "
-                       "WHERE V.AC_CODE = :AC_CODE AND V.TRAN_CODE <> 0 "
-                       "AND V.VOUCHER_DATE >= :FROM_DATE AND V.VOUCHER_DATE <= :TO_DATE "
-                       "ORDER BY V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.SERIAL_NO"),
-        {{QStringLiteral("AC_CODE"), acCode}, {QStringLiteral("FROM_DATE"), fromDate},
-         {QStringLiteral("TO_DATE"), toDate}});
-    double periodDr = 0;
-    double periodCr = 0;
-    while (query.next()) {
-        const double amount = RoundN(decimals, query.value(9).toDouble());
-        const double debit = amount > 0 ? amount : 0;
-        const double credit = amount < 0 ? -amount : 0;
-        periodDr += debit;
-        periodCr += credit;
-        append(query.value(0).toDate(), query.value(1).toInt(), query.value(8).toString(), debit, credit);
-        cdsLedgMas.FieldByName(QStringLiteral("Tran_No")).SetAsInteger(query.value(2).toInt());
-        cdsLedgMas.FieldByName(QStringLiteral("Serial_NO")).SetAsInteger(query.value(3).toInt());
-        cdsLedgMas.FieldByName(QStringLiteral("Tran_Abbrev")).SetAsString(query.value(4).toString());
-        cdsLedgMas.FieldByName(QStringLiteral("Voucher_No")).SetAsInteger(query.value(5).toInt());
-        cdsLedgMas.FieldByName(QStringLiteral("Ref_Doc_No")).SetAsString(query.value(6).toString());
-        cdsLedgMas.FieldByName(QStringLiteral("Ref_Doc_Date")).SetValue(query.value(7).isNull() ? QVariant() : QVariant(query.value(7).toDate()));
-        cdsLedgMas.FieldByName(QStringLiteral("Job_No")).SetAsString(query.value(10).toString());
-        cdsLedgMas.FieldByName(QStringLiteral("Cheque_No")).SetAsString(query.value(11).toString());
-        cdsLedgMas.FieldByName(QStringLiteral("Cheque_Date")).SetValue(query.value(12).isNull() ? QVariant() : QVariant(query.value(12).toDate()));
-        cdsLedgMas.FieldByName(QStringLiteral("Bank")).SetAsString(query.value(13).toString());
-        cdsLedgMas.FieldByName(QStringLiteral("DeptCode")).SetAsString(query.value(14).toString());
-        cdsLedgMas.Post();
-    }
-    const double closing = RoundN(decimals, openingDr - openingCr + periodDr - periodCr);
-    // The closing row balances the account's columns: its amount goes on the other side.
-    append(toDate, LedgerBalanceRow, QStringLiteral("Closing Balance"), closing < 0 ? -closing : 0,
-           closing > 0 ? closing : 0);
-    cdsLedgMas.Post();
+        QStringLiteral("SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.TRAN_NO, V.SERIAL_NO, V.TRAN_ABBREV, "
+                       "V.VOUCHER_NO, V.REF_DOC_NO, V.REF_DOC_DATE, V.NARRATION, V.NET_AMOUNT, V.JOB_NO, V.CHEQUE_NO, "
+                       "V.CHEQUE_DATE, V.BANK, V.DEPTCODE FROM TMPCUST T JOIN VI_LEDGER V ON V.AC_CODE = T.AC_CODE "
+                       "WHERE V.TRAN_CODE <> 0 AND V.VOUCHER_DATE >= :FROM_DATE AND V.VOUCHER_DATE <= :TO_DATE "
+                       "ORDER BY V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.SERIAL_NO"),
+        {{QStringLiteral("FROM_DATE"), fromDate}, {QStringLiteral("TO_DATE"), toDate}});
+    auto dateOrNull = [](const QVariant& value) { return value.isNull() ? QVariant() : QVariant(value.toDate()); };
+    while (query.next())
+        rowsOf[query.value(0).toString()].push_back(
+            {query.value(1).toDate(), query.value(2).toInt(), query.value(3).toInt(), query.value(4).toInt(),
+             query.value(5).toString(), query.value(6).toInt(), query.value(7).toString(), dateOrNull(query.value(8)),
+             query.value(9).toString(), RoundN(decimals, query.value(10).toDouble()), query.value(11).toString(),
+             query.value(12).toString(), dateOrNull(query.value(13)), query.value(14).toString(),
+             query.value(15).toString()});
 
-    cdsLedgSumm.Append();
-    cdsLedgSumm.FieldByName(QStringLiteral("Ac_Code")).SetAsString(acCode);
-    cdsLedgSumm.FieldByName(QStringLiteral("CurrDr")).SetAsFloat(RoundN(decimals, periodDr));
-    cdsLedgSumm.FieldByName(QStringLiteral("CurrCr")).SetAsFloat(RoundN(decimals, periodCr));
-    cdsLedgSumm.Post();
+    for (const QString& acCode : codes) {
+        const QString acName = names.value(acCode);
+        const double opening = openings.value(acCode);
+        const double openingDr = opening >= 0 ? std::abs(opening) : 0;
+        const double openingCr = opening >= 0 ? 0 : std::abs(opening);
+        auto append = [&](const QDate& date, int tranCode, const QString& narration, double debit, double credit) {
+            cdsLedgMas.Append();
+            cdsLedgMas.FieldByName(QStringLiteral("Voucher_Date")).SetAsDate(date);
+            cdsLedgMas.FieldByName(QStringLiteral("Tran_Code")).SetAsInteger(tranCode);
+            cdsLedgMas.FieldByName(QStringLiteral("Ac_Code")).SetAsString(acCode);
+            cdsLedgMas.FieldByName(QStringLiteral("Ac_Name")).SetAsString(acName);
+            cdsLedgMas.FieldByName(QStringLiteral("Narration")).SetAsString(narration);
+            cdsLedgMas.FieldByName(QStringLiteral("Debit")).SetAsFloat(debit);
+            cdsLedgMas.FieldByName(QStringLiteral("Credit")).SetAsFloat(credit);
+        };
+        append(fromDate, 0, QStringLiteral("Opening Balance"), openingDr, openingCr);
+        cdsLedgMas.Post();
+
+        double periodDr = 0;
+        double periodCr = 0;
+        for (const Row& row : rowsOf.value(acCode)) {
+            const double debit = row.amount > 0 ? row.amount : 0;
+            const double credit = row.amount < 0 ? -row.amount : 0;
+            periodDr += debit;
+            periodCr += credit;
+            append(row.date, row.tranCode, row.narration, debit, credit);
+            cdsLedgMas.FieldByName(QStringLiteral("Tran_No")).SetAsInteger(row.tranNo);
+            cdsLedgMas.FieldByName(QStringLiteral("Serial_NO")).SetAsInteger(row.serialNo);
+            cdsLedgMas.FieldByName(QStringLiteral("Tran_Abbrev")).SetAsString(row.abbrev);
+            cdsLedgMas.FieldByName(QStringLiteral("Voucher_No")).SetAsInteger(row.voucherNo);
+            cdsLedgMas.FieldByName(QStringLiteral("Ref_Doc_No")).SetAsString(row.refDocNo);
+            cdsLedgMas.FieldByName(QStringLiteral("Ref_Doc_Date")).SetValue(row.refDocDate);
+            cdsLedgMas.FieldByName(QStringLiteral("Job_No")).SetAsString(row.jobNo);
+            cdsLedgMas.FieldByName(QStringLiteral("Cheque_No")).SetAsString(row.chequeNo);
+            cdsLedgMas.FieldByName(QStringLiteral("Cheque_Date")).SetValue(row.chequeDate);
+            cdsLedgMas.FieldByName(QStringLiteral("Bank")).SetAsString(row.bank);
+            cdsLedgMas.FieldByName(QStringLiteral("DeptCode")).SetAsString(row.deptCode);
+            cdsLedgMas.Post();
+        }
+        const double closing = RoundN(decimals, openingDr - openingCr + periodDr - periodCr);
+        // The closing row balances the account's columns: its amount goes on the other side.
+        append(toDate, LedgerBalanceRow, QStringLiteral("Closing Balance"), closing < 0 ? -closing : 0,
+               closing > 0 ? closing : 0);
+        cdsLedgMas.Post();
+
+        cdsLedgSumm.Append();
+        cdsLedgSumm.FieldByName(QStringLiteral("Ac_Code")).SetAsString(acCode);
+        cdsLedgSumm.FieldByName(QStringLiteral("CurrDr")).SetAsFloat(RoundN(decimals, periodDr));
+        cdsLedgSumm.FieldByName(QStringLiteral("CurrCr")).SetAsFloat(RoundN(decimals, periodCr));
+        cdsLedgSumm.Post();
+    }
 }

@@ -1,5 +1,10 @@
 #include "accounts/finrpt/FinRptOpenings.h"
 
+#include "platform/db/DbError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace {
 
 // The dates of every year: the openings read all rows before their date.
@@ -12,11 +17,14 @@ QString LedgerRowsSql(LedgerAccounts accounts, const QString& fromParam, const Q
     const bool withOpenings = rows == LedgerRows::WithOpeningVouchers;
     const bool chosen = accounts == LedgerAccounts::TempCustomers;
     // The headers are reached from the chosen accounts through their account and date index, so
-    // the dates are compared as stored (the last day up to its last instant), not cast.
-    const QString headers = chosen ? QStringLiteral("TMPCUST TC JOIN TRANHEAD H ON H.AC_CODE = TC.AC_CODE")
+    // the dates are compared as stored (the last day up to its last instant), not cast. Compared
+    // with a copy of the code, TMPCUST's own key cannot be searched, so the engine does not read
+    // every header of the company to look each one up in the list instead.
+    const QString headers = chosen ? QStringLiteral("TMPCUST TC JOIN TRANHEAD H ON H.AC_CODE = TC.AC_CODE || ''")
                                    : QStringLiteral("TRANHEAD H");
     const QString headerAccount = chosen ? QStringLiteral("1 = 1") : QStringLiteral("H.AC_CODE = CAST(:AC_CODE AS VARCHAR(8))");
-    const QString lines = chosen ? QStringLiteral("TMPCUST TD JOIN TRANDET D ON D.AC_CODE = TD.AC_CODE")
+    // The lines likewise through the lines' account index.
+    const QString lines = chosen ? QStringLiteral("TMPCUST TD JOIN TRANDET D ON D.AC_CODE = TD.AC_CODE || ''")
                                  : QStringLiteral("TRANDET D");
     const QString lineAccount = chosen ? QStringLiteral("1 = 1") : QStringLiteral("D.AC_CODE = CAST(:AC_CODE AS VARCHAR(8))");
     return QStringLiteral(
@@ -78,4 +86,18 @@ SqlParams LedgerOpeningParams(const QDate& asOnDate, const QDate& yearStart, int
             {QStringLiteral("OPENING_JOB_NO"), jobNo},
             {QStringLiteral("OPENING_ALL_BRANCHES"), all(branchCode)},
             {QStringLiteral("OPENING_BRANCH_CODE"), branchCode}};
+}
+
+void FillTempCustomers(const QSqlDatabase& db, const std::vector<QString>& codes)
+{
+    ExecuteWithParams(db, QStringLiteral("DELETE FROM TMPCUST"));
+    if (codes.empty())
+        return;
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("UPDATE OR INSERT INTO TMPCUST (AC_CODE) VALUES (?) MATCHING (AC_CODE)"));
+    for (const QString& code : codes) {
+        insert.bindValue(0, code);
+        if (!insert.exec())
+            throw platform::db::DbError::fromSqlError(insert.lastError(), insert.lastQuery());
+    }
 }

@@ -14,7 +14,10 @@
 #include "app/shared/SqlParams.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
+
+#include <vector>
 
 // Whose rows: the accounts in TMPCUST, or the one bound as :AC_CODE.
 enum class LedgerAccounts { TempCustomers, Bound };
@@ -37,3 +40,6 @@ QString LedgerOpeningsSql(LedgerAccounts accounts);
 // The values the statement binds; an empty department, job or branch does not restrict.
 SqlParams LedgerOpeningParams(const QDate& asOnDate, const QDate& yearStart, int decimals, const QString& deptCode = {},
                               const QString& jobNo = {}, const QString& branchCode = {});
+
+// TMPCUST, the connection's own list of accounts, holds these codes alone afterwards.
+void FillTempCustomers(const QSqlDatabase& db, const std::vector<QString>& codes);

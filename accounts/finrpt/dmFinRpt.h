@@ -140,10 +140,12 @@ public:
     platform::db::ClientDataSet cdsLedgMas;
     platform::db::ClientDataSet cdsLedgSumm;
     report::Report LedgerReport1;
-    // Adds one account's ledger for the dates: its opening balance (type 0), its rows of the
-    // ledger view, and the "Closing Balance" row (type 99) with the balance on the side that
-    // balances the columns; and the account's current-period totals.
-    void AddLedgerAccount(const QString& acCode, const QDate& fromDate, const QDate& toDate);
+    // Adds the accounts' ledgers for the dates, in the order given (each account once): each
+    // one's opening balance (type 0, as GetOpeningBalance gives it), its rows of the ledger view,
+    // and the "Closing Balance" row (type 99) with the balance on the side that balances the
+    // columns; and each account's current-period totals. The names, openings and rows of all the
+    // accounts are read with one statement each (the accounts put in TMPCUST).
+    void AddLedgerAccount(const std::vector<QString>& acCodes, const QDate& fromDate, const QDate& toDate);
 
     // --- Chart of accounts, party list, assets, contracts (FinRptChart.cpp, FinRptParties.cpp,
     //     FinRptAssets.cpp) -----------------------------------------------------------------------
@@ -208,6 +210,8 @@ private:
     void buildPdcSets();
     void buildCommissionSet();
     void buildLedgerSets();
+    // GetOpeningBalance of every account in TMPCUST as on the date, by code (one statement).
+    QHash<QString, double> openingBalancesOfTempCustomers(const QDate& asOnDate);
     void buildVoucherDetailSets();
     void buildPjvSets();
     // Sub-lines, extra narration and allocations of the voucher, read once for all its lines.

@@ -3,11 +3,9 @@
 #include "app/shared/DataSetProcs.h"
 #include "app/shared/SqlParams.h"
 #include "app/shared/UserRights.h"
-#include "platform/db/DbError.h"
 #include "platform/money/Rounding.h"
 
 #include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -148,18 +146,4 @@ DebitCredit GetRetainedEarnings(const QSqlDatabase& db, const QString& plAcCode,
     DebitCredit result;
     (balance >= 0 ? result.debit : result.credit) = std::abs(balance);
     return result;
-}
-
-void FillTempCustomers(const QSqlDatabase& db, const std::vector<QString>& codes)
-{
-    ExecuteWithParams(db, QStringLiteral("DELETE FROM TMPCUST"));
-    if (codes.empty())
-        return;
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("UPDATE OR INSERT INTO TMPCUST (AC_CODE) VALUES (?) MATCHING (AC_CODE)"));
-    for (const QString& code : codes) {
-        insert.bindValue(0, code);
-        if (!insert.exec())
-            throw platform::db::DbError::fromSqlError(insert.lastError(), insert.lastQuery());
-    }
 }

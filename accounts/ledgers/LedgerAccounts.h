@@ -2,6 +2,7 @@
 // What the ledger screen lists: the account group tree and the account list with balances, both
 // limited by the ledger filter of the user's group, and the retained earnings that stand for the
 // profit-and-loss account's balance. Each is one statement over the whole chart.
+#include "accounts/finrpt/FinRptOpenings.h"
 #include "platform/db/ClientDataSet.h"
 
 #include <QDate>
@@ -40,6 +41,3 @@ struct DebitCredit {
 // profit-and-loss accounts; as debit (>= 0) or credit.
 DebitCredit GetRetainedEarnings(const QSqlDatabase& db, const QString& plAcCode, int finYrCode, const QDate& asOnDate,
                                 int decimals);
-
-// TMPCUST, the connection's own list of accounts, holds these codes alone afterwards.
-void FillTempCustomers(const QSqlDatabase& db, const std::vector<QString>& codes);

@@ -82,6 +82,15 @@ void setExpanded(report::Report& report, bool expanded)
 
 void TLedgerRuns::defineLandscapeSets()
 {
+    // Both sets are read unsorted and put in order by their index here: the engine's sort would
+    // carry every row at its full width (500-character narrations) and spill a long run to disk.
+    // The serial of a voucher's first line is taken in a union, whose rows the engine keeps: as a
+    // plain derived column it would be looked up again for the key of the line it joins and for
+    // the check of that line.
+    const QString rowColumns = QStringLiteral(
+        "AC_CODE, VOUCHER_DATE, TRAN_CODE, VOUCHER_NO, TRAN_NO, SERIAL_NO, REF_DOC_NO, REF_DOC_DATE, DOC_CR_REF, "
+        "CURRENCY_CODE, CONV_RATE, AMOUNT, FC_AMOUNT, DR_CR, NET_AMOUNT, DISC_FC_AMOUNT, NARRATION, DEPTCODE, JOB_NO, "
+        "BRANCH_CODE");
     UseAccountsConnection(
         fdqLedgMas,
         QStringLiteral("SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.TRAN_NO, V.SERIAL_NO, "
@@ -91,37 +100,49 @@ void TLedgerRuns::defineLandscapeSets()
                        "V.DISC_FC_AMOUNT, V.NARRATION, V.DEPTCODE, V.JOB_NO, V.BRANCH_CODE, F.CHEQUE_NO, "
                        "IIF(F.CHEQUE_DATE > '1899-12-30', F.CHEQUE_DATE, NULL) AS CHEQUE_DATE, ")
             + sides(QStringLiteral("V"))
-            + QStringLiteral(", CAST(0 AS DOUBLE PRECISION) AS BALANCE FROM ") + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
-            + QStringLiteral(" V LEFT JOIN TRANCTRL C ON C.TRAN_CODE = V.TRAN_CODE "
+            + QStringLiteral(", CAST(0 AS DOUBLE PRECISION) AS BALANCE FROM (SELECT R.")
+            + QString(rowColumns).replace(QStringLiteral(", "), QStringLiteral(", R."))
+            + QStringLiteral(", (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = R.TRAN_CODE "
+                             "AND D.TRAN_NO = R.TRAN_NO) AS FIRST_SERIAL FROM ")
+            + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
+            + QStringLiteral(" R WHERE ") + rowFilter(QStringLiteral("R"))
+            + QStringLiteral(" UNION ALL SELECT ") + QStringLiteral("NULL, ").repeated(20)
+            + QStringLiteral("NULL FROM RDB$DATABASE WHERE 1 = 0) V "
+                             "LEFT JOIN TRANCTRL C ON C.TRAN_CODE = V.TRAN_CODE "
                              "LEFT JOIN ACMASTER M ON M.AC_CODE = V.AC_CODE "
                              "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
-                             "AND F.SERIAL_NO = (SELECT MIN(D.SERIAL_NO) FROM TRANDET D "
-                             "WHERE D.TRAN_CODE = V.TRAN_CODE AND D.TRAN_NO = V.TRAN_NO) WHERE ")
-            + rowFilter(QStringLiteral("V"))
-            + QStringLiteral(" ORDER BY V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.SERIAL_NO"));
-    // The lines of every voucher that has a period line, each voucher read once by its key; the
-    // ledger view's header and line rows written out, as a view of unions is not searched by key.
+                             "AND F.SERIAL_NO = V.FIRST_SERIAL"));
+    fdqLedgMas.SetIndexFieldNames(QStringLiteral("AC_CODE;VOUCHER_DATE;TRAN_CODE;VOUCHER_NO;SERIAL_NO"));
+    // The lines of every voucher that has a period line: each voucher's key is found once and
+    // gives its header row (X.S = 0) and its line rows (X.S = 1); the ledger view's header and
+    // line rows written out, as a view of unions is not searched by key.
     UseAccountsConnection(
         fdqLedgDet,
-        QStringLiteral("WITH K AS (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM ") + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
+        QStringLiteral("SELECT L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, M.AC_NAME, L.NARRATION, L.DEPTCODE, "
+                       "L.JOB_NO, ")
+            + sides(QStringLiteral("L"))
+            + QStringLiteral(
+                " FROM (SELECT H.TRAN_CODE, H.TRAN_NO, IIF(X.S = 0, H.TRAN_CODE, D.SERIAL_NO) AS SERIAL_NO, "
+                "IIF(X.S = 0, H.AC_CODE, D.AC_CODE) AS AC_CODE, "
+                "IIF(X.S = 0 OR D.NARRATION IS NULL OR D.NARRATION = '', H.NARRATION, D.NARRATION) AS NARRATION, "
+                "IIF(X.S = 0, H.DEPTCODE, D.DEPTCODE) AS DEPTCODE, "
+                "IIF(X.S = 0, CAST(NULL AS VARCHAR(15)), D.JOB_NO) AS JOB_NO, IIF(X.S = 0, H.DR_CR, D.DR_CR) AS DR_CR, "
+                "IIF(X.S = 0, H.FC_AMOUNT, D.FC_AMOUNT) AS FC_AMOUNT, "
+                "IIF(X.S = 0, H.DISC_FC_AMOUNT, D.DISC_FC_AMOUNT) AS DISC_FC_AMOUNT, "
+                "IIF(X.S = 0, LEDGER_AMOUNT(H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE, :DECIMALS), "
+                "LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, :DECIMALS)) AS NET_AMOUNT, "
+                "H.BRANCH_CODE, H.DOC_CR_REF FROM (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM ")
+            + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
             + QStringLiteral(" V WHERE ") + rowFilter(QStringLiteral("V"))
             + QStringLiteral(
-                "), L AS ("
-                "SELECT H.TRAN_CODE, H.TRAN_NO, H.TRAN_CODE AS SERIAL_NO, H.AC_CODE, H.NARRATION, H.DEPTCODE, "
-                "CAST(NULL AS VARCHAR(15)) AS JOB_NO, H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, "
-                "LEDGER_AMOUNT(H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE, :DECIMALS) AS NET_AMOUNT, "
-                "H.BRANCH_CODE, H.DOC_CR_REF FROM K JOIN TRANHEAD H ON H.TRAN_CODE = K.TRAN_CODE AND H.TRAN_NO = K.TRAN_NO "
-                "WHERE H.TRAN_CODE NOT IN (5, 7) "
-                "UNION ALL SELECT D.TRAN_CODE, D.TRAN_NO, D.SERIAL_NO, D.AC_CODE, "
-                "IIF(D.NARRATION IS NULL OR D.NARRATION = '', H.NARRATION, D.NARRATION), D.DEPTCODE, D.JOB_NO, "
-                "D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, "
-                "LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, :DECIMALS), H.BRANCH_CODE, "
-                "H.DOC_CR_REF FROM K JOIN TRANHEAD H ON H.TRAN_CODE = K.TRAN_CODE AND H.TRAN_NO = K.TRAN_NO "
-                "JOIN TRANDET D ON D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO) "
-                "SELECT L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, M.AC_NAME, L.NARRATION, L.DEPTCODE, L.JOB_NO, ")
-            + sides(QStringLiteral("L"))
-            + QStringLiteral(" FROM L LEFT JOIN ACMASTER M ON M.AC_CODE = L.AC_CODE WHERE ") + rowFilter(QStringLiteral("L"))
-            + QStringLiteral(" ORDER BY L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO"));
+                ") K JOIN TRANHEAD H ON H.TRAN_CODE = K.TRAN_CODE AND H.TRAN_NO = K.TRAN_NO "
+                // Left joins keep the keys the outer stream, read once.
+                "LEFT JOIN (SELECT 0 AS S FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE) X ON 1 = 1 "
+                "LEFT JOIN TRANDET D ON X.S = 1 AND D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO "
+                "WHERE (X.S = 0 AND H.TRAN_CODE NOT IN (5, 7)) OR D.TRAN_NO IS NOT NULL) L "
+                "LEFT JOIN ACMASTER M ON M.AC_CODE = L.AC_CODE WHERE ")
+            + rowFilter(QStringLiteral("L")));
+    fdqLedgDet.SetIndexFieldNames(QStringLiteral("TRAN_CODE;TRAN_NO;SERIAL_NO"));
     fdqLedgDet.SetReadOnly(true);
 
     fdqLedgOpb.AddField(QStringLiteral("AC_CODE"), FieldType::String, 8);

@@ -6,6 +6,7 @@
 #include "accounts/finrpt/dmFinRpt.h"
 #include "accounts/ledgers/LedgerAccounts.h"
 #include "accounts/ledgers/LedgerLayouts.h"
+#include "accounts/ledgers/LedgerRowBuffer.h"
 #include "accounts/statements/StatementScreens.h"
 #include "app/base/ReportOutput.h"
 #include "app/shared/ReportComponents.h"
@@ -44,23 +45,56 @@ QString plAccount()
     return query.next() ? query.value(0).toString().trimmed() : QString();
 }
 
-// The period lines of the portrait ledger: the chosen accounts' rows of the range, with the
-// cheque of the voucher's first line, in the ledger's order.
+// The period lines of the portrait ledger: the chosen accounts' rows of the range with the
+// cheque of the voucher's first line, in no order (LedgerRowBuffer puts them in the ledger's).
+// The voucher type's abbreviation and the account's name are the same for many rows and are
+// looked up once each (portraitNames) rather than joined to every row.
 QString portraitLines()
 {
+    const QString columns = QStringLiteral("AC_CODE, VOUCHER_DATE, TRAN_CODE, TRAN_NO, SERIAL_NO, VOUCHER_NO, REF_DOC_NO, "
+                                           "REF_DOC_DATE, DR_CR, NET_AMOUNT, NARRATION, DEPTCODE, JOB_NO");
+    // The serial of the voucher's first line is taken in a union, whose rows the engine keeps:
+    // as a plain derived column it would be looked up again for the key of the line it joins
+    // and for the check of that line.
     return QStringLiteral(
-               "SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.TRAN_NO, V.SERIAL_NO, C.TRAN_ABBREV, V.VOUCHER_NO, "
-               "M.AC_NAME, V.REF_DOC_NO, V.REF_DOC_DATE, V.DR_CR, V.NET_AMOUNT, V.NARRATION, V.DEPTCODE, V.JOB_NO, "
-               "F.CHEQUE_NO, F.CHEQUE_DATE, F.BANK FROM %1 V "
-               "LEFT JOIN TRANCTRL C ON C.TRAN_CODE = V.TRAN_CODE LEFT JOIN ACMASTER M ON M.AC_CODE = V.AC_CODE "
-               "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
-               "  AND F.SERIAL_NO = (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = V.TRAN_CODE "
-               "  AND D.TRAN_NO = V.TRAN_NO) "
+               "SELECT Q.%2, F.CHEQUE_NO, F.CHEQUE_DATE, F.BANK FROM ("
+               "SELECT V.%3, (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = V.TRAN_CODE "
+               "  AND D.TRAN_NO = V.TRAN_NO) AS FIRST_SERIAL FROM %1 V "
                "WHERE (:ALL_AMOUNTS = 1 OR V.AMOUNT > 0) "
                "AND (:ALL_JOBS = 1 OR V.JOB_NO = :JOB_NO) AND (:ALL_DEPTS = 1 OR V.DEPTCODE = :DEPTCODE) "
                "AND (:ALL_BRANCHES = 1 OR V.BRANCH_CODE = :BRANCH_CODE) "
-               "ORDER BY V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.SERIAL_NO")
-        .arg(LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE")));
+               "UNION ALL SELECT %4 FROM RDB$DATABASE WHERE 1 = 0) Q "
+               "LEFT JOIN TRANDET F ON F.TRAN_CODE = Q.TRAN_CODE AND F.TRAN_NO = Q.TRAN_NO AND F.SERIAL_NO = Q.FIRST_SERIAL")
+        .arg(LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE")),
+             QString(columns).replace(QStringLiteral(", "), QStringLiteral(", Q.")),
+             QString(columns).replace(QStringLiteral(", "), QStringLiteral(", V.")),
+             QStringLiteral("NULL, ").repeated(13) + QStringLiteral("NULL"));
+}
+
+// The columns of portraitLines.
+enum PortraitColumn {
+    AcCode, VoucherDate, TranCode, TranNo, SerialNo, VoucherNo, RefDocNo, RefDocDate, DrCr, NetAmount, Narration,
+    DeptCode, JobNo, ChequeNo, ChequeDate, Bank
+};
+
+// The abbreviation of every voucher type and the name of every chosen account (in TMPCUST).
+struct PortraitNames {
+    QHash<int, QVariant> abbreviations;
+    QHash<QString, QString> accounts;
+};
+
+PortraitNames portraitNames()
+{
+    PortraitNames names;
+    QSqlQuery types = ExecuteWithParams(AccountsConnection(), QStringLiteral("SELECT TRAN_CODE, TRAN_ABBREV FROM TRANCTRL"));
+    while (types.next())
+        names.abbreviations.insert(types.value(0).toInt(), types.value(1));
+    QSqlQuery accounts = ExecuteWithParams(
+        AccountsConnection(),
+        QStringLiteral("SELECT M.AC_CODE, M.AC_NAME FROM TMPCUST T JOIN ACMASTER M ON M.AC_CODE = T.AC_CODE"));
+    while (accounts.next())
+        names.accounts.insert(accounts.value(0).toString(), accounts.value(1).toString());
+    return names;
 }
 
 } // namespace
@@ -212,7 +246,8 @@ bool TLedgerRuns::BuildLedgerPortrait(const LedgerRequest& request)
         rows.Post();
     };
 
-    QSqlQuery lines = ExecuteWithParams(
+    const PortraitNames lookups = portraitNames();
+    const LedgerRowBuffer lines(
         AccountsConnection(), portraitLines(),
         {{QStringLiteral("FROM_DATE"), request.from},
          {QStringLiteral("DECIMALS"), finRpt_.accounts().AC_BaseCurrencyDecimals()},
@@ -223,8 +258,9 @@ bool TLedgerRuns::BuildLedgerPortrait(const LedgerRequest& request)
          {QStringLiteral("ALL_DEPTS"), request.deptCode.isEmpty() ? 1 : 0},
          {QStringLiteral("DEPTCODE"), request.deptCode},
          {QStringLiteral("ALL_BRANCHES"), request.branchCode.isEmpty() ? 1 : 0},
-         {QStringLiteral("BRANCH_CODE"), request.branchCode}});
-    bool more = lines.next();
+         {QStringLiteral("BRANCH_CODE"), request.branchCode}},
+        {AcCode, VoucherDate, TranCode, VoucherNo, SerialNo});
+    int at = 0;
     std::vector<QString> ordered = codes;
     std::sort(ordered.begin(), ordered.end());
     for (const QString& code : ordered) {
@@ -237,34 +273,37 @@ bool TLedgerRuns::BuildLedgerPortrait(const LedgerRequest& request)
         Money balance = opening;
         Money periodDr;
         Money periodCr;
-        for (; more && lines.value(0).toString() == code; more = lines.next()) {
-            const Money amount = Money::fromDouble(lines.value(11).toDouble());
-            const bool debitSide = lines.value(10).toString() == QLatin1String("D");
+        const QString storedName = lookups.accounts.value(code);
+        const QString name = storedName.isEmpty() ? names.value(code) : storedName;
+        for (; at < lines.size() && lines.value(at, AcCode).toString() == code; ++at) {
+            auto line = [&lines, at](int column) -> const QVariant& { return lines.value(at, column); };
+            const Money amount = Money::fromDouble(line(NetAmount).toDouble());
+            const bool debitSide = line(DrCr).toString() == QLatin1String("D");
             const Money debit = debitSide ? amount : zero;
             const Money credit = debitSide ? zero : -amount;
             balance += debit - credit;
             periodDr += debit;
             periodCr += credit;
             rows.Append();
-            set("Voucher_Date", lines.value(1).toDate());
-            set("Tran_Code", lines.value(2));
-            set("Tran_No", lines.value(3));
-            set("Serial_NO", lines.value(4));
-            set("Tran_Abbrev", lines.value(5));
-            set("Voucher_No", lines.value(6));
+            set("Voucher_Date", line(VoucherDate).toDate());
+            set("Tran_Code", line(TranCode));
+            set("Tran_No", line(TranNo));
+            set("Serial_NO", line(SerialNo));
+            set("Tran_Abbrev", lookups.abbreviations.value(line(TranCode).toInt()));
+            set("Voucher_No", line(VoucherNo));
             set("Ac_Code", code);
-            set("Ac_Name", lines.value(7).toString().isEmpty() ? names.value(code) : lines.value(7).toString());
-            const QString ref = lines.value(8).toString();
-            const QString job = lines.value(14).toString();
+            set("Ac_Name", name);
+            const QString ref = line(RefDocNo).toString();
+            const QString job = line(JobNo).toString();
             if (ref != job)
                 set("Ref_Doc_No", ref);
-            set("Ref_Doc_Date", dateOrNull(lines.value(9)));
-            set("Narration", lines.value(12).toString().trimmed());
-            set("DeptCode", lines.value(13));
+            set("Ref_Doc_Date", dateOrNull(line(RefDocDate)));
+            set("Narration", line(Narration).toString().trimmed());
+            set("DeptCode", line(DeptCode));
             set("Job_No", job);
-            set("Cheque_No", lines.value(15));
-            set("Cheque_Date", dateOrNull(lines.value(16)));
-            set("Bank", lines.value(17));
+            set("Cheque_No", line(ChequeNo));
+            set("Cheque_Date", dateOrNull(line(ChequeDate)));
+            set("Bank", line(Bank));
             set("Debit", debit.toDouble());
             set("Credit", credit.toDouble());
             set("Balance", balance.toDouble());

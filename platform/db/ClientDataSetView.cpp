@@ -50,8 +50,8 @@ void ClientDataSet::rebuildView(int keepRow) const
             if (rowVisible(row))
                 rows.push_back(row);
     }
-    if (!indexSlots_.empty())
-        std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) {
+    if (!indexSlots_.empty()) {
+        const auto before = [this](int a, int b) {
             const auto& x = store_->values(a);
             const auto& y = store_->values(b);
             for (int slot : indexSlots_) {
@@ -60,7 +60,11 @@ void ClientDataSet::rebuildView(int keepRow) const
                     return c < 0;
             }
             return false;
-        });
+        };
+        // Rows written in the index's order before it is put on are common and need one pass.
+        if (!std::is_sorted(rows.begin(), rows.end(), before))
+            std::stable_sort(rows.begin(), rows.end(), before);
+    }
     view_.assign(rows);
     ++viewSerial_;
     if (!indexSlots_.empty()) {

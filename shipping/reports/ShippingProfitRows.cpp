@@ -26,8 +26,10 @@ QString ShippingProfitSql()
     // several parties looks up, per line, the party of the line's own invoice. The jobs and their
     // invoices are gathered by one grouping rather than an outer join, which would read a grouped
     // table again for every job.
+    // The base decimals are taken as an aggregate, which the engine works out once: a plain
+    // derived column would call the function again for every line that reads it.
     return QStringLiteral(
-        "WITH B AS (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE), "
+        "WITH B AS (SELECT MIN(BASE_DECIMALS()) AS DECIMALS FROM RDB$DATABASE), "
         "T AS %1, "
         "G AS (SELECT JOB_NO, MIN(JOB_TYPE) AS JOB_TYPE, MIN(SMAN) AS SMAN, MIN(INV_KEY) AS FIRST_INV, "
         "  MIN(AC_CODE) AS MIN_AC, MAX(AC_CODE) AS MAX_AC, COUNT(INV_KEY) - COUNT(AC_CODE) AS NO_AC "
@@ -79,7 +81,7 @@ QString ShippingIncomeSql()
         "SELECT JT.DEPTCODE, DP.DEPTNAME, J.JOB_TYPE, JT.JOB_DESC, J.JOB_DATE, J.JOB_NO, J.JOB_CATEGORY, "
         "SUM(CASE I.TRAN_CODE WHEN 11 THEN -1 ELSE 1 END "
         "    * ROUND(COALESCE(I.AMOUNT, 0) * COALESCE(I.EXCH_RATE, 1), B.DECIMALS)) AS AMOUNT "
-        "FROM (SELECT BASE_DECIMALS() AS DECIMALS FROM RDB$DATABASE) B "
+        "FROM (SELECT MIN(BASE_DECIMALS()) AS DECIMALS FROM RDB$DATABASE) B "
         "CROSS JOIN (SELECT DISTINCT JOB_KEY, JOB_TYPE, JOB_NO, CAST(JOB_DATE AS DATE) AS JOB_DATE, JOB_CATEGORY "
         "  FROM VI_S_JOBS WHERE CAST(JOB_DATE AS DATE) BETWEEN :fromdate AND :todate) J "
         "JOIN %1 JT ON JT.JOB_TYPE = J.JOB_TYPE "

@@ -50,7 +50,7 @@ TEST_F(LedgerAndCommission, LedgerOfAnAccountClosesAtItsBalance)
                   .amount = 99.25, .lines = {{1, Sales, "C", 99.25}}});
     exec("UPDATE TRANHEAD SET NARRATION = 'Freight March' WHERE TRAN_NO = 13");
 
-    finRpt->AddLedgerAccount(Customer, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    finRpt->AddLedgerAccount({Customer}, QDate(2024, 1, 1), QDate(2024, 12, 31));
     const double balance = value("SELECT SUM(COALESCE(OP_AMOUNT, 0) + COALESCE(CUR_AMOUNT, 0)) FROM ACBALANCE "
                                  "WHERE AC_CODE = ? AND FIN_YR_CODE = 2",
                                  {Customer})
@@ -69,6 +69,28 @@ TEST_F(LedgerAndCommission, LedgerOfAnAccountClosesAtItsBalance)
     EXPECT_FALSE(lineWith(text, "Freight March").contains("Chq#"));
     EXPECT_TRUE(lineWith(text, "Current Period Debit:").contains(QRegularExpression("1,?299\\.25")));
     EXPECT_TRUE(lineWith(text, "Current Period Credit:").contains("450.50"));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
+}
+
+// Several accounts in one call: each once, in the order given, opening and closing at its own
+// figures (the receipt's bank side debits the bank, its line credits the customer).
+TEST_F(LedgerAndCommission, LedgersOfSeveralAccountsFollowTheOrderGivenEachOnce)
+{
+    writeVoucher({.code = 1, .no = 11, .voucherNo = 1, .date = QDate(2024, 2, 3), .account = Customer, .side = "D",
+                  .amount = 1200, .lines = {{1, Sales, "C", 1200}}});
+    writeVoucher({.code = 3, .no = 12, .voucherNo = 1, .date = QDate(2024, 2, 9), .account = Bank, .side = "D",
+                  .amount = 450.5, .lines = {{1, Customer, "C", 450.5}}});
+    finRpt->AddLedgerAccount({Bank, Customer, Bank}, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    std::vector<std::tuple<QString, int, double, double>> rows;  // account, type, debit, credit
+    platform::db::ClientDataSet& ledger = finRpt->cdsLedgMas;
+    for (ledger.First(); !ledger.Eof(); ledger.Next())
+        rows.emplace_back(ledger.FieldByName("Ac_Code").AsString(), ledger.FieldByName("Tran_Code").AsInteger(),
+                          ledger.FieldByName("Debit").AsFloat(), ledger.FieldByName("Credit").AsFloat());
+    const std::vector<std::tuple<QString, int, double, double>> expected = {
+        {Bank, 0, 0, 0},        {Bank, 3, 450.5, 0},    {Bank, LedgerBalanceRow, 0, 450.5},
+        {Customer, 0, 0, 0},    {Customer, 1, 1200, 0}, {Customer, 3, 0, 450.5},
+        {Customer, LedgerBalanceRow, 0, 749.5}};
+    EXPECT_EQ(rows, expected);
     EXPECT_TRUE(testkit::ledgerIsConsistent(db()));
 }
 

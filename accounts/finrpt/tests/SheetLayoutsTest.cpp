@@ -63,7 +63,7 @@ protected:
 TEST_F(SheetLayouts, LedgerWithTheLinesOfEachVoucher)
 {
     const QDate from(2024, 2, 1), to(2024, 2, 29);
-    finRpt->AddLedgerAccount(Customer, from, to);
+    finRpt->AddLedgerAccount({Customer}, from, to);
     finRpt->OpenLedgerDetails(from, to);
     const QString text = printed(finRpt->LedgerReport2);
     EXPECT_TRUE(text.contains("LEDGER REPORT"));

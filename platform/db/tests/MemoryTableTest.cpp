@@ -124,6 +124,35 @@ TEST(MemoryTableTest, PostedRowsTakeThePlaceThatTheOrderOfTheirValuesGives)
     }
 }
 
+// An index put on rows already written shows them in its order; rows equal in the index keep the
+// order they were written in, whether the rows came in the index's order (one pass) or not.
+TEST(MemoryTableTest, AnIndexPutOnWrittenRowsKeepsEqualKeysInTheirWrittenOrder)
+{
+    const struct {
+        const char* what;
+        std::vector<int> codes;
+        std::vector<int> shown;  // the written positions in the order shown
+    } cases[] = {{"in order", {1, 1, 2, 2, 3}, {0, 1, 2, 3, 4}}, {"out of order", {2, 1, 2, 1, 0}, {4, 1, 3, 0, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClientDataSet rows;
+        rows.AddField(QStringLiteral("CODE"), FieldType::Integer);
+        rows.AddField(QStringLiteral("WRITTEN"), FieldType::Integer);
+        rows.CreateDataSet();
+        for (size_t i = 0; i < c.codes.size(); ++i) {
+            rows.Append();
+            rows.FieldByName("CODE").SetAsInteger(c.codes[i]);
+            rows.FieldByName("WRITTEN").SetAsInteger(int(i));
+            rows.Post();
+        }
+        rows.SetIndexFieldNames(QStringLiteral("CODE"));
+        std::vector<int> shown;
+        for (rows.First(); !rows.Eof(); rows.Next())
+            shown.push_back(rows.FieldByName("WRITTEN").AsInteger());
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 class CloneCursorTest : public DataSetTest {};
 
 TEST_F(CloneCursorTest, ACloneReadsTheRowsWithoutMovingTheDataset)
