@@ -14,12 +14,15 @@
 #include "app/shared/SessionConnections.h"
 #include "app/shared/SqlParams.h"
 #include "platform/db/DateFormat.h"
+#include "platform/db/DbError.h"
 #include "platform/money/Money.h"
 #include "platform/money/Rounding.h"
 #include "platform/report/Report.h"
 #include "platform/report/SubReport.h"
 #include "platform/ui/Messages.h"
 
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <map>
@@ -56,6 +59,15 @@ QString sides(const QString& alias)
         .arg(alias);
 }
 
+// The ledger amount of a row of that alias at its voucher's rate (header H), written out as the
+// ledger's amount function (LEDGER_AMOUNT) computes it, which would be called once for every line.
+QString ledgerAmount(const QString& alias)
+{
+    return QStringLiteral("IIF(%1.DR_CR = 'D', 1, IIF(%1.DR_CR = 'C', -1, 0)) * COALESCE(ROUND((COALESCE(%1.FC_AMOUNT, 0) "
+                          "- COALESCE(%1.DISC_FC_AMOUNT, 0)) * H.CONV_RATE, CAST(:DECIMALS AS SMALLINT)), 0)")
+        .arg(alias);
+}
+
 void bindFilters(ClientDataSet& set, const LedgerRequest& request)
 {
     set.SetParam(QStringLiteral("FROM_DATE"), request.from);
@@ -86,18 +98,15 @@ void TLedgerRuns::defineLandscapeSets()
     // carry every row at its full width (500-character narrations) and spill a long run to disk.
     // The serial of a voucher's first line is taken in a union, whose rows the engine keeps: as a
     // plain derived column it would be looked up again for the key of the line it joins and for
-    // the check of that line.
+    // the check of that line. Account names and voucher abbreviations are looked up on the client
+    // (readLandscapeNames) rather than joined to every row.
     const QString rowColumns = QStringLiteral(
-        "AC_CODE, VOUCHER_DATE, TRAN_CODE, VOUCHER_NO, TRAN_NO, SERIAL_NO, REF_DOC_NO, REF_DOC_DATE, DOC_CR_REF, "
-        "CURRENCY_CODE, CONV_RATE, AMOUNT, FC_AMOUNT, DR_CR, NET_AMOUNT, DISC_FC_AMOUNT, NARRATION, DEPTCODE, JOB_NO, "
-        "BRANCH_CODE");
+        "AC_CODE, VOUCHER_DATE, TRAN_CODE, VOUCHER_NO, TRAN_NO, SERIAL_NO, REF_DOC_NO, REF_DOC_DATE, DR_CR, NET_AMOUNT, "
+        "FC_AMOUNT, DISC_FC_AMOUNT, NARRATION, DEPTCODE, JOB_NO");
     UseAccountsConnection(
         fdqLedgMas,
         QStringLiteral("SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.TRAN_NO, V.SERIAL_NO, "
-                       "C.TRAN_ABBREV, M.AC_NAME, V.REF_DOC_NO, V.REF_DOC_DATE, V.DOC_CR_REF, V.CURRENCY_CODE, "
-                       "V.CONV_RATE, V.AMOUNT, V.FC_AMOUNT, V.DR_CR, "
-                       "V.AMOUNT - ABS(V.NET_AMOUNT) AS DISC_AMOUNT, "
-                       "V.DISC_FC_AMOUNT, V.NARRATION, V.DEPTCODE, V.JOB_NO, V.BRANCH_CODE, F.CHEQUE_NO, "
+                       "V.REF_DOC_NO, V.REF_DOC_DATE, V.NARRATION, V.DEPTCODE, V.JOB_NO, F.CHEQUE_NO, "
                        "IIF(F.CHEQUE_DATE > '1899-12-30', F.CHEQUE_DATE, NULL) AS CHEQUE_DATE, ")
             + sides(QStringLiteral("V"))
             + QStringLiteral(", CAST(0 AS DOUBLE PRECISION) AS BALANCE FROM (SELECT R.")
@@ -106,19 +115,27 @@ void TLedgerRuns::defineLandscapeSets()
                              "AND D.TRAN_NO = R.TRAN_NO) AS FIRST_SERIAL FROM ")
             + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
             + QStringLiteral(" R WHERE ") + rowFilter(QStringLiteral("R"))
-            + QStringLiteral(" UNION ALL SELECT ") + QStringLiteral("NULL, ").repeated(20)
+            + QStringLiteral(" UNION ALL SELECT ") + QStringLiteral("NULL, ").repeated(int(rowColumns.count(u',')) + 1)
             + QStringLiteral("NULL FROM RDB$DATABASE WHERE 1 = 0) V "
-                             "LEFT JOIN TRANCTRL C ON C.TRAN_CODE = V.TRAN_CODE "
-                             "LEFT JOIN ACMASTER M ON M.AC_CODE = V.AC_CODE "
                              "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
                              "AND F.SERIAL_NO = V.FIRST_SERIAL"));
+    accountNames_.AddField(QStringLiteral("AC_CODE"), FieldType::String, 8);
+    accountNames_.AddField(QStringLiteral("AC_NAME"), FieldType::String, 100);
+    accountNames_.CreateDataSet();
+    voucherTypes_.AddField(QStringLiteral("TRAN_CODE"), FieldType::Integer);
+    voucherTypes_.AddField(QStringLiteral("TRAN_ABBREV"), FieldType::String, 3);
+    voucherTypes_.CreateDataSet();
+    fdqLedgMas.AddLookupField(QStringLiteral("TRAN_ABBREV"), FieldType::String, 3, QStringLiteral("TRAN_CODE"),
+                              voucherTypes_, QStringLiteral("TRAN_CODE"), QStringLiteral("TRAN_ABBREV"));
+    fdqLedgMas.AddLookupField(QStringLiteral("AC_NAME"), FieldType::String, 100, QStringLiteral("AC_CODE"), accountNames_,
+                              QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
     fdqLedgMas.SetIndexFieldNames(QStringLiteral("AC_CODE;VOUCHER_DATE;TRAN_CODE;VOUCHER_NO;SERIAL_NO"));
     // The lines of every voucher that has a period line: each voucher's key is found once and
     // gives its header row (X.S = 0) and its line rows (X.S = 1); the ledger view's header and
     // line rows written out, as a view of unions is not searched by key.
     UseAccountsConnection(
         fdqLedgDet,
-        QStringLiteral("SELECT L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, M.AC_NAME, L.NARRATION, L.DEPTCODE, "
+        QStringLiteral("SELECT L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, L.NARRATION, L.DEPTCODE, "
                        "L.JOB_NO, ")
             + sides(QStringLiteral("L"))
             + QStringLiteral(
@@ -129,8 +146,8 @@ void TLedgerRuns::defineLandscapeSets()
                 "IIF(X.S = 0, CAST(NULL AS VARCHAR(15)), D.JOB_NO) AS JOB_NO, IIF(X.S = 0, H.DR_CR, D.DR_CR) AS DR_CR, "
                 "IIF(X.S = 0, H.FC_AMOUNT, D.FC_AMOUNT) AS FC_AMOUNT, "
                 "IIF(X.S = 0, H.DISC_FC_AMOUNT, D.DISC_FC_AMOUNT) AS DISC_FC_AMOUNT, "
-                "IIF(X.S = 0, LEDGER_AMOUNT(H.DR_CR, H.FC_AMOUNT, H.DISC_FC_AMOUNT, H.CONV_RATE, :DECIMALS), "
-                "LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, :DECIMALS)) AS NET_AMOUNT, "
+                "IIF(X.S = 0, ") + ledgerAmount(QStringLiteral("H")) + QStringLiteral(", ")
+            + ledgerAmount(QStringLiteral("D")) + QStringLiteral(") AS NET_AMOUNT, "
                 "H.BRANCH_CODE, H.DOC_CR_REF FROM (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM ")
             + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
             + QStringLiteral(" V WHERE ") + rowFilter(QStringLiteral("V"))
@@ -139,10 +156,11 @@ void TLedgerRuns::defineLandscapeSets()
                 // Left joins keep the keys the outer stream, read once.
                 "LEFT JOIN (SELECT 0 AS S FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE) X ON 1 = 1 "
                 "LEFT JOIN TRANDET D ON X.S = 1 AND D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO "
-                "WHERE (X.S = 0 AND H.TRAN_CODE NOT IN (5, 7)) OR D.TRAN_NO IS NOT NULL) L "
-                "LEFT JOIN ACMASTER M ON M.AC_CODE = L.AC_CODE WHERE ")
+                "WHERE (X.S = 0 AND H.TRAN_CODE NOT IN (5, 7)) OR D.TRAN_NO IS NOT NULL) L WHERE ")
             + rowFilter(QStringLiteral("L")));
     fdqLedgDet.SetIndexFieldNames(QStringLiteral("TRAN_CODE;TRAN_NO;SERIAL_NO"));
+    fdqLedgDet.AddLookupField(QStringLiteral("AC_NAME"), FieldType::String, 100, QStringLiteral("AC_CODE"), accountNames_,
+                              QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
     fdqLedgDet.SetReadOnly(true);
 
     fdqLedgOpb.AddField(QStringLiteral("AC_CODE"), FieldType::String, 8);
@@ -160,6 +178,59 @@ void TLedgerRuns::defineLandscapeSets()
     fdqLedgerSummary.AddField(QStringLiteral("cur_bal"), FieldType::Float);
     fdqLedgerSummary.AddField(QStringLiteral("BALANCE"), FieldType::Float);
     fdqLedgerSummary.CreateDataSet();
+}
+
+void TLedgerRuns::readLandscapeNames()
+{
+    const QSqlDatabase db = AccountsConnection();
+    voucherTypes_.EmptyDataSet();
+    for (QSqlQuery types = ExecuteWithParams(db, QStringLiteral("SELECT TRAN_CODE, TRAN_ABBREV FROM TRANCTRL"));
+         types.next();) {
+        voucherTypes_.Append();
+        voucherTypes_.FieldByName(QStringLiteral("TRAN_CODE")).SetValue(types.value(0));
+        voucherTypes_.FieldByName(QStringLiteral("TRAN_ABBREV")).SetValue(types.value(1));
+        voucherTypes_.Post();
+    }
+    accountNames_.EmptyDataSet();
+    platform::db::Field& nameCode = accountNames_.FieldByName(QStringLiteral("AC_CODE"));
+    platform::db::Field& name = accountNames_.FieldByName(QStringLiteral("AC_NAME"));
+    auto keep = [&](QSqlQuery& names) {
+        while (names.next()) {
+            accountNames_.Append();
+            nameCode.SetValue(names.value(0));
+            name.SetValue(names.value(1));
+            accountNames_.Post();
+        }
+    };
+    QSqlQuery chosen = ExecuteWithParams(
+        db, QStringLiteral("SELECT M.AC_CODE, M.AC_NAME FROM TMPCUST T JOIN ACMASTER M ON M.AC_CODE = T.AC_CODE"));
+    keep(chosen);
+    // The other accounts of the vouchers' lines are few (sales, tax, bank): their names are read
+    // by their codes, a bounded number of codes to a statement.
+    QSet<QString> known;
+    for (QSqlQuery codes = ExecuteWithParams(db, QStringLiteral("SELECT AC_CODE FROM TMPCUST")); codes.next();)
+        known.insert(codes.value(0).toString());
+    QStringList others;
+    const platform::db::Field& lineCode = fdqLedgDet.FieldByName(QStringLiteral("AC_CODE"));
+    for (int row = 0, rows = fdqLedgDet.RecordCount(); row < rows; ++row) {
+        const QVariant code = fdqLedgDet.ValueAt(row, lineCode);
+        if (!code.isNull() && !known.contains(code.toString())) {
+            known.insert(code.toString());
+            others << code.toString();
+        }
+    }
+    constexpr qsizetype perStatement = 100;
+    for (qsizetype first = 0; first < others.size(); first += perStatement) {
+        const QStringList part = others.mid(first, perStatement);
+        QSqlQuery names(db);
+        names.prepare(QStringLiteral("SELECT AC_CODE, AC_NAME FROM ACMASTER WHERE AC_CODE IN (")
+                      + QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')');
+        for (qsizetype i = 0; i < part.size(); ++i)
+            names.bindValue(int(i), part[i]);
+        if (!names.exec())
+            throw platform::db::DbError::fromSqlError(names.lastError(), names.lastQuery());
+        keep(names);
+    }
 }
 
 void TLedgerRuns::closeLandscape()
@@ -191,6 +262,7 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
         return false;
     }
     fdqLedgDet.Open();
+    readLandscapeNames();
 
     // Openings: the ledger amounts by the one opening rule, or the foreign amounts before From.
     QHash<QString, double> openings;

@@ -25,6 +25,11 @@ class Report;
 
 class TLedgerRuns
 {
+    // The names the landscape sets look up rather than join to every row: the accounts of their
+    // rows (AC_CODE, AC_NAME) and the voucher types (TRAN_CODE, TRAN_ABBREV), read at each run.
+    platform::db::ClientDataSet accountNames_;
+    platform::db::ClientDataSet voucherTypes_;
+
 public:
     explicit TLedgerRuns(TdmFinRpt& finRpt);
     ~TLedgerRuns();
@@ -67,6 +72,7 @@ private:
     std::vector<QString> chosenCodes(const LedgerRequest& request) const;
     void defineLandscapeSets();
     void closeLandscape();
+    void readLandscapeNames();
 
     TdmFinRpt& finRpt_;
     std::unique_ptr<report::ClientDataSetPipeline> masPipeline_;
