@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 
 #include <map>
+#include <unordered_map>
 
 using platform::db::ClientDataSet;
 using platform::db::FieldType;
@@ -68,6 +69,44 @@ QString ledgerAmount(const QString& alias)
         .arg(alias);
 }
 
+// The period lines. Read unsorted and put in order by the set's index: the engine's sort would
+// carry every row at its full width (500-character narrations) and spill a long run to disk.
+// Account names and voucher abbreviations are looked up on the client (readLandscapeNames) rather
+// than joined to every row. The cheque is that of the voucher's first line: when the voucher lines
+// are read whole (no job or department restricts them) it is taken from them on the client, else
+// looked up here. The serial of that line is taken in a union, whose rows the engine keeps: as a
+// plain derived column it would be looked up again for the key of the line it joins and for the
+// check of that line.
+QString periodLinesSql(bool withCheque)
+{
+    const QString rowColumns = QStringLiteral(
+        "AC_CODE, VOUCHER_DATE, TRAN_CODE, VOUCHER_NO, TRAN_NO, SERIAL_NO, REF_DOC_NO, REF_DOC_DATE, DR_CR, NET_AMOUNT, "
+        "FC_AMOUNT, DISC_FC_AMOUNT, NARRATION, DEPTCODE, JOB_NO");
+    return QStringLiteral("SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.TRAN_NO, V.SERIAL_NO, "
+                          "V.REF_DOC_NO, V.REF_DOC_DATE, V.NARRATION, V.DEPTCODE, V.JOB_NO, ")
+        + (withCheque ? QStringLiteral("F.CHEQUE_NO, IIF(F.CHEQUE_DATE > '1899-12-30', F.CHEQUE_DATE, NULL) AS CHEQUE_DATE, ")
+                      : QStringLiteral("CAST(NULL AS VARCHAR(10)) AS CHEQUE_NO, CAST(NULL AS TIMESTAMP) AS CHEQUE_DATE, "))
+        + sides(QStringLiteral("V")) + QStringLiteral(", CAST(0 AS DOUBLE PRECISION) AS BALANCE FROM (SELECT R.")
+        + QString(rowColumns).replace(QStringLiteral(", "), QStringLiteral(", R."))
+        + (withCheque ? QStringLiteral(", (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = R.TRAN_CODE "
+                                       "AND D.TRAN_NO = R.TRAN_NO) AS FIRST_SERIAL")
+                      : QString())
+        + QStringLiteral(" FROM ")
+        + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
+        + QStringLiteral(" R WHERE ") + rowFilter(QStringLiteral("R")) + QStringLiteral(" UNION ALL SELECT ")
+        + QStringLiteral("NULL, ").repeated(int(rowColumns.count(u',')) + (withCheque ? 1 : 0))
+        + QStringLiteral("NULL FROM RDB$DATABASE WHERE 1 = 0) V")
+        + (withCheque ? QStringLiteral(" LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
+                                       "AND F.SERIAL_NO = V.FIRST_SERIAL")
+                      : QString());
+}
+
+// The key of a voucher in the cheques of first lines.
+quint64 voucherKey(const QVariant& tranCode, const QVariant& tranNo)
+{
+    return (quint64(quint32(tranCode.toInt())) << 32) | quint32(tranNo.toInt());
+}
+
 void bindFilters(ClientDataSet& set, const LedgerRequest& request)
 {
     set.SetParam(QStringLiteral("FROM_DATE"), request.from);
@@ -94,31 +133,7 @@ void setExpanded(report::Report& report, bool expanded)
 
 void TLedgerRuns::defineLandscapeSets()
 {
-    // Both sets are read unsorted and put in order by their index here: the engine's sort would
-    // carry every row at its full width (500-character narrations) and spill a long run to disk.
-    // The serial of a voucher's first line is taken in a union, whose rows the engine keeps: as a
-    // plain derived column it would be looked up again for the key of the line it joins and for
-    // the check of that line. Account names and voucher abbreviations are looked up on the client
-    // (readLandscapeNames) rather than joined to every row.
-    const QString rowColumns = QStringLiteral(
-        "AC_CODE, VOUCHER_DATE, TRAN_CODE, VOUCHER_NO, TRAN_NO, SERIAL_NO, REF_DOC_NO, REF_DOC_DATE, DR_CR, NET_AMOUNT, "
-        "FC_AMOUNT, DISC_FC_AMOUNT, NARRATION, DEPTCODE, JOB_NO");
-    UseAccountsConnection(
-        fdqLedgMas,
-        QStringLiteral("SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.TRAN_NO, V.SERIAL_NO, "
-                       "V.REF_DOC_NO, V.REF_DOC_DATE, V.NARRATION, V.DEPTCODE, V.JOB_NO, F.CHEQUE_NO, "
-                       "IIF(F.CHEQUE_DATE > '1899-12-30', F.CHEQUE_DATE, NULL) AS CHEQUE_DATE, ")
-            + sides(QStringLiteral("V"))
-            + QStringLiteral(", CAST(0 AS DOUBLE PRECISION) AS BALANCE FROM (SELECT R.")
-            + QString(rowColumns).replace(QStringLiteral(", "), QStringLiteral(", R."))
-            + QStringLiteral(", (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = R.TRAN_CODE "
-                             "AND D.TRAN_NO = R.TRAN_NO) AS FIRST_SERIAL FROM ")
-            + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
-            + QStringLiteral(" R WHERE ") + rowFilter(QStringLiteral("R"))
-            + QStringLiteral(" UNION ALL SELECT ") + QStringLiteral("NULL, ").repeated(int(rowColumns.count(u',')) + 1)
-            + QStringLiteral("NULL FROM RDB$DATABASE WHERE 1 = 0) V "
-                             "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
-                             "AND F.SERIAL_NO = V.FIRST_SERIAL"));
+    UseAccountsConnection(fdqLedgMas, periodLinesSql(false));
     accountNames_.AddField(QStringLiteral("AC_CODE"), FieldType::String, 8);
     accountNames_.AddField(QStringLiteral("AC_NAME"), FieldType::String, 100);
     accountNames_.CreateDataSet();
@@ -136,7 +151,7 @@ void TLedgerRuns::defineLandscapeSets()
     UseAccountsConnection(
         fdqLedgDet,
         QStringLiteral("SELECT L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, L.NARRATION, L.DEPTCODE, "
-                       "L.JOB_NO, ")
+                       "L.JOB_NO, L.LINE_ROW, L.CHEQUE_NO, L.CHEQUE_DATE, ")
             + sides(QStringLiteral("L"))
             + QStringLiteral(
                 " FROM (SELECT H.TRAN_CODE, H.TRAN_NO, IIF(X.S = 0, H.TRAN_CODE, D.SERIAL_NO) AS SERIAL_NO, "
@@ -148,7 +163,8 @@ void TLedgerRuns::defineLandscapeSets()
                 "IIF(X.S = 0, H.DISC_FC_AMOUNT, D.DISC_FC_AMOUNT) AS DISC_FC_AMOUNT, "
                 "IIF(X.S = 0, ") + ledgerAmount(QStringLiteral("H")) + QStringLiteral(", ")
             + ledgerAmount(QStringLiteral("D")) + QStringLiteral(") AS NET_AMOUNT, "
-                "H.BRANCH_CODE, H.DOC_CR_REF FROM (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM ")
+                "H.BRANCH_CODE, H.DOC_CR_REF, X.S AS LINE_ROW, IIF(X.S = 0, NULL, D.CHEQUE_NO) AS CHEQUE_NO, "
+                "IIF(X.S = 0, NULL, D.CHEQUE_DATE) AS CHEQUE_DATE FROM (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM ")
             + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
             + QStringLiteral(" V WHERE ") + rowFilter(QStringLiteral("V"))
             + QStringLiteral(
@@ -253,6 +269,11 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
     LedgerRequest run = request;
     if (!run.jobNo.isEmpty())
         run.deptCode.clear();
+    // Without a job or department every line of a period line's voucher is among its voucher
+    // lines, and gives the cheque of its first line.
+    const bool linesWhole = run.jobNo.isEmpty() && run.deptCode.isEmpty();
+    if (const QString text = periodLinesSql(!linesWhole); fdqLedgMas.CommandText() != text)
+        fdqLedgMas.SetCommandText(text);
     bindFilters(fdqLedgMas, run);
     bindFilters(fdqLedgDet, run);
     fdqLedgMas.Open();
@@ -263,6 +284,33 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
     }
     fdqLedgDet.Open();
     readLandscapeNames();
+    struct FirstLine {
+        int serial = 0;
+        QVariant chequeNo;
+        QVariant chequeDate;
+    };
+    std::unordered_map<quint64, FirstLine> firstLines;
+    if (linesWhole) {
+        const platform::db::Field& code = fdqLedgDet.FieldByName(QStringLiteral("TRAN_CODE"));
+        const platform::db::Field& number = fdqLedgDet.FieldByName(QStringLiteral("TRAN_NO"));
+        const platform::db::Field& serial = fdqLedgDet.FieldByName(QStringLiteral("SERIAL_NO"));
+        const platform::db::Field& lineRow = fdqLedgDet.FieldByName(QStringLiteral("LINE_ROW"));
+        const platform::db::Field& chequeNo = fdqLedgDet.FieldByName(QStringLiteral("CHEQUE_NO"));
+        const platform::db::Field& chequeDate = fdqLedgDet.FieldByName(QStringLiteral("CHEQUE_DATE"));
+        const QDateTime zeroDate(QDate(1899, 12, 30), QTime(0, 0));
+        for (int row = 0, rows = fdqLedgDet.RecordCount(); row < rows; ++row) {
+            if (fdqLedgDet.ValueAt(row, lineRow).toInt() != 1)
+                continue;
+            const int lineSerial = fdqLedgDet.ValueAt(row, serial).toInt();
+            const auto [line, added] = firstLines.try_emplace(
+                voucherKey(fdqLedgDet.ValueAt(row, code), fdqLedgDet.ValueAt(row, number)));
+            if (added || lineSerial < line->second.serial) {
+                const QVariant date = fdqLedgDet.ValueAt(row, chequeDate);
+                line->second = {lineSerial, fdqLedgDet.ValueAt(row, chequeNo),
+                         date.toDateTime() > zeroDate ? date : QVariant(date.metaType())};
+            }
+        }
+    }
 
     // Openings: the ledger amounts by the one opening rule, or the foreign amounts before From.
     QHash<QString, double> openings;
@@ -307,6 +355,10 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
         platform::db::Field& debitField = fdqLedgMas.FieldByName(QStringLiteral("DEBIT"));
         platform::db::Field& creditField = fdqLedgMas.FieldByName(QStringLiteral("CREDIT"));
         platform::db::Field& balanceField = fdqLedgMas.FieldByName(QStringLiteral("BALANCE"));
+        platform::db::Field& tranCode = fdqLedgMas.FieldByName(QStringLiteral("TRAN_CODE"));
+        platform::db::Field& tranNo = fdqLedgMas.FieldByName(QStringLiteral("TRAN_NO"));
+        platform::db::Field& chequeNoField = fdqLedgMas.FieldByName(QStringLiteral("CHEQUE_NO"));
+        platform::db::Field& chequeDateField = fdqLedgMas.FieldByName(QStringLiteral("CHEQUE_DATE"));
         QString previous;
         Money balance;
         Totals* account = nullptr;
@@ -322,6 +374,13 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
             balance += debit - credit;
             fdqLedgMas.Edit();
             balanceField.SetAsFloat(balance.toDouble());
+            if (linesWhole) {
+                if (const auto line = firstLines.find(voucherKey(tranCode.Value(), tranNo.Value()));
+                    line != firstLines.end()) {
+                    chequeNoField.SetValue(line->second.chequeNo);
+                    chequeDateField.SetValue(line->second.chequeDate);
+                }
+            }
             fdqLedgMas.Post();
             account->debit += debit;
             account->credit += credit;
