@@ -234,7 +234,8 @@ TEST_F(LedgerScreen, LedgersOfAwkwardVouchersAgreeInEveryLayout)
                           .lines = {{Sales, "C", 10.01}, {Sales, "C", 10.01}, {Sales, "C", 10.01}}, .rate = 3.6725});
     save({.code = 1, .account = Customer, .date = {2023, 3, 12}, .lines = {{Sales, "C", 250, "", "J0001"}},
           .discountPercent = 10, .refDocNo = "J0001"});
-    const int receipt = save({.code = 3, .account = Bank, .date = {2023, 3, 15}, .lines = {{Customer, "C", 100}}});
+    const int receipt =
+        save({.code = 3, .account = Bank, .date = {2023, 3, 15}, .lines = {{Customer, "C", 100, "", "J0001"}}});
     execute(program.database(), "UPDATE TRANDET SET CHEQUE_NO = '000777', CHEQUE_DATE = '2023-03-15', BANK = 'NBB' "
                                 "WHERE TRAN_CODE = 3 AND TRAN_NO = ?",
             {receipt});
@@ -332,6 +333,24 @@ TEST_F(LedgerScreen, LedgersOfAwkwardVouchersAgreeInEveryLayout)
     EXPECT_TRUE(format2.contains("Chq.No.")) << format2.toStdString();
     EXPECT_TRUE(format2.contains("000777"));
     EXPECT_TRUE(format2.contains("SALES")) << "the voucher lines are open";
+    // The cheque of the receipt's first line, the same whether it comes from the voucher lines read
+    // whole or, with a department restricting those lines, is looked up for the period line.
+    for (const char* dept : {"", "OPS"}) {
+        SCOPED_TRACE(dept);
+        LedgerRequest request;
+        request.accounts = {{Customer, "GULF TRADERS"}};
+        request.from = {2023, 3, 1};
+        request.to = {2023, 3, 31};
+        request.type = LedgerReportType::LandscapeFormat2;
+        request.deptCode = QLatin1String(dept);
+        ASSERT_TRUE(runs.BuildLedgerLandscape(request));
+        const auto lines = rowsOf(runs.fdqLedgMas, "AC_CODE", Customer);
+        const auto paid = std::find_if(lines.begin(), lines.end(), [](const QVariantMap& l) { return l["TRAN_CODE"] == 3; });
+        ASSERT_NE(paid, lines.end());
+        EXPECT_EQ((*paid)["CHEQUE_NO"].toString(), "000777");
+        EXPECT_EQ((*paid)["CHEQUE_DATE"].toDateTime().date(), QDate(2023, 3, 15));
+        EXPECT_EQ((*paid)["AC_NAME"].toString(), "GULF TRADERS");
+    }
 
     // Foreign amounts leave revaluation rows out; base amounts keep them.
     execute(program.database(), "UPDATE TRANHEAD SET DOC_CR_REF = 'RVL' WHERE TRAN_CODE = 1 AND TRAN_NO = ?", {usd});
