@@ -21,25 +21,24 @@ const char* const jobHeaders =
 
 QString ShippingProfitSql()
 {
-    // Set-based throughout: the jobs (header, description, salesman, the party of their first
-    // invoice) are worked out once each and hash-joined to the lines; only a job invoiced to
-    // several parties looks up, per line, the party of the line's own invoice. The jobs and their
-    // invoices are gathered by one grouping rather than an outer join, which would read a grouped
-    // table again for every job.
+    // Set-based throughout: the jobs (header, description, salesman, the party when all their
+    // invoices name one) are worked out once each and hash-joined to the lines; only a job invoiced
+    // to several parties (or to none) looks up, per line, the party of the line's own invoice. The
+    // jobs and their invoices are gathered by one grouping rather than an outer join, which would
+    // read a grouped table again for every job.
     // The base decimals are taken as an aggregate, which the engine works out once: a plain
     // derived column would call the function again for every line that reads it.
     return QStringLiteral(
         "WITH B AS (SELECT MIN(BASE_DECIMALS()) AS DECIMALS FROM RDB$DATABASE), "
         "T AS %1, "
-        "G AS (SELECT JOB_NO, MIN(JOB_TYPE) AS JOB_TYPE, MIN(SMAN) AS SMAN, MIN(INV_KEY) AS FIRST_INV, "
+        "G AS (SELECT JOB_NO, MIN(JOB_TYPE) AS JOB_TYPE, MIN(SMAN) AS SMAN, "
         "  MIN(AC_CODE) AS MIN_AC, MAX(AC_CODE) AS MAX_AC, COUNT(INV_KEY) - COUNT(AC_CODE) AS NO_AC "
         "  FROM (SELECT JOB_NO, JOB_TYPE, SMAN, CAST(NULL AS INTEGER) AS INV_KEY, CAST(NULL AS VARCHAR(8)) AS AC_CODE "
         "    FROM (%2) X "
         "    UNION ALL SELECT JOB_NO, NULL, NULL, INV_KEY, AC_CODE FROM S_INVHDR) Y GROUP BY JOB_NO), "
+        // ONLY_AC: the party of a job whose invoices all name the same one, else none.
         "J AS (SELECT G.JOB_NO, T.JOB_DESC, SM.SALESMAN_NAME, "
-        "  IIF(G.MIN_AC = G.MAX_AC AND G.NO_AC = 0, 0, 1) AS SEVERAL, "
-        "  IIF(G.MIN_AC = G.MAX_AC AND G.NO_AC = 0, G.MIN_AC, "
-        "    (SELECT I.AC_CODE FROM S_INVHDR I WHERE I.INV_KEY = G.FIRST_INV)) AS FIRST_AC "
+        "  IIF(G.MIN_AC = G.MAX_AC AND G.NO_AC = 0, G.MIN_AC, NULL) AS ONLY_AC "
         "  FROM G JOIN T ON T.JOB_TYPE = G.JOB_TYPE "
         "  JOIN JOB_DEPT JD ON JD.JOB_NO = G.JOB_NO "
         "  LEFT JOIN SALESMAN SM ON SM.SALESMAN_CODE = G.SMAN), "
@@ -64,10 +63,11 @@ QString ShippingProfitSql()
         "  SUM(CASE WHEN R.TRAN_CODE NOT IN (1, 11, 21) AND R.NET > 0 THEN R.NET ELSE 0 END) AS EXP_AMOUNT, "
         "  MIN(R.JOB_DESC) AS JOB_DESC, MIN(R.SALESMAN_NAME) AS SALESMAN_NAME "
         "  FROM (SELECT L.DEPTCODE, L.JOB_NO, J.JOB_DESC, L.VOUCHER_DATE, L.TRAN_CODE, L.NET, J.SALESMAN_NAME, "
-        // The party of the line's own invoice, else of the job's first one.
-        "    CASE WHEN J.SEVERAL = 0 THEN J.FIRST_AC ELSE (SELECT FIRST 1 I.AC_CODE FROM S_INVHDR I WHERE I.JOB_NO = L.JOB_NO "
+        // The party of the line's own invoice, else of the job's first one. The engine works the
+        // party out again for every use of the grouped column, so it is kept to one test.
+        "    COALESCE(J.ONLY_AC, (SELECT FIRST 1 I.AC_CODE FROM S_INVHDR I WHERE I.JOB_NO = L.JOB_NO "
         "      ORDER BY IIF(I.TRAN_CODE = L.TRAN_CODE AND I.TRAN_NO = L.TRAN_NO AND L.TRAN_CODE IN (1, 11, 21), 0, 1), "
-        "      I.INV_KEY + 0) END AS AC_CODE "
+        "      I.INV_KEY + 0)) AS AC_CODE "
         "    FROM L JOIN J ON J.JOB_NO = L.JOB_NO) R "
         "  GROUP BY R.DEPTCODE, R.JOB_NO, R.VOUCHER_DATE, R.AC_CODE) S "
         "JOIN DEPT DP ON DP.DEPTCODE = S.DEPTCODE "
