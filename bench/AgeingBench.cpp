@@ -196,18 +196,9 @@ int main(int argc, char** argv)
     });
     sets().reset();
     company().reset();  // its connection goes before the application object
-    bool within = true;
-    const struct
-    {
-        const char* ours;
-        const char* plain;
-        const char* what;
-    } pairs[] = {{"AsOnSummary", "PlainAsOnSummary", "As-on ageing summary of 20000 customers"},
-                 {"CurrentDate", "PlainCurrentDate", "Current-date ageing with its summary"}};
-    for (const auto& p : pairs)
-        if (const std::optional<double> ratio = reporter.ratio(p.ours, p.plain)) {
-            std::printf("%s / bare SQL: %.2f (target: at most 2)\n", p.what, *ratio);
-            within = within && *ratio <= 2.0;
-        }
+    const bool within = reporter.printRatios({
+        {"AsOnSummary", "PlainAsOnSummary", "As-on ageing summary of 20000 customers / bare SQL"},
+        {"CurrentDate", "PlainCurrentDate", "Current-date ageing with its summary / bare SQL"},
+    });
     return within ? 0 : 1;
 }

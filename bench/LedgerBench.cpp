@@ -206,17 +206,9 @@ int main(int argc, char** argv)
     bench::RatioReporter reporter;
     reporter.run(argc, argv, [] { company() = std::make_unique<Company>(); });
     company().reset();
-    bool within = true;
-    const struct {
-        const char* ours;
-        const char* plain;
-        const char* what;
-    } pairs[] = {{"PortraitLedger", "PortraitBareSql", "Portrait ledger of 100,000 lines / bare SQL"},
-                 {"LandscapeLedger", "LandscapeBareSql", "Landscape ledger of 2,000 accounts / bare SQL"}};
-    for (const auto& p : pairs)
-        if (const std::optional<double> ratio = reporter.ratio(p.ours, p.plain)) {
-            std::printf("%s: %.2f (target: at most 2)\n", p.what, *ratio);
-            within = within && *ratio <= 2.0;
-        }
+    const bool within = reporter.printRatios({
+        {"PortraitLedger", "PortraitBareSql", "Portrait ledger of 100,000 lines / bare SQL"},
+        {"LandscapeLedger", "LandscapeBareSql", "Landscape ledger of 2,000 accounts / bare SQL"},
+    });
     return within ? 0 : 1;
 }

@@ -3,7 +3,9 @@
 // benchmark, so that main() can print our path against the plain SQL as a ratio.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +41,26 @@ public:
         if (our == times.end() || floor == times.end() || floor->second <= 0)
             return std::nullopt;
         return our->second / floor->second;
+    }
+
+    // One measured path against its plain read, and what the printed line calls the pair.
+    struct Pair
+    {
+        const char* ours;
+        const char* plain;
+        const char* what;
+    };
+
+    // Prints each measured pair's ratio against the bound; true when every one is within it.
+    bool printRatios(std::initializer_list<Pair> pairs, double bound = 2.0) const
+    {
+        bool within = true;
+        for (const Pair& p : pairs)
+            if (const std::optional<double> r = ratio(p.ours, p.plain)) {
+                std::printf("%s: %.2f (target: at most %g)\n", p.what, *r, bound);
+                within = within && *r <= bound;
+            }
+        return within;
     }
 
     std::map<std::string, double> times;

@@ -181,18 +181,9 @@ int main(int argc, char** argv)
     });
     sets().reset();
     company().reset();  // its connection goes before the application object
-    bool within = true;
-    const struct
-    {
-        const char* ours;
-        const char* plain;
-        const char* what;
-    } pairs[] = {{"AccountList", "PlainAccountList", "Account list of 20000 customers"},
-                 {"BalanceList", "PlainBalanceList", "As-on balance list over five years of vouchers"}};
-    for (const auto& p : pairs)
-        if (const std::optional<double> ratio = reporter.ratio(p.ours, p.plain)) {
-            std::printf("%s / bare SQL: %.2f (target: at most 2)\n", p.what, *ratio);
-            within = within && *ratio <= 2.0;
-        }
+    const bool within = reporter.printRatios({
+        {"AccountList", "PlainAccountList", "Account list of 20000 customers / bare SQL"},
+        {"BalanceList", "PlainBalanceList", "As-on balance list over five years of vouchers / bare SQL"},
+    });
     return within ? 0 : 1;
 }
