@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 
 #include "bench/BenchData.h"
+#include "bench/BenchReads.h"
 #include "bench/RatioReporter.h"
 #include "testkit/CompanyDatabase.h"
 
@@ -123,15 +124,6 @@ std::unique_ptr<TAgeingSets>& sets()
     return made;
 }
 
-int readAll(QSqlQuery& query)
-{
-    int cells = 0;
-    while (query.next())
-        for (int c = 0; c < query.record().count(); ++c)
-            cells += query.value(c).isValid();
-    return cells;
-}
-
 // The statement as the set sent it, run with the same values.
 void runPlain(const platform::db::ClientDataSet& set, const QStringList& params, benchmark::State& state)
 {
@@ -143,7 +135,7 @@ void runPlain(const platform::db::ClientDataSet& set, const QStringList& params,
             query.bindValue(QLatin1Char(':') + name, set.Param(name));
         if (!query.exec())
             throw std::runtime_error(query.lastError().text().toStdString());
-        benchmark::DoNotOptimize(readAll(query));
+        benchmark::DoNotOptimize(bench::countCells(query));
     }
 }
 

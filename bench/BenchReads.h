@@ -37,4 +37,14 @@ inline double readAll(QSqlQuery& query)
     return readAll(query, [](const QSqlQuery&) { return 0.0; });
 }
 
+// How many values the executed query delivers, each one read: what a grid over the rows reads.
+inline int countCells(QSqlQuery& query)
+{
+    int cells = 0;
+    while (query.next())
+        for (int c = 0; c < query.record().count(); ++c)
+            cells += query.value(c).isValid();
+    return cells;
+}
+
 } // namespace bench

@@ -8,6 +8,7 @@
 #include "platform/db/Transaction.h"
 
 #include "bench/BenchData.h"
+#include "bench/BenchReads.h"
 #include "bench/RatioReporter.h"
 #include "testkit/CompanyDatabase.h"
 
@@ -107,16 +108,6 @@ std::unique_ptr<TStatementSets>& sets()
     return made;
 }
 
-// Every column of every row, as a grid over the set would read them.
-int readAll(QSqlQuery& query)
-{
-    int cells = 0;
-    while (query.next())
-        for (int c = 0; c < query.record().count(); ++c)
-            cells += query.value(c).isValid();
-    return cells;
-}
-
 void AccountList(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -140,7 +131,7 @@ void PlainAccountList(benchmark::State& state)
                                   QVariant(QStringLiteral("R"))})
             query.addBindValue(v);
         query.exec();
-        benchmark::DoNotOptimize(readAll(query));
+        benchmark::DoNotOptimize(bench::countCells(query));
     }
 }
 
@@ -160,7 +151,7 @@ void PlainBalanceList(benchmark::State& state)
         query.prepare(QStringLiteral("SELECT AC_CODE, AC_NAME, BALANCE FROM PROC_BALANCELIST(?, 'R')"));
         query.addBindValue(kAsOn);
         query.exec();
-        benchmark::DoNotOptimize(readAll(query));
+        benchmark::DoNotOptimize(bench::countCells(query));
     }
 }
 

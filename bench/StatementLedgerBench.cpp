@@ -8,17 +8,15 @@
 #include "app/shared/SqlParams.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/GuardedApplication.h"
 
 #include "bench/BenchData.h"
+#include "bench/BenchApplication.h"
 #include "bench/RatioReporter.h"
 #include "testkit/ProgramSession.h"
 
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -183,13 +181,7 @@ BENCHMARK(OutstandingStatements)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    QStandardPaths::setTestModeEnabled(true);
-    ui::GuardedApplication app(argc, argv);
-    QApplication::setOrganizationName("Zentu");
-    QApplication::setApplicationName("ZentuBench");
+    bench::BenchApplication app(argc, argv);
     bench::RatioReporter reporter;
     reporter.run(argc, argv, [] { company() = std::make_unique<Company>(); });
     company().reset();
