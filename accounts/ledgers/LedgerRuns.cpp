@@ -48,27 +48,31 @@ QString plAccount()
 // The period lines of the portrait ledger: the chosen accounts' rows of the range with the
 // cheque of the voucher's first line, in no order (LedgerRowBuffer puts them in the ledger's).
 // The voucher type's abbreviation and the account's name are the same for many rows and are
-// looked up once each (portraitNames) rather than joined to every row.
+// looked up once each (portraitNames) rather than joined to every row. The dates are read as
+// dates, as the ledger shows them.
 QString portraitLines()
 {
     const QString columns = QStringLiteral("AC_CODE, VOUCHER_DATE, TRAN_CODE, TRAN_NO, SERIAL_NO, VOUCHER_NO, REF_DOC_NO, "
                                            "REF_DOC_DATE, DR_CR, NET_AMOUNT, NARRATION, DEPTCODE, JOB_NO");
-    // The serial of the voucher's first line is taken in a union, whose rows the engine keeps:
-    // as a plain derived column it would be looked up again for the key of the line it joins
-    // and for the check of that line.
+    // The first line is line 1, found by its key. Only a voucher without a line 1 looks for its
+    // lowest line (the branch is evaluated for those rows alone), as that search for every
+    // voucher would cost as much as the rest of the ledger.
+    auto cheque = [](const char* column) {
+        return QStringLiteral("IIF(F.TRAN_NO IS NULL, (SELECT G.%1 FROM TRANDET G WHERE G.TRAN_CODE = V.TRAN_CODE "
+                              "AND G.TRAN_NO = V.TRAN_NO AND G.SERIAL_NO = (SELECT MIN(E.SERIAL_NO) FROM TRANDET E "
+                              "WHERE E.TRAN_CODE = V.TRAN_CODE AND E.TRAN_NO = V.TRAN_NO)), F.%1)")
+            .arg(QLatin1String(column));
+    };
     return QStringLiteral(
-               "SELECT Q.%2, F.CHEQUE_NO, F.CHEQUE_DATE, F.BANK FROM ("
-               "SELECT V.%3, (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = V.TRAN_CODE "
-               "  AND D.TRAN_NO = V.TRAN_NO) AS FIRST_SERIAL FROM %1 V "
+               "SELECT V.%2, %3, CAST(%4 AS DATE), %5 FROM %1 V "
+               "LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO AND F.SERIAL_NO = 1 "
                "WHERE (:ALL_AMOUNTS = 1 OR V.AMOUNT > 0) "
                "AND (:ALL_JOBS = 1 OR V.JOB_NO = :JOB_NO) AND (:ALL_DEPTS = 1 OR V.DEPTCODE = :DEPTCODE) "
-               "AND (:ALL_BRANCHES = 1 OR V.BRANCH_CODE = :BRANCH_CODE) "
-               "UNION ALL SELECT %4 FROM RDB$DATABASE WHERE 1 = 0) Q "
-               "LEFT JOIN TRANDET F ON F.TRAN_CODE = Q.TRAN_CODE AND F.TRAN_NO = Q.TRAN_NO AND F.SERIAL_NO = Q.FIRST_SERIAL")
+               "AND (:ALL_BRANCHES = 1 OR V.BRANCH_CODE = :BRANCH_CODE)")
         .arg(LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE")),
-             QString(columns).replace(QStringLiteral(", "), QStringLiteral(", Q.")),
-             QString(columns).replace(QStringLiteral(", "), QStringLiteral(", V.")),
-             QStringLiteral("NULL, ").repeated(13) + QStringLiteral("NULL"));
+             QString(columns).replace(QStringLiteral(", "), QStringLiteral(", V.")).replace(
+                 QStringLiteral("V.REF_DOC_DATE"), QStringLiteral("CAST(V.REF_DOC_DATE AS DATE)")),
+             cheque("CHEQUE_NO"), cheque("CHEQUE_DATE"), cheque("BANK"));
 }
 
 // The columns of portraitLines.

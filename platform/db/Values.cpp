@@ -287,6 +287,12 @@ QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fiel
         return ok && std::isfinite(d) ? QVariant(d) : refuse("floating point");
     }
     case FieldType::Date: {
+        // Dates and date-times keep their own date: taking them through a local date-time would
+        // look up the time zone for every value.
+        if (value.typeId() == QMetaType::QDate)
+            return held<QDate>(value).isValid() ? value : refuse("date");
+        if (value.typeId() == QMetaType::QDateTime)
+            return held<QDateTime>(value).isValid() ? QVariant(held<QDateTime>(value).date()) : refuse("date");
         const QDateTime dt = asDateTime(value);
         return dt.isValid() ? QVariant(dt.date()) : refuse("date");
     }
@@ -302,6 +308,8 @@ QVariant toFieldValue(FieldType type, const QVariant& value, const QString& fiel
         return dt.isValid() ? QVariant(dt.time()) : refuse("time");
     }
     case FieldType::DateTime: {
+        if (value.typeId() == QMetaType::QDateTime)
+            return held<QDateTime>(value).isValid() ? value : refuse("date and time");
         const QDateTime dt = asDateTime(value);
         return dt.isValid() ? QVariant(dt) : refuse("date and time");
     }

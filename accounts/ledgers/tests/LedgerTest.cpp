@@ -419,6 +419,43 @@ TEST_F(LedgerScreen, LedgersOfAwkwardVouchersAgreeInEveryLayout)
     EXPECT_TRUE(testkit::ledgerIsConsistent(program.database()));
 }
 
+// The cheque shown against a voucher is its first line's: line 1, or the lowest line of a voucher
+// whose line 1 is gone.
+TEST_F(LedgerScreen, TheChequeShownIsThatOfTheVouchersFirstLine)
+{
+    const Voucher receipt{.code = 3, .account = Bank, .date = {2023, 4, 3},
+                          .lines = {{Customer, "C", 60.005}, {Customer, "C", 40.01}}};
+    const int whole = save(receipt);
+    const int renumbered = save(receipt);
+    auto cheque = [this](int tranNo, int serial, const char* number) {
+        execute(program.database(), "UPDATE TRANDET SET CHEQUE_NO = ?, CHEQUE_DATE = '2023-04-03', BANK = 'NBB' "
+                                    "WHERE TRAN_CODE = 3 AND TRAN_NO = ? AND SERIAL_NO = ?",
+                {QString::fromLatin1(number), tranNo, serial});
+    };
+    cheque(whole, 1, "000101");
+    cheque(whole, 2, "000102");
+    execute(program.database(), "UPDATE TRANDET SET SERIAL_NO = SERIAL_NO + 4 WHERE TRAN_CODE = 3 AND TRAN_NO = ?",
+            {renumbered});
+    cheque(renumbered, 5, "000205");
+    cheque(renumbered, 6, "000206");
+
+    TLedgerForm* screen = openLedger();
+    ASSERT_NE(screen, nullptr);
+    screen->cxdeFrmDate->setDate({2023, 4, 1});
+    screen->cxdeToDate->setDate({2023, 4, 30});
+    choose(*screen, {Bank});
+    run(*screen, 0);
+    QStringList shown;
+    for (const QVariantMap& row : rowsOf(dmFinRpt().cdsLedgMas, "Ac_Code", Bank))
+        if (row["Tran_No"].toInt() != 0) {
+            shown << row["Cheque_No"].toString();
+            EXPECT_EQ(row["Cheque_Date"].toDate(), QDate(2023, 4, 3));
+            EXPECT_EQ(row["Bank"].toString(), "NBB");
+        }
+    EXPECT_EQ(shown, (QStringList{"000101", "000205"}));
+    EXPECT_TRUE(testkit::ledgerIsConsistent(program.database()));
+}
+
 TEST_F(LedgerScreen, EveryLayoutClosesEachAccountAtItsYearEndBalance)
 {
     std::mt19937 random(8101);
