@@ -32,7 +32,9 @@ QString ShippingProfitSql()
     // jobs and their invoices are gathered by one grouping rather than an outer join, which would
     // read a grouped table again for every job.
     // The base decimals are taken as an aggregate, which the engine works out once: a plain
-    // derived column would call the function again for every line that reads it.
+    // derived column would call the function again for every line that reads it. The ledger
+    // amount is written out as the ledger's amount function (LEDGER_AMOUNT) computes it, which
+    // would be called once for every line.
     // The job types with a series are joined to the headers inside that grouping and the job
     // register is only tested: joined to the jobs, either would be joined again to every line.
     return QStringLiteral(
@@ -51,7 +53,8 @@ QString ShippingProfitSql()
         // A generated line (tax, header discount, rounding) of an invoice, credit note or cash
         // memo carries no job: it counts with the voucher's first job line.
         "L AS (SELECT D.TRAN_CODE, D.TRAN_NO, CAST(H.VOUCHER_DATE AS DATE) AS VOUCHER_DATE, "
-        "  LEDGER_AMOUNT(D.DR_CR, D.FC_AMOUNT, D.DISC_FC_AMOUNT, H.CONV_RATE, B.DECIMALS) AS NET, "
+        "  CASE D.DR_CR WHEN 'D' THEN 1 WHEN 'C' THEN -1 ELSE 0 END "
+        "    * COALESCE(ROUND((COALESCE(D.FC_AMOUNT, 0) - COALESCE(D.DISC_FC_AMOUNT, 0)) * H.CONV_RATE, B.DECIMALS), 0) AS NET, "
         "  COALESCE(NULLIF(D.JOB_NO, ''), CASE WHEN D.TRAN_TYPE_ID = 99 AND H.TRAN_CODE IN (1, 11, 21) THEN "
         "    (SELECT FIRST 1 X.JOB_NO FROM TRANDET X WHERE X.TRAN_CODE = D.TRAN_CODE AND X.TRAN_NO = D.TRAN_NO "
         "      AND X.JOB_NO > '' AND X.DEPTCODE > '' ORDER BY X.SERIAL_NO) END) AS JOB_NO, "
