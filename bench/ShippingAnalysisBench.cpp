@@ -1,18 +1,17 @@
 // The shipping profit analysis over 100,000 jobs (two houses, an invoice with lines on two
-// departments, and a purchase each): opening the screen's rows with their calculated profit,
-// against the bare GROUP BY of the same voucher lines, as a ratio.
+// departments, and a purchase each) in the signed-in program: opening the screen's rows through
+// its own set (names looked up, profit calculated) and reading the profit and names of each row,
+// against the bare GROUP BY of the same voucher lines with the department's name, as a ratio.
 #include "platform/db/ClientDataSet.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "shipping/reports/ShippingProfitRows.h"
+#include "shipping/reports/ShippingProfitSet.h"
 
+#include "bench/BenchApplication.h"
 #include "bench/RatioReporter.h"
-#include "testkit/CompanyDatabase.h"
+#include "testkit/ProgramSession.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,17 +23,9 @@ constexpr int kJobs = 100000;
 const QDate kFrom(2023, 1, 1);
 const QDate kTo(2023, 12, 31);
 
-std::unique_ptr<testkit::CompanyDatabase>& company()
-{
-    static std::unique_ptr<testkit::CompanyDatabase> scratch;
-    return scratch;
-}
-
 void fill(const QSqlDatabase& db)
 {
     using platform::db::execute;
-    execute(db, QStringLiteral("UPDATE CURRENCY SET DECIMALS = 2, CONV_FACTOR = 1 WHERE CURRENCY_CODE = 'AED'"));
-    execute(db, QStringLiteral("INSERT INTO COMPANY (COMPANY_CODE, BC_CODE) VALUES ('C1', 'AED')"));
     execute(db, QStringLiteral("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES ('12010001', 'GULF TRADERS', '1201')"));
     execute(db, QStringLiteral("INSERT INTO PARTYMAS (AC_CODE, AC_NAME, PARENT_CODE) VALUES ('21010001', 'OCEAN LINES', '2101')"));
     execute(db, QStringLiteral(
@@ -60,29 +51,45 @@ void fill(const QSqlDatabase& db)
         "I = I + 1; END END").arg(kJobs));
 }
 
-QSqlDatabase accounts()
+struct Company
 {
-    return QSqlDatabase::database(QString::fromLatin1(platform::db::connection_names::Accounts));
-}
+    Company() : session([] {
+        testkit::ProgramOptions options;
+        options.moreRows = fill;
+        return options;
+    }())
+    {
+    }
 
-platform::db::ClientDataSet& rows()
+    testkit::ProgramSession session;
+    platform::db::ClientDataSet rows;
+    ShippingProfitSet profit{rows};
+};
+
+std::unique_ptr<Company>& company()
 {
-    static platform::db::ClientDataSet profit;
-    return profit;
+    static std::unique_ptr<Company> made;
+    return made;
 }
 
 void ProfitAnalysis(benchmark::State& state)
 {
-    platform::db::ClientDataSet& profit = rows();
+    platform::db::ClientDataSet& rows = company()->rows;
+    const platform::db::Field& profit = rows.FieldByName(QStringLiteral("profit"));
+    const platform::db::Field& department = rows.FieldByName(QStringLiteral("DEPTNAME"));
+    const platform::db::Field& party = rows.FieldByName(QStringLiteral("AC_NAME"));
     for (auto _ : state) {
-        profit.Close();
-        profit.Open();
+        company()->profit.Open(kFrom, kTo);
         double sum = 0;
-        for (profit.First(); !profit.Eof(); profit.Next())
-            sum += profit.FieldByName(QStringLiteral("profit")).AsFloat();
+        qsizetype names = 0;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            sum += profit.AsFloat();
+            names += department.AsString().size() + party.AsString().size();
+        }
         benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(names);
     }
-    state.counters["rows"] = profit.RecordCount();
+    state.counters["rows"] = rows.RecordCount();
 }
 BENCHMARK(ProfitAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -90,7 +97,7 @@ BENCHMARK(ProfitAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BareGroupBy(benchmark::State& state)
 {
     for (auto _ : state) {
-        QSqlQuery query(accounts());
+        QSqlQuery query(company()->session.database());
         query.setForwardOnly(true);
         query.prepare(QStringLiteral(
             "SELECT P.DEPTNAME, D.JOB_NO, CAST(H.VOUCHER_DATE AS DATE), "
@@ -114,29 +121,12 @@ BENCHMARK(BareGroupBy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    bench::BenchApplication app(argc, argv);
     bench::RatioReporter reporter;
-    reporter.run(argc, argv, [] {
-        company() = std::make_unique<testkit::CompanyDatabase>();
-        fill(company()->connection());
-        QSqlDatabase::cloneDatabase(company()->connection(), QString::fromLatin1(platform::db::connection_names::Accounts)).open();
-        platform::db::ClientDataSet& profit = rows();
-        profit.AddCalcField(QStringLiteral("profit"), platform::db::FieldType::Currency);
-        profit.OnCalcFields = [](platform::db::ClientDataSet& r) {
-            r.FieldByName(QStringLiteral("profit"))
-                .SetValue(r.FieldByName(QStringLiteral("INV_AMOUNT")).AsFloat() - r.FieldByName(QStringLiteral("EXP_AMOUNT")).AsFloat());
-        };
-        profit.SetConnection(accounts());
-        profit.SetReadOnly(true);
-        profit.SetCommandText(ShippingProfitSql());
-        profit.SetParam(QStringLiteral("fromdate"), kFrom);
-        profit.SetParam(QStringLiteral("todate"), kTo);
+    reporter.run(argc, argv, [] { company() = std::make_unique<Company>(); });
+    company().reset();
+    const bool within = reporter.printRatios({
+        {"ProfitAnalysis", "BareGroupBy", "Profit analysis of 100,000 jobs / bare GROUP BY"},
     });
-    rows().Close();
-    bool ok = true;
-    if (const auto r = reporter.ratio("ProfitAnalysis", "BareGroupBy")) {
-        std::printf("Profit analysis of %d jobs / bare GROUP BY: %.2f (must stay within 2)\n", kJobs, *r);
-        ok = *r <= 2;
-    }
-    return ok ? 0 : 1;
+    return within ? 0 : 1;
 }

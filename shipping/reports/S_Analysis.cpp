@@ -2,16 +2,12 @@
 
 #include "accounts/core/dmAccounts.h"
 #include "app/shared/Globals.h"
-#include "platform/db/Field.h"
-#include "platform/money/Money.h"
 #include "platform/ui/PivotChart.h"
 #include "shipping/reports/ShippingAnalysisRows.h"
 #include "shipping/reports/ShippingProfitRows.h"
 
 #include <QDateEdit>
 
-using platform::db::ClientDataSet;
-using platform::db::FieldType;
 using ui::PivotArea;
 
 namespace {
@@ -29,8 +25,6 @@ TS_AnalysisForm::TS_AnalysisForm(QWidget* parent)
     : TAnalysisPivotFrame(QStringLiteral("Analysis"), QStringLiteral("Generate"), parent)
 {
     const QString format = ShippingAmountFormat();
-    fdqProfitAnalysis.AddCalcField(QStringLiteral("profit"), FieldType::Currency);
-    fdqProfitAnalysis.OnCalcFields = [this](ClientDataSet& rows) { fdqProfitAnalysisCalcFields(rows); };
     AddDateTextField(cdsAnalysis, QStringLiteral("Month"), QStringLiteral("JOB_DATE"), QStringLiteral("yyyy-MM (MMM)"));
 
     ui::PivotField percent = ui::pivotMarginPercent(QStringLiteral("profitperc"), QStringLiteral("%"),
@@ -100,19 +94,12 @@ QString TS_AnalysisForm::HelpText()
         "- \"Export\" on the profit graph page writes the profit pivot.");
 }
 
-void TS_AnalysisForm::fdqProfitAnalysisCalcFields(ClientDataSet& rows)
-{
-    const Money income = Money::fromDouble(rows.FieldByName(QStringLiteral("INV_AMOUNT")).AsFloat());
-    const Money expense = Money::fromDouble(rows.FieldByName(QStringLiteral("EXP_AMOUNT")).AsFloat());
-    rows.FieldByName(QStringLiteral("profit")).SetValue((income - expense).toDouble());
-}
-
 void TS_AnalysisForm::Load()
 {
     if (cxPageControl1->currentIndex() >= IncomePivot)
         OpenShippingRows(cdsAnalysis, ShippingIncomeSql(), cxDtFrom->date(), cxDtTo->date());
     else
-        OpenShippingRows(fdqProfitAnalysis, ShippingProfitSql(), cxDtFrom->date(), cxDtTo->date());
+        profitSet_.Open(cxDtFrom->date(), cxDtTo->date());
 }
 
 ui::PivotGrid* TS_AnalysisForm::ExportedPivot(int page) const

@@ -6,6 +6,7 @@
 // chart draws are kept in the user's "S_SA01.ini". How a line or an invoice is counted is told in the screen's help text.
 #include "app/base/AnalysisPivotFrame.h"
 #include "platform/db/ClientDataSet.h"
+#include "shipping/reports/ShippingProfitSet.h"
 
 class TS_AnalysisForm : public TAnalysisPivotFrame
 {
@@ -26,5 +27,5 @@ protected:
     ui::PivotGrid* ExportedPivot(int page) const override;
 
 private:
-    void fdqProfitAnalysisCalcFields(platform::db::ClientDataSet& rows);
+    ShippingProfitSet profitSet_{fdqProfitAnalysis};  // its names and profit
 };

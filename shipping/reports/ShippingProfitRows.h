@@ -3,7 +3,7 @@
 // bench and the screen run the same text.
 //
 // Profit rows: the posted lines of shipping jobs, one row per department, job, date and customer
-// (with the job's description and salesman), with income and expense in the one rounded ledger
+// (with the job's type and salesman), in codes, with income and expense in the one rounded ledger
 // amount; the pivot arranges them, so they come in no set order.
 // - Invoices, credit notes and cash memos are income: each line counts on its own department,
 //   and their generated lines (tax, header discount, rounding), which carry no job, count with
@@ -16,5 +16,7 @@
 // key and type, each header converted by its rate and rounded, credit notes subtracting.
 #include <QString>
 
+// One description and department per job type: the first of its series under a department.
+QString ShippingJobTypesSql();
 QString ShippingProfitSql();
 QString ShippingIncomeSql();

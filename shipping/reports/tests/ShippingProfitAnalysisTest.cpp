@@ -42,8 +42,9 @@ testkit::ProgramOptions company()
         execute(db, QStringLiteral("INSERT INTO S_JOBNO (FIN_YR_CODE, JOB_TYPE, JOB_NO, JOB_DESC, DEPTCODE) "
                                    "VALUES (2, 'SI', 0, 'Sea Import LCL', 'SI')"));
         // A sea job with two houses and an air job that drew the same key from its own counter.
-        execute(db, QStringLiteral("INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE) "
-                                   "VALUES (9201, 'SI-1', 'SI', '2023-03-01', 'O', 'SI')"));
+        execute(db, QStringLiteral("INSERT INTO SALESMAN (SALESMAN_CODE, SALESMAN_NAME) VALUES ('S01', 'AHMED')"));
+        execute(db, QStringLiteral("INSERT INTO S_SEAHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE, SMANCODE) "
+                                   "VALUES (9201, 'SI-1', 'SI', '2023-03-01', 'O', 'SI', 'S01')"));
         execute(db, QStringLiteral("INSERT INTO S_SEADET (JOB_KEY, SLNO, BL_NO) VALUES (9201, 1, 'H1')"));
         execute(db, QStringLiteral("INSERT INTO S_SEADET (JOB_KEY, SLNO, BL_NO) VALUES (9201, 2, 'H2')"));
         execute(db, QStringLiteral("INSERT INTO S_AIRHDR (JOB_KEY, JOB_NO, JOB_TYPE, JOB_DATE, JOB_STATUS, DEPTCODE) "
@@ -140,6 +141,8 @@ TEST(ShippingProfitAnalysis, CountsEachJobLineOnceAndMatchesInvoicesToTheirOwnJo
         << "a line counts under its own department";
     EXPECT_NEAR(sumWhere(screen->fdqProfitAnalysis, "JOB_DESC", "Sea Import", "INV_AMOUNT"), gulf + ocean + journalIncome - 10.01, 1e-6)
         << "under one description of its job type";
+    EXPECT_NEAR(sumWhere(screen->fdqProfitAnalysis, "SALESMAN_NAME", "AHMED", "INV_AMOUNT"), gulf + ocean + journalIncome - 10.01, 1e-6)
+        << "under the salesman of the job's header";
     // The purchase's month has expense and no income: no percentage.
     EXPECT_TRUE(t.summary({"GULF TRADERS"}, {"2023", "April"}, "profitperc").isNull());
     EXPECT_FALSE(t.summary({"GULF TRADERS"}, {"2023", "March"}, "profitperc").isNull());
