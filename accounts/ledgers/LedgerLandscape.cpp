@@ -40,16 +40,6 @@ QString shortDate(const QDate& date)
     return date.toString(platform::db::DateDisplayFormat());
 }
 
-// The restrictions of a landscape run on the ledger rows of alias V: the branch, job and
-// department, and without revaluation rows when the foreign amounts are shown.
-QString rowFilter(const QString& alias)
-{
-    return QStringLiteral("(:ALL_BRANCHES = 1 OR %1.BRANCH_CODE = :BRANCH_CODE) "
-                          "AND (:ALL_JOBS = 1 OR %1.JOB_NO = :JOB_NO) AND (:ALL_DEPTS = 1 OR %1.DEPTCODE = :DEPTCODE) "
-                          "AND (:FC = 0 OR COALESCE(%1.DOC_CR_REF, '') <> 'RVL')")
-        .arg(alias);
-}
-
 // The key of a voucher in the cheques of first lines.
 quint64 voucherKey(const QVariant& tranCode, const QVariant& tranNo)
 {
@@ -258,7 +248,7 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
                            "FROM ")
                 + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FIRST_DAY"), QStringLiteral("LAST_DAY"),
                                 LedgerRows::WithOpeningVouchers)
-                + QStringLiteral(" V WHERE ") + rowFilter(QStringLiteral("V")) + QStringLiteral(" GROUP BY V.AC_CODE"),
+                + QStringLiteral(" V WHERE ") + LandscapeRowFilter(QStringLiteral("V")) + QStringLiteral(" GROUP BY V.AC_CODE"),
             params);
         while (query.next())
             openings.insert(query.value(0).toString(), RoundN(4, query.value(1).toDouble()));

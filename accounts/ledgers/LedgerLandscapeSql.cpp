@@ -33,6 +33,8 @@ const QString chosenLines = QStringLiteral("TMPCUST TD JOIN TRANDET D ON D.AC_CO
 
 // Debit and credit of a row of that alias: its ledger amount at the voucher's rate (that of
 // header H unless given), rounded to the base decimals, or its foreign amount net of discount.
+// The amount is written out as the ledger's amount function (LEDGER_AMOUNT) computes it, which
+// would be called once for every row.
 QString sides(const QString& alias, const QString& rate = QStringLiteral("H.CONV_RATE"))
 {
     const QString side = QStringLiteral(
@@ -47,6 +49,14 @@ const QString lineNarration =
     QStringLiteral("IIF(D.NARRATION IS NULL OR D.NARRATION = '', H.NARRATION, D.NARRATION) AS NARRATION");
 
 } // namespace
+
+QString LandscapeRowFilter(const QString& alias)
+{
+    return QStringLiteral("(:ALL_BRANCHES = 1 OR %1.BRANCH_CODE = :BRANCH_CODE) "
+                          "AND (:ALL_JOBS = 1 OR %1.JOB_NO = :JOB_NO) AND (:ALL_DEPTS = 1 OR %1.DEPTCODE = :DEPTCODE) "
+                          "AND (:FC = 0 OR COALESCE(%1.DOC_CR_REF, '') <> 'RVL')")
+        .arg(alias);
+}
 
 QString LandscapePeriodLinesSql(bool withCheque)
 {
@@ -104,7 +114,6 @@ QString LandscapeVoucherLinesSql()
                ") K JOIN TRANHEAD H ON H.TRAN_CODE = K.TRAN_CODE AND H.TRAN_NO = K.TRAN_NO "
                "LEFT JOIN (SELECT 0 AS S FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE) X ON 1 = 1 "
                "LEFT JOIN TRANDET D ON X.S = 1 AND D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO "
-               "WHERE (X.S = 0 AND H.TRAN_CODE NOT IN (5, 7)) OR D.TRAN_NO IS NOT NULL) L "
-               "WHERE (:ALL_BRANCHES = 1 OR L.BRANCH_CODE = :BRANCH_CODE) AND (:ALL_JOBS = 1 OR L.JOB_NO = :JOB_NO) "
-               "AND (:ALL_DEPTS = 1 OR L.DEPTCODE = :DEPTCODE) AND (:FC = 0 OR COALESCE(L.DOC_CR_REF, '') <> 'RVL')");
+               "WHERE (X.S = 0 AND H.TRAN_CODE NOT IN (5, 7)) OR D.TRAN_NO IS NOT NULL) L WHERE ")
+           + LandscapeRowFilter(QStringLiteral("L"));
 }

@@ -9,6 +9,10 @@
 // ALL_BRANCHES/BRANCH_CODE, ALL_JOBS/JOB_NO and ALL_DEPTS/DEPTCODE (1: not restricted).
 #include <QString>
 
+// The restrictions of a run on ledger rows of that alias (with BRANCH_CODE, JOB_NO, DEPTCODE and
+// DOC_CR_REF): the branch, job and department, and no revaluation rows with the foreign amounts.
+QString LandscapeRowFilter(const QString& alias);
+
 // The period lines in no order: AC_CODE, VOUCHER_DATE, TRAN_CODE, VOUCHER_NO, TRAN_NO,
 // SERIAL_NO (the voucher type on a header row), REF_DOC_NO, REF_DOC_DATE, NARRATION, DEPTCODE,
 // JOB_NO, CHEQUE_NO and CHEQUE_DATE (those of the voucher's first line with withCheque, else

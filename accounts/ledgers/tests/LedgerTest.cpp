@@ -360,8 +360,10 @@ TEST_F(LedgerScreen, LedgersOfAwkwardVouchersAgreeInEveryLayout)
         request.to = {2023, 3, 31};
         request.type = LedgerReportType::LandscapeFormat2;
         ASSERT_TRUE(runs.BuildLedgerLandscape(request));
-        const auto receiptRows = rowsOf(runs.fdqLedgDet, "TRAN_CODE", "3");
+        auto receiptRows = rowsOf(runs.fdqLedgDet, "TRAN_CODE", "3");
         ASSERT_EQ(receiptRows.size(), 2u);
+        std::sort(receiptRows.begin(), receiptRows.end(),
+                  [](const QVariantMap& a, const QVariantMap& b) { return a["LINE_ROW"].toInt() < b["LINE_ROW"].toInt(); });
         EXPECT_EQ(receiptRows[0]["LINE_ROW"].toInt(), 0);
         EXPECT_EQ(receiptRows[0]["AC_CODE"].toString(), Bank);
         EXPECT_DOUBLE_EQ(receiptRows[0]["DEBIT"].toDouble(), 100);
