@@ -5,6 +5,7 @@
 #include "accounts/finrpt/FinRptOpenings.h"
 #include "accounts/finrpt/dmFinRpt.h"
 #include "accounts/ledgers/LedgerAccounts.h"
+#include "accounts/ledgers/LedgerLandscapeSql.h"
 #include "accounts/ledgers/LedgerLayouts.h"
 #include "accounts/statements/StatementScreens.h"
 #include "app/base/ReportOutput.h"
@@ -39,68 +40,6 @@ QString shortDate(const QDate& date)
     return date.toString(platform::db::DateDisplayFormat());
 }
 
-// The restrictions of a landscape run on the ledger rows of alias V: the dates (period lines)
-// or none (voucher lines), the branch, job and department, and without revaluation rows when
-// the foreign amounts are shown.
-QString rowFilter(const QString& alias)
-{
-    return QStringLiteral("(:ALL_BRANCHES = 1 OR %1.BRANCH_CODE = :BRANCH_CODE) "
-                          "AND (:ALL_JOBS = 1 OR %1.JOB_NO = :JOB_NO) AND (:ALL_DEPTS = 1 OR %1.DEPTCODE = :DEPTCODE) "
-                          "AND (:FC = 0 OR COALESCE(%1.DOC_CR_REF, '') <> 'RVL')")
-        .arg(alias);
-}
-
-// Debit and credit of a row of alias V: its ledger amount, or its foreign amount net of discount.
-QString sides(const QString& alias)
-{
-    return QStringLiteral("IIF(:FC = 1, IIF(%1.DR_CR = 'D', %1.FC_AMOUNT - COALESCE(%1.DISC_FC_AMOUNT, 0), 0), "
-                          "IIF(%1.DR_CR = 'D', %1.NET_AMOUNT, 0)) AS DEBIT, "
-                          "IIF(:FC = 1, IIF(%1.DR_CR = 'C', %1.FC_AMOUNT - COALESCE(%1.DISC_FC_AMOUNT, 0), 0), "
-                          "IIF(%1.DR_CR = 'C', -%1.NET_AMOUNT, 0)) AS CREDIT")
-        .arg(alias);
-}
-
-// The ledger amount of a row of that alias at its voucher's rate (header H), written out as the
-// ledger's amount function (LEDGER_AMOUNT) computes it, which would be called once for every line.
-QString ledgerAmount(const QString& alias)
-{
-    return QStringLiteral("IIF(%1.DR_CR = 'D', 1, IIF(%1.DR_CR = 'C', -1, 0)) * COALESCE(ROUND((COALESCE(%1.FC_AMOUNT, 0) "
-                          "- COALESCE(%1.DISC_FC_AMOUNT, 0)) * H.CONV_RATE, CAST(:DECIMALS AS SMALLINT)), 0)")
-        .arg(alias);
-}
-
-// The period lines. Read unsorted and put in order by the set's index: the engine's sort would
-// carry every row at its full width (500-character narrations) and spill a long run to disk.
-// Account names and voucher abbreviations are looked up on the client (readLandscapeNames) rather
-// than joined to every row. The cheque is that of the voucher's first line: when the voucher lines
-// are read whole (no job or department restricts them) it is taken from them on the client, else
-// looked up here. The serial of that line is taken in a union, whose rows the engine keeps: as a
-// plain derived column it would be looked up again for the key of the line it joins and for the
-// check of that line.
-QString periodLinesSql(bool withCheque)
-{
-    const QString rowColumns = QStringLiteral(
-        "AC_CODE, VOUCHER_DATE, TRAN_CODE, VOUCHER_NO, TRAN_NO, SERIAL_NO, REF_DOC_NO, REF_DOC_DATE, DR_CR, NET_AMOUNT, "
-        "FC_AMOUNT, DISC_FC_AMOUNT, NARRATION, DEPTCODE, JOB_NO");
-    return QStringLiteral("SELECT V.AC_CODE, V.VOUCHER_DATE, V.TRAN_CODE, V.VOUCHER_NO, V.TRAN_NO, V.SERIAL_NO, "
-                          "V.REF_DOC_NO, V.REF_DOC_DATE, V.NARRATION, V.DEPTCODE, V.JOB_NO, ")
-        + (withCheque ? QStringLiteral("F.CHEQUE_NO, IIF(F.CHEQUE_DATE > '1899-12-30', F.CHEQUE_DATE, NULL) AS CHEQUE_DATE, ")
-                      : QStringLiteral("CAST(NULL AS VARCHAR(10)) AS CHEQUE_NO, CAST(NULL AS TIMESTAMP) AS CHEQUE_DATE, "))
-        + sides(QStringLiteral("V")) + QStringLiteral(", CAST(0 AS DOUBLE PRECISION) AS BALANCE FROM (SELECT R.")
-        + QString(rowColumns).replace(QStringLiteral(", "), QStringLiteral(", R."))
-        + (withCheque ? QStringLiteral(", (SELECT MIN(D.SERIAL_NO) FROM TRANDET D WHERE D.TRAN_CODE = R.TRAN_CODE "
-                                       "AND D.TRAN_NO = R.TRAN_NO) AS FIRST_SERIAL")
-                      : QString())
-        + QStringLiteral(" FROM ")
-        + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
-        + QStringLiteral(" R WHERE ") + rowFilter(QStringLiteral("R")) + QStringLiteral(" UNION ALL SELECT ")
-        + QStringLiteral("NULL, ").repeated(int(rowColumns.count(u',')) + (withCheque ? 1 : 0))
-        + QStringLiteral("NULL FROM RDB$DATABASE WHERE 1 = 0) V")
-        + (withCheque ? QStringLiteral(" LEFT JOIN TRANDET F ON F.TRAN_CODE = V.TRAN_CODE AND F.TRAN_NO = V.TRAN_NO "
-                                       "AND F.SERIAL_NO = V.FIRST_SERIAL")
-                      : QString());
-}
-
 // The key of a voucher in the cheques of first lines.
 quint64 voucherKey(const QVariant& tranCode, const QVariant& tranNo)
 {
@@ -133,7 +72,13 @@ void setExpanded(report::Report& report, bool expanded)
 
 void TLedgerRuns::defineLandscapeSets()
 {
-    UseAccountsConnection(fdqLedgMas, periodLinesSql(false));
+    // The period lines are read unsorted and put in order by the set's index: the engine's sort
+    // would carry every row at its full width (500-character narrations) and spill a long run to
+    // disk. Account names and voucher abbreviations are looked up on the client
+    // (readLandscapeNames) rather than joined to every row. The cheque is that of the voucher's
+    // first line: when the voucher lines are read whole (no job or department restricts them) it
+    // is taken from them on the client, else looked up with the period lines.
+    UseAccountsConnection(fdqLedgMas, LandscapePeriodLinesSql(false));
     accountNames_.AddField(QStringLiteral("AC_CODE"), FieldType::String, 8);
     accountNames_.AddField(QStringLiteral("AC_NAME"), FieldType::String, 100);
     accountNames_.CreateDataSet();
@@ -145,35 +90,7 @@ void TLedgerRuns::defineLandscapeSets()
     fdqLedgMas.AddLookupField(QStringLiteral("AC_NAME"), FieldType::String, 100, QStringLiteral("AC_CODE"), accountNames_,
                               QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
     fdqLedgMas.SetIndexFieldNames(QStringLiteral("AC_CODE;VOUCHER_DATE;TRAN_CODE;VOUCHER_NO;SERIAL_NO"));
-    // The lines of every voucher that has a period line: each voucher's key is found once and
-    // gives its header row (X.S = 0) and its line rows (X.S = 1); the ledger view's header and
-    // line rows written out, as a view of unions is not searched by key.
-    UseAccountsConnection(
-        fdqLedgDet,
-        QStringLiteral("SELECT L.TRAN_CODE, L.TRAN_NO, L.SERIAL_NO, L.AC_CODE, L.NARRATION, L.DEPTCODE, "
-                       "L.JOB_NO, L.LINE_ROW, L.CHEQUE_NO, L.CHEQUE_DATE, ")
-            + sides(QStringLiteral("L"))
-            + QStringLiteral(
-                " FROM (SELECT H.TRAN_CODE, H.TRAN_NO, IIF(X.S = 0, H.TRAN_CODE, D.SERIAL_NO) AS SERIAL_NO, "
-                "IIF(X.S = 0, H.AC_CODE, D.AC_CODE) AS AC_CODE, "
-                "IIF(X.S = 0 OR D.NARRATION IS NULL OR D.NARRATION = '', H.NARRATION, D.NARRATION) AS NARRATION, "
-                "IIF(X.S = 0, H.DEPTCODE, D.DEPTCODE) AS DEPTCODE, "
-                "IIF(X.S = 0, CAST(NULL AS VARCHAR(15)), D.JOB_NO) AS JOB_NO, IIF(X.S = 0, H.DR_CR, D.DR_CR) AS DR_CR, "
-                "IIF(X.S = 0, H.FC_AMOUNT, D.FC_AMOUNT) AS FC_AMOUNT, "
-                "IIF(X.S = 0, H.DISC_FC_AMOUNT, D.DISC_FC_AMOUNT) AS DISC_FC_AMOUNT, "
-                "IIF(X.S = 0, ") + ledgerAmount(QStringLiteral("H")) + QStringLiteral(", ")
-            + ledgerAmount(QStringLiteral("D")) + QStringLiteral(") AS NET_AMOUNT, "
-                "H.BRANCH_CODE, H.DOC_CR_REF, X.S AS LINE_ROW, IIF(X.S = 0, NULL, D.CHEQUE_NO) AS CHEQUE_NO, "
-                "IIF(X.S = 0, NULL, D.CHEQUE_DATE) AS CHEQUE_DATE FROM (SELECT DISTINCT V.TRAN_CODE, V.TRAN_NO FROM ")
-            + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FROM_DATE"), QStringLiteral("TO_DATE"))
-            + QStringLiteral(" V WHERE ") + rowFilter(QStringLiteral("V"))
-            + QStringLiteral(
-                ") K JOIN TRANHEAD H ON H.TRAN_CODE = K.TRAN_CODE AND H.TRAN_NO = K.TRAN_NO "
-                // Left joins keep the keys the outer stream, read once.
-                "LEFT JOIN (SELECT 0 AS S FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE) X ON 1 = 1 "
-                "LEFT JOIN TRANDET D ON X.S = 1 AND D.TRAN_CODE = H.TRAN_CODE AND D.TRAN_NO = H.TRAN_NO "
-                "WHERE (X.S = 0 AND H.TRAN_CODE NOT IN (5, 7)) OR D.TRAN_NO IS NOT NULL) L WHERE ")
-            + rowFilter(QStringLiteral("L")));
+    UseAccountsConnection(fdqLedgDet, LandscapeVoucherLinesSql());
     fdqLedgDet.SetIndexFieldNames(QStringLiteral("TRAN_CODE;TRAN_NO;SERIAL_NO"));
     fdqLedgDet.AddLookupField(QStringLiteral("AC_NAME"), FieldType::String, 100, QStringLiteral("AC_CODE"), accountNames_,
                               QStringLiteral("AC_CODE"), QStringLiteral("AC_NAME"));
@@ -272,7 +189,7 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
     // Without a job or department every line of a period line's voucher is among its voucher
     // lines, and gives the cheque of its first line.
     const bool linesWhole = run.jobNo.isEmpty() && run.deptCode.isEmpty();
-    if (const QString text = periodLinesSql(!linesWhole); fdqLedgMas.CommandText() != text)
+    if (const QString text = LandscapePeriodLinesSql(!linesWhole); fdqLedgMas.CommandText() != text)
         fdqLedgMas.SetCommandText(text);
     bindFilters(fdqLedgMas, run);
     bindFilters(fdqLedgDet, run);
@@ -331,7 +248,7 @@ bool TLedgerRuns::BuildLedgerLandscape(const LedgerRequest& request)
                            "FROM ")
                 + LedgerRowsSql(LedgerAccounts::TempCustomers, QStringLiteral("FIRST_DAY"), QStringLiteral("LAST_DAY"),
                                 LedgerRows::WithOpeningVouchers)
-                + QStringLiteral(" V WHERE ") + rowFilter(QStringLiteral("V")) + QStringLiteral(" GROUP BY V.AC_CODE"),
+                + QStringLiteral(" V WHERE ") + LandscapeRowFilter(QStringLiteral("V")) + QStringLiteral(" GROUP BY V.AC_CODE"),
             params);
         while (query.next())
             openings.insert(query.value(0).toString(), RoundN(4, query.value(1).toDouble()));

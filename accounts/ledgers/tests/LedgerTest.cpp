@@ -351,6 +351,40 @@ TEST_F(LedgerScreen, LedgersOfAwkwardVouchersAgreeInEveryLayout)
         EXPECT_EQ((*paid)["CHEQUE_DATE"].toDateTime().date(), QDate(2023, 3, 15));
         EXPECT_EQ((*paid)["AC_NAME"].toString(), "GULF TRADERS");
     }
+    // The voucher lines: the header row and the lines of each voucher with a period line, the
+    // receipt reached through its line on the customer alone; with a job only that job's lines.
+    {
+        LedgerRequest request;
+        request.accounts = {{Customer, "GULF TRADERS"}};
+        request.from = {2023, 3, 1};
+        request.to = {2023, 3, 31};
+        request.type = LedgerReportType::LandscapeFormat2;
+        ASSERT_TRUE(runs.BuildLedgerLandscape(request));
+        auto receiptRows = rowsOf(runs.fdqLedgDet, "TRAN_CODE", "3");
+        ASSERT_EQ(receiptRows.size(), 2u);
+        std::sort(receiptRows.begin(), receiptRows.end(),
+                  [](const QVariantMap& a, const QVariantMap& b) { return a["LINE_ROW"].toInt() < b["LINE_ROW"].toInt(); });
+        EXPECT_EQ(receiptRows[0]["LINE_ROW"].toInt(), 0);
+        EXPECT_EQ(receiptRows[0]["AC_CODE"].toString(), Bank);
+        EXPECT_DOUBLE_EQ(receiptRows[0]["DEBIT"].toDouble(), 100);
+        EXPECT_EQ(receiptRows[1]["LINE_ROW"].toInt(), 1);
+        EXPECT_EQ(receiptRows[1]["AC_CODE"].toString(), Customer);
+        EXPECT_DOUBLE_EQ(receiptRows[1]["CREDIT"].toDouble(), 100);
+        const auto invoiceRows = rowsOf(runs.fdqLedgDet, "TRAN_CODE", "1");
+        EXPECT_EQ(std::count_if(invoiceRows.begin(), invoiceRows.end(),
+                                [](const QVariantMap& r) { return r["LINE_ROW"].toInt() == 0; }),
+                  2);
+        EXPECT_EQ(std::count_if(invoiceRows.begin(), invoiceRows.end(),
+                                [](const QVariantMap& r) { return r["AC_CODE"].toString() == Sales; }),
+                  4);
+        request.jobNo = "J0001";
+        ASSERT_TRUE(runs.BuildLedgerLandscape(request));
+        ASSERT_EQ(runs.fdqLedgDet.RecordCount(), 1);
+        const auto jobRows = rowsOf(runs.fdqLedgDet, "AC_CODE", Customer);
+        ASSERT_EQ(jobRows.size(), 1u);
+        EXPECT_EQ(jobRows[0]["JOB_NO"].toString(), "J0001");
+        EXPECT_EQ(jobRows[0]["TRAN_CODE"].toInt(), 3);
+    }
 
     // Foreign amounts leave revaluation rows out; base amounts keep them.
     execute(program.database(), "UPDATE TRANHEAD SET DOC_CR_REF = 'RVL' WHERE TRAN_CODE = 1 AND TRAN_NO = ?", {usd});
