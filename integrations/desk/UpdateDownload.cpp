@@ -98,6 +98,12 @@ QByteArray UpdateDownload::fetch(const QString& path, qint64 limit, const QStrin
     if (reply->error() != QNetworkReply::NoError || status != 200)
         fail(QStringLiteral("The update server did not deliver %1: %2").arg(name, reply->errorString()));
     const QByteArray rest = reply->readAll();
+    // A connection closed part-way can end without an error; the announced length tells. A
+    // compressed answer announces its compressed length, so only a plain one is measured.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && reply->rawHeader("Content-Encoding").isEmpty() &&
+        received + rest.size() < announced.toLongLong())
+        fail(QStringLiteral("The update server did not deliver %1: the transfer stopped before its end").arg(name));
     if (saveTo.isEmpty())
         return data + rest;
     file.write(rest);
